@@ -1,0 +1,11 @@
+#pragma once
+#include "console/GameVarManager.h"
+#include "core/Subsystem.h"
+
+class GameVarManagerSubsystem : public Subsystem<GameVarManager>
+{
+public:
+    GameVarManagerSubsystem(const std::string& name, UpdateQueuePosition position);
+};
+
+extern GameVarManagerSubsystem theGameVarManager;

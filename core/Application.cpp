@@ -1,0 +1,127 @@
+#include "core/Application.h"
+
+#include "console/CommandSubsystem.h"
+#include "console/GameVarManagerSubsystem.h"
+#include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
+#include "core/Random.h"
+#include "core/SubsystemManager.h"
+
+#include <ctime>
+
+bool Application::s_isInitialized = false;
+
+Application::Application()
+    : m_quitCommand("Quit", [this](const std::string&) { Command_Quit(); }, {}, "Quit the application", "")
+{
+}
+
+Application::~Application()
+{
+    QUIL_ASSERT(!s_isInitialized, "Application",
+                "Application was destroyed while running; RequestShutdown() should be called first!");
+}
+
+int Application::Main(const std::vector<std::string>& commandLine)
+{
+    m_commandLine = commandLine;
+    if (!Startup())
+        return 1;
+    return PlatformRunMainLoop();
+}
+
+bool Application::Startup()
+{
+    Random::Seed(static_cast<unsigned int>(time(nullptr)));
+    QUIL_ASSERT(!s_isInitialized, "Application",
+                "Application was initialized twice; either a second Application was started or Startup() was "
+                "called on an already-running system.");
+    if (m_isShutdownRequested) {
+        s_isInitialized = false;
+        return false;
+    }
+    if (!PlatformStartup())
+        return false;
+
+    theSubsystemManager.RequestAutoRegisteredSubsystems();
+    theSubsystemManager.CreateSystems();
+    theSubsystemManager.StartUpSystems();
+    ProcessCommandLine();
+    PlatformAfterSystemsAreStarted();
+    theSubsystemManager.StartSystemLoadingThread();
+    s_isInitialized = true;
+
+    if (m_isShutdownRequested) {
+        // Asked to quit while starting: the subsystems and the loading thread
+        // are running, so take them down now rather than leave live threads
+        // to the static destructors.
+        Shutdown();
+        return false;
+    }
+    theLog->Printf("Application Startup complete in main thread.\n");
+    return true;
+}
+
+void Application::RunFrame()
+{
+    if (m_hasShutDown)
+        return;
+    theSubsystemManager.UpdateSystems();
+    PlatformRunFrame();
+    if (m_isShutdownRequested)
+        Shutdown();
+}
+
+void Application::Shutdown()
+{
+    theLog->Printf("::: Shutdown : Application (starting)\n");
+    m_hasShutDown = true;
+    s_isInitialized = false;
+    theLog->Printf("::: Shutdown : Application (finished)\n");
+    theSubsystemManager.ShutDownSystems();
+    theSubsystemManager.DestroySystems();
+}
+
+void Application::RequestShutdown(bool saveGameVars)
+{
+    m_isShutdownRequested = true;
+    if (theGameVarManager.IsReady())
+        theGameVarManager->SetSaveOnShutdown(saveGameVars);
+}
+
+void Application::CheckForShutdownRequest()
+{
+    if (m_isShutdownRequested)
+        Shutdown();
+}
+
+void Application::SetGameDescription(const std::string& gameName, const std::string& companyName,
+                                     const std::string& versionString, int buildNumber)
+{
+    m_gameName = gameName;
+    m_companyName = companyName;
+    m_versionString = versionString;
+    m_buildNumber = buildNumber;
+}
+
+void Application::ProcessCommandLine()
+{
+    if (!theCommandSystem.IsReady())
+        return;
+    while (!m_commandLine.empty()) {
+        const std::string name = m_commandLine.front();
+        m_commandLine.erase(m_commandLine.begin());
+        std::string arguments;
+        if (!m_commandLine.empty()) {
+            arguments = m_commandLine.front();
+            m_commandLine.erase(m_commandLine.begin());
+        }
+        theCommandSystem->ExecuteCommand(name, arguments);
+    }
+}
+
+void Application::Command_Quit()
+{
+    theLog->Printf("Executing QUIT command...\n");
+    RequestShutdown(true);
+}

@@ -1,0 +1,144 @@
+#include "core/SubsystemManager.h"
+
+#include "core/AutoRegisteredSubsystems.h"
+#include "core/LogSystem.h"
+#include "core/SubsystemBaseParent.h"
+
+#include <algorithm>
+#include <set>
+
+SubsystemManager theSubsystemManager;
+
+namespace
+{
+bool CompareUpdateQueuePositions(SubsystemBaseParent* a, SubsystemBaseParent* b)
+{
+    return a->GetUpdateQueuePosition() > b->GetUpdateQueuePosition();
+}
+
+void RemoveFirst(std::vector<SubsystemBaseParent*>& list, SubsystemBaseParent* holder)
+{
+    auto it = std::find(list.begin(), list.end(), holder);
+    if (it != list.end())
+        list.erase(it);
+}
+}
+
+SubsystemManager::~SubsystemManager()
+{
+    AutoRegisteredSubsystems::RegistrationDoneGetRegisteredSubsystems();
+}
+
+void SubsystemManager::RequestAutoRegisteredSubsystems()
+{
+    RequestSubsystems(AutoRegisteredSubsystems::RegistrationDoneGetRegisteredSubsystems());
+}
+
+void SubsystemManager::RequestSubsystems(const std::vector<SubsystemBaseParent*>& holders)
+{
+    for (SubsystemBaseParent* holder : holders)
+        holder->Request();
+
+    // Optional requirements that were requested anyway become startup
+    // requirements, and the second pass orders the queue with them.
+    const std::set<SubsystemBaseParent*> requested(m_creationQueue.begin(), m_creationQueue.end());
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        holder->AddRequestedOptionalStartupSubsystemsToPrerequisiteList(requested);
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        holder->ResetCreationData();
+    m_creationQueue.clear();
+
+    for (SubsystemBaseParent* holder : holders)
+        holder->Request();
+}
+
+void SubsystemManager::EnqueueSubsystemForCreation(SubsystemBaseParent* holder)
+{
+    m_creationQueue.push_back(holder);
+}
+
+void SubsystemManager::CreateSystems()
+{
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        holder->Create();
+    m_updateList = m_creationQueue;
+    std::sort(m_updateList.begin(), m_updateList.end(), CompareUpdateQueuePositions);
+}
+
+void SubsystemManager::StartUpSystems()
+{
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        holder->PreStartup();
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        holder->Startup();
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        holder->PostStartup();
+    theLog->Printf("Finished starting up %d requested subsystems.\n", static_cast<int>(m_creationQueue.size()));
+}
+
+void SubsystemManager::StartSystemLoadingThread()
+{
+    // Runs the three threaded-load passes in queue order.
+    const std::vector<SubsystemBaseParent*> queue = m_creationQueue;
+    for (SubsystemBaseParent* holder : queue)
+        holder->CreateMutexforThreadedLoading();
+    for (SubsystemBaseParent* holder : queue)
+        holder->PreThreadedLoadAfterStartup();
+    for (SubsystemBaseParent* holder : queue)
+        holder->ThreadedLoadAfterStartup();
+    for (SubsystemBaseParent* holder : queue)
+        holder->PostThreadedLoadAfterStartup();
+}
+
+void SubsystemManager::UpdateSystems()
+{
+    RemoveSubsystemsQueuedForDestruction();
+    for (SubsystemBaseParent* holder : m_updateList)
+        holder->Update();
+}
+
+void SubsystemManager::ShutDownSystems()
+{
+    for (auto it = m_creationQueue.rbegin(); it != m_creationQueue.rend(); ++it)
+        (*it)->PrepareForShutdown();
+    for (auto it = m_creationQueue.rbegin(); it != m_creationQueue.rend(); ++it)
+        (*it)->Shutdown();
+}
+
+void SubsystemManager::DestroySystems()
+{
+    // Destroy appends each holder to the destruction queue, which is emptied
+    // below with the other lists; iterate over a copy for that reason.
+    const std::vector<SubsystemBaseParent*> queue = m_creationQueue;
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+        (*it)->Destroy();
+    m_creationQueue.clear();
+    m_updateList.clear();
+    m_destructionQueue.clear();
+}
+
+void SubsystemManager::RemoveSystem(SubsystemBaseParent* holder)
+{
+    m_destructionQueue.push_back(holder);
+}
+
+void SubsystemManager::RemoveSubsystemsQueuedForDestruction()
+{
+    // Destroy queues each holder again; only the entries present now are done.
+    const std::vector<SubsystemBaseParent*> pending = m_destructionQueue;
+    for (SubsystemBaseParent* holder : pending) {
+        holder->Shutdown();
+        holder->Destroy();
+        RemoveFirst(m_creationQueue, holder);
+        RemoveFirst(m_updateList, holder);
+    }
+    m_destructionQueue.clear();
+}
+
+SubsystemImplementation* SubsystemManager::GetSubsystemByName(const std::string& name) const
+{
+    for (SubsystemBaseParent* holder : m_creationQueue)
+        if (holder->GetSubsystemName() == name)
+            return holder->ForceGetImplementation();
+    return nullptr;
+}
