@@ -99,10 +99,14 @@ void SubsystemManager::UpdateSystems()
 
 void SubsystemManager::ShutDownSystems()
 {
+    // An assertion during the requests shuts down a queue whose holders were
+    // never created; only created subsystems have anything to shut down.
     for (auto it = m_creationQueue.rbegin(); it != m_creationQueue.rend(); ++it)
-        (*it)->PrepareForShutdown();
+        if ((*it)->DoesExist())
+            (*it)->PrepareForShutdown();
     for (auto it = m_creationQueue.rbegin(); it != m_creationQueue.rend(); ++it)
-        (*it)->Shutdown();
+        if ((*it)->DoesExist())
+            (*it)->Shutdown();
 }
 
 void SubsystemManager::DestroySystems()

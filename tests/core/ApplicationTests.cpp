@@ -1,0 +1,76 @@
+#include "core/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+struct RunResult
+{
+    int status;
+    std::string output;
+};
+
+RunResult RunZarel3(const std::string& arguments)
+{
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + QUIL_ZAREL3_PATH +
+                                "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    RunResult result{-1, {}};
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(Application, QuitOptionStartsEverythingThenShutsDownAndReturnsOne)
+{
+    const RunResult run = RunZarel3("-Quit");
+    EXPECT_EQ(run.status, 1) << run.output;
+
+    const size_t started = run.output.find("requested subsystems.");
+    const size_t quit = run.output.find("Executing QUIT command...");
+    const size_t finished = run.output.find("::: Shutdown : Application (finished)");
+    const size_t firstSubsystemShutdown = run.output.find("Shutting down subsystem '");
+    ASSERT_NE(started, std::string::npos) << run.output;
+    ASSERT_NE(quit, std::string::npos) << run.output;
+    ASSERT_NE(finished, std::string::npos) << run.output;
+    ASSERT_NE(firstSubsystemShutdown, std::string::npos) << run.output;
+    EXPECT_LT(started, quit);
+    EXPECT_LT(quit, finished);
+    EXPECT_LT(finished, firstSubsystemShutdown);
+    EXPECT_EQ(run.output.find("Application Startup complete"), std::string::npos);
+}
+
+TEST(Application, UnknownOptionIsReportedAndTheRunGoesOn)
+{
+    const RunResult run = RunZarel3("-NoSuchCommand 1 2 -Quit");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("ERROR: Unknown command \"NoSuchCommand\"; type HELP for a list of commands."),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(Application, RunFrameAfterShutdownDoesNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Runs in a child: the application and the manager are process-wide.
+    EXPECT_EXIT(
+        {
+            theApplication->RequestShutdown(false);
+            theApplication->CheckForShutdownRequest();
+            const bool shutDown = theApplication->HasShutDown();
+            theApplication->RunFrame();
+            std::exit(shutDown && !Application::s_isInitialized ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+}
