@@ -1,6 +1,8 @@
 #include "console/CommandSystem.h"
 
 #include "console/AutoRegisteredQuilCommands.h"
+#include "console/GameVar.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "console/QuilCommand.h"
 #include "core/LogSystem.h"
 
@@ -65,10 +67,16 @@ void CommandSystem::ExecuteCommand(const std::string& name, const std::string& a
     if (name.empty())
         return;
     auto it = m_commands.find(name);
-    if (it == m_commands.end()) {
-        theLog->Printf(Rgba::RED, "ERROR: Unknown command \"%s\"; type HELP for a list of commands.\n", name.c_str());
+    if (it != m_commands.end()) {
+        if (it->second->m_handler)
+            it->second->m_handler(arguments);
         return;
     }
-    if (it->second->m_handler)
-        it->second->m_handler(arguments);
+    if (GameVar* variable = theGameVarManager.IsReady() ? theGameVarManager->FindGameVar(name) : nullptr) {
+        if (!arguments.empty())
+            variable->SetFromString(arguments);
+        theLog->Printf("%s", variable->GetReport().c_str());
+        return;
+    }
+    theLog->Printf(Rgba::RED, "ERROR: Unknown command \"%s\"; type HELP for a list of commands.\n", name.c_str());
 }

@@ -1,8 +1,15 @@
 #include "console/GameVarManagerSubsystem.h"
 
+#include "console/AutoRegisteringGameVars.h"
+
 GameVarManagerSubsystem theGameVarManager("GameVarManager", UPDATE_QUEUE_SERVICES);
 
 GameVarManagerSubsystem::GameVarManagerSubsystem(const std::string& name, UpdateQueuePosition position)
     : Subsystem<GameVarManager>(name, position)
 {
+}
+
+GameVarManagerSubsystem::~GameVarManagerSubsystem()
+{
+    AutoRegisteringGameVars::GetAutoRegisteredGameVarsForRegistration();
 }

@@ -6,6 +6,7 @@ class GameVarManagerSubsystem : public Subsystem<GameVarManager>
 {
 public:
     GameVarManagerSubsystem(const std::string& name, UpdateQueuePosition position);
+    ~GameVarManagerSubsystem() override;
 };
 
 extern GameVarManagerSubsystem theGameVarManager;

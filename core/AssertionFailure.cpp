@@ -2,29 +2,46 @@
 
 #include "core/Application.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <thread>
+
+namespace
+{
+// Static initialisers run on the main thread.
+const std::thread::id s_mainThreadId = std::this_thread::get_id();
+}
 
 void AssertionFailure(int line, const char* sourceName, const char* buildTag,
                       const char* expression, const char* format, ...)
 {
-    static bool assertionInProgress = false;
-    if (assertionInProgress)
+    // Atomic, so that two threads failing at once cannot both report.
+    static std::atomic<bool> assertionInProgress = false;
+    if (assertionInProgress.exchange(true))
         return;
-    assertionInProgress = true;
 
     char message[2048];
     va_list args;
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    message[sizeof message - 1] = '\0';
 
     std::cerr << "ASSERTION FAILURE:" << std::endl
               << sourceName << "(" << line << "):  (" << buildTag << ")" << std::endl
               << "Expression was: ( " << expression << ")" << std::endl
               << std::endl
               << "   " << message << std::endl;
+
+    // The shutdown sequence belongs to the main thread: run from a worker it
+    // would tear subsystems down under the main thread's feet. A worker only
+    // reports and ends the process (the log is flushed after every text).
+    if (std::this_thread::get_id() != s_mainThreadId) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
 
     if (theApplication) {
         theApplication->RequestShutdown(false);

@@ -1,30 +1,22 @@
 #pragma once
-#include <mutex>
+// A scoped MutexLock comes with every Mutex.
+#include "core/MutexLock.h"
 
-// A recursive mutex: the thread that holds it may lock it again and must
-// unlock it as often.
+class MutexImplementation;
+
+// A recursive lock: the thread that holds it may lock it again and must
+// unlock it as often; another thread waits until the last unlock.
 class Mutex
 {
 public:
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
+    Mutex();
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    void Lock();
+    void Unlock();
 
 private:
-    std::recursive_mutex m_mutex;
-};
-
-class MutexLock
-{
-public:
-    explicit MutexLock(Mutex& mutex) : m_mutex(&mutex) { m_mutex->Lock(); }
-    ~MutexLock()
-    {
-        if (m_mutex)
-            m_mutex->Unlock();
-    }
-    MutexLock(const MutexLock&) = delete;
-    MutexLock& operator=(const MutexLock&) = delete;
-
-private:
-    Mutex* m_mutex;
+    MutexImplementation* m_implementation;
 };

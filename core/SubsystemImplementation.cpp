@@ -1,6 +1,11 @@
 #include "core/SubsystemImplementation.h"
 
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+
 void SubsystemImplementation::LoadProfileData()
 {
-    // The profile system answers the event; until events exist nothing asks.
+    NamedParams params;
+    params.SetParam<std::string>("Name", m_name);
+    theEventSystem->Fire("OnSubsystemStartupProfileRequested", &params);
 }

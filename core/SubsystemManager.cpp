@@ -3,17 +3,46 @@
 #include "core/AutoRegisteredSubsystems.h"
 #include "core/LogSystem.h"
 #include "core/SubsystemBaseParent.h"
+#include "core/SubsystemLoadingThread.h"
+#include "core/ThreadSystem.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <set>
 
 SubsystemManager theSubsystemManager;
 
 namespace
 {
+// The order among subsystems of equal position is a fixed list, not the
+// creation order: the registered subsystems are updated in exactly this
+// order within their positions. Subsystems not listed come after the listed
+// ones of their position, in creation order.
+const char* const UPDATE_ORDER[] = {
+    "GameRenderWindow", "Renderer System", "Video System",
+    "TheGame",
+    "Font System", "The Profile System", "FileSystem", "Zarel3 Profile Data", "CommandSystem", "Texture System",
+    "Animation System", "Effect System", "GameVar/Command .cfg file loader", "FmodExSoundSystem", "UI System",
+    "Powerups", "Bind System", "Developer Console System", "Stats system", "SoundSystem2D", "GameVarManager",
+    "TheThreadSystem",
+    "Cursor System",
+    "Input System",
+    "Time System",
+};
+
+std::size_t UpdateRank(const SubsystemBaseParent* holder)
+{
+    const auto* const end = std::end(UPDATE_ORDER);
+    return std::find(std::begin(UPDATE_ORDER), end, holder->GetSubsystemName()) - std::begin(UPDATE_ORDER);
+}
+
+// Higher positions first; the list above breaks ties.
 bool CompareUpdateQueuePositions(SubsystemBaseParent* a, SubsystemBaseParent* b)
 {
-    return a->GetUpdateQueuePosition() > b->GetUpdateQueuePosition();
+    if (a->GetUpdateQueuePosition() != b->GetUpdateQueuePosition())
+        return a->GetUpdateQueuePosition() > b->GetUpdateQueuePosition();
+    return UpdateRank(a) < UpdateRank(b);
 }
 
 void RemoveFirst(std::vector<SubsystemBaseParent*>& list, SubsystemBaseParent* holder)
@@ -62,7 +91,7 @@ void SubsystemManager::CreateSystems()
     for (SubsystemBaseParent* holder : m_creationQueue)
         holder->Create();
     m_updateList = m_creationQueue;
-    std::sort(m_updateList.begin(), m_updateList.end(), CompareUpdateQueuePositions);
+    std::stable_sort(m_updateList.begin(), m_updateList.end(), CompareUpdateQueuePositions);
 }
 
 void SubsystemManager::StartUpSystems()
@@ -78,16 +107,10 @@ void SubsystemManager::StartUpSystems()
 
 void SubsystemManager::StartSystemLoadingThread()
 {
-    // Runs the three threaded-load passes in queue order.
-    const std::vector<SubsystemBaseParent*> queue = m_creationQueue;
-    for (SubsystemBaseParent* holder : queue)
+    for (SubsystemBaseParent* holder : m_creationQueue)
         holder->CreateMutexforThreadedLoading();
-    for (SubsystemBaseParent* holder : queue)
-        holder->PreThreadedLoadAfterStartup();
-    for (SubsystemBaseParent* holder : queue)
-        holder->ThreadedLoadAfterStartup();
-    for (SubsystemBaseParent* holder : queue)
-        holder->PostThreadedLoadAfterStartup();
+    theThreadSystem->StartAndManage(std::make_unique<SubsystemLoadingThread>(m_creationQueue), Thread::Normal, {},
+                                    "SubsystemLoading");
 }
 
 void SubsystemManager::UpdateSystems()

@@ -1,11 +1,45 @@
 #include "game/flow/TheGame.h"
 
-#include "console/CommandSubsystem.h"
+#include "animation/AnimSystem.h"
+#include "animation/EffectSystem.h"
+#include "console/BindSystem.h"
+#include "console/ConfigFileLoader.h"
+#include "console/DevConsoleSystem.h"
+#include "core/ThreadSystem.h"
+#include "core/TimeSystem.h"
+#include "game/powerups/Powerups.h"
+#include "game/results/StatsManager.h"
+#include "graphics/CursorSubsystem.h"
+#include "graphics/FontSystem.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "input/InputSubsystem.h"
+#include "profiles/ProfileSystem.h"
+#include "profiles/Zarel3ProfileData.h"
+#include "sound/SoundSystem2D.h"
+#include "ui/GameUI.h"
 
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
 {
-    AddStartupRequirement(theCommandSystem);
+    AddStartupRequirement(theInputSystem);
+    AddStartupRequirement(theGameUI);
+    AddStartupRequirement(theAnimSystem);
+    AddStartupRequirement(theThreadSystem);
+    AddStartupRequirement(theRenderer);
+    AddStartupRequirement(theTimeSystem);
+    AddStartupRequirement(theEffectSystem);
+    AddStartupRequirement(theCursorSystem);
+    AddStartupRequirement(theBindSystem);
+    AddStartupRequirement(theDevConsole);
+    AddStartupRequirement(theFontSystem);
+    AddStartupRequirement(theSoundSystem2D);
+    AddStartupRequirement(theProfileSystem);
+    AddStartupRequirement(theConfigFileLoader);
+    AddStartupRequirement(theGameRenderWindow);
+    AddUseRequirement(theStats);
+    AddUseRequirement(thePowerups);
+    AddUseRequirement(theZarel3ProfileData);
 }
 
 AutoRegisteringSubsystem<TheGame> theGame("TheGame", UPDATE_QUEUE_GAME);

@@ -1,0 +1,16 @@
+#pragma once
+#include "core/Subsystem.h"
+#include "core/SubsystemImplementation.h"
+
+// The developer console.
+class DevConsoleSystem : public SubsystemImplementation
+{
+public:
+    void Startup() override {}
+    void ThreadedLoadAfterStartup() override {}
+    void Shutdown() override {}
+    void Update() override {}
+    bool IsSingleton() const override { return true; }
+};
+
+extern Subsystem<DevConsoleSystem> theDevConsole;

@@ -1,0 +1,34 @@
+#include "console/GameVarBool.h"
+
+#include <sstream>
+
+GameVarBool::GameVarBool(const BasicCaseInsensitiveString<>& name, bool value, ArchiveFlag archiveFlag,
+                         const std::string& description, std::function<void()> onChange)
+    : GameVar(name, archiveFlag, description, std::move(onChange)), m_value(value)
+{
+}
+
+void GameVarBool::Set(bool value)
+{
+    m_value = value;
+    OnSet();
+}
+
+void GameVarBool::SetFromString(const std::string& text)
+{
+    std::istringstream stream(text);
+    const char first = text.empty() ? '\0' : text[0];
+    // Only the exact words "true" and "false" read as words; anything else
+    // reads as 0 or 1. Bytes from 0x80 up are never letters here.
+    if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))
+        stream >> std::boolalpha;
+    bool value;
+    if (stream >> value)
+        m_value = value;
+    OnSet();
+}
+
+std::string GameVarBool::ToString()
+{
+    return m_value ? "true" : "false";
+}

@@ -1,0 +1,55 @@
+#include "core/HeapManagerTable.h"
+
+#include "core/WiiHeapManager.h"
+
+#include <pthread.h>
+
+#include <type_traits>
+
+namespace Wii {
+
+const HeapManagerTable g_heapManagers{};
+
+namespace {
+
+// Allocations go on until the process ends, after every destructor of static
+// storage has run: the managers must have none that does anything.
+static_assert(std::is_trivially_destructible_v<WiiHeapManager>);
+
+WiiHeapManager* s_managers[2];
+
+} // namespace
+
+WiiHeapManager* const* HeapManagerTable::StartHeaps()
+{
+    static WiiHeapManager s_mem1(MEM1);
+    static WiiHeapManager s_mem2(MEM2);
+    s_managers[MEM1] = &s_mem1;
+    s_managers[MEM2] = &s_mem2;
+    // A child forked while another thread held a heap's mutex would wait for
+    // it forever (a death test, a spawned tool): hold both across the fork.
+    pthread_atfork(&HeapManagerTable::LockForFork, &HeapManagerTable::UnlockAfterFork,
+                   &HeapManagerTable::ResetInForkedChild);
+    return s_managers;
+}
+
+void HeapManagerTable::LockForFork()
+{
+    for (WiiHeapManager* manager : s_managers)
+        OSLockMutex(&manager->m_mutex);
+}
+
+void HeapManagerTable::UnlockAfterFork()
+{
+    for (WiiHeapManager* manager : s_managers)
+        OSUnlockMutex(&manager->m_mutex);
+}
+
+// The child's only thread is not the owner the mutex records: it starts afresh.
+void HeapManagerTable::ResetInForkedChild()
+{
+    for (WiiHeapManager* manager : s_managers)
+        OSInitMutex(&manager->m_mutex);
+}
+
+} // namespace Wii

@@ -1,0 +1,179 @@
+#include "core/WiiHeapManager.h"
+
+#include "core/AssertionFailure.h"
+#include "core/WiiMutexLock.h"
+#include "platform/host/ExpandedHeap.h"
+#include "platform/host/OSArena.h"
+#include "platform/host/UnitHeap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace Wii {
+
+namespace {
+
+constexpr unsigned long HEAP_ALIGNMENT = 32;
+
+void* ArenaLo(MemoryRegion region)
+{
+    return region == MEM1 ? OSGetMEM1ArenaLo() : OSGetMEM2ArenaLo();
+}
+
+void* ArenaHi(MemoryRegion region)
+{
+    return region == MEM1 ? OSGetMEM1ArenaHi() : OSGetMEM2ArenaHi();
+}
+
+void EmptyArena(MemoryRegion region)
+{
+    if (region == MEM1)
+        OSSetMEM1ArenaLo(OSGetMEM1ArenaHi());
+    else
+        OSSetMEM2ArenaLo(OSGetMEM2ArenaHi());
+}
+
+void Raise(long& bytes, long& peak, long amount)
+{
+    bytes += amount;
+    peak = std::max(peak, bytes);
+}
+
+} // namespace
+
+WiiHeapManager::WiiHeapManager(MemoryRegion region) : WiiHeapManager(region, ArenaLo(region), ArenaHi(region))
+{
+    // The heap has the whole arena: nothing is left for anyone else.
+    EmptyArena(region);
+}
+
+WiiHeapManager::WiiHeapManager(MemoryRegion region, void* arenaLo, void* arenaHi)
+    : m_region(region), m_mutex(), m_mainHeap(nullptr), m_arenaLo(static_cast<char*>(arenaLo)),
+      m_arenaHi(static_cast<char*>(arenaHi)), m_mainBytes(0), m_mainPeak(0), m_smallHeap(nullptr),
+      m_smallLo(nullptr), m_smallHi(nullptr), m_smallBytes(0), m_smallPeak(0)
+{
+    OSInitMutex(&m_mutex);
+    WiiMutexLock lock(&m_mutex);
+
+    const unsigned long arenaSize = static_cast<unsigned long>(m_arenaHi - m_arenaLo);
+    m_mainHeap = ExpandedHeap::Create(m_arenaLo, arenaSize);
+    QUIL_ASSERT(m_mainHeap, "WiiHeapManager", "The arena of MEM%d (%lu bytes) cannot hold a heap", m_region + 1,
+                arenaSize);
+    const unsigned long freeSize = m_mainHeap->GetTotalFreeSize();
+    std::printf("Wii::InitializeHeaps : Created %ld byte heap for MEM%d (waste is %ld bytes)\n",
+                static_cast<long>(freeSize), m_region + 1, static_cast<long>(arenaSize - freeSize));
+
+    const unsigned long unitSize = WII_SMALL_ALLOCATION[m_region];
+    const unsigned long unitCount = WII_SMALL_HEAP_SIZE[m_region] * 1024 / unitSize;
+    const unsigned long blockSize = UnitHeap::CalcHeapSize(unitSize, unitCount, HEAP_ALIGNMENT);
+    void* block = AllocateBlock(blockSize);
+    m_smallLo = static_cast<char*>(block);
+    m_smallHi = m_smallLo + blockSize;
+    m_smallHeap = UnitHeap::Create(block, blockSize, unitSize, HEAP_ALIGNMENT);
+    std::printf("WiiHeapManager::WiiHeapManager : Created %ld byte small-object heap for MEM%d (waste is %ld bytes)\n",
+                static_cast<long>(unitSize * unitCount), m_region + 1,
+                static_cast<long>(blockSize - unitSize * unitCount));
+}
+
+void* WiiHeapManager::AllocateBlock(unsigned long size)
+{
+    WiiMutexLock lock(&m_mutex);
+    const unsigned long unitSize = WII_SMALL_ALLOCATION[m_region];
+    if (m_smallHeap && size <= unitSize) {
+        if (void* unit = m_smallHeap->Allocate()) {
+            Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
+            return unit;
+        }
+        std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Failed to make small allocation, falling back to "
+                    "normal allocator!\n",
+                    m_region + 1);
+    }
+    return AllocateFromMainHeap(size, HEAP_ALIGNMENT);
+}
+
+void* WiiHeapManager::AllocateAlignedBlock(unsigned long size, unsigned long alignment)
+{
+    if (alignment <= HEAP_ALIGNMENT)
+        return AllocateBlock(size);
+    WiiMutexLock lock(&m_mutex);
+    return AllocateFromMainHeap(size, alignment);
+}
+
+void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long alignment)
+{
+    for (;;) {
+        if (void* block = m_mainHeap->Allocate(size, alignment)) {
+            Raise(m_mainBytes, m_mainPeak, static_cast<long>(ExpandedHeap::GetBlockSize(block)));
+            return block;
+        }
+        std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Failed to allocate %lu bytes!\n", m_region + 1, size);
+        PrintStats();
+        // get_new_handler reads the handler without the moment of having none
+        // that setting null and putting it back would show other threads.
+        std::new_handler handler = std::get_new_handler();
+        if (!handler) {
+            std::printf("WiiHeapManager::AllocateBlock : [MEM%d] No new_handler installed, throwing!\n",
+                        m_region + 1);
+            // An uncaught bad_alloc aborts without flushing: the report must be out first.
+            std::fflush(stdout);
+            throw std::bad_alloc();
+        }
+        std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Trying to run current new_handler...\n", m_region + 1);
+        std::fflush(stdout);
+        handler();
+    }
+}
+
+void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)
+{
+    if (!block)
+        return AllocateBlock(size);
+    QUIL_ASSERT(Owns(block), "WiiHeapManager", "Block %p does not belong to the heap of MEM%d", block,
+                m_region + 1);
+    WiiMutexLock lock(&m_mutex);
+    const unsigned long capacity =
+        IsUnit(block) ? WII_SMALL_ALLOCATION[m_region] : ExpandedHeap::GetBlockSize(block);
+    void* moved = AllocateBlock(size);
+    std::memcpy(moved, block, std::min(size, capacity));
+    ReleaseBlock(block);
+    return moved;
+}
+
+void WiiHeapManager::DeallocateBlock(void* block)
+{
+    if (!block)
+        return;
+    QUIL_ASSERT(Owns(block), "WiiHeapManager", "Block %p does not belong to the heap of MEM%d", block,
+                m_region + 1);
+    WiiMutexLock lock(&m_mutex);
+    ReleaseBlock(block);
+}
+
+void WiiHeapManager::ReleaseBlock(void* block)
+{
+    if (IsUnit(block)) {
+        m_smallBytes -= static_cast<long>(WII_SMALL_ALLOCATION[m_region]);
+        m_smallHeap->Free(block);
+    } else {
+        m_mainBytes -= static_cast<long>(ExpandedHeap::GetBlockSize(block));
+        m_mainHeap->Free(block);
+    }
+}
+
+void WiiHeapManager::PrintStats() const
+{
+    WiiMutexLock lock(&m_mutex);
+    std::printf("*** Allocation statistics for MEM%d ***\n", m_region + 1);
+    std::printf("Total allocated in main  heap: %8ld (max: %8ld)\n", m_mainBytes, m_mainPeak);
+    std::printf("Total allocated in small heap: %8ld (max: %8ld)\n", m_smallBytes, m_smallPeak);
+}
+
+WiiHeapManager::Statistics WiiHeapManager::GetStatistics() const
+{
+    WiiMutexLock lock(&m_mutex);
+    return {m_mainBytes, m_mainPeak, m_smallBytes, m_smallPeak};
+}
+
+} // namespace Wii

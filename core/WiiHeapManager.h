@@ -1,0 +1,70 @@
+#pragma once
+#include "core/MemoryRegion.h"
+#include "platform/host/OSMutex.h"
+
+class ExpandedHeap;
+class UnitHeap;
+
+namespace Wii {
+
+// Serves one memory region: a general heap over the region's whole arena,
+// with 32-byte aligned blocks, and a heap of fixed units for small requests
+// carved out of it. A block is recognised as a unit by its address. Every
+// operation holds the manager's one recursive mutex, so any thread may
+// allocate, and a failed allocation can report and call the new-handler while
+// holding it. Reports go to the standard output through printf, which never
+// allocates from these heaps. An allocation never returns null: when nothing
+// fits, the statistics are printed, the new-handler runs while there is one,
+// and std::bad_alloc is thrown when there is none.
+class WiiHeapManager
+{
+public:
+    struct Statistics
+    {
+        long m_mainBytes;
+        long m_mainPeak;
+        long m_smallBytes;
+        long m_smallPeak;
+    };
+
+    // Takes the region's whole arena from the operating system.
+    explicit WiiHeapManager(MemoryRegion region);
+    // Serves the given memory, which the caller keeps alive.
+    WiiHeapManager(MemoryRegion region, void* arenaLo, void* arenaHi);
+    WiiHeapManager(const WiiHeapManager&) = delete;
+    WiiHeapManager& operator=(const WiiHeapManager&) = delete;
+
+    void* AllocateBlock(unsigned long size);
+    // For alignments above the heaps' 32 bytes, a block of the main heap.
+    void* AllocateAlignedBlock(unsigned long size, unsigned long alignment);
+    // Always moves the block, copying the smaller of the size and the old capacity.
+    void* ReallocateBlock(void* block, unsigned long size);
+    // Null is ignored; a block from outside this region is an assertion.
+    void DeallocateBlock(void* block);
+
+    void PrintStats() const;
+    Statistics GetStatistics() const;
+    bool Owns(const void* block) const { return block >= m_arenaLo && block < m_arenaHi; }
+
+private:
+    friend class HeapManagerTable;
+
+    void* AllocateFromMainHeap(unsigned long size, unsigned long alignment);
+    void ReleaseBlock(void* block);
+    bool IsUnit(const void* block) const { return block >= m_smallLo && block < m_smallHi; }
+
+    MemoryRegion m_region;
+    mutable OSMutex m_mutex;
+    ExpandedHeap* m_mainHeap;
+    char* m_arenaLo;
+    char* m_arenaHi;
+    long m_mainBytes;
+    long m_mainPeak;
+    UnitHeap* m_smallHeap;
+    char* m_smallLo;
+    char* m_smallHi;
+    long m_smallBytes;
+    long m_smallPeak;
+};
+
+} // namespace Wii

@@ -1,0 +1,89 @@
+#include "files/FileTree.h"
+
+#include "core/LogSystem.h"
+#include "files/QuilPath.h"
+
+#include <boost/regex.hpp>
+
+#include <vector>
+
+int FileTree::ReadIntoBuffer(const QuilPath&, std::string&, unsigned int& size)
+{
+    size = 0;
+    return 0;
+}
+
+void FileTree::GetFileList(std::set<QuilPath>& result, const BasicPath<>& directory, const std::string& pattern,
+                           bool recursive, PlatformFileSystem::FileSearchType type)
+{
+    boost::regex expression;
+    try {
+        expression.assign(pattern);
+    } catch (const boost::regex_error& error) {
+        theLog->Printf(Rgba::RED, "Could not list files matching '%s': %s", pattern.c_str(), error.what());
+        return;
+    }
+
+    std::set<BasicPath<>> collected;
+    std::vector<BasicPath<>> pending{directory};
+    while (!pending.empty()) {
+        const BasicPath<> folder = pending.back();
+        pending.pop_back();
+        std::set<BasicPath<>> folders;
+        std::set<BasicPath<>> files;
+        GetDirectoryContents(folder, &folders, &files);
+
+        auto take = [&](const std::set<BasicPath<>>& names) {
+            for (const BasicPath<>& name : names) {
+                if (boost::regex_match(name.GetFileNamePart(), expression))
+                    collected.insert(folder / name);
+            }
+        };
+        if (type == PlatformFileSystem::SEARCH_FILES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES)
+            take(files);
+        if (type == PlatformFileSystem::SEARCH_DIRECTORIES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES)
+            take(folders);
+        if (recursive) {
+            for (const BasicPath<>& name : folders)
+                pending.push_back(folder / name);
+        }
+    }
+
+    for (const BasicPath<>& path : collected)
+        result.insert(QuilPath(m_basePathName, path));
+    for (auto entry = result.begin(); entry != result.end();) {
+        if (entry->GetFileNamePart() == "Thumbs.db")
+            entry = result.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+bool FileTree::MakeDirectory(const BasicPath<>& path)
+{
+    if (!m_isWritable)
+        return false;
+
+    std::vector<std::string> components;
+    const std::string& text = path.GetAsString();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t slash = text.find('/', start);
+        const size_t end = slash == std::string::npos ? text.size() : slash;
+        if (end > start)
+            components.push_back(text.substr(start, end - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    if (components.empty())
+        components.push_back(text);
+
+    BasicPath<> built;
+    bool made = false;
+    for (const std::string& component : components) {
+        built = built / BasicPath<>(component);
+        made = MakeSingleDirectory(built);
+    }
+    return made;
+}

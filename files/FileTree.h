@@ -1,0 +1,66 @@
+#pragma once
+#include "core/BasicCaseInsensitiveString.h"
+#include "files/BasicPath.h"
+#include "files/NativePath.h"
+#include "files/PlatformFileSystem.h"
+
+#include <cstdint>
+#include <ios>
+#include <set>
+#include <string>
+
+class PlatformQuilFile;
+class QuilPath;
+
+// One mounted source of files under a root: a host or disc folder, a save
+// folder, a pack file. Trees see only paths relative to their root; the file
+// system asks several of them in turn (see PlatformFileSystem).
+//
+// A tree over real folders must answer only for names inside its own folder:
+// ".." and "." segments, NUL bytes and links that lead out are not found.
+class FileTree
+{
+public:
+    explicit FileTree(const BasicCaseInsensitiveString<>& basePathName) : m_basePathName(basePathName) {}
+    virtual ~FileTree() = default;
+    FileTree(const FileTree&) = delete;
+    FileTree& operator=(const FileTree&) = delete;
+
+    virtual const NativePath& GetNativePath() const = 0;
+    virtual bool DoesFileExist(const BasicPath<>& path) = 0;
+    virtual bool DoesDirectoryExist(const BasicPath<>& path) = 0;
+    // Adds each entry's own name (not its path) to the set of its kind; a
+    // null set means that kind is not wanted.
+    virtual void GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,
+                                      std::set<BasicPath<>>* files) = 0;
+    virtual void InvalidateDirectoryCache() {}
+    virtual std::string GetMemoryFile(const BasicPath<>& path) { return std::string(); }
+    virtual int64_t GetTimeFileModified(const BasicPath<>& path) = 0;
+    // A new file owned by the caller, or null when this tree cannot open it.
+    virtual PlatformQuilFile* OpenFile(const QuilPath& fullPath, const BasicPath<>& path, std::ios_base::openmode mode) = 0;
+    // 0: the tree has dealt with the request (stop asking); -1: not here.
+    // The default deals with every request by reading nothing.
+    virtual int ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size);
+    // Null pointers are not written.
+    virtual void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
+                                                 unsigned long* size) = 0;
+    virtual bool RemoveFile(const BasicPath<>& path) = 0;
+    virtual bool RemoveEmptyDirectory(const BasicPath<>& path) = 0;
+    virtual bool MakeSingleDirectory(const BasicPath<>& path) = 0;
+
+    // Adds the entries under directory whose file name matches the pattern
+    // (a whole match of a Perl-syntax regular expression, case-sensitive),
+    // stamped with this tree's root. A pattern that does not compile is
+    // logged and lists nothing.
+    void GetFileList(std::set<QuilPath>& result, const BasicPath<>& directory, const std::string& pattern,
+                     bool recursive, PlatformFileSystem::FileSearchType type);
+    // Makes the folder and its missing parents; the result of the last step.
+    bool MakeDirectory(const BasicPath<>& path);
+
+    const BasicCaseInsensitiveString<>& GetBasePathName() const { return m_basePathName; }
+    bool IsWritable() const { return m_isWritable; }
+
+protected:
+    BasicCaseInsensitiveString<> m_basePathName;
+    bool m_isWritable = false;
+};

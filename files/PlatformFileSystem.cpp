@@ -1,0 +1,239 @@
+#include "files/PlatformFileSystem.h"
+
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "files/FileTree.h"
+#include "files/PlatformQuilFile.h"
+
+#include <boost/regex.hpp>
+
+namespace
+{
+// Typed text (a prefix being completed) must not be read as an expression:
+// "(" alone would not even compile.
+std::string EscapeForRegex(const std::string& text)
+{
+    static const std::string special = ".[]{}()\\*+?|^$";
+    std::string escaped;
+    for (char c : text) {
+        if (special.find(c) != std::string::npos)
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+}
+
+PlatformFileSystem::~PlatformFileSystem()
+{
+    DeleteAllTrees();
+}
+
+void PlatformFileSystem::PostStartup()
+{
+    theEventSystem->Fire("OnRequestMemoryPack", nullptr);
+}
+
+void PlatformFileSystem::Shutdown()
+{
+    DeleteAllTrees();
+}
+
+void PlatformFileSystem::DeleteAllTrees()
+{
+    MutexLock lock(m_fileTreesMutex);
+    while (!m_fileTrees.empty()) {
+        FileTreeList& trees = m_fileTrees.begin()->second;
+        for (FileTree* tree : trees)
+            delete tree;
+        trees.clear();
+        m_fileTrees.erase(m_fileTrees.begin());
+    }
+}
+
+void PlatformFileSystem::AddFileTree(const BasicCaseInsensitiveString<>& basePathName, FileTree* tree)
+{
+    MutexLock lock(m_fileTreesMutex);
+    m_fileTrees[basePathName].push_back(tree);
+}
+
+const PlatformFileSystem::FileTreeList* PlatformFileSystem::FindFileTreeList(const QuilPath& path) const
+{
+    MutexLock lock(m_fileTreesMutex);
+    const auto found = m_fileTrees.find(path.GetBasePath());
+    return found == m_fileTrees.end() ? nullptr : &found->second;
+}
+
+std::vector<FileTree*> PlatformFileSystem::GetTrees(const BasicCaseInsensitiveString<>& basePathName) const
+{
+    MutexLock lock(m_fileTreesMutex);
+    const auto found = m_fileTrees.find(basePathName);
+    if (found == m_fileTrees.end())
+        return {};
+    return std::vector<FileTree*>(found->second.rbegin(), found->second.rend());
+}
+
+std::vector<FileTree*> PlatformFileSystem::GetLookupOrder(const QuilPath& path) const
+{
+    std::vector<FileTree*> trees = GetTrees(BasicCaseInsensitiveString<>());
+    const std::vector<FileTree*> rootTrees = GetTrees(path.GetBasePath());
+    trees.insert(trees.end(), rootTrees.begin(), rootTrees.end());
+    return trees;
+}
+
+bool PlatformFileSystem::DoesFileExist(const QuilPath& path)
+{
+    for (FileTree* tree : GetLookupOrder(path)) {
+        if (tree->DoesFileExist(path.GetPath()))
+            return true;
+    }
+    return false;
+}
+
+bool PlatformFileSystem::DoesDirectoryExist(const QuilPath& path)
+{
+    for (FileTree* tree : GetLookupOrder(path)) {
+        if (tree->DoesDirectoryExist(path.GetPath()))
+            return true;
+    }
+    return false;
+}
+
+std::set<QuilPath> PlatformFileSystem::GetFileList(const QuilPath& directory, const std::string& pattern,
+                                                   bool recursive, FileSearchType type)
+{
+    std::set<QuilPath> result;
+    for (FileTree* tree : GetTrees(BasicCaseInsensitiveString<>()))
+        tree->GetFileList(result, directory.GetPath(), pattern, recursive, type);
+    if (!FindFileTreeList(directory)) {
+        theLog->Printf(Rgba::RED, "Could not GetFileList on empty base path");
+        return result;
+    }
+    for (FileTree* tree : GetTrees(directory.GetBasePath()))
+        tree->GetFileList(result, directory.GetPath(), pattern, recursive, type);
+    return result;
+}
+
+std::list<std::string> PlatformFileSystem::GetListOfFilesBeginningWith(const std::string& prefix,
+                                                                      const std::string& extension,
+                                                                      const QuilPath& directory)
+{
+    if (!FindFileTreeList(directory))
+        return {};
+    const boost::regex beginning(EscapeForRegex(prefix) + ".*");
+    const boost::regex ending(".*\\." + EscapeForRegex(extension));
+
+    std::set<std::string> names;
+    for (FileTree* tree : GetTrees(directory.GetBasePath())) {
+        std::set<BasicPath<>> files;
+        tree->GetDirectoryContents(directory.GetPath(), nullptr, &files);
+        for (const BasicPath<>& file : files) {
+            const std::string name = file.GetFileNamePart();
+            if (boost::regex_match(name, beginning) && boost::regex_match(name, ending))
+                names.insert(name);
+        }
+    }
+    return std::list<std::string>(names.begin(), names.end());
+}
+
+PlatformQuilFile* PlatformFileSystem::OpenFile(const QuilPath& path, std::ios_base::openmode mode)
+{
+    if (!(mode & (std::ios_base::out | std::ios_base::app))) {
+        for (FileTree* tree : GetLookupOrder(path)) {
+            if (PlatformQuilFile* file = tree->OpenFile(path, path.GetPath(), mode))
+                return file;
+        }
+        return nullptr;
+    }
+
+    // Output goes only to the root's writable trees: a read-only tree that
+    // holds a file of the same name must neither answer nor refuse it.
+    const QuilPath directory = path.GetDirectoryPart();
+    if (!DoesDirectoryExist(directory))
+        MakeDirectory(directory);
+    bool hasWritableTree = false;
+    for (FileTree* tree : GetTrees(path.GetBasePath())) {
+        if (!tree->IsWritable())
+            continue;
+        hasWritableTree = true;
+        if (PlatformQuilFile* file = tree->OpenFile(path, path.GetPath(), mode))
+            return file;
+    }
+    if (!hasWritableTree) {
+        theLog->Printf(Rgba::RED, "While trying to open file '%s' for writing, could not find writable file tree.",
+                       path.GetTextForm().c_str());
+    }
+    return nullptr;
+}
+
+int PlatformFileSystem::ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size)
+{
+    size = 0;
+    for (FileTree* tree : GetLookupOrder(path)) {
+        if (tree->ReadIntoBuffer(path, buffer, size) == 0)
+            break;
+    }
+    return 0;
+}
+
+int64_t PlatformFileSystem::GetTimeFileModified(const QuilPath& path)
+{
+    for (FileTree* tree : GetTrees(path.GetBasePath())) {
+        if (tree->DoesFileExist(path.GetPath()))
+            return tree->GetTimeFileModified(path.GetPath());
+    }
+    return 0;
+}
+
+void PlatformFileSystem::GetRealFileNameWithStartAndSize(const QuilPath& path, NativePath* file,
+                                                         unsigned long* start, unsigned long* size)
+{
+    for (FileTree* tree : GetTrees(path.GetBasePath())) {
+        if (tree->DoesFileExist(path.GetPath())) {
+            tree->GetRealFileNameWithStartAndSize(path.GetPath(), file, start, size);
+            return;
+        }
+    }
+}
+
+FileTree* PlatformFileSystem::GetFirstWritableFileTree(const QuilPath& path)
+{
+    for (FileTree* tree : GetTrees(path.GetBasePath())) {
+        if (tree->IsWritable())
+            return tree;
+    }
+    return nullptr;
+}
+
+bool PlatformFileSystem::RemoveFile(const QuilPath& path)
+{
+    FileTree* tree = GetFirstWritableFileTree(path);
+    if (!tree) {
+        theLog->Printf(Rgba::RED, "While trying to remove file '%s', could not find writable file tree.",
+                       path.GetTextForm().c_str());
+        return false;
+    }
+    return tree->RemoveFile(path.GetPath());
+}
+
+bool PlatformFileSystem::RemoveEmptyDirectory(const QuilPath& path)
+{
+    FileTree* tree = GetFirstWritableFileTree(path);
+    if (!tree) {
+        theLog->Printf(Rgba::RED, "While trying to remove empty directory '%s', could not find writable file tree.",
+                       path.GetTextForm().c_str());
+        return false;
+    }
+    return tree->RemoveEmptyDirectory(path.GetPath());
+}
+
+bool PlatformFileSystem::MakeDirectory(const QuilPath& path)
+{
+    FileTree* tree = GetFirstWritableFileTree(path);
+    if (!tree) {
+        theLog->Printf(Rgba::RED, "While trying to make directory '%s', could not find writable file tree.",
+                       path.GetTextForm().c_str());
+        return false;
+    }
+    return tree->MakeDirectory(path.GetPath());
+}

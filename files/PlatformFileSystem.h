@@ -1,0 +1,102 @@
+#pragma once
+#include "core/BasicCaseInsensitiveString.h"
+#include "core/Mutex.h"
+#include "core/SubsystemImplementation.h"
+#include "files/NativePath.h"
+#include "files/QuilPath.h"
+
+#include <cstdint>
+#include <ios>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class FileTree;
+class PlatformQuilFile;
+
+// All file access goes through here. Each root (base-path name, matched
+// without regard to case) maps to a stack of mounted trees, asked newest
+// first, so a later tree overrides the files of earlier ones. The trees of
+// the empty root serve every root and are asked before the root's own trees
+// by existence tests, listings, opens and whole-file reads.
+//
+// Writing goes only to writable trees: opening for output, removing files
+// and making or removing folders pick the root's newest writable tree, and
+// fail with a red log line when the root has none.
+//
+// Trees are mounted on the main thread and on the loading thread while other
+// threads look files up, so the tree lists are guarded; a lookup copies the
+// trees it needs and asks them outside the lock. Trees are deleted only at
+// Shutdown.
+class PlatformFileSystem : public SubsystemImplementation
+{
+public:
+    enum FileSearchType
+    {
+        SEARCH_FILES = 0,
+        SEARCH_DIRECTORIES = 1,
+        SEARCH_FILES_AND_DIRECTORIES = 2,
+    };
+
+    enum BasePathWriteFlag
+    {
+        BASE_PATH_READ_ONLY = 0,
+        BASE_PATH_WRITABLE = 1,
+    };
+
+    using FileTreeList = std::list<FileTree*>;
+
+    ~PlatformFileSystem() override;
+
+    void Startup() override {}
+    void PostStartup() override;
+    void ThreadedLoadAfterStartup() override {}
+    void PrepareForShutdown() override {}
+    void Shutdown() override;
+    void Update() override {}
+
+    virtual NativePath GetApplicationNativeRootPath() = 0;
+    virtual void SetNumberOfSavedFiles(int files, int folders) {}
+    virtual FileTree* CreateNativeFileTree(const BasicCaseInsensitiveString<>& basePathName, const NativePath& path,
+                                           BasePathWriteFlag writeFlag) = 0;
+
+    // Takes ownership of the tree.
+    void AddFileTree(const BasicCaseInsensitiveString<>& basePathName, FileTree* tree);
+
+    // The list of the path's root; null when nothing is mounted there. The
+    // list may grow while another thread mounts.
+    const FileTreeList* FindFileTreeList(const QuilPath& path) const;
+    bool DoesFileExist(const QuilPath& path);
+    bool DoesDirectoryExist(const QuilPath& path);
+    std::set<QuilPath> GetFileList(const QuilPath& directory, const std::string& pattern, bool recursive,
+                                   FileSearchType type);
+    // The names (without folder) of the files in directory that begin with
+    // prefix and end in "." plus extension; both are literal text.
+    std::list<std::string> GetListOfFilesBeginningWith(const std::string& prefix, const std::string& extension,
+                                                       const QuilPath& directory);
+    // A new file owned by the caller, or null. A mode that writes first makes
+    // the missing folder, then asks only the root's writable trees.
+    PlatformQuilFile* OpenFile(const QuilPath& path, std::ios_base::openmode mode);
+    // Always 0; size stays 0 when nothing was read.
+    int ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size);
+    int64_t GetTimeFileModified(const QuilPath& path);
+    void GetRealFileNameWithStartAndSize(const QuilPath& path, NativePath* file, unsigned long* start,
+                                         unsigned long* size);
+    FileTree* GetFirstWritableFileTree(const QuilPath& path);
+
+    bool RemoveFile(const QuilPath& path);
+    bool RemoveEmptyDirectory(const QuilPath& path);
+    bool MakeDirectory(const QuilPath& path);
+
+private:
+    // Newest first.
+    std::vector<FileTree*> GetTrees(const BasicCaseInsensitiveString<>& basePathName) const;
+    // The shared trees, then the root's.
+    std::vector<FileTree*> GetLookupOrder(const QuilPath& path) const;
+    void DeleteAllTrees();
+
+    std::map<BasicCaseInsensitiveString<>, FileTreeList> m_fileTrees;
+    mutable Mutex m_fileTreesMutex;
+};

@@ -1,0 +1,25 @@
+#include "files/QuilFileBinary.h"
+
+#include "core/StringUtils.h"
+
+#include <istream>
+
+QuilFileBinary::QuilFileBinary(const QuilPath& path, std::ios_base::openmode mode)
+{
+    Open(path, mode | std::ios_base::binary);
+}
+
+QuilFileBinary::~QuilFileBinary() = default;
+
+uint32_t QuilFileBinary::ReadBigEndian32()
+{
+    unsigned char bytes[4] = {};
+    GetStream().read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+}
+
+QuilFileBinary& operator>>(QuilFileBinary& file, std::string& text)
+{
+    ReadBinary(file.GetStream(), text);
+    return file;
+}

@@ -1,0 +1,8 @@
+#include "files/SyntaxErrorException.h"
+
+SyntaxErrorException::SyntaxErrorException(const std::string& message)
+    : QuilException(message, "Syntax Error")
+{
+}
+
+SyntaxErrorException::~SyntaxErrorException() = default;

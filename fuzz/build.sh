@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the image-reader fuzz targets with clang, libFuzzer and
+# AddressSanitizer, apart from the ordinary build:
+#   fuzz/build.sh [build-dir]          (default: build-fuzz)
+# then, for example:
+#   build-fuzz/fuzz_png -close_fd_mask=2 -max_total_time=600 corpus-png tests/data/images
+# The engine is compiled with coverage instrumentation and archived, so each
+# target links only the objects it reaches.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build-fuzz}")"
+flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
+
+cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DQUIL_REPLACE_GLOBAL_NEW=OFF -DQUIL_BUILD_BENCHMARKS=OFF >/dev/null
+# Objects that do not compile (another part of the tree being mid-change)
+# are skipped; a target that needs one fails at link time.
+ninja -C "$build" -k 0 quil_engine >/dev/null || true
+
+rm -f "$build/libquil_fuzz.a"
+find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print0 |
+    xargs -0 ar rcs "$build/libquil_fuzz.a"
+
+libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread"
+for target in PNG JPG TGA TPL; do
+    name="fuzz_$(echo "$target" | tr 'A-Z' 'a-z')"
+    clang++ -std=c++20 $flags -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
+        "$root/fuzz/Fuzz$target.cpp" "$build/libquil_fuzz.a" $libs -o "$build/$name"
+    echo "built $build/$name"
+done

@@ -1,0 +1,14 @@
+#include "graphics/CursorSubsystem.h"
+
+#include "platform/wii/WiiCursorSystem.h"
+
+CursorSubsystem theCursorSystem;
+
+CursorSubsystem::CursorSubsystem() : SubsystemBase<PlatformCursorSystem>("Cursor System", UPDATE_QUEUE_CURSOR)
+{
+}
+
+void CursorSubsystem::DoCreate()
+{
+    m_implementation = new WiiCursorSystem;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+
+// A general heap over one range of memory. Blocks are placed first fit from
+// the low end of the range, each behind a 32-byte header and aligned to 32
+// bytes or to a larger power of two when asked. A freed block merges with the
+// free blocks on either side, so freeing everything gives back one block. The
+// heap's record lives at the start of its memory. It has no lock: its owner
+// serialises the calls.
+class ExpandedHeap
+{
+public:
+    static constexpr std::size_t MIN_ALIGNMENT = 32;
+
+    // Builds a heap over [start, start + size); null when the memory cannot hold a block.
+    static ExpandedHeap* Create(void* start, std::size_t size);
+
+    // A block of at least size bytes (rounded up to 32) at the given
+    // power-of-two alignment (32 at least), or null when no free block fits.
+    void* Allocate(std::size_t size, std::size_t alignment);
+    void Free(void* block);
+
+    // The usable bytes of a block: the rounded request, plus any tail of the
+    // free block it came from that was too small to stay free.
+    static std::size_t GetBlockSize(const void* block);
+
+    std::size_t GetTotalFreeSize() const;
+    // The largest block Allocate could return now at 32-byte alignment.
+    std::size_t GetAllocatableSize() const;
+
+private:
+    struct Block;
+
+    ExpandedHeap(char* first, char* end);
+
+    static Block* UsedHeaderOf(const void* block);
+    void Unlink(Block* block);
+    void LinkAfter(Block* previous, Block* block);
+
+    char* m_first;
+    char* m_end;
+    Block* m_firstFree; // free blocks in address order
+};

@@ -1,0 +1,83 @@
+#include "platform/host/GXTexels.h"
+
+#include "core/AssertionFailure.h"
+#include "platform/host/TPLFormat.h"
+#include "platform/host/TPLTexelCodec.h"
+
+namespace
+{
+uint32_t Pack(const uint8_t* rgba)
+{
+    return uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | (uint32_t(rgba[3]) << 24);
+}
+} // namespace
+
+GXTexels::GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT)
+    : m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
+      m_texels(size_t(width + 2) * (height + 2))
+{
+    QUIL_ASSERT(width > 0 && height > 0, "GXTexels", "Texture of size %dx%d", width, height);
+}
+
+std::shared_ptr<const GXTexels> GXTexels::FromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height,
+                                                   bool repeatS, bool repeatT)
+{
+    auto texels = std::make_shared<GXTexels>(width, height, repeatS, repeatT);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            texels->SetTexel(x, y, Pack(rgba + (size_t(y) * width + x) * 4));
+        }
+    }
+    texels->FillBorder();
+    return texels;
+}
+
+std::shared_ptr<const GXTexels> GXTexels::Decode(const void* image, uint16_t width, uint16_t height,
+                                                 GXTexFmt format, bool repeatS, bool repeatT)
+{
+    const TPLFormatInfo* info = FindTPLFormatInfo(uint32_t(format));
+    QUIL_ASSERT(info, "GXTexels", "Unsupported texel format %d", int(format));
+    std::vector<uint8_t, Wii::AllocatorMEM2<uint8_t>> rgba(size_t(width) * height * 4);
+    TPLTexelCodec::Decode(*info, static_cast<const uint8_t*>(image), width, height, rgba.data());
+    return FromRGBA(rgba.data(), width, height, repeatS, repeatT);
+}
+
+void GXTexels::FillBorder()
+{
+    const int w = m_width, h = m_height;
+    for (int y = 0; y < h; ++y) {
+        SetTexel(-1, y, GetTexel(m_repeatS ? w - 1 : 0, y));
+        SetTexel(w, y, GetTexel(m_repeatS ? 0 : w - 1, y));
+    }
+    for (int x = -1; x <= w; ++x) {
+        SetTexel(x, -1, GetTexel(x, m_repeatT ? h - 1 : 0));
+        SetTexel(x, h, GetTexel(x, m_repeatT ? 0 : h - 1));
+    }
+}
+
+const uint8_t* GXTexels::GetChannelOrigin(int channel) const
+{
+    std::unique_ptr<Plane>& plane = m_channels[channel];
+    if (!plane) {
+        plane = std::make_unique<Plane>(m_texels.size());
+        for (size_t i = 0; i < m_texels.size(); ++i)
+            (*plane)[i] = uint8_t(m_texels[i] >> (8 * channel));
+    }
+    return plane->data() + GetStride() + 1;
+}
+
+std::shared_ptr<const GXTexels> GXTexels::GetMergedWithAlpha(const std::shared_ptr<const GXTexels>& alpha,
+                                                            int channel) const
+{
+    QUIL_ASSERT(alpha && CanMergeWithAlpha(*alpha), "GXTexels", "Alpha texture of another size or wrapping");
+    if (m_merged && m_mergedChannel == channel && m_mergedAlpha.lock() == alpha)
+        return m_merged;
+    auto merged = std::make_shared<GXTexels>(m_width, m_height, m_repeatS, m_repeatT);
+    const int shift = 8 * channel;
+    for (size_t i = 0; i < m_texels.size(); ++i)
+        merged->m_texels[i] = (m_texels[i] & 0x00FFFFFFu) | (((alpha->m_texels[i] >> shift) & 255) << 24);
+    m_merged = merged;
+    m_mergedAlpha = alpha;
+    m_mergedChannel = channel;
+    return merged;
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "core/AllocatorMEM2.h"
+#include "platform/host/GXTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Level 0 of a texture, decoded once into the layout the rasteriser samples
+// fastest: one 32-bit texel per pixel (bytes R, G, B, A in memory) with a
+// border of one texel all round, filled as the wrap modes say (copies of the
+// edge when clamping, the opposite edge when repeating). With the border,
+// the four texels of a bilinear sample are always inside the buffer.
+class GXTexels
+{
+public:
+    GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT);
+
+    // Linear bytes R, G, B, A, top row first.
+    static std::shared_ptr<const GXTexels> FromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height,
+                                                    bool repeatS, bool repeatT);
+    // Texel data in one of the console's tiled texture formats.
+    static std::shared_ptr<const GXTexels> Decode(const void* image, uint16_t width, uint16_t height,
+                                                  GXTexFmt format, bool repeatS, bool repeatT);
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetStride() const { return m_width + 2; }
+    bool IsRepeatS() const { return m_repeatS; }
+    bool IsRepeatT() const { return m_repeatT; }
+
+    // Texel (0, 0); rows are GetStride() texels apart, and x, y may be -1 or the size.
+    const uint32_t* GetOrigin() const { return m_texels.data() + GetStride() + 1; }
+    uint32_t GetTexel(int x, int y) const { return GetOrigin()[y * GetStride() + x]; }
+    void SetTexel(int x, int y, uint32_t rgba) { m_texels[(y + 1) * GetStride() + x + 1] = rgba; }
+
+    // One channel (0 red to 3 alpha) as bytes in the same padded layout,
+    // made on first use: a separate alpha texture is sampled through it.
+    const uint8_t* GetChannelOrigin(int channel) const;
+
+    // These texels with their alpha replaced by a channel of another texture
+    // of the same size and wrapping, made on first use and kept for as long
+    // as that texture lives: sampling one texture instead of two gives the
+    // same result at half the cost.
+    std::shared_ptr<const GXTexels> GetMergedWithAlpha(const std::shared_ptr<const GXTexels>& alpha, int channel) const;
+    bool CanMergeWithAlpha(const GXTexels& alpha) const
+    {
+        return alpha.m_width == m_width && alpha.m_height == m_height && alpha.m_repeatS == m_repeatS &&
+               alpha.m_repeatT == m_repeatT;
+    }
+
+    // Fills the border once every texel is set.
+    void FillBorder();
+
+private:
+    uint16_t m_width;
+    uint16_t m_height;
+    bool m_repeatS;
+    bool m_repeatT;
+    using Plane = std::vector<uint8_t, Wii::AllocatorMEM2<uint8_t>>;
+
+    // Decoded pixels live in the second memory region, as image pixels do.
+    std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> m_texels;
+    mutable std::unique_ptr<Plane> m_channels[4];
+    mutable std::weak_ptr<const GXTexels> m_mergedAlpha;
+    mutable int m_mergedChannel = -1;
+    mutable std::shared_ptr<const GXTexels> m_merged;
+};

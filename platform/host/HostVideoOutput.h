@@ -1,0 +1,68 @@
+#pragma once
+// The state behind the video interface (VideoInterface.h): the mode, the
+// shown frame buffer and the black flag, each with a pending copy that
+// VIFlush makes current; the retrace count; the window, the frame dump and
+// the retrace pacing. The host's own controls are here too:
+// - the pixel aspect ratio the window scales the picture by (the video
+//   device sets it with its mode);
+// - virtual time: retraces return at once instead of pacing real time;
+// - whether the user has closed the window.
+// Main thread only, like the video interface.
+#include "platform/host/GXRenderModeObj.h"
+#include "platform/host/HostFrameDumper.h"
+#include "platform/host/HostRetracePacer.h"
+#include "platform/host/VideoInterface.h"
+
+#include <cstdint>
+#include <memory>
+
+class HostWindow;
+
+class HostVideoOutput
+{
+public:
+    static HostVideoOutput& Get();
+    ~HostVideoOutput();
+    HostVideoOutput(const HostVideoOutput&) = delete;
+    HostVideoOutput& operator=(const HostVideoOutput&) = delete;
+
+    void Init();
+    void Configure(const GXRenderModeObj& renderMode);
+    void SetNextFrameBuffer(const void* frameBuffer);
+    void SetBlack(bool black);
+    void Flush();
+    void WaitForRetrace();
+    unsigned int GetRetraceCount() const { return m_retraceCount; }
+    unsigned int GetNextField() const;
+    VIRetraceCallback SetPostRetraceCallback(VIRetraceCallback callback);
+
+    void SetPixelAspectRatio(float pixelAspectRatio) { m_pixelAspectRatio = pixelAspectRatio; }
+    void SetVirtualTime(bool virtualTime) { m_pacer.SetVirtualTime(virtualTime); }
+    bool IsVirtualTime() const { return m_pacer.IsVirtualTime(); }
+    // One retrace of the current mode: 1001/60000 s at 60 Hz, 1/50 s in PAL.
+    double GetRetracePeriodSeconds() const { return m_pacer.GetPeriod(); }
+    bool IsCloseRequested() const;
+    // Read from QUIL_DUMP_FRAMES when the output is first used.
+    HostFrameDumper& GetFrameDumper() { return m_frameDumper; }
+
+private:
+    struct Settings
+    {
+        GXRenderModeObj renderMode;
+        bool configured = false;
+        const uint8_t* frameBuffer = nullptr;
+        bool black = true;
+    };
+
+    HostVideoOutput();
+
+    Settings m_pending;
+    Settings m_current;
+    bool m_isInitialised = false;
+    unsigned int m_retraceCount = 0;
+    VIRetraceCallback m_postRetraceCallback = nullptr;
+    float m_pixelAspectRatio = 1.0f;
+    std::unique_ptr<HostWindow> m_window;
+    HostFrameDumper m_frameDumper;
+    HostRetracePacer m_pacer;
+};

@@ -1,0 +1,206 @@
+#include "platform/host/HostWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+struct HostWindow::Impl
+{
+    bool triedVideo = false;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    float pixelAspectRatio = 1.0f;
+    bool fullScreen = false;
+    // Written by the event watch, which SDL may call on whichever thread
+    // queues an event.
+    std::atomic<bool> closeRequested{false};
+    std::atomic<bool> fullScreenToggleRequested{false};
+
+    // Sees every event as it is queued, without taking it off the queue.
+    static int SDLCALL WatchEvent(void* userData, SDL_Event* event)
+    {
+        Impl* impl = static_cast<Impl*>(userData);
+        switch (event->type) {
+        case SDL_QUIT:
+            impl->closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event->window.event == SDL_WINDOWEVENT_CLOSE)
+                impl->closeRequested = true;
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event->key.keysym;
+            const bool altEnter = key.sym == SDLK_RETURN && (key.mod & KMOD_ALT);
+            if (!event->key.repeat && (key.sym == SDLK_F11 || altEnter))
+                impl->fullScreenToggleRequested = true;
+            break;
+        }
+        default:
+            break;
+        }
+        return 1;
+    }
+
+    void StartVideo()
+    {
+        triedVideo = true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "Host display: no video output (%s); running without a window\n", SDL_GetError());
+            return;
+        }
+        videoStarted = true;
+        SDL_AddEventWatch(&Impl::WatchEvent, this);
+    }
+
+    bool IsHeadlessDriver() const
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "dummy") == 0;
+    }
+
+    int GetDisplayWidth() const
+    {
+        return std::max(1, static_cast<int>(std::lround(width * pixelAspectRatio)));
+    }
+
+    void OpenWindow()
+    {
+        window = SDL_CreateWindow("Zarel3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GetDisplayWidth(),
+                                  static_cast<int>(height), SDL_WINDOW_RESIZABLE);
+        if (!window) {
+            std::fprintf(stderr, "Host display: cannot open a window (%s); running without one\n", SDL_GetError());
+            return;
+        }
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            std::fprintf(stderr, "Host display: cannot draw into the window (%s)\n", SDL_GetError());
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+    }
+
+    void MakeTexture()
+    {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_YUY2, SDL_TEXTUREACCESS_STREAMING,
+                                    static_cast<int>(width), static_cast<int>(height));
+        if (!texture)
+            std::fprintf(stderr, "Host display: cannot make the picture's texture (%s)\n", SDL_GetError());
+    }
+
+    void ApplyFullScreenToggle()
+    {
+        if (!fullScreenToggleRequested.exchange(false))
+            return;
+        fullScreen = !fullScreen;
+        SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    // The largest rectangle of the picture's shape that fits the window, centred.
+    SDL_Rect FitPicture() const
+    {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const double pictureWidth = width * static_cast<double>(pixelAspectRatio);
+        const double scale = std::min(outputWidth / pictureWidth, outputHeight / static_cast<double>(height));
+        SDL_Rect rect;
+        rect.w = static_cast<int>(std::lround(pictureWidth * scale));
+        rect.h = static_cast<int>(std::lround(height * scale));
+        rect.x = (outputWidth - rect.w) / 2;
+        rect.y = (outputHeight - rect.h) / 2;
+        return rect;
+    }
+
+    void Close()
+    {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+        if (videoStarted) {
+            SDL_DelEventWatch(&Impl::WatchEvent, this);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoStarted = false;
+        }
+    }
+};
+
+HostWindow::HostWindow()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+HostWindow::~HostWindow()
+{
+    m_impl->Close();
+}
+
+void HostWindow::Configure(unsigned int width, unsigned int height, float pixelAspectRatio)
+{
+    Impl& impl = *m_impl;
+    const bool sizeChanged = width != impl.width || height != impl.height;
+    impl.width = width;
+    impl.height = height;
+    impl.pixelAspectRatio = pixelAspectRatio > 0.0f ? pixelAspectRatio : 1.0f;
+    if (!impl.triedVideo) {
+        impl.StartVideo();
+        // YUY2 pictures are full-range BT.601 (DisplayBufferFormat).
+        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
+        if (impl.videoStarted && !impl.IsHeadlessDriver())
+            impl.OpenWindow();
+    } else if (impl.window && sizeChanged) {
+        SDL_SetWindowSize(impl.window, impl.GetDisplayWidth(), static_cast<int>(height));
+    }
+    if (impl.renderer && (sizeChanged || !impl.texture))
+        impl.MakeTexture();
+}
+
+void HostWindow::Show(const uint8_t* displayBuffer, unsigned int rowBytes)
+{
+    Impl& impl = *m_impl;
+    if (!impl.renderer)
+        return;
+    impl.ApplyFullScreenToggle();
+    SDL_SetRenderDrawColor(impl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl.renderer);
+    if (displayBuffer && impl.texture) {
+        SDL_UpdateTexture(impl.texture, nullptr, displayBuffer, static_cast<int>(rowBytes));
+        const SDL_Rect target = impl.FitPicture();
+        SDL_RenderCopy(impl.renderer, impl.texture, nullptr, &target);
+    }
+    SDL_RenderPresent(impl.renderer);
+}
+
+void HostWindow::PumpEvents()
+{
+    if (m_impl->videoStarted)
+        SDL_PumpEvents();
+}
+
+bool HostWindow::IsOpen() const
+{
+    return m_impl->window != nullptr;
+}
+
+bool HostWindow::IsCloseRequested() const
+{
+    return m_impl->closeRequested;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+// The PC's window onto the TV picture: an SDL2 window showing the display
+// buffer, scaled to fit with the mode's pixel aspect ratio and bordered in
+// black. It can be resized; F11 or Alt+Enter toggles full screen. With
+// SDL_VIDEODRIVER=dummy, or when no display can be opened, there is no
+// window and showing a picture does nothing.
+class HostWindow
+{
+public:
+    HostWindow();
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    // Sets the picture's size and pixel aspect; opens the window the first time.
+    void Configure(unsigned int width, unsigned int height, float pixelAspectRatio);
+    // Shows a display buffer (rows of rowBytes bytes), or black when it is null.
+    void Show(const uint8_t* displayBuffer, unsigned int rowBytes);
+    // Takes in the window system's events; the window's own are handled here,
+    // all others stay queued for the input devices.
+    void PumpEvents();
+
+    bool IsOpen() const;
+    // True once the user has closed the window (or SDL saw SIGINT/SIGTERM).
+    bool IsCloseRequested() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,38 @@
+#include "platform/host/MemoryArena.h"
+
+#include "core/AssertionFailure.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+MemoryArena::MemoryArena(std::size_t size) : m_size(size)
+{
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) {
+        // Arenas are taken before any heap exists, often before main: nothing
+        // can be reported through the engine, and nothing could run without them.
+        std::fprintf(stderr, "MemoryArena: cannot reserve %zu bytes: %s\n", size, std::strerror(errno));
+        std::_Exit(EXIT_FAILURE);
+    }
+    m_base = static_cast<char*>(base);
+    m_lo = m_base;
+    m_hi = m_base + size;
+}
+
+MemoryArena::~MemoryArena()
+{
+    munmap(m_base, m_size);
+}
+
+void MemoryArena::SetLo(void* lo)
+{
+    char* address = static_cast<char*>(lo);
+    QUIL_ASSERT(address >= m_base && address <= m_hi, "MemoryArena",
+                "The arena's low end %p is outside the arena %p to %p", lo, static_cast<void*>(m_base),
+                static_cast<void*>(m_hi));
+    m_lo = address;
+}

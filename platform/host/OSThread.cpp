@@ -1,0 +1,138 @@
+#include "platform/host/OSThread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
+
+struct OSThreadHostState
+{
+    OSThread* m_record = nullptr;
+    pthread_t m_handle{};
+    OSThreadEntry m_entry = nullptr;
+    void* m_parameter = nullptr;
+    void* m_result = nullptr;
+    int m_priority = 16;
+    std::mutex m_gateMutex;
+    std::condition_variable m_gate;
+    bool m_resumed = false;
+    bool m_joined = false;
+    std::atomic<bool> m_terminated = false;
+};
+
+namespace
+{
+thread_local OSThread* t_currentThread = nullptr;
+
+void OpenGate(OSThreadHostState* host)
+{
+    {
+        std::lock_guard<std::mutex> lock(host->m_gateMutex);
+        host->m_resumed = true;
+    }
+    host->m_gate.notify_one();
+}
+
+void* HostThreadMain(void* argument)
+{
+    auto* host = static_cast<OSThreadHostState*>(argument);
+    t_currentThread = host->m_record;
+
+    // Marks the end however the thread ends, cancellation included.
+    struct TerminationMark
+    {
+        OSThreadHostState* m_host;
+        ~TerminationMark() { m_host->m_terminated.store(true); }
+    } mark{host};
+
+    // Waiting for the resume is not a place to be cancelled (the wait cannot
+    // unwind); a cancel that arrives meanwhile acts right after it.
+    int previousState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previousState);
+    {
+        std::unique_lock<std::mutex> lock(host->m_gateMutex);
+        host->m_gate.wait(lock, [host] { return host->m_resumed; });
+    }
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &previousState);
+    pthread_testcancel();
+
+    host->m_result = host->m_entry(host->m_parameter);
+    return host->m_result;
+}
+}
+
+OSThread::~OSThread()
+{
+    delete m_host;
+}
+
+bool OSCreateThread(OSThread* thread, OSThreadEntry entry, void* parameter, unsigned long stackSize, int priority)
+{
+    if (priority < 0 || priority > 31 || thread->m_host)
+        return false;
+
+    auto* host = new OSThreadHostState;
+    host->m_record = thread;
+    host->m_entry = entry;
+    host->m_parameter = parameter;
+    host->m_priority = priority;
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackSize > HOST_MINIMUM_STACK_SIZE ? stackSize : HOST_MINIMUM_STACK_SIZE);
+    const int error = pthread_create(&host->m_handle, &attributes, HostThreadMain, host);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete host;
+        return false;
+    }
+    thread->m_host = host;
+    return true;
+}
+
+void OSResumeThread(OSThread* thread)
+{
+    if (thread->m_host)
+        OpenGate(thread->m_host);
+}
+
+void OSCancelThread(OSThread* thread)
+{
+    OSThreadHostState* host = thread->m_host;
+    if (!host || host->m_joined)
+        return;
+    pthread_cancel(host->m_handle);
+    // A thread still suspended must wake to act on the cancel.
+    OpenGate(host);
+    pthread_join(host->m_handle, nullptr);
+    host->m_joined = true;
+}
+
+bool OSJoinThread(OSThread* thread, void** result)
+{
+    OSThreadHostState* host = thread->m_host;
+    if (!host)
+        return false;
+    if (!host->m_joined) {
+        if (pthread_join(host->m_handle, nullptr) != 0)
+            return false;
+        host->m_joined = true;
+    }
+    if (result)
+        *result = host->m_result;
+    return true;
+}
+
+bool OSIsThreadTerminated(OSThread* thread)
+{
+    return !thread->m_host || thread->m_host->m_terminated.load();
+}
+
+OSThread* OSGetCurrentThread()
+{
+    if (!t_currentThread) {
+        thread_local OSThread s_unmanagedThread;
+        t_currentThread = &s_unmanagedThread;
+    }
+    return t_currentThread;
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include "graphics/PlatformCursorSystem.h"
+
+class WiiCursorSystem : public PlatformCursorSystem
+{
+};

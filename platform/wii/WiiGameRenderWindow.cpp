@@ -1,0 +1,6 @@
+#include "platform/wii/WiiGameRenderWindow.h"
+
+void WiiGameRenderWindow::ThreadedLoadAfterStartup()
+{
+    LoadProfileData();
+}

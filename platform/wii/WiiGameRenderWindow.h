@@ -1,0 +1,8 @@
+#pragma once
+#include "graphics/GameRenderWindow.h"
+
+class WiiGameRenderWindow : public GameRenderWindow
+{
+public:
+    void ThreadedLoadAfterStartup() override;
+};

@@ -1,0 +1,6 @@
+#pragma once
+#include "input/PlatformInputSystem.h"
+
+class WiiInputSystem : public PlatformInputSystem
+{
+};

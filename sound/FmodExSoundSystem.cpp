@@ -1,0 +1,3 @@
+#include "sound/FmodExSoundSystem.h"
+
+Subsystem<FmodExSoundSystem> theFmodExSoundSystem("FmodExSoundSystem", UPDATE_QUEUE_SERVICES);

@@ -1,0 +1,115 @@
+#include "console/GameVarBool.h"
+#include "console/GameVarStreamableType.h"
+#include "console/GameVarString.h"
+#include "console/GameVarStringList.h"
+#include "files/SyntaxErrorException.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(GameVarBool, OnlyExactWordsOrZeroAndOneSetIt)
+{
+    struct Case
+    {
+        bool start;
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, "true", true}, {true, "false", false}, {false, "True", false}, {false, "TRUE", false},
+        {false, "1", true},    {true, "0", false},     {false, "2", false},   {false, "yes", false},
+        {false, " true", false}, {true, "", true},
+    };
+    for (const Case& c : cases) {
+        GameVarBool variable("TestBool", c.start);
+        variable.SetFromString(c.text);
+        EXPECT_EQ(variable.Get(), c.expected) << "'" << c.text << "'";
+    }
+}
+
+TEST(GameVarStreamable, ReadsTheLeadingNumberAndKeepsTheValueOnGarbage)
+{
+    GameVarInt number("TestInt", 5);
+    number.SetFromString("12abc");
+    EXPECT_EQ(number.Get(), 12);
+    number.SetFromString("abc");
+    EXPECT_EQ(number.Get(), 12);
+}
+
+TEST(GameVarStreamable, ReportsValueDefaultAndDescription)
+{
+    GameVarFloat speed("Speed", 0.5f);
+    speed.SetFromString("0.25");
+    EXPECT_EQ(speed.GetReport(), "Speed 0.25 Default 0.5 (No description)");
+
+    GameVarFloat big("Big", 1000000.0f);
+    EXPECT_EQ(big.ToString(), "1e+06");
+
+    GameVarVector2 offset("Offset", Vector2(1, 1));
+    EXPECT_EQ(offset.DefaultToString(), "( 1, 1 )");
+    offset.SetFromString("(400, 300)");
+    EXPECT_EQ(offset.ToString(), "( 400, 300 )");
+
+    GameVarRgba colour("Colour", Rgba(246, 186, 82, 240));
+    EXPECT_EQ(colour.ToString(), "( 246, 186, 82, 240 )");
+    colour.SetFromString(colour.ToString());
+    EXPECT_EQ(colour.Get(), Rgba(246, 186, 82, 240));
+}
+
+TEST(GameVarStreamable, RefusedValueLeavesTheVariableAlone)
+{
+    GameVarFloat scale("Scale", 1.0f);
+    scale.SetValidator([](const float& value) {
+        if (value < 0)
+            throw GameVar::ValidationException("must not be negative", "Validation");
+    });
+    scale.SetFromString("-2");
+    EXPECT_EQ(scale.Get(), 1.0f);
+    scale.SetFromString("fast");  // unreadable: the validator never sees a made-up value
+    EXPECT_EQ(scale.Get(), 1.0f);
+    scale.SetFromString("4");
+    EXPECT_EQ(scale.Get(), 4.0f);
+}
+
+TEST(GameVarStreamable, SyntaxErrorIsLoggedAndPassedOn)
+{
+    GameVarVector2 offset("Offset", Vector2(1, 1));
+    try {
+        offset.SetFromString("(1, x)");
+        FAIL() << "no exception";
+    } catch (const SyntaxErrorException& e) {
+        EXPECT_EQ(e.GetMessage().rfind("Syntax error setting gamevar 'Offset':\n", 0), 0u) << e.GetMessage();
+    }
+    EXPECT_EQ(offset.Get(), Vector2(1, 1));
+}
+
+TEST(GameVarString, TakesTheFirstWordWithoutQuotes)
+{
+    GameVarString text("Text", "old");
+    text.SetFromString("\"two words\" more");
+    EXPECT_EQ(text.Get(), "two words");
+    EXPECT_EQ(text.ToString(), "\"two words\"");
+    EXPECT_EQ(text.GetReport(), "Text \"two words\" (No description)");
+}
+
+TEST(GameVarStringList, EverySetAddsWords)
+{
+    GameVarStringList list("List");
+    list.SetFromString("a b");
+    list.SetFromString("a b ");
+    EXPECT_EQ(list.Get(), (std::vector<std::string>{"a", "b", "a", "b"}));
+    GameVarStringList empty("Empty");
+    empty.SetFromString("\"\"");
+    EXPECT_EQ(empty.ToString(), "\"\"");
+}
+
+TEST(GameVar, ChangeFunctionWaitsForTheConfigurationLoader)
+{
+    int calls = 0;
+    GameVarBool flag("Flag", false, GameVar::DONT_ARCHIVE, "(No description)", [&calls] { ++calls; });
+    flag.Set(true);
+    flag.SetFromString("0");
+    EXPECT_EQ(calls, 0);  // the loader has not started in this test program
+}
+}

@@ -1,0 +1,518 @@
+#include "platform/host/DisplayBufferFormat.h"
+#include "platform/host/GXRecorder.h"
+#include "platform/host/GXTexObj.h"
+#include "platform/host/SoftwareGX.h"
+#include "platform/host/TPLFormat.h"
+#include "platform/host/TPLTexelCodec.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr GXColor WHITE{255, 255, 255, 255};
+
+uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r | (g << 8) | (b << 16) | 0xFF000000u;
+}
+
+struct Vertex
+{
+    float x, y;
+    GXColor colour;
+    float s = 0.0f, t = 0.0f;
+    GXColor colour1{0, 0, 0, 0};
+};
+
+// Width × height texels made by a function of (x, y) giving bytes R, G, B, A.
+template <class F>
+GXTexObj MakeTexture(uint16_t width, uint16_t height, F texel, GXTexWrapMode wrap = GXTexWrapMode::Clamp)
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const GXColor c = texel(x, y);
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    GXTexObj texture;
+    texture.InitFromRGBA(rgba.data(), width, height, wrap, wrap, false);
+    return texture;
+}
+
+// Draws in pixel coordinates (y down) over the whole frame buffer, with
+// vertex format 0 = position + colour, 1 = + texture coordinate, 2 = + second colour.
+class SoftwareGXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gx = std::make_unique<SoftwareGX>();
+        gx->SetProjection(Mtx44::Ortho(0, 480, 0, 640, 0, 1), GXProjectionType::Orthographic);
+        gx->SetViewport(0, 0, 640, 480, 0, 1);
+        gx->SetScissor(0, 0, 640, 480);
+        for (GXVtxFmt format = 0; format < 3; ++format) {
+            gx->SetVtxAttrFmt(format, GXAttr::Position, GXCompCount::Two, GXCompType::F32, 0);
+            gx->SetVtxAttrFmt(format, GXAttr::Color0, GXCompCount::RGBA, GXCompType::RGBA8, 0);
+            gx->SetVtxAttrFmt(format, GXAttr::Color1, GXCompCount::RGBA, GXCompType::RGBA8, 0);
+            gx->SetVtxAttrFmt(format, GXAttr::TexCoord0, GXCompCount::ST, GXCompType::F32, 0);
+        }
+        gx->FillFrameBuffer(GXColor{0, 0, 0, 255});
+        UseColour();
+    }
+
+    void Describe(bool texture, bool colour1)
+    {
+        gx->ClearVtxDesc();
+        gx->SetVtxDesc(GXAttr::Position, GXAttrType::Direct);
+        gx->SetVtxDesc(GXAttr::Color0, GXAttrType::Direct);
+        gx->SetVtxDesc(GXAttr::Color1, colour1 ? GXAttrType::Direct : GXAttrType::None);
+        gx->SetVtxDesc(GXAttr::TexCoord0, texture ? GXAttrType::Direct : GXAttrType::None);
+        m_format = colour1 ? 2 : texture ? 1 : 0;
+    }
+
+    void UseColour()
+    {
+        Describe(false, false);
+        gx->SetNumTevStages(1);
+        gx->SetTevOrder(0, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color0A0);
+        gx->SetTevOp(0, GXTevMode::PassClr);
+    }
+
+    void UseTexture(const GXTexObj& texture)
+    {
+        Describe(true, false);
+        gx->LoadTexObj(texture, GXTexMapID::TexMap0);
+        gx->SetNumTevStages(1);
+        gx->SetTevOrder(0, GXTexCoordID::TexCoord0, GXTexMapID::TexMap0, GXChannelID::Color0A0);
+        gx->SetTevOp(0, GXTevMode::Modulate);
+    }
+
+    // The alpha texture's green channel times the vertex alpha becomes the alpha.
+    void UseSeparateAlpha(const GXTexObj& colour, const GXTexObj& alpha)
+    {
+        UseTexture(colour);
+        gx->LoadTexObj(alpha, GXTexMapID::TexMap1);
+        gx->SetNumTevStages(2);
+        gx->SetTevSwapModeTable(GXTevSwapSel::Swap1, GXTevColorChan::Green, GXTevColorChan::Green,
+                                GXTevColorChan::Green, GXTevColorChan::Green);
+        gx->SetTevSwapMode(1, GXTevSwapSel::Swap0, GXTevSwapSel::Swap1);
+        gx->SetTevOrder(1, GXTexCoordID::TexCoord0, GXTexMapID::TexMap1, GXChannelID::Color0A0);
+        gx->SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::CPrev);
+        gx->SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::TexA, GXTevAlphaArg::RasA, GXTevAlphaArg::Zero);
+        gx->SetTevColorOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+        gx->SetTevAlphaOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+    }
+
+    void UseColour1(const GXTexObj& texture)
+    {
+        UseTexture(texture);
+        Describe(true, true);
+        gx->SetNumTevStages(2);
+        gx->SetTevOrder(1, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color1A1);
+        gx->SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::RasC, GXTevColorArg::One, GXTevColorArg::CPrev);
+        gx->SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::Zero, GXTevAlphaArg::Zero, GXTevAlphaArg::APrev);
+        gx->SetTevColorOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+        gx->SetTevAlphaOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+    }
+
+    void Blend(GXBlendFactor source, GXBlendFactor destination)
+    {
+        gx->SetBlendMode(GXBlendMode::Blend, source, destination, GXLogicOp::NoOp);
+    }
+
+    void Draw(GXPrimitive primitive, const std::vector<Vertex>& vertices)
+    {
+        gx->Begin(primitive, m_format, uint16_t(vertices.size()));
+        for (const Vertex& v : vertices) {
+            gx->Position2f32(v.x, v.y);
+            gx->Color4u8(v.colour.r, v.colour.g, v.colour.b, v.colour.a);
+            if (m_format == 2)
+                gx->Color4u8(v.colour1.r, v.colour1.g, v.colour1.b, v.colour1.a);
+            if (m_format >= 1)
+                gx->TexCoord2f32(v.s, v.t);
+        }
+        gx->End();
+    }
+
+    // An axis-aligned quad in the renderer's corner order, texture (0,0)-(1,1) over it.
+    void Rect(float x0, float y0, float x1, float y1, GXColor colour, float s1 = 1.0f, float t1 = 1.0f)
+    {
+        Draw(GXPrimitive::Quads, {{x1, y0, colour, s1, 0}, {x1, y1, colour, s1, t1}, {x0, y1, colour, 0, t1},
+                                  {x0, y0, colour, 0, 0}});
+    }
+
+    std::vector<uint8_t> Crop(int width, int height) const
+    {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = gx->GetPixel(x, y);
+                rgb.insert(rgb.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
+            }
+        }
+        return rgb;
+    }
+
+    int CountPixels(uint32_t pixel) const
+    {
+        int count = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                count += gx->GetPixel(x, y) == pixel;
+        return count;
+    }
+
+    // A checkerboard of 8-pixel squares under the first width × height pixels.
+    void Checkerboard(int width, int height)
+    {
+        for (int y = 0; y < height; y += 8)
+            for (int x = 0; x < width; x += 8) {
+                const uint8_t v = ((x + y) / 8) % 2 ? 200 : 60;
+                Rect(float(x), float(y), float(x + 8), float(y + 8), GXColor{v, v, uint8_t(v / 2), 255});
+            }
+    }
+
+    std::unique_ptr<SoftwareGX> gx;
+    GXVtxFmt m_format = 0;
+};
+
+TEST_F(SoftwareGXTest, RectanglesCoverThePixelsWhoseCentresTheyHold)
+{
+    Rect(2, 3, 12, 8, WHITE);
+    EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 50);
+    EXPECT_EQ(gx->GetPixel(2, 3), Rgb(255, 255, 255));
+    EXPECT_EQ(gx->GetPixel(11, 7), Rgb(255, 255, 255));
+    EXPECT_EQ(gx->GetPixel(12, 7), Rgb(0, 0, 0));
+    EXPECT_EQ(gx->GetPixel(11, 8), Rgb(0, 0, 0));
+}
+
+TEST_F(SoftwareGXTest, TrianglesSharingEdgesTouchEveryPixelExactlyOnce)
+{
+    // Added up, a pixel drawn twice would show 20 instead of 10.
+    Blend(GXBlendFactor::One, GXBlendFactor::One);
+    const GXColor c{10, 10, 10, 255};
+    Draw(GXPrimitive::Triangles, {{10.3f, 10.7f, c}, {50.6f, 12.2f, c}, {47.1f, 40.2f, c},
+                                  {10.3f, 10.7f, c}, {47.1f, 40.2f, c}, {8.9f, 38.5f, c}});
+    // A fan of slices around a centre, with edges at every angle.
+    std::vector<Vertex> fan{{200.25f, 200.75f, c}};
+    for (int i = 0; i <= 17; ++i) {
+        const double a = 2.0 * M_PI * (i % 17) / 17.0;
+        fan.push_back({float(200.25 + 60 * std::cos(a)), float(200.75 + 60 * std::sin(a)), c});
+    }
+    Draw(GXPrimitive::TriangleFan, fan);
+    EXPECT_EQ(CountPixels(Rgb(20, 20, 20)), 0);
+    EXPECT_GT(CountPixels(Rgb(10, 10, 10)), 1000 + 10000);
+}
+
+TEST_F(SoftwareGXTest, TexelsDrawnOneToOneAreCopiedExactly)
+{
+    const GXTexObj texture =
+        MakeTexture(4, 4, [](int x, int y) { return GXColor{uint8_t(x * 60), uint8_t(y * 60), 7, 255}; });
+    UseTexture(texture);
+    Rect(20, 30, 24, 34, WHITE);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(gx->GetPixel(20 + x, 30 + y), Rgb(uint8_t(x * 60), uint8_t(y * 60), 7)) << x << "," << y;
+}
+
+TEST_F(SoftwareGXTest, SamplingIsBilinearAndClampsOrRepeatsAtTheEdges)
+{
+    const auto blackWhite = [](int x, int) { return x == 0 ? GXColor{0, 0, 0, 255} : WHITE; };
+    UseTexture(MakeTexture(2, 1, blackWhite, GXTexWrapMode::Clamp));
+    Rect(0, 0, 64, 1, WHITE);
+    EXPECT_EQ(gx->GetPixel(0, 0), Rgb(0, 0, 0));     // clamped before the first centre
+    EXPECT_EQ(gx->GetPixel(63, 0), Rgb(255, 255, 255));
+    const uint32_t middle = gx->GetPixel(32, 0) & 0xFF;
+    EXPECT_NEAR(int(middle), 132, 4);  // half way between the texel centres at 16 and 48
+
+    // Twice round a repeating texture over 8 pixels: the pattern comes again after 4.
+    const auto ramp = [](int x, int) { return GXColor{uint8_t(x * 80), 0, 0, 255}; };
+    UseTexture(MakeTexture(4, 4, ramp, GXTexWrapMode::Repeat));
+    Rect(0, 10, 8, 11, WHITE, 2.0f, 1.0f);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(gx->GetPixel(x, 10), gx->GetPixel(x + 4, 10)) << x;
+    UseTexture(MakeTexture(4, 4, ramp, GXTexWrapMode::Clamp));
+    Rect(0, 20, 8, 21, WHITE, 2.0f, 1.0f);
+    for (int x = 4; x < 8; ++x)
+        EXPECT_EQ(gx->GetPixel(x, 20), Rgb(240, 0, 0)) << x;
+}
+
+TEST_F(SoftwareGXTest, BlendFactorPairsCombineSourceAndDestination)
+{
+    struct Case
+    {
+        GXBlendFactor source, destination;
+        uint32_t expected;
+    } cases[] = {
+        // Source (200, 100, 50) at alpha 128 over (100, 100, 100).
+        {GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha, Rgb(150, 100, 75)},
+        {GXBlendFactor::SrcAlpha, GXBlendFactor::One, Rgb(200, 150, 125)},
+        {GXBlendFactor::Zero, GXBlendFactor::SrcClr, Rgb(78, 39, 20)},
+        {GXBlendFactor::SrcClr, GXBlendFactor::InvSrcAlpha, Rgb(128, 89, 69)},  // destination colour as source factor
+        {GXBlendFactor::SrcClr, GXBlendFactor::One, Rgb(178, 139, 120)},
+        {GXBlendFactor::SrcClr, GXBlendFactor::Zero, Rgb(78, 39, 20)},
+        {GXBlendFactor::SrcClr, GXBlendFactor::SrcClr, Rgb(157, 78, 39)},
+        {GXBlendFactor::One, GXBlendFactor::Zero, Rgb(200, 100, 50)},
+        {GXBlendFactor::DstAlpha, GXBlendFactor::InvDstAlpha, Rgb(200, 100, 50)},  // destination alpha reads 255
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        gx->SetBlendMode(GXBlendMode::None, GXBlendFactor::One, GXBlendFactor::Zero, GXLogicOp::NoOp);
+        Rect(0, float(row), 4, float(row + 1), GXColor{100, 100, 100, 255});
+        Blend(c.source, c.destination);
+        Rect(0, float(row), 4, float(row + 1), GXColor{200, 100, 50, 128});
+        EXPECT_EQ(gx->GetPixel(1, row), c.expected) << "factors " << int(c.source) << ", " << int(c.destination);
+        ++row;
+    }
+    // Additive light saturates instead of wrapping.
+    Blend(GXBlendFactor::SrcAlpha, GXBlendFactor::One);
+    Rect(0, 50, 4, 51, GXColor{255, 255, 255, 255});
+    Rect(0, 50, 4, 51, GXColor{255, 255, 255, 255});
+    EXPECT_EQ(gx->GetPixel(0, 50), Rgb(255, 255, 255));
+}
+
+TEST_F(SoftwareGXTest, SeparateAlphaTakesTheAlphaTexturesGreenTimesVertexAlpha)
+{
+    const GXTexObj colour = MakeTexture(2, 1, [](int, int) { return GXColor{200, 100, 40, 0}; });
+    const GXTexObj alpha = MakeTexture(2, 1, [](int x, int) { return GXColor{9, uint8_t(x ? 255 : 0), 9, 9}; });
+    UseSeparateAlpha(colour, alpha);
+    Blend(GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha);
+    Rect(0, 0, 2, 1, GXColor{255, 255, 255, 255});
+    EXPECT_EQ(gx->GetPixel(0, 0), Rgb(0, 0, 0));
+    EXPECT_EQ(gx->GetPixel(1, 0), Rgb(200, 100, 40));
+    Rect(4, 0, 6, 1, GXColor{255, 255, 255, 128});
+    EXPECT_EQ(gx->GetPixel(5, 0), Rgb(100, 50, 20));
+}
+
+TEST_F(SoftwareGXTest, SecondColourIsAddedToTheModulatedTexture)
+{
+    UseColour1(MakeTexture(1, 1, [](int, int) { return GXColor{100, 200, 40, 255}; }));
+    const GXColor half{128, 128, 128, 255}, added{10, 100, 255, 0};
+    Draw(GXPrimitive::Triangles, {{0, 0, half, 0, 0, added}, {8, 0, half, 1, 0, added}, {0, 8, half, 0, 1, added}});
+    EXPECT_EQ(gx->GetPixel(1, 1), Rgb(60, 200, 255));
+}
+
+TEST_F(SoftwareGXTest, LinesWidenAcrossTheirMinorAxisInSixthsOfAPixel)
+{
+    gx->SetLineWidth(18, GXTexOffset::Zero);
+    Draw(GXPrimitive::Lines, {{10, 20.5f, WHITE}, {30, 20.5f, WHITE}, {100.5f, 10, WHITE}, {100.5f, 30, WHITE}});
+    EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 3 * 20 + 3 * 20);
+    EXPECT_EQ(gx->GetPixel(15, 19), Rgb(255, 255, 255));
+    EXPECT_EQ(gx->GetPixel(15, 22), Rgb(0, 0, 0));
+    EXPECT_EQ(gx->GetPixel(99, 15), Rgb(255, 255, 255));
+
+    gx->SetPointSize(12, GXTexOffset::Zero);
+    Draw(GXPrimitive::Points, {{300, 300, GXColor{0, 255, 0, 255}}});
+    EXPECT_EQ(CountPixels(Rgb(0, 255, 0)), 4);
+    gx->SetLineWidth(0, GXTexOffset::Zero);
+    Draw(GXPrimitive::Lines, {{10, 200.5f, WHITE}, {30, 200.5f, WHITE}});
+    EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 120);
+}
+
+TEST_F(SoftwareGXTest, ProjectionViewportAndPositionMatrixPlaceVertices)
+{
+    // The unit square in a viewport of 100 × 50 pixels at (200, 100), y up.
+    gx->SetProjection(Mtx44::Ortho(1, 0, 0, 1, 0, 1), GXProjectionType::Orthographic);
+    gx->SetViewport(200, 100, 100, 50, 0, 1);
+    Rect(0, 0.5f, 0.5f, 1, WHITE);
+    EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 50 * 25);
+    EXPECT_EQ(gx->GetPixel(200, 100), Rgb(255, 255, 255));
+    EXPECT_EQ(gx->GetPixel(249, 124), Rgb(255, 255, 255));
+
+    // A 90 degree turn about the origin moves x onto y.
+    gx->FillFrameBuffer(GXColor{0, 0, 0, 255});
+    gx->SetProjection(Mtx44::Ortho(0, 480, 0, 640, 0, 1), GXProjectionType::Orthographic);
+    gx->SetViewport(0, 0, 640, 480, 0, 1);
+    gx->LoadPosMtxImm(Mtx34::Translation(100, 100, 0) * Mtx34::RotationAxisRad(0, 0, 1, float(M_PI / 2)), GX_PNMTX0);
+    Rect(0, 0, 40, 10, WHITE);
+    EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 400);
+    EXPECT_EQ(gx->GetPixel(95, 135), Rgb(255, 255, 255));
+    EXPECT_EQ(gx->GetPixel(135, 95), Rgb(0, 0, 0));
+}
+
+TEST_F(SoftwareGXTest, ScissorAndColourUpdateLimitWhatIsWritten)
+{
+    gx->SetScissor(10, 20, 30, 40);
+    Rect(0, 0, 640, 480, WHITE);
+    EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 1200);
+    EXPECT_EQ(gx->GetPixel(10, 20), Rgb(255, 255, 255));
+    EXPECT_EQ(gx->GetPixel(40, 60), Rgb(0, 0, 0));
+    gx->SetScissor(0, 0, 640, 480);
+    gx->SetColorUpdate(false);
+    Rect(0, 0, 640, 480, GXColor{1, 2, 3, 255});
+    EXPECT_EQ(CountPixels(Rgb(1, 2, 3)), 0);
+}
+
+TEST_F(SoftwareGXTest, CopyToTheDisplayScalesLinesAndClears)
+{
+    Rect(0, 0, 640, 240, GXColor{255, 0, 0, 255});
+    gx->SetCopyClear(GXColor{0, 0, 255, 255}, 0);
+    gx->SetDispCopySrc(0, 0, 640, 480);
+    gx->SetDispCopyDst(640, 240);
+    EXPECT_EQ(gx->SetDispCopyYScale(gx->GetYScaleFactor(480, 240)), 240u);
+    std::vector<uint8_t> display(DisplayBufferFormat::GetRowBytes(640) * 240);
+    gx->CopyDisp(display.data(), true);
+    std::vector<uint8_t> rgb(640 * 3);
+    DisplayBufferFormat::UnpackRowToRgb(display.data() + 119 * DisplayBufferFormat::GetRowBytes(640), 640, rgb.data());
+    EXPECT_GT(rgb[0], 200);
+    EXPECT_LT(rgb[2], 60);
+    DisplayBufferFormat::UnpackRowToRgb(display.data() + 120 * DisplayBufferFormat::GetRowBytes(640), 640, rgb.data());
+    EXPECT_LT(rgb[0], 60);
+    EXPECT_EQ(CountPixels(Rgb(0, 0, 255)), 640 * 480);
+}
+
+TEST_F(SoftwareGXTest, RecorderKeepsCallsAndVerticesAsWritten)
+{
+    GXRecorder recorder;
+    gx->SetRecorder(&recorder);
+    Blend(GXBlendFactor::SrcAlpha, GXBlendFactor::One);
+    Rect(1, 2, 3, 4, GXColor{9, 8, 7, 6});
+    ASSERT_EQ(recorder.CountCalls("SetBlendMode"), 1u);
+    EXPECT_EQ(recorder.GetCalls("SetBlendMode")[0].args, (std::vector<double>{1, 4, 1, 5}));
+    ASSERT_EQ(recorder.GetPrimitives().size(), 1u);
+    const GXRecorder::Primitive& quad = recorder.GetPrimitives()[0];
+    EXPECT_EQ(quad.type, GXPrimitive::Quads);
+    ASSERT_EQ(quad.vertices.size(), 4u);
+    EXPECT_EQ(quad.vertices[0].x, 3.0f);
+    EXPECT_EQ(quad.vertices[0].y, 2.0f);
+    EXPECT_EQ(quad.vertices[3].colour0.a, 6);
+}
+
+TEST_F(SoftwareGXTest, TexelFormatsAreDecodedOnceIntoTheSameTexels)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 8 * 8; ++i)
+        rgba.insert(rgba.end(), {uint8_t(i * 4), uint8_t(255 - i * 4), uint8_t(i), 255});
+    const TPLFormatInfo* info = FindTPLFormatInfo(TPL_FORMAT_RGBA8);
+    ASSERT_NE(info, nullptr);
+    const std::vector<uint8_t> tiled = TPLTexelCodec::Encode(*info, rgba.data(), 8, 8);
+    GXTexObj texture;
+    texture.Init(tiled.data(), 8, 8, GXTexFmt::RGBA8, GXTexWrapMode::Clamp, GXTexWrapMode::Clamp, false);
+    UseTexture(texture);
+    Rect(0, 0, 8, 8, WHITE);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(gx->GetPixel(i % 8, i / 8), Rgb(uint8_t(i * 4), uint8_t(255 - i * 4), uint8_t(i))) << i;
+}
+
+TEST_F(SoftwareGXTest, GoldenSeparateAlphaQuad)
+{
+    Checkerboard(64, 64);
+    const GXTexObj colour = MakeTexture(16, 16, [](int x, int y) {
+        return GXColor{uint8_t(x * 16), uint8_t(y * 16), uint8_t(255 - x * 8), 255};
+    });
+    const GXTexObj alpha = MakeTexture(16, 16, [](int x, int y) {
+        const double d = std::hypot(x - 7.5, y - 7.5);
+        return GXColor{0, uint8_t(std::max(0.0, 255 - d * 30)), 0, 0};
+    });
+    UseSeparateAlpha(colour, alpha);
+    Blend(GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha);
+    Rect(4, 4, 60, 60, GXColor{255, 255, 255, 220});
+    EXPECT_TRUE(GoldenImage::Matches("separate_alpha", Crop(64, 64), 64, 64));
+}
+
+TEST_F(SoftwareGXTest, GoldenBlendModes)
+{
+    // Columns of 16 pixels, one blend pair each, over stripes of colour.
+    for (int y = 0; y < 48; y += 12)
+        Rect(0, float(y), 144, float(y + 12),
+             GXColor{uint8_t(y * 5), uint8_t(255 - y * 5), uint8_t(80 + y), 255});
+    const GXBlendFactor pairs[9][2] = {
+        {GXBlendFactor::One, GXBlendFactor::Zero},        {GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+        {GXBlendFactor::SrcAlpha, GXBlendFactor::One},    {GXBlendFactor::Zero, GXBlendFactor::SrcClr},
+        {GXBlendFactor::SrcClr, GXBlendFactor::InvSrcAlpha}, {GXBlendFactor::SrcClr, GXBlendFactor::One},
+        {GXBlendFactor::SrcClr, GXBlendFactor::Zero},     {GXBlendFactor::SrcClr, GXBlendFactor::SrcClr},
+        {GXBlendFactor::One, GXBlendFactor::One},
+    };
+    for (int i = 0; i < 9; ++i) {
+        Blend(pairs[i][0], pairs[i][1]);
+        const float x0 = float(i * 16), x1 = x0 + 16;
+        const GXColor top{255, 160, 40, 255}, bottom{40, 120, 255, 0};
+        Draw(GXPrimitive::Quads, {{x1, 0, top}, {x1, 48, bottom}, {x0, 48, bottom}, {x0, 0, top}});
+    }
+    EXPECT_TRUE(GoldenImage::Matches("blend_modes", Crop(144, 48), 144, 48));
+}
+
+TEST_F(SoftwareGXTest, GoldenScissoredClear)
+{
+    Checkerboard(64, 64);
+    gx->SetScissor(8, 16, 40, 24);
+    gx->SetProjection(Mtx44::Ortho(0, 1, 0, 1, 0, 1), GXProjectionType::Orthographic);
+    Rect(0, 0, 1, 1, GXColor{30, 90, 200, 255});
+    EXPECT_TRUE(GoldenImage::Matches("scissored_clear", Crop(64, 64), 64, 64));
+}
+
+TEST_F(SoftwareGXTest, GoldenRotatedQuad)
+{
+    Checkerboard(64, 64);
+    UseTexture(MakeTexture(8, 8, [](int x, int y) {
+        return GXColor{uint8_t(x * 32), uint8_t((x + y) % 2 ? 255 : 90), uint8_t(y * 32), 255};
+    }));
+    gx->LoadPosMtxImm(Mtx34::Translation(32, 32, 0) * Mtx34::RotationAxisRad(0, 0, 1, 0.5f), GX_PNMTX0);
+    Rect(-20, -14, 20, 14, GXColor{255, 230, 200, 255});
+    EXPECT_TRUE(GoldenImage::Matches("rotated_quad", Crop(64, 64), 64, 64));
+}
+
+TEST_F(SoftwareGXTest, GoldenTexturedTriangleWithColour1)
+{
+    Checkerboard(64, 64);
+    UseColour1(MakeTexture(4, 4, [](int x, int y) { return GXColor{uint8_t(x * 60), 80, uint8_t(y * 60), 255}; },
+                           GXTexWrapMode::Repeat));
+    const GXColor colour{255, 200, 160, 255};
+    Draw(GXPrimitive::Triangles, {{4, 6, colour, 0, 0, GXColor{0, 0, 0, 0}},
+                                  {60, 20, colour, 2, 0, GXColor{90, 0, 0, 0}},
+                                  {20, 60, colour, 0, 2, GXColor{0, 0, 120, 0}}});
+    EXPECT_TRUE(GoldenImage::Matches("colour1_triangle", Crop(64, 64), 64, 64));
+}
+
+TEST_F(SoftwareGXTest, GoldenLinesPointsStripsAndFans)
+{
+    gx->SetLineWidth(6, GXTexOffset::Zero);
+    Draw(GXPrimitive::LineStrip, {{4, 4, WHITE}, {60, 10, GXColor{255, 0, 0, 255}}, {30, 30, GXColor{0, 255, 0, 255}}});
+    gx->SetLineWidth(21, GXTexOffset::Zero);
+    Draw(GXPrimitive::Lines, {{4, 40, GXColor{255, 255, 0, 255}}, {20, 60, GXColor{0, 255, 255, 255}}});
+    gx->SetPointSize(15, GXTexOffset::Zero);
+    Draw(GXPrimitive::Points, {{40, 40, WHITE}, {50.5f, 45.5f, GXColor{255, 0, 255, 255}}});
+    Draw(GXPrimitive::TriangleStrip, {{30, 50, GXColor{0, 0, 255, 255}}, {36, 62, WHITE}, {44, 52, WHITE},
+                                      {52, 62, GXColor{255, 0, 0, 255}}});
+    std::vector<Vertex> fan{{48, 24, WHITE}};
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 2 * M_PI * (i % 12) / 12;
+        fan.push_back({float(48 + 10 * std::cos(a)), float(24 + 10 * std::sin(a)), GXColor{0, 90, 160, 255}});
+    }
+    Draw(GXPrimitive::TriangleFan, fan);
+    EXPECT_TRUE(GoldenImage::Matches("primitives", Crop(64, 64), 64, 64));
+}
+
+using SoftwareGXDeathTest = SoftwareGXTest;
+
+TEST_F(SoftwareGXDeathTest, MisuseIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            gx->SetTevColorIn(0, GXTevColorArg::TexC, GXTevColorArg::Zero, GXTevColorArg::RasA, GXTevColorArg::Zero);
+            Rect(0, 0, 1, 1, WHITE);
+        },
+        "Unsupported texture environment");
+    EXPECT_DEATH(
+        {
+            gx->Begin(GXPrimitive::Quads, 0, 4);
+            gx->Color4u8(1, 2, 3, 4);
+        },
+        "Color4u8 does not follow the vertex descriptor");
+    EXPECT_DEATH(
+        {
+            gx->Begin(GXPrimitive::Points, 0, 2);
+            gx->Position2f32(0, 0);
+            gx->Color4u8(1, 2, 3, 4);
+            gx->End();
+        },
+        "End before every vertex");
+}
+} // namespace
