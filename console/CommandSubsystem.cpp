@@ -2,11 +2,13 @@
 
 #include "console/AutoRegisteredQuilCommands.h"
 #include "console/GameVarManagerSubsystem.h"
+#include "files/FileSystem.h"
 
 template <>
 void SubsystemBase<CommandSystem>::SetDependencies()
 {
     AddStartupRequirement(theGameVarManager);
+    AddUseRequirement(theFileSystem);
 }
 
 CommandSubsystem theCommandSystem("CommandSystem", UPDATE_QUEUE_SERVICES);

@@ -2,81 +2,436 @@
 
 #include "console/AutoRegisteredQuilCommands.h"
 #include "console/GameVar.h"
+#include "console/GameVarBool.h"
 #include "console/GameVarManagerSubsystem.h"
-#include "console/QuilCommand.h"
+#include "console/SyntaxErrorReport.h"
+#include "core/AssertionFailure.h"
 #include "core/LogSystem.h"
+#include "files/FileSystem.h"
+#include "files/ParseBuffer.h"
+#include "files/QuilFileText.h"
+#include "files/SyntaxErrorException.h"
 
-#include <cctype>
+#include <optional>
+#include <stdexcept>
 
-bool CommandSystem::CaseBlindLess::operator()(const std::string& a, const std::string& b) const
+namespace
 {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::toupper(static_cast<unsigned char>(a[i]));
-        const int cb = std::toupper(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb;
+const char* const UNKNOWN_COMMAND = "ERROR: Unknown command \"%s\"; type HELP for a list of commands.\n";
+const char* const PIECE_STOP_CHARS = "\";";
+
+// How deeply command strings are nested on this thread, and whether the
+// innermost one hit the limit: then every enclosing string and command file
+// stops too, or an alias such as "a;a" would still run 2^32 pieces.
+thread_local int t_nesting = 0;
+thread_local bool t_isStopped = false;
+
+class NestingLevel
+{
+public:
+    NestingLevel() { ++t_nesting; }
+    ~NestingLevel()
+    {
+        if (--t_nesting == 0)
+            t_isStopped = false;
     }
-    return a.size() < b.size();
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
+GameVar* FindGameVar(const std::string& name)
+{
+    return theGameVarManager.DoesExist() ? theGameVarManager->FindGameVar(name) : nullptr;
 }
 
+bool StartsWith(const BasicCaseInsensitiveString<>& name, const BasicCaseInsensitiveString<>& prefix)
+{
+    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+}
+
+CommandSystem::CommandSystem()
+    : m_helpCommand("Help", [this](const std::string& arguments) { Command_Help(arguments); }, {},
+                    "Command-line system help / command list", ""),
+      m_crashCommand("Crash", [this](const std::string& arguments) { Command_Crash(arguments); }, {},
+                     "Cause a crash", ""),
+      m_throwStdCommand("ThrowStd", [this](const std::string& arguments) { Command_ThrowStd(arguments); }, {},
+                        "Causes a standard C++ exception to be thrown", ""),
+      m_throwQuilCommand("ThrowQuil", [this](const std::string& arguments) { Command_ThrowQuil(arguments); }, {},
+                         "Causes a Quil exception to be thrown", ""),
+      m_aliasCommand("Alias", [this](const std::string& arguments) { Command_Alias(arguments); }, {},
+                     "Create an alias for a command string", ""),
+      m_conditionalCommand("Conditional", [this](const std::string& arguments) { Command_Conditional(arguments); },
+                           {}, "Execute different commands depending on a game variable", "")
+{
+}
+
+// Normally Shutdown has emptied the registry already. A command system
+// destroyed without it must still not leave the handles below to look
+// commands up in a registry that is being destroyed.
 CommandSystem::~CommandSystem()
 {
-    for (auto& entry : m_commands)
-        delete entry.second;
+    DeleteAllCommands();
+    QuilCommand::s_isCommandSystemReady = false;
 }
 
 void CommandSystem::Startup()
 {
-    for (InternalCommand* command : AutoRegisteredQuilCommands::RegistrationDoneGetAutoRegisteredCommands()) {
-        auto it = m_commands.find(command->m_name);
-        if (it != m_commands.end())
-            delete it->second;
-        m_commands[command->m_name] = command;
-    }
+    for (InternalCommand* command : AutoRegisteredQuilCommands::RegistrationDoneGetAutoRegisteredCommands())
+        if (!RegisterInternalCommand(command))
+            delete command;
     QuilCommand::s_isCommandSystemReady = true;
 }
 
 void CommandSystem::Shutdown()
 {
+    DeleteAllCommands();
     QuilCommand::s_isCommandSystemReady = false;
+}
+
+void CommandSystem::DeleteAllCommands()
+{
+    MutexLock lock(m_mutex);
+    for (auto& entry : m_registry)
+        delete entry.second;
+    m_registry.clear();
 }
 
 void CommandSystem::RegisterCommand(const std::string& name, const InternalCommand::Handler& handler,
                                     const std::string& help, const std::string& usage)
 {
-    InternalCommand*& command = m_commands[name];
-    if (!command)
-        command = new InternalCommand{name, handler, {}, help, usage};
-    command->m_handler = handler;
-    command->m_help = help;
-    command->m_usage = usage;
+    bool wasAlias = false;
+    {
+        MutexLock lock(m_mutex);
+        FindOrCreateInternalCommandLocked(name, wasAlias)->Register(handler, help, usage);
+    }
+    if (wasAlias)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: '%s' is no longer an alias because a command has been registered with the same name.",
+                       name.c_str());
 }
 
-void CommandSystem::UnregisterCommand(const std::string& name)
+InternalCommand* CommandSystem::FindOrCreateInternalCommand(const std::string& name)
 {
-    auto it = m_commands.find(name);
-    if (it == m_commands.end())
+    bool wasAlias = false;
+    InternalCommand* command;
+    {
+        MutexLock lock(m_mutex);
+        command = FindOrCreateInternalCommandLocked(name, wasAlias);
+    }
+    if (wasAlias)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: '%s' is no longer an alias because a command has been registered with the same name.",
+                       name.c_str());
+    return command;
+}
+
+InternalCommand* CommandSystem::FindOrCreateInternalCommandLocked(const std::string& name, bool& wasAlias)
+{
+    const auto found = m_registry.find(name);
+    if (found != m_registry.end())
+        return found->second;
+    auto* command = new InternalCommand(name);
+    m_registry.emplace(name, command);
+    wasAlias = m_aliases.erase(name) != 0;
+    return command;
+}
+
+InternalCommand* CommandSystem::FindInternalCommand(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    const auto found = m_registry.find(name);
+    return found == m_registry.end() ? nullptr : found->second;
+}
+
+InternalCommand* CommandSystem::CreateInternalCommand(const std::string& name, InternalCommand::Handler handler,
+                                                      InternalCommand::Completion tabCompletion,
+                                                      const std::string& help, const std::string& usage)
+{
+    MutexLock lock(m_mutex);
+    if (m_registry.count(name))
+        return nullptr;
+    auto* command = new InternalCommand(name, std::move(handler), std::move(tabCompletion), help, usage);
+    m_registry.emplace(name, command);
+    return command;
+}
+
+bool CommandSystem::RegisterInternalCommand(InternalCommand* command)
+{
+    if (!command)
+        return false;
+    MutexLock lock(m_mutex);
+    return m_registry.emplace(command->GetName(), command).second;
+}
+
+void CommandSystem::DestroyInternalCommand(InternalCommand*& command)
+{
+    if (!command)
         return;
-    delete it->second;
-    m_commands.erase(it);
+    MutexLock lock(m_mutex);
+    const auto found = m_registry.find(command->GetName());
+    // Only this very command: another one under the name is not the
+    // caller's to delete.
+    if (found == m_registry.end() || found->second != command)
+        return;
+    m_registry.erase(found);
+    delete command;
+    command = nullptr;
+}
+
+void CommandSystem::RegisterAlias(const std::string& name, const std::string& commandString)
+{
+    if (FindInternalCommand(name)) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not registered as a command alias because it is a real command.",
+                       name.c_str());
+        return;
+    }
+    if (FindGameVar(name)) {
+        theLog->Printf(Rgba::RED,
+                       "ERROR: '%s' was not registered as a command alias because it is already a game variable.",
+                       name.c_str());
+        return;
+    }
+    MutexLock lock(m_mutex);
+    m_aliases[name] = commandString;
+}
+
+void CommandSystem::UnregisterAlias(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    m_aliases.erase(name);
+}
+
+bool CommandSystem::IsAliasRegistered(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    return m_aliases.count(name) != 0;
+}
+
+void CommandSystem::ExecuteCommandString(const std::string& commandString)
+{
+    RunCommandString(commandString, "");
+}
+
+void CommandSystem::RunCommandString(const std::string& commandString, const std::string& location)
+{
+    if (t_isStopped)
+        return;
+    if (t_nesting >= MAX_NESTING) {
+        t_isStopped = true;
+        theLog->Printf(Rgba::RED,
+                       "ERROR: Command strings nested more than %d deep; \"%s\" was not run. Does an alias or "
+                       "command file run itself?\n",
+                       MAX_NESTING, commandString.c_str());
+        return;
+    }
+    const NestingLevel level;
+
+    ParseBuffer buffer(commandString, "unnamed", ParseBuffer::REPORT_EXCEPTION);
+    while (!t_isStopped) {
+        std::string piece;
+        try {
+            if (buffer.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE))
+                return;
+            piece = buffer.ParseStringToToken(PIECE_STOP_CHARS, ParseBuffer::SKIP_WHITESPACE);
+            while (buffer.AdvanceToNextToken() == '"') {
+                piece += '"' + buffer.ParseQuotedString(false) + '"';
+                piece += buffer.ParseStringToToken(PIECE_STOP_CHARS, ParseBuffer::DONT_SKIP_WHITESPACE);
+            }
+            if (buffer.AdvanceToNextToken() == ';')
+                buffer.ParseExpectedToken(';');
+        } catch (const SyntaxErrorException& e) {
+            LogSyntaxErrorReport(buffer, commandString, e.GetMessage());
+            if (!location.empty())
+                theLog->Printf(Rgba::RED, "ERROR: The rest of %s was not run.\n", location.c_str());
+            return;
+        }
+        ExecuteCommandSubstring(piece);
+    }
+}
+
+void CommandSystem::ExecuteCommandSubstring(const std::string& piece)
+{
+    const std::size_t start = piece.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return;
+    const std::size_t space = piece.find(' ', start);
+    if (space == std::string::npos)
+        ExecuteCommand(piece.substr(start), "");
+    else
+        ExecuteCommand(piece.substr(start, space - start), piece.substr(space + 1));
 }
 
 void CommandSystem::ExecuteCommand(const std::string& name, const std::string& arguments)
 {
     if (name.empty())
         return;
-    auto it = m_commands.find(name);
-    if (it != m_commands.end()) {
-        if (it->second->m_handler)
-            it->second->m_handler(arguments);
+
+    std::optional<std::string> alias;
+    std::optional<InternalCommand::Handler> handler;
+    {
+        MutexLock lock(m_mutex);
+        if (const auto found = m_aliases.find(name); found != m_aliases.end())
+            alias = found->second;
+        else if (const auto command = m_registry.find(name); command != m_registry.end())
+            handler = command->second->GetHandler();
+    }
+
+    if (alias) {
+        ExecuteCommandString(*alias);
+    } else if (handler) {
+        // A copy: the handler may replace or remove its own command.
+        if (*handler)
+            (*handler)(arguments);
+    } else if (GameVar* variable = FindGameVar(name)) {
+        ExecuteGameVarCommand(variable, arguments);
+    } else {
+        theLog->Printf(Rgba::RED, UNKNOWN_COMMAND, name.c_str());
+    }
+}
+
+void CommandSystem::ExecuteGameVarCommand(GameVar* variable, const std::string& arguments)
+{
+    if (!arguments.empty())
+        variable->SetFromString(arguments);
+    theLog->Printf("%s", variable->GetReport().c_str());
+}
+
+// A stand-in for the included-files reader: the file whole, without its
+// byte-order mark and comments; include directives are not expanded.
+void CommandSystem::ExecCommandsFromFile(const QuilPath& path)
+{
+    if (!theFileSystem.IsReady() || !theFileSystem->DoesFileExist(path))
+        return;
+    QuilFileText file(path, std::ios::in);
+    if (!file.IsOpen())
+        return;
+    std::string text = file.ReadIntoString();
+    file.Close();
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+
+    ParseBuffer buffer(text, path.GetStringVersion(), ParseBuffer::REPORT_EXCEPTION);
+    buffer.StripComments();
+    while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
+        const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + path.GetTextForm() + "'";
+        const std::string line = buffer.ParseStringToEndOfLine();
+        // One bad line (a value a variable refuses, a failing command) must
+        // not keep the rest of a settings file from running.
+        try {
+            RunCommandString(line, location);
+        } catch (const std::exception& e) {
+            theLog->Printf(Rgba::RED, "ERROR: %s failed: %s\n", location.c_str(), e.what());
+        }
+    }
+}
+
+void CommandSystem::SetCustomTabCompletionHandler(const std::string& name, const InternalCommand::Completion& handler)
+{
+    MutexLock lock(m_mutex);
+    if (const auto found = m_registry.find(name); found != m_registry.end())
+        found->second->SetTabCompletion(handler);
+}
+
+std::vector<std::string> CommandSystem::HandleCustomTabCompletion(const std::string& commandName,
+                                                                  const std::string& text)
+{
+    InternalCommand::Completion completion;
+    {
+        MutexLock lock(m_mutex);
+        const auto found = m_registry.find(commandName);
+        if (found == m_registry.end())
+            return {};
+        completion = found->second->GetTabCompletion();
+    }
+    return completion ? completion(text) : std::vector<std::string>();
+}
+
+std::vector<std::string> CommandSystem::BuildMatchingCommandList(const std::string& prefix)
+{
+    const BasicCaseInsensitiveString<> key(prefix);
+    std::vector<std::string> names;
+    {
+        MutexLock lock(m_mutex);
+        for (const auto& [name, command] : m_registry)
+            if (StartsWith(name, key))
+                names.push_back(command->GetName());
+    }
+    if (theGameVarManager.DoesExist())
+        for (const GameVar* variable : theGameVarManager->FindGameVarsByPrefix(key))
+            names.push_back(variable->GetName().GetAsString());
+    return names;
+}
+
+void CommandSystem::Command_Help(const std::string& arguments)
+{
+    // Copies, printed outside the lock: printing must never wait for it.
+    if (arguments.empty()) {
+        std::vector<InternalCommand> commands;
+        {
+            MutexLock lock(m_mutex);
+            for (const auto& entry : m_registry)
+                commands.push_back(*entry.second);
+        }
+        theLog->Printf("Total of %d registered console commands:\n", static_cast<int>(commands.size()));
+        for (const InternalCommand& command : commands)
+            command.PrintHelp();
         return;
     }
-    if (GameVar* variable = theGameVarManager.IsReady() ? theGameVarManager->FindGameVar(name) : nullptr) {
-        if (!arguments.empty())
-            variable->SetFromString(arguments);
-        theLog->Printf("%s", variable->GetReport().c_str());
+
+    std::optional<InternalCommand> command;
+    {
+        MutexLock lock(m_mutex);
+        if (const auto found = m_registry.find(arguments); found != m_registry.end())
+            command = *found->second;
+    }
+    if (command)
+        command->PrintHelpWithUsage();
+    else
+        theLog->Printf(Rgba::RED, UNKNOWN_COMMAND, arguments.c_str());
+}
+
+void CommandSystem::Command_Crash(const std::string&)
+{
+    QUIL_FAIL("CommandSystem", "The Crash command was executed.");
+}
+
+void CommandSystem::Command_ThrowStd(const std::string&)
+{
+    throw std::runtime_error("Message for std::runtime_error thrown with ThrowStd command");
+}
+
+void CommandSystem::Command_ThrowQuil(const std::string&)
+{
+    throw QuilException("Message for QuilException thrown with ThrowQuil command", "Title for QuilException");
+}
+
+void CommandSystem::Command_Alias(const std::string& arguments)
+{
+    const auto words = ReadArgumentWords(arguments, 2);
+    if (!words)
+        return;
+    const std::string& name = (*words)[0];
+    if (name.empty()) {
+        theLog->Printf(Rgba::RED, "ERROR: Invalid Alias command. Syntax is Alias <name> \"<commandString>\"");
         return;
     }
-    theLog->Printf(Rgba::RED, "ERROR: Unknown command \"%s\"; type HELP for a list of commands.\n", name.c_str());
+    RegisterAlias(name, (*words)[1]);
+}
+
+void CommandSystem::Command_Conditional(const std::string& arguments)
+{
+    const auto words = ReadArgumentWords(arguments, 3);
+    if (!words)
+        return;
+    const std::string& name = (*words)[0];
+    auto* variable = dynamic_cast<GameVarBool*>(name.empty() ? nullptr : FindGameVar(name));
+    if (!variable) {
+        theLog->Printf(Rgba::RED, "ERROR: Invalid usage. Syntax is Conditional <GameVarBool> "
+                                  "<CommandStringToExecuteIfTrue> [CommandStringToExecuteIfFalse]");
+        return;
+    }
+    const std::string& chosen = variable->Get() ? (*words)[1] : (*words)[2];
+    if (!chosen.empty())
+        ExecuteCommandString(chosen);
 }

@@ -4,7 +4,7 @@
 #include "console/ConfigFileLoader.h"
 #include "console/GameVarManagerSubsystem.h"
 
-bool GameVar::s_isGameVarManagerReady = false;
+std::atomic<bool> GameVar::s_isGameVarManagerReady = false;
 
 void GameVar::ValidationException::Show() const
 {
@@ -26,6 +26,9 @@ GameVar::~GameVar()
     if (s_isGameVarManagerReady)
         theGameVarManager->UnregisterGameVar(this);
     else
+        // A variable that dies while still queued (a local of a test, a
+        // static destroyed after the manager shut down) must not stay behind
+        // in the queue as a dangling pointer.
         AutoRegisteringGameVars::UnregisterGameVar(this);
 }
 
@@ -36,9 +39,6 @@ std::string GameVar::GetReport()
 
 void GameVar::OnSet()
 {
-    // No change function runs before the configuration loader has started:
-    // not during static construction, nor while the command line is first
-    // applied.
     if (m_onChange && theConfigFileLoader.IsReady())
         m_onChange();
 }

@@ -17,9 +17,8 @@ void GameVarBool::Set(bool value)
 void GameVarBool::SetFromString(const std::string& text)
 {
     std::istringstream stream(text);
+    // Bytes from 0x80 up are never letters here, whatever the locale.
     const char first = text.empty() ? '\0' : text[0];
-    // Only the exact words "true" and "false" read as words; anything else
-    // reads as 0 or 1. Bytes from 0x80 up are never letters here.
     if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))
         stream >> std::boolalpha;
     bool value;

@@ -1,6 +1,9 @@
 #pragma once
 #include "console/GameVar.h"
 
+// A switch. From text it takes only the exact words "true" and "false" (when
+// the text begins with a letter) or the numbers 0 and 1; anything else keeps
+// the value, and the change function runs either way.
 class GameVarBool : public GameVar
 {
 public:
@@ -18,5 +21,5 @@ public:
     std::string ToString() override;
 
 private:
-    bool m_value;
+    std::atomic<bool> m_value;
 };

@@ -1,6 +1,13 @@
 #include "console/GameVarManagerSubsystem.h"
 
 #include "console/AutoRegisteringGameVars.h"
+#include "files/FileSystem.h"
+
+template <>
+void SubsystemBase<GameVarManager>::SetDependencies()
+{
+    AddUseRequirement(theFileSystem);
+}
 
 GameVarManagerSubsystem theGameVarManager("GameVarManager", UPDATE_QUEUE_SERVICES);
 

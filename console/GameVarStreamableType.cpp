@@ -12,6 +12,7 @@ bool Extract(std::istringstream& stream, T& value)
     return static_cast<bool>(stream >> value);
 }
 
+// These raise SyntaxErrorException on text that does not read.
 bool Extract(std::istringstream& stream, Vector2& value)
 {
     value.SetFromStream(stream);
@@ -29,20 +30,6 @@ std::string Write(const T& value)
 {
     std::ostringstream stream;
     stream << value;
-    return stream.str();
-}
-
-std::string Write(const Vector2& value)
-{
-    std::ostringstream stream;
-    stream << "( " << value.x << ", " << value.y << " )";
-    return stream.str();
-}
-
-std::string Write(const Rgba& value)
-{
-    std::ostringstream stream;
-    stream << "( " << int(value.r) << ", " << int(value.g) << ", " << int(value.b) << ", " << int(value.a) << " )";
     return stream.str();
 }
 }
@@ -65,8 +52,8 @@ void GameVarStreamableType<T>::SetFromString(const std::string& text)
 {
     std::istringstream stream(text);
     try {
-        // Read into a temporary and store only what was read and accepted:
-        // an unreadable text leaves the value as it was.
+        // Read into a temporary, then validate, then store: text that does
+        // not read never reaches the validator or the value.
         T value = m_value;
         if (!Extract(stream, value))
             return;
@@ -85,7 +72,7 @@ void GameVarStreamableType<T>::SetFromString(const std::string& text)
 template <class T>
 std::string GameVarStreamableType<T>::ToString()
 {
-    return Write(m_value);
+    return Write<T>(m_value);
 }
 
 template <class T>

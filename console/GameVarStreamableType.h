@@ -4,7 +4,11 @@
 #include "core/Vector2.h"
 
 // A variable of a type read from and written to text streams: int, unsigned
-// int, float, double, Vector2 and Rgba (instantiated in the .cpp only).
+// int, float, double, Vector2 and Rgba (instantiated in the .cpp only). It
+// keeps its default for the report. Setting it from text reads the leading
+// value; text that does not read leaves the value as it was, and so does a
+// value the validation function refuses. Setting from text runs no change
+// function; Set does.
 template <class T>
 class GameVarStreamableType : public GameVar
 {
@@ -28,14 +32,15 @@ public:
     const T& GetDefault() const { return m_default; }
     void SetValidator(Validator validator) { m_validator = std::move(validator); }
 
+    // Name, blank, value, " Default ", default, blank, description.
     std::string GetReport() override;
     void SetFromString(const std::string& text) override;
     std::string ToString() override;
     virtual std::string DefaultToString();
 
 private:
-    T m_value;
-    T m_default;
+    std::atomic<T> m_value;
+    const T m_default;
     Validator m_validator;
 };
 

@@ -8,6 +8,12 @@ GameVarString::GameVarString(const BasicCaseInsensitiveString<>& name, const std
 {
 }
 
+std::string GameVarString::Get()
+{
+    MutexLock lock(m_mutex);
+    return m_value;
+}
+
 void GameVarString::SetFromString(const std::string& text)
 {
     ParseBuffer buffer(text, "", ParseBuffer::REPORT_EXCEPTION);
@@ -15,7 +21,10 @@ void GameVarString::SetFromString(const std::string& text)
         const std::string word = buffer.ParseWord();
         if (m_validator)
             m_validator(word);
-        m_value = word;
+        {
+            MutexLock lock(m_mutex);
+            m_value = word;
+        }
         OnSet();
     } catch (QuilException& e) {
         e.SetMessage("Tried to set string game var '" + GetName().GetAsString() + "' using input '" + text +
@@ -26,5 +35,5 @@ void GameVarString::SetFromString(const std::string& text)
 
 std::string GameVarString::ToString()
 {
-    return "\"" + m_value + "\"";
+    return "\"" + Get() + "\"";
 }

@@ -1,22 +1,31 @@
 #pragma once
 #include "console/InternalCommand.h"
 
+#include <atomic>
 #include <string>
 
-// A console command held by an object for the object's lifetime. Made before
-// the command system is ready, it waits in the static registry.
+// The handle through which code declares a console command for its own
+// lifetime, as a static object or a member of a subsystem. Declared before
+// the command system has started, the command waits in the queue of
+// AutoRegisteredQuilCommands; afterwards it is registered at once. A name
+// that is already taken leaves the handle empty, and the first declaration
+// keeps the name. The command system owns the command; the handle removes
+// it again when it is destroyed while the command system runs.
 class QuilCommand
 {
 public:
-    QuilCommand(const std::string& name, InternalCommand::Handler handler,
-                InternalCommand::Completion completion, const std::string& help, const std::string& usage);
+    QuilCommand(const std::string& name, InternalCommand::Handler handler, InternalCommand::Completion tabCompletion,
+                const std::string& help, const std::string& usage);
     ~QuilCommand();
     QuilCommand(const QuilCommand&) = delete;
     QuilCommand& operator=(const QuilCommand&) = delete;
 
-    static bool s_isCommandSystemReady;
+    // Null when the name was already taken.
+    const InternalCommand* GetCommand() const { return m_command; }
+
+    // Set while the command system runs (from its Startup to its Shutdown).
+    static std::atomic<bool> s_isCommandSystemReady;
 
 private:
-    std::string m_name;
-    InternalCommand* m_queued = nullptr;
+    InternalCommand* m_command;
 };

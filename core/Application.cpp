@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "core/Random.h"
 #include "core/SubsystemManager.h"
+#include "files/LocalizedStringTable.h"
 
 #include <ctime>
 
@@ -80,6 +81,8 @@ void Application::Shutdown()
     theLog->Printf("::: Shutdown : Application (finished)\n");
     theSubsystemManager.ShutDownSystems();
     theSubsystemManager.DestroySystems();
+    delete LocalizedStringTable::s_localeStringTable;
+    LocalizedStringTable::s_localeStringTable = nullptr;
 }
 
 void Application::RequestShutdown(bool saveGameVars)

@@ -144,12 +144,13 @@ float TraceMovingDiscAndLineSegmentCollide2d(const Vector2& position, const Vect
     normal = normal * radius;
 
     const LineSegment2 path(position, move);
-    float side1 = NO_CONTACT;
-    if (!TraceMovingPointAndLineSegmentCollide2d(path, LineSegment2(s + normal, e), side1))
-        side1 = NO_CONTACT;
-    float side2 = NO_CONTACT;
-    if (!TraceMovingPointAndLineSegmentCollide2d(path, LineSegment2(s - normal, e), side2))
-        side2 = NO_CONTACT;
+    auto traceSide = [&path, &e](const Vector2& sideStart) {
+        float fraction;
+        return TraceMovingPointAndLineSegmentCollide2d(path, LineSegment2(sideStart, e), fraction) ? fraction
+                                                                                                     : NO_CONTACT;
+    };
+    const float side1 = traceSide(s + normal);
+    const float side2 = traceSide(s - normal);
 
     return std::min({1.0f, atStart, atEnd, side1, side2});
 }

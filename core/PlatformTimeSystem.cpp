@@ -28,7 +28,6 @@ Clock* ApplicationClock()
 
 PlatformTimeSystem::~PlatformTimeSystem() = default;
 
-
 void PlatformTimeSystem::Startup()
 {
     m_systemMasterClock = new Clock(nullptr);

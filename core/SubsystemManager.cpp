@@ -1,5 +1,6 @@
 #include "core/SubsystemManager.h"
 
+#include "core/AssertionFailure.h"
 #include "core/AutoRegisteredSubsystems.h"
 #include "core/LogSystem.h"
 #include "core/SubsystemBaseParent.h"
@@ -107,6 +108,8 @@ void SubsystemManager::StartUpSystems()
 
 void SubsystemManager::StartSystemLoadingThread()
 {
+    QUIL_ASSERT(theThreadSystem.IsReady(), "SubsystemManager",
+                "The subsystem loading thread needs the thread system, which has not started.");
     for (SubsystemBaseParent* holder : m_creationQueue)
         holder->CreateMutexforThreadedLoading();
     theThreadSystem->StartAndManage(std::make_unique<SubsystemLoadingThread>(m_creationQueue), Thread::Normal, {},

@@ -3,6 +3,8 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "files/FileTree.h"
+#include "files/MemoryPackFile.h"
+#include "files/PackFile.h"
 #include "files/PlatformQuilFile.h"
 
 #include <boost/regex.hpp>
@@ -55,6 +57,44 @@ void PlatformFileSystem::AddFileTree(const BasicCaseInsensitiveString<>& basePat
 {
     MutexLock lock(m_fileTreesMutex);
     m_fileTrees[basePathName].push_back(tree);
+}
+
+void PlatformFileSystem::AddPackFile(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath)
+{
+    auto* pack = new PackFile(basePathName, packPath);
+    pack->Initialize();
+    AddFileTree(basePathName, pack);
+}
+
+void PlatformFileSystem::AddPackFiles(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& directory,
+                                      const std::string& pattern)
+{
+    for (const QuilPath& packPath : GetFileList(directory, pattern, false, SEARCH_FILES))
+        AddPackFile(basePathName, packPath);
+}
+
+bool PlatformFileSystem::AddMemoryPackIfPresent()
+{
+    if (!s_memoryPackBufferPtr)
+        return false;
+    auto* pack = new MemoryPackFile(s_memoryPackBufferPtr, s_memoryPackBufferSize);
+    pack->Initialize();
+    AddFileTree(BasicCaseInsensitiveString<>(), pack);
+    return true;
+}
+
+void PlatformFileSystem::RegisterMemoryPackBuffer(const unsigned char* buffer, int size)
+{
+    if (!buffer)
+        return;
+    s_memoryPackBufferPtr = buffer;
+    s_memoryPackBufferSize = size;
+}
+
+void PlatformFileSystem::ForgetMemoryPackBuffer()
+{
+    s_memoryPackBufferPtr = nullptr;
+    s_memoryPackBufferSize = 0;
 }
 
 const PlatformFileSystem::FileTreeList* PlatformFileSystem::FindFileTreeList(const QuilPath& path) const

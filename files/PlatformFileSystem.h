@@ -64,6 +64,23 @@ public:
 
     // Takes ownership of the tree.
     void AddFileTree(const BasicCaseInsensitiveString<>& basePathName, FileTree* tree);
+    // Mounts the pack file at packPath under the root, however much of it
+    // could be read.
+    void AddPackFile(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath);
+    // Mounts every file of the folder (not its sub-folders) whose name
+    // matches the pattern, in ascending path order, so a pack that sorts
+    // later is asked first.
+    void AddPackFiles(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& directory,
+                      const std::string& pattern);
+    // Mounts the registered memory pack under the empty root; false when no
+    // buffer is registered.
+    bool AddMemoryPackIfPresent();
+    // A null buffer is ignored; a later call replaces the earlier one. The
+    // bytes stay the registrar's and must outlive every read of the pack.
+    static void RegisterMemoryPackBuffer(const unsigned char* buffer, int size);
+    // Called when the registered bytes are freed, so that they are never
+    // mounted afterwards.
+    static void ForgetMemoryPackBuffer();
 
     // The list of the path's root; null when nothing is mounted there. The
     // list may grow while another thread mounts.
@@ -99,4 +116,7 @@ private:
 
     std::map<BasicCaseInsensitiveString<>, FileTreeList> m_fileTrees;
     mutable Mutex m_fileTreesMutex;
+
+    static inline const unsigned char* s_memoryPackBufferPtr = nullptr;
+    static inline int s_memoryPackBufferSize = 0;
 };

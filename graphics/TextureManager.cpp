@@ -1,8 +1,17 @@
 #include "graphics/TextureManager.h"
 
+#include "core/AssertionFailure.h"
+#include "core/EventSystem.h"
+#include "core/Factory.h"
+#include "core/LogSystem.h"
 #include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
+#include "files/QuilFileText.h"
+#include "graphics/ImageDataLoadSave.h"
 #include "graphics/RendererSubsystem.h"
+#include "graphics/Texture.h"
+
+#include <ios>
 
 template <>
 void SubsystemBase<TextureManager>::SetDependencies()
@@ -13,3 +22,237 @@ void SubsystemBase<TextureManager>::SetDependencies()
 }
 
 Subsystem<TextureManager> theTextureManager("Texture System", UPDATE_QUEUE_SERVICES);
+
+const QuilPath TextureManager::UNKNOWN_TEXTURE_PATH;
+
+namespace
+{
+constexpr const char* SOURCE = "TextureManager";
+
+// The dump's name comes from the console: it must stay inside "Logs".
+bool IsSafeDumpFileName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        const std::size_t length = (end == std::string::npos ? name.size() : end) - start;
+        if (name.compare(start, length, "..") == 0)
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+} // namespace
+
+TextureManager::TextureManager()
+    : m_reloadCommand("ReloadTextures", [this](const std::string&) { ReloadTextures(); }, {},
+                      "Reload all out-of-date textures.", ""),
+      m_forceReloadCommand("ForceReloadTextures", [this](const std::string&) { ForceReloadTextures(); }, {},
+                           "Reload all textures.", ""),
+      m_dumpCommand("DumpTextureMemory",
+                    [this](const std::string& arguments) { DumpTextureMemoryToFile(arguments); }, {},
+                    "Create a file with all the current textures in memory. Given file name is relative to the "
+                    "game executable.",
+                    "DumpTextureMemory <fileName>")
+{
+}
+
+// The textures belong to the register only until Shutdown; none is deleted here.
+TextureManager::~TextureManager() = default;
+
+void TextureManager::Shutdown()
+{
+    for (Texture* texture : GetTexturesInKeyOrder())
+        delete texture;
+    MutexLock lock(m_mutex);
+    m_managedTextures.clear();
+}
+
+std::vector<Texture*> TextureManager::GetTexturesInKeyOrder() const
+{
+    MutexLock lock(m_mutex);
+    std::vector<Texture*> textures;
+    textures.reserve(m_managedTextures.size());
+    for (const auto& [name, texture] : m_managedTextures)
+        textures.push_back(texture);
+    return textures;
+}
+
+Texture* TextureManager::GetTextureForName(const QuilPath& colorPathName, const TextureConfiguration* configuration,
+                                           bool registerTexture)
+{
+    return GetTextureForName(colorPathName, QuilPath(), configuration, registerTexture);
+}
+
+Texture* TextureManager::GetTextureForName(const QuilPath& colorPathName, const QuilPath& alphaPathName,
+                                           const TextureConfiguration* configuration, bool registerTexture)
+{
+    if (colorPathName.IsEmpty())
+        return nullptr;
+    QUIL_ASSERT(!Factory< ImageDataLoadSave >::IsValidName( colorPathName.GetExtension() ), SOURCE,
+                "Trying to register texture '%s' with an extension, no extensions allowed when referencing data.",
+                colorPathName.GetStringVersion().c_str());
+
+    // Held while the texture is made, so two threads naming the same new
+    // texture cannot both make it.
+    MutexLock lock(m_mutex);
+    const auto found = m_managedTextures.find(GetCompositeName(colorPathName, alphaPathName));
+    if (found != m_managedTextures.end()) {
+        found->second->AddRegistrationChannels(m_registrationChannel);
+        return found->second;
+    }
+    const TextureConfiguration& chosen = configuration ? *configuration : m_defaultConfiguration;
+    Texture* texture = alphaPathName.IsEmpty() ? theRenderer->CreateTexture(colorPathName, chosen)
+                                               : theRenderer->CreateTexture(colorPathName, alphaPathName, chosen);
+    if (texture && registerTexture)
+        texture->AddRegistrationChannels(m_registrationChannel);
+    return texture;
+}
+
+void TextureManager::RegisterTexture(const Texture* texture)
+{
+    if (!texture)
+        return;
+    MutexLock lock(m_mutex);
+    texture->AddRegistrationChannels(m_registrationChannel);
+}
+
+const QuilPath& TextureManager::GetNameForTexture(const Texture* texture) const
+{
+    MutexLock lock(m_mutex);
+    for (const auto& [name, registered] : m_managedTextures) {
+        if (registered == texture)
+            return name;
+    }
+    return UNKNOWN_TEXTURE_PATH;
+}
+
+QuilPath TextureManager::GetCompositeName(const QuilPath& colourPath, const QuilPath& alphaPath) const
+{
+    if (alphaPath.IsEmpty())
+        return colourPath;
+    return colourPath + "*" + alphaPath.GetStringVersion();
+}
+
+void TextureManager::Manage(const QuilPath& colourPath, const QuilPath& alphaPath, Texture& texture)
+{
+    const QuilPath compositePathName = GetCompositeName(colourPath, alphaPath);
+    MutexLock lock(m_mutex);
+    QUIL_ASSERT(m_managedTextures.find( compositePathName ) == m_managedTextures.end(), SOURCE,
+                "Trying to register texture '%s' that already exists.", compositePathName.GetStringVersion().c_str());
+    m_managedTextures.emplace(compositePathName, &texture);
+}
+
+void TextureManager::StopManaging(const Texture& texture)
+{
+    MutexLock lock(m_mutex);
+    for (auto it = m_managedTextures.begin(); it != m_managedTextures.end(); ++it) {
+        if (it->second == &texture) {
+            m_managedTextures.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureManager::BeginRegistration(uint32_t channel)
+{
+    MutexLock lock(m_mutex);
+    m_registrationChannel = channel;
+    for (const auto& [name, texture] : m_managedTextures)
+        texture->Unregister(channel);
+}
+
+void TextureManager::EndRegistration()
+{
+    const std::vector<Texture*> textures = GetTexturesInKeyOrder();
+    theLog->Printf("Loading all registered texture images for channel %d...\n", int(GetRegistrationChannel()));
+    for (Texture* texture : textures)
+        texture->LoadTextureImageIfRegistered();
+    theLog->Printf("Done loading all registered texture images.\n");
+    MutexLock lock(m_mutex);
+    m_registrationChannel = 0;
+}
+
+void TextureManager::CommitRegistration()
+{
+    theLog->Printf("Commiting registered texture data to the graphics hardware...\n");
+    const std::vector<Texture*> textures = GetTexturesInKeyOrder();
+    for (Texture* texture : textures)
+        texture->UnloadBasedOnRegistration();
+    for (Texture* texture : textures)
+        texture->LoadBasedOnRegistration();
+    for (Texture* texture : textures) {
+        if (texture->HasPendingImage())
+            theLog->Printf(Rgba::RED, "Texture '%s' image still loaded after registration.\n",
+                           texture->GetColourPath().GetStringVersion().c_str());
+    }
+    MutexLock lock(m_mutex);
+    m_registrationChannel = 0;
+}
+
+uint32_t TextureManager::GetRegistrationChannel() const
+{
+    MutexLock lock(m_mutex);
+    return m_registrationChannel;
+}
+
+void TextureManager::ReloadTextures()
+{
+    for (Texture* texture : GetTexturesInKeyOrder()) {
+        MutexLock lock(texture->GetLoadMutex());
+        const int64_t fileTime = theFileSystem->GetTimeFileModified(texture->GetLoadedColourPath());
+        if (uint64_t(fileTime) != texture->GetFileTime()) {
+            texture->Unload();
+            texture->Load();
+        }
+    }
+}
+
+void TextureManager::ForceReloadTextures()
+{
+    theEventSystem->Fire("CookAssets", nullptr);
+    const std::vector<Texture*> textures = GetTexturesInKeyOrder();
+    for (Texture* texture : textures)
+        texture->Unload();
+    for (Texture* texture : textures)
+        texture->Load();
+}
+
+void TextureManager::DumpTextureMemoryToFile(const std::string& fileName)
+{
+    const std::string name = fileName.empty() ? std::string(DEFAULT_DUMP_FILE_NAME) : fileName;
+    if (!IsSafeDumpFileName(name)) {
+        theLog->Printf(Rgba::RED,
+                       "Texture memory dump file '%s' refused: give a name relative to the logs folder, without "
+                       "'..' or a drive.\n",
+                       name.c_str());
+        return;
+    }
+    QuilFileText file(QuilPath("Logs", name), std::ios_base::out);
+    if (!file.IsOpen()) {
+        theLog->Printf(Rgba::RED, "Error creating texture memory dump file '%s'.\n", name.c_str());
+        return;
+    }
+    std::map<QuilPath, uint32_t> directoryTotals;
+    for (const Texture* texture : GetTexturesInKeyOrder())
+        OuputTextureMemory(*texture, file, directoryTotals);
+    for (const auto& [directory, total] : directoryTotals)
+        file << directory.GetTextForm() << '\t' << total << QuilFile::endl;
+}
+
+void TextureManager::OuputTextureMemory(const Texture& texture, QuilFileText& file,
+                                        std::map<QuilPath, uint32_t>& directoryTotals) const
+{
+    MutexLock lock(texture.GetLoadMutex());
+    if (!texture.IsLoaded())
+        return;
+    const uint32_t bytes = texture.GetVidMemBytes();
+    file << texture.GetName().GetTextForm() << '\t' << bytes << QuilFile::endl;
+    for (QuilPath directory = texture.GetColourPath().GetDirectoryPart(); !directory.IsEmpty();
+         directory = directory.GetDirectoryPart())
+        directoryTotals[directory] += bytes;
+}

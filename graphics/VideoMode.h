@@ -18,7 +18,7 @@ public:
     unsigned int GetHeight() const { return m_height; }
     float GetPixelAspectRatio() const { return m_pixelAspectRatio; }
 
-private:
+protected:
     unsigned int m_width;
     unsigned int m_height;
     // Kept as every platform describes its modes; nothing reads them.

@@ -11,61 +11,26 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool HasRefusedSegment(const std::string& text)
+// A writable tree makes its folder before the folder is resolved.
+const fs::path& Prepared(const fs::path& folder, bool writable)
 {
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t slash = text.find('/', start);
-        const std::string segment = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (segment == "." || segment == "..")
-            return true;
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    return false;
-}
-
-bool IsInside(const fs::path& candidate, const fs::path& folder)
-{
-    auto inner = candidate.begin();
-    for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
-        // A trailing separator shows up as an empty last element.
-        if (outer->empty() && std::next(outer) == folder.end())
-            return true;
-        if (inner == candidate.end() || *inner != *outer)
-            return false;
-    }
-    return true;
+    std::error_code error;
+    if (writable)
+        fs::create_directories(folder, error);
+    return folder;
 }
 }
 
 HostFolderTree::HostFolderTree(const BasicCaseInsensitiveString<>& basePathName, const fs::path& folder,
                                bool writable)
-    : FileTree(basePathName)
+    : FileTree(basePathName), m_folder(Prepared(folder, writable)), m_nativePath(m_folder.GetPath().string())
 {
     m_isWritable = writable;
-    std::error_code error;
-    if (writable)
-        fs::create_directories(folder, error);
-    m_folder = fs::weakly_canonical(fs::absolute(folder, error), error);
-    if (error)
-        m_folder = folder.lexically_normal();
-    m_nativePath = NativePath(m_folder.string());
 }
 
 std::optional<fs::path> HostFolderTree::Resolve(const BasicPath<>& path) const
 {
-    const std::string& text = path.GetAsString();
-    if (text.empty())
-        return m_folder;
-    if (text.find('\0') != std::string::npos || fs::path(text).is_absolute() || HasRefusedSegment(text))
-        return std::nullopt;
-    std::error_code error;
-    const fs::path real = fs::weakly_canonical(m_folder / text, error);
-    if (error || !IsInside(real, m_folder))
-        return std::nullopt;
-    return real;
+    return m_folder.Resolve(path.GetAsString());
 }
 
 bool HostFolderTree::DoesFileExist(const BasicPath<>& path)
@@ -183,7 +148,8 @@ bool HostFolderTree::RemoveEmptyDirectory(const BasicPath<>& path)
 {
     const auto real = Resolve(path);
     std::error_code error;
-    if (!m_isWritable || !real || *real == m_folder || !fs::is_directory(*real, error) || !fs::is_empty(*real, error))
+    if (!m_isWritable || !real || *real == m_folder.GetPath() || !fs::is_directory(*real, error) ||
+        !fs::is_empty(*real, error))
         return false;
     return fs::remove(*real, error);
 }

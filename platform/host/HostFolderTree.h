@@ -1,5 +1,6 @@
 #pragma once
 #include "files/FileTree.h"
+#include "platform/host/ConfinedFolder.h"
 
 #include <filesystem>
 #include <optional>
@@ -39,6 +40,6 @@ public:
     std::optional<std::filesystem::path> Resolve(const BasicPath<>& path) const;
 
 private:
-    std::filesystem::path m_folder;
+    ConfinedFolder m_folder;
     NativePath m_nativePath;
 };

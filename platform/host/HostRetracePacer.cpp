@@ -1,5 +1,7 @@
 #include "platform/host/HostRetracePacer.h"
 
+#include "platform/host/HostTimeBase.h"
+
 #include <thread>
 
 void HostRetracePacer::SetPeriod(double seconds)
@@ -10,7 +12,7 @@ void HostRetracePacer::SetPeriod(double seconds)
 
 void HostRetracePacer::WaitForNextRetrace()
 {
-    if (m_virtualTime)
+    if (HostTimeBase::IsVirtualTime())
         return;
     const auto period = std::chrono::duration_cast<Clock::duration>(m_period);
     const Clock::time_point now = Clock::now();

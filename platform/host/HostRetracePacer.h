@@ -4,14 +4,13 @@
 // The TV's retraces as a steady grid of instants one period apart. In real
 // time, waiting blocks until the next instant of the grid (a late caller
 // skips the instants it missed, as a TV would). In virtual time waiting
-// returns at once: the retrace is whenever the program asks for it.
+// returns at once: the retrace is whenever the program asks for it. Which
+// of the two holds is the host time base's one switch (HostTimeBase).
 class HostRetracePacer
 {
 public:
     void SetPeriod(double seconds);
     double GetPeriod() const { return m_period.count(); }
-    void SetVirtualTime(bool virtualTime) { m_virtualTime = virtualTime; }
-    bool IsVirtualTime() const { return m_virtualTime; }
 
     void WaitForNextRetrace();
 
@@ -21,5 +20,4 @@ private:
     std::chrono::duration<double> m_period{1001.0 / 60000.0};
     Clock::time_point m_nextRetrace;
     bool m_started = false;
-    bool m_virtualTime = false;
 };

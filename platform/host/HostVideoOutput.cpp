@@ -1,6 +1,7 @@
 #include "platform/host/HostVideoOutput.h"
 
 #include "platform/host/DisplayBufferFormat.h"
+#include "platform/host/HostTimeBase.h"
 #include "platform/host/HostWindow.h"
 
 HostVideoOutput& HostVideoOutput::Get()
@@ -55,6 +56,7 @@ void HostVideoOutput::Flush()
         return;
     const GXRenderModeObj& mode = m_current.renderMode;
     m_pacer.SetPeriod(mode.tvFormat == VI_PAL ? 1.0 / 50.0 : 1001.0 / 60000.0);
+    HostTimeBase::SetVideoFramePeriod(m_pacer.GetPeriod());
     m_window->Configure(mode.fbWidth, mode.xfbHeight, m_pixelAspectRatio);
 }
 
@@ -69,6 +71,7 @@ void HostVideoOutput::WaitForRetrace()
     if (m_frameDumper.IsFrameWanted(m_retraceCount) && mode.fbWidth > 0)
         m_frameDumper.WriteFrame(m_retraceCount, shown, mode.fbWidth, mode.xfbHeight, rowBytes);
     m_pacer.WaitForNextRetrace();
+    HostTimeBase::OnRetrace();
     if (m_postRetraceCallback)
         m_postRetraceCallback(m_retraceCount);
 }

@@ -5,7 +5,8 @@
 // the retrace pacing. The host's own controls are here too:
 // - the pixel aspect ratio the window scales the picture by (the video
 //   device sets it with its mode);
-// - virtual time: retraces return at once instead of pacing real time;
+// - virtual time (HostTimeBase): retraces return at once instead of pacing
+//   real time, and each one moves the time base on by one frame;
 // - whether the user has closed the window.
 // Main thread only, like the video interface.
 #include "platform/host/GXRenderModeObj.h"
@@ -37,8 +38,6 @@ public:
     VIRetraceCallback SetPostRetraceCallback(VIRetraceCallback callback);
 
     void SetPixelAspectRatio(float pixelAspectRatio) { m_pixelAspectRatio = pixelAspectRatio; }
-    void SetVirtualTime(bool virtualTime) { m_pacer.SetVirtualTime(virtualTime); }
-    bool IsVirtualTime() const { return m_pacer.IsVirtualTime(); }
     // One retrace of the current mode: 1001/60000 s at 60 Hz, 1/50 s in PAL.
     double GetRetracePeriodSeconds() const { return m_pacer.GetPeriod(); }
     bool IsCloseRequested() const;

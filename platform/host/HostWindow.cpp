@@ -52,6 +52,9 @@ struct HostWindow::Impl
     void StartVideo()
     {
         triedVideo = true;
+        // SIGINT and SIGTERM belong to the application's own handling; SDL
+        // would otherwise turn them into a quit event that nobody may read.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "Host display: no video output (%s); running without a window\n", SDL_GetError());
             return;

@@ -24,7 +24,7 @@ public:
     void PumpEvents();
 
     bool IsOpen() const;
-    // True once the user has closed the window (or SDL saw SIGINT/SIGTERM).
+    // True once the user has closed the window.
     bool IsCloseRequested() const;
 
 private:

@@ -4,6 +4,7 @@
 #include "graphics/VideoSubsystem.h"
 #include "platform/host/SoftwareGX.h"
 #include "platform/host/VideoInterface.h"
+#include "platform/wii/QGXTexture.h"
 #include "platform/wii/WiiVideoDevice.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 namespace
 {
 constexpr const char* SOURCE = "QGXRenderer";
+// Degrees to radians as the drawing calls have always converted them.
+constexpr float DEGREES_TO_RADIANS = 0.01745329238474369f;
 
 WiiVideoDevice* FirstVideoDevice()
 {
@@ -228,17 +231,52 @@ Texture* QGXRenderer::CreateTexture(const Image&, const TextureConfiguration&)
                       "for the Wii");
 }
 
+Texture* QGXRenderer::CreateTexture(const QuilPath& colourPath, const QuilPath& alphaPath,
+                                    const TextureConfiguration& configuration)
+{
+    return new QGXTexture(colourPath, alphaPath, configuration);
+}
+
+Texture* QGXRenderer::CreateTexture(const QuilPath& colourPath, const TextureConfiguration& configuration)
+{
+    return new QGXTexture(colourPath, QuilPath(), configuration);
+}
+
 void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
 {
-    if (!force && texture == m_currentTexture)
+    // Every texture this renderer draws was made by its CreateTexture.
+    const QGXTexture* gxTexture = static_cast<const QGXTexture*>(texture);
+    if (!force && texture == m_currentTexture &&
+        (!gxTexture || (gxTexture->IsLoaded() && gxTexture->GetDeviceTextureId() == m_currentTextureId)))
         return;
     m_currentTexture = texture;
     SoftwareGX& gx = *theGX;
-    QUIL_ASSERT(!texture, SOURCE, "Textured drawing needs the texture class");
-    gx.SetNumTexGens(0);
-    gx.SetNumTevStages(1);
-    gx.SetTevOrder(0, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color0A0);
-    gx.SetTevOp(0, GXTevMode::PassClr);
+    if (!gxTexture) {
+        m_currentTextureId = 0;
+        gx.SetNumTexGens(0);
+        gx.SetNumTevStages(1);
+        gx.SetTevOrder(0, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color0A0);
+        gx.SetTevOp(0, GXTevMode::PassClr);
+        return;
+    }
+
+    const GXTexObj* colour = gxTexture->GetWiiTexObj();
+    const GXTexObj* alpha = gxTexture->GetWiiAlphaTexObj();
+    m_currentTextureId = gxTexture->GetDeviceTextureId();
+    gx.SetNumTexGens(1);
+    gx.SetNumTevStages(alpha ? 2 : 1);
+    gx.LoadTexObj(*colour, GXTexMapID::TexMap0);
+    gx.SetTevOrder(0, GXTexCoordID::TexCoord0, GXTexMapID::TexMap0, GXChannelID::Color0A0);
+    gx.SetTevOp(0, GXTevMode::Modulate);
+    if (!alpha)
+        return;
+    // Through swap table 1 the alpha texture's green arrives as its alpha.
+    gx.LoadTexObj(*alpha, GXTexMapID::TexMap1);
+    gx.SetTevOrder(1, GXTexCoordID::TexCoord0, GXTexMapID::TexMap1, GXChannelID::Color0A0);
+    gx.SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::CPrev);
+    gx.SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::TexA, GXTevAlphaArg::RasA, GXTevAlphaArg::Zero);
+    gx.SetTevColorOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+    gx.SetTevAlphaOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
 }
 
 void QGXRenderer::SetVertexFormat(GXVtxFmt format, bool force)
@@ -287,6 +325,12 @@ void QGXRenderer::Vertex(const Vector2& position, const Rgba& colour)
 {
     theGX->Position2f32(position.x, position.y);
     theGX->Color4u8(colour.r, colour.g, colour.b, colour.a);
+}
+
+void QGXRenderer::Vertex(const Vector2& position, const Rgba& colour, const Vector2& texCoord)
+{
+    Vertex(position, colour);
+    theGX->TexCoord2f32(texCoord.x, texCoord.y);
 }
 
 void QGXRenderer::ClearScreen(const Rgba& colour)
@@ -403,6 +447,92 @@ void QGXRenderer::DrawGradientCircle2d(const Vector2& centre, float radius, cons
     for (int i = 0; i <= n; ++i) {
         const float angle = float(2.0 * M_PI * (float(i % n) / float(n)));
         Vertex(Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), rimColour);
+    }
+    gx.End();
+}
+
+void QGXRenderer::DrawTexturedRect2d(const Texture& texture, const Vector2& mins, const Vector2& maxs,
+                                     const Vector2& texCoordMins, const Vector2& texCoordMaxs, float rotationDegrees,
+                                     const Vector2& scale, const Rgba& colour)
+{
+    const bool rotated = rotationDegrees != 0.0f;
+    const bool scaled = scale != Vector2(1.0f, 1.0f);
+    if (rotated || scaled) {
+        PushCoordinateSystem();
+        const Vector2 centre = (mins + maxs) * 0.5f;
+        if (rotated)
+            RotateCoordinateSystem2d(rotationDegrees * DEGREES_TO_RADIANS, centre);
+        if (scaled)
+            ScaleCoordinateSystem2d(scale, centre);
+    }
+    SetCurrentTexture(&texture, false);
+    SetVertexFormat(1, false);
+    SoftwareGX& gx = *theGX;
+    gx.Begin(GXPrimitive::Quads, 1, 4);
+    Vertex(Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
+    Vertex(Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
+    Vertex(Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
+    Vertex(Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
+    gx.End();
+    if (rotated || scaled)
+        PopCoordinateSystem();
+}
+
+void QGXRenderer::DrawTexturedTriangle2d(const Texture& texture, const Vector2& point0, const Vector2& texCoord0,
+                                         const Vector2& point1, const Vector2& texCoord1, const Vector2& point2,
+                                         const Vector2& texCoord2, const Rgba& colour, Rgba addedColour)
+{
+    SetCurrentTexture(&texture, false);
+    SetVertexFormat(2, false);
+    SoftwareGX& gx = *theGX;
+    // Stage 1 adds the second vertex colour to the textured colour.
+    gx.SetNumTevStages(2);
+    gx.SetTevOrder(1, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color1A1);
+    gx.SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::RasC, GXTevColorArg::One, GXTevColorArg::CPrev);
+    gx.SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::Zero, GXTevAlphaArg::Zero, GXTevAlphaArg::APrev);
+    gx.SetTevColorOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+    gx.SetTevAlphaOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+    gx.Begin(GXPrimitive::Triangles, 2, 3);
+    const Vector2* points[3] = {&point0, &point1, &point2};
+    const Vector2* texCoords[3] = {&texCoord0, &texCoord1, &texCoord2};
+    for (int i = 0; i < 3; ++i) {
+        gx.Position2f32(points[i]->x, points[i]->y);
+        gx.Color4u8(colour.r, colour.g, colour.b, colour.a);
+        gx.Color4u8(addedColour.r, addedColour.g, addedColour.b, addedColour.a);
+        gx.TexCoord2f32(texCoords[i]->x, texCoords[i]->y);
+    }
+    gx.End();
+    // Stage 1 belonged to the texture's alpha, if it has one: bind it again.
+    if (static_cast<const QGXTexture&>(texture).GetWiiAlphaTexObj())
+        SetCurrentTexture(&texture, true);
+    else
+        gx.SetNumTevStages(1);
+}
+
+void QGXRenderer::DrawTexturedArc2d(const Texture& texture, const Vector2& centre, float radius, float startDegrees,
+                                    float sweepDegrees, const Rgba& colour, int segments)
+{
+    if (sweepDegrees == 0.0f)
+        return;
+    const float sweep = sweepDegrees * DEGREES_TO_RADIANS;
+    const float start = startDegrees * DEGREES_TO_RADIANS;
+    const int n = GetSegmentCount(radius, segments);
+    const float step = float(2.0 * M_PI / n) * (sweep < 0.0f ? -1.0f : 1.0f);
+    const int slices = int(std::ceil(sweep / step));
+
+    SetCurrentTexture(&texture, false);
+    SetVertexFormat(1, false);
+    SoftwareGX& gx = *theGX;
+    gx.Begin(GXPrimitive::TriangleFan, 1, uint16_t(slices + 2));
+    Vertex(centre, colour, Vector2(0.5f, 0.5f));
+    float angle = start;
+    for (int i = 0; i <= slices; ++i, angle += step) {
+        // The last rim vertex lies exactly at the end of the sweep.
+        const float at = i == slices ? start + sweep : angle;
+        const Vector2 point(centre.x + radius * std::cos(at), centre.y + radius * std::sin(at));
+        const Vector2 texCoord(0.5f + (point.x - centre.x) / (2.0f * radius),
+                               0.5f + (point.y - centre.y) / (2.0f * radius));
+        Vertex(point, colour, texCoord);
     }
     gx.End();
 }

@@ -4,6 +4,7 @@
 #include "platform/host/Mtx34.h"
 #include "platform/host/Mtx44.h"
 
+#include <cstdint>
 #include <vector>
 
 // The renderer over the console's graphics library, in immediate mode: each
@@ -25,10 +26,10 @@ public:
     void ResetCoordinateSystem() override;
     void DrawTexturedRect2d(const Texture& texture, const Vector2& mins, const Vector2& maxs,
                             const Vector2& texCoordMins, const Vector2& texCoordMaxs, float rotationDegrees,
-                            const Vector2& scale, const Rgba& colour) override {}
+                            const Vector2& scale, const Rgba& colour) override;
     void DrawTexturedTriangle2d(const Texture& texture, const Vector2& point0, const Vector2& texCoord0,
                                 const Vector2& point1, const Vector2& texCoord1, const Vector2& point2,
-                                const Vector2& texCoord2, const Rgba& colour, Rgba addedColour) override {}
+                                const Vector2& texCoord2, const Rgba& colour, Rgba addedColour) override;
     void DrawTexturedTriangle3d(const Texture& texture, const Vector3& point0, const Vector2& texCoord0,
                                 const Vector3& point1, const Vector2& texCoord1, const Vector3& point2,
                                 const Vector2& texCoord2, const Rgba& colour) override {}
@@ -49,18 +50,15 @@ public:
     void DrawGradientCircle2d(const Vector2& centre, float radius, const Rgba& centreColour, const Rgba& rimColour,
                               int segments) override;
     void DrawTexturedArc2d(const Texture& texture, const Vector2& centre, float radius, float startDegrees,
-                           float sweepDegrees, const Rgba& colour, int segments) override {}
+                           float sweepDegrees, const Rgba& colour, int segments) override;
     void DrawAABB2d(const Vector2& mins, const Vector2& maxs, const Rgba& colour, bool filled) override;
     void DrawPoint(const Vector2& point, float sizeInPixels, const Rgba& colour) override;
     void DrawPoints(const Vector2* points, int count, float sizeInPixels, const Rgba& colour) override;
     void DrawLines(const Vector2* points, int count, int widthInPixels, const Rgba& colour) override;
     void SetBlendMode(BlendFactor source, BlendFactor destination) override;
     Texture* CreateTexture(const QuilPath& colourPath, const QuilPath& alphaPath,
-                           const TextureConfiguration& configuration) override { return nullptr; }
-    Texture* CreateTexture(const QuilPath& colourPath, const TextureConfiguration& configuration) override
-    {
-        return nullptr;
-    }
+                           const TextureConfiguration& configuration) override;
+    Texture* CreateTexture(const QuilPath& colourPath, const TextureConfiguration& configuration) override;
     Texture* CreateTexture(const Image& image, const TextureConfiguration& configuration) override;
 
     void SetVertexFormat(GXVtxFmt format, bool force);
@@ -86,12 +84,16 @@ private:
     void LoadTop();
     void ApplyViewport();
     void Vertex(const Vector2& position, const Rgba& colour);
+    void Vertex(const Vector2& position, const Rgba& colour, const Vector2& texCoord);
 
     float m_nearDepth = 0.0f;
     float m_farDepth = 1.0f;
     std::vector<Mtx34> m_coordinateSystems;
     Mtx44 m_projection;
     const Texture* m_currentTexture = nullptr;
+    // The device texture bound for m_currentTexture: a texture unloaded or
+    // rebuilt since (a registration commit, a reload) is bound again.
+    uint64_t m_currentTextureId = 0;
     int m_currentVertexFormat = 8;
     BlendFactor m_blendSource = BLEND_ZERO;
     BlendFactor m_blendDestination = BLEND_ZERO;

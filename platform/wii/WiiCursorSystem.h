@@ -1,6 +1,7 @@
 #pragma once
 #include "graphics/PlatformCursorSystem.h"
 
+// The console's cursor.
 class WiiCursorSystem : public PlatformCursorSystem
 {
 };

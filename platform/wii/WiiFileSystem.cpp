@@ -8,12 +8,19 @@ void WiiFileSystem::Startup()
 {
     const std::filesystem::path data = HostFolders::GetDataFolder();
     const std::filesystem::path save = HostFolders::GetSaveFolder();
+    m_isMemoryPackMounted = AddMemoryPackIfPresent();
     AddFileTree("GamePath", new HostFolderTree("GamePath", data, false));
     m_ready = true;
     AddFileTree("UserDataPath", new HostFolderTree("UserDataPath", save, true));
     AddFileTree("ProfileDataPath", new HostFolderTree("ProfileDataPath", save / "Profiles", true));
     AddFileTree("Logs", new HostFolderTree("Logs", save / "Logs", true));
     AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", data, false));
+}
+
+void WiiFileSystem::ThreadedLoadAfterStartup()
+{
+    if (!m_isMemoryPackMounted)
+        m_isMemoryPackMounted = AddMemoryPackIfPresent();
 }
 
 NativePath WiiFileSystem::GetApplicationNativeRootPath()
@@ -48,4 +55,22 @@ void WiiFileSystem::SetIsWriting(bool writing)
 {
     MutexLock lock(m_writingMutex);
     m_isWriting = writing;
+}
+
+void WiiFileSystem::SetNANDErrorMessage(const LocalizedString& message)
+{
+    MutexLock lock(m_nandErrorMutex);
+    m_nandErrorMessage = message;
+}
+
+LocalizedString WiiFileSystem::GetNANDErrorMessage()
+{
+    MutexLock lock(m_nandErrorMutex);
+    return m_nandErrorMessage;
+}
+
+void WiiFileSystem::SetFSBlockAndInodeUsage(int blocks, int inodes)
+{
+    s_numberOfFSBlocks = blocks;
+    s_numberOfInodes = inodes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "graphics/GameRenderWindow.h"
 
+// The console's render window. Its saved settings are read on the loading thread.
 class WiiGameRenderWindow : public GameRenderWindow
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 #include "input/PlatformInputSystem.h"
 
+// The console's input devices.
 class WiiInputSystem : public PlatformInputSystem
 {
 };

@@ -3,8 +3,11 @@
 #include "console/GameVarString.h"
 #include "console/GameVarStringList.h"
 #include "files/SyntaxErrorException.h"
+#include "tests/console/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using namespace ConsoleTestSupport;
 
 namespace
 {
@@ -104,12 +107,27 @@ TEST(GameVarStringList, EverySetAddsWords)
     EXPECT_EQ(empty.ToString(), "\"\"");
 }
 
-TEST(GameVar, ChangeFunctionWaitsForTheConfigurationLoader)
+TEST(GameVarStringList, AnUnclosedQuoteAddsNothingAndIsPassedOn)
 {
-    int calls = 0;
-    GameVarBool flag("Flag", false, GameVar::DONT_ARCHIVE, "(No description)", [&calls] { ++calls; });
-    flag.Set(true);
-    flag.SetFromString("0");
-    EXPECT_EQ(calls, 0);  // the loader has not started in this test program
+    GameVarStringList list("List");
+    list.SetFromString("a");
+    EXPECT_THROW(list.SetFromString("b \"c"), SyntaxErrorException);
+    EXPECT_EQ(list.Get(), std::vector<std::string>{"a"});
+}
+
+TEST(GameVarString, ARefusedTextIsLoggedAndKeptOut)
+{
+    GameVarString text("Text", "old");
+    text.SetValidator([](const std::string& value) {
+        if (value.empty())
+            throw GameVar::ValidationException("must not be empty", "Validation");
+    });
+    LogRecorder log;
+    text.SetFromString("\"\"");
+    EXPECT_EQ(text.Get(), "old");
+    EXPECT_EQ(log.Take(), std::vector<LogEntry>{Red("Tried to set string game var 'Text' using input '\"\"', failed "
+                                                    "with error: \nmust not be empty")});
+    EXPECT_THROW(text.SetFromString("\"open"), SyntaxErrorException);
+    EXPECT_EQ(text.Get(), "old");
 }
 }

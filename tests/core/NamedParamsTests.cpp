@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct ResultCase
     bool askUnsigned;
     int expectedResult;
 };
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class NamedParamsResultCodes : public ::testing::TestWithParam<ResultCase>
 {

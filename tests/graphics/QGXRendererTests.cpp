@@ -1,6 +1,13 @@
+#include "TextureTestSupport.h"
+
+#include "graphics/Image.h"
+#include "graphics/TextureConfiguration.h"
+#include "graphics/TextureManager.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
 #include "platform/wii/QGXRenderer.h"
+#include "platform/wii/QGXTexture.h"
+#include "tests/console/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -141,5 +148,250 @@ TEST(QGXRendererDeathTest, UnsupportedFactorsAndOperationsAreAssertions)
     EXPECT_DEATH(renderer.SetBlendMode(BLEND_ONE, BLEND_DST_COLOR), "Unsupported destination blend factor");
     EXPECT_DEATH(renderer.SetVertexFormat(3, true), "Unknown vertex format");
     EXPECT_DEATH(renderer.ApplyCoordinateSystemTransformToPoint(Vector3()), "not implemented!");
+    EXPECT_DEATH(renderer.CreateTexture(Image(ImageData()), TextureConfiguration()),
+                 "This version of CreateTexture not yet implemented for the Wii");
+}
+
+// Textured drawing in pixel coordinates (y down) over a black frame buffer,
+// with the texture files a test writes.
+class QGXTexturedDrawTest : public TextureTestSupport::TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        renderer.Startup();
+        renderer.SetCoordinateSystem2d(0, 0, 640, 480);
+        theGX->SetViewport(0, 0, 640, 480, 0, 1);
+        theGX->SetScissor(0, 0, 640, 480);
+        theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
+        theGX->SetRecorder(&recorder);
+    }
+    void TearDown() override
+    {
+        theGX->SetRecorder(nullptr);
+        TextureTest::TearDown();
+    }
+
+    // An always-load texture over a file of one colour, so that drawing it
+    // logs nothing.
+    QGXTexture* Solid(const std::string& name, uint8_t r, uint8_t g, uint8_t b,
+                      const TextureConfiguration& configuration = TextureConfiguration())
+    {
+        WriteTexture(name, 8, 8, r, g, b);
+        auto* texture = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data(name), configuration));
+        texture->SetToAlwaysLoad();
+        return texture;
+    }
+
+    void Rect(const Texture& texture, float x, float y, const Rgba& colour = Rgba::WHITE)
+    {
+        renderer.DrawTexturedRect2d(texture, Vector2(x, y), Vector2(x + 8, y + 8), Vector2(0, 0), Vector2(1, 1), 0,
+                                    Vector2(1, 1), colour);
+    }
+
+    static std::vector<int> PixelAt(int x, int y)
+    {
+        const uint32_t pixel = theGX->GetPixel(x, y);
+        return {int(pixel & 0xFF), int(pixel >> 8 & 0xFF), int(pixel >> 16 & 0xFF)};
+    }
+
+    static void ExpectPixelNear(int x, int y, std::vector<int> expected)
+    {
+        const std::vector<int> actual = PixelAt(x, y);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1) << "pixel " << x << ", " << y << " channel " << i;
+    }
+
+    QGXRenderer renderer;
+    GXRecorder recorder;
+};
+
+TEST_F(QGXTexturedDrawTest, ArcsSliceTheirSweepAndEndExactlyAtIt)
+{
+    const QGXTexture* texture = Solid("gfx/arc", 255, 255, 255);
+    const Vector2 centre(200, 200);
+    renderer.DrawTexturedArc2d(*texture, centre, 100, 30, -100, Rgba::WHITE, -1);
+    ASSERT_EQ(recorder.GetPrimitives().size(), 1u);
+    const GXRecorder::Primitive& fan = recorder.GetPrimitives()[0];
+    EXPECT_EQ(fan.type, GXPrimitive::TriangleFan);
+    EXPECT_EQ(fan.format, 1);
+    ASSERT_EQ(fan.vertices.size(), 10u);  // the centre and 8 slices
+    EXPECT_EQ(fan.vertices[0].x, 200.0f);
+    EXPECT_EQ(fan.vertices[0].s, 0.5f);
+    EXPECT_EQ(fan.vertices[0].t, 0.5f);
+    const auto degreesOf = [&](const GXRecorder::Vertex& v) {
+        return std::atan2(v.y - centre.y, v.x - centre.x) * 180.0 / M_PI;
+    };
+    for (size_t i = 1; i < fan.vertices.size(); ++i) {
+        const double expected = i + 1 < fan.vertices.size() ? 30.0 - (i - 1) * 360.0 / 28 : -70.0;
+        EXPECT_NEAR(degreesOf(fan.vertices[i]), expected, 1e-3) << "vertex " << i;
+        EXPECT_NEAR(fan.vertices[i].s, 0.5 + (fan.vertices[i].x - centre.x) / 200.0, 1e-6);
+        EXPECT_NEAR(fan.vertices[i].t, 0.5 + (fan.vertices[i].y - centre.y) / 200.0, 1e-6);
+    }
+
+    recorder.Clear();
+    renderer.DrawTexturedArc2d(*texture, centre, 100, 30, 0, Rgba::WHITE, -1);
+    EXPECT_TRUE(recorder.GetPrimitives().empty());
+
+    renderer.DrawTexturedArc2d(*texture, centre, 100, 30, 360, Rgba::WHITE, -1);
+    ASSERT_EQ(recorder.GetPrimitives().size(), 1u);
+    const auto& full = recorder.GetPrimitives()[0].vertices;
+    EXPECT_GE(full.size(), 30u);
+    EXPECT_NEAR(full.back().x, full[1].x, 1e-3);
+    EXPECT_NEAR(full.back().y, full[1].y, 1e-3);
+}
+
+TEST_F(QGXTexturedDrawTest, OnlyPowerOfTwoTexturesTileAndTheHorizontalFlagDecides)
+{
+    const struct
+    {
+        uint16_t width, height;
+        bool clampHorizontal, clampVertical;
+        GXTexWrapMode wrap;
+    } cases[] = {
+        {100, 64, false, false, GXTexWrapMode::Clamp},
+        {128, 64, false, true, GXTexWrapMode::Repeat},
+        {128, 64, true, false, GXTexWrapMode::Clamp},
+        {128, 64, true, true, GXTexWrapMode::Clamp},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string name = "gfx/wrap" + std::to_string(index++);
+        WriteTexture(name, c.width, c.height);
+        TextureConfiguration configuration;
+        configuration.SetIsClampedHorizontal(c.clampHorizontal);
+        configuration.SetIsClampedVertical(c.clampVertical);
+        auto* texture = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data(name), configuration));
+        ASSERT_TRUE(texture->Load());
+        EXPECT_EQ(texture->GetWiiTexObj()->GetWrapS(), c.wrap) << c.width << "x" << c.height;
+        EXPECT_EQ(texture->GetWiiTexObj()->GetWrapT(), c.wrap) << c.width << "x" << c.height;
+        EXPECT_EQ(texture->GetVidMemBytes(), uint32_t(c.width) * c.height * 4);
+    }
+}
+
+TEST_F(QGXTexturedDrawTest, AnAlphaTextureGivesItsGreenTimesTheVertexAlpha)
+{
+    const QGXTexture* solid = Solid("gfx/solid", 200, 100, 40);
+    WriteTexture("gfx/masked_alpha", 8, 8, 9, 128, 9);
+    const QGXTexture* masked = Solid("gfx/masked", 200, 100, 40);
+
+    Rect(*solid, 0, 0);
+    EXPECT_EQ(theGX->GetNumTevStages(), 1);
+    EXPECT_EQ(solid->GetWiiAlphaTexObj(), nullptr);
+    ExpectPixelNear(4, 4, {200, 100, 40});
+
+    Rect(*masked, 20, 0);
+    EXPECT_EQ(theGX->GetNumTevStages(), 2);
+    EXPECT_NE(masked->GetWiiAlphaTexObj(), nullptr);
+    ExpectPixelNear(24, 4, {100, 50, 20});
+    Rect(*masked, 40, 0, Rgba(255, 255, 255, 128));
+    ExpectPixelNear(44, 4, {50, 25, 10});
+
+    renderer.DrawAABB2d(Vector2(60, 0), Vector2(68, 8), Rgba::WHITE, true);
+    EXPECT_EQ(theGX->GetNumTevStages(), 1);
+    EXPECT_EQ(theGX->GetNumTexGens(), 0);
+    ExpectPixelNear(64, 4, {255, 255, 255});
+}
+
+TEST_F(QGXTexturedDrawTest, RectanglesTurnAndScaleAboutTheirCentre)
+{
+    const QGXTexture* texture = Solid("gfx/white", 255, 255, 255);
+    renderer.DrawTexturedRect2d(*texture, Vector2(10, 20), Vector2(30, 60), Vector2(0, 0), Vector2(1, 0.5f), 0,
+                                Vector2(1, 1), Rgba::WHITE);
+    EXPECT_EQ(recorder.CountCalls("LoadPosMtxImm"), 0u);
+    ASSERT_EQ(recorder.GetPrimitives().size(), 1u);
+    const auto& quad = recorder.GetPrimitives()[0];
+    EXPECT_EQ(quad.type, GXPrimitive::Quads);
+    EXPECT_EQ(quad.format, 1);
+    const float expected[4][4] = {{30, 20, 1, 0}, {30, 60, 1, 0.5f}, {10, 60, 0, 0.5f}, {10, 20, 0, 0}};
+    ASSERT_EQ(quad.vertices.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const GXRecorder::Vertex& v = quad.vertices[i];
+        EXPECT_EQ((std::vector<float>{v.x, v.y, v.s, v.t}),
+                  (std::vector<float>(expected[i], expected[i] + 4)))
+            << "vertex " << i;
+    }
+
+    theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
+    renderer.DrawTexturedRect2d(*texture, Vector2(10, 20), Vector2(30, 60), Vector2(0, 0), Vector2(1, 1), 90,
+                                Vector2(1, 1), Rgba::WHITE);
+    EXPECT_EQ(renderer.GetCoordinateSystemDepth(), 1u);
+    EXPECT_EQ(theGX->GetPosMtx(GX_PNMTX0), Mtx34::Identity());
+    // Turned about (20, 40): 40 wide and 20 high.
+    ExpectPixelNear(2, 40, {255, 255, 255});
+    ExpectPixelNear(20, 25, {0, 0, 0});
+
+    theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
+    renderer.DrawTexturedRect2d(*texture, Vector2(10, 20), Vector2(30, 60), Vector2(0, 0), Vector2(1, 1), 0,
+                                Vector2(0.5f, 0.5f), Rgba::WHITE);
+    ExpectPixelNear(20, 40, {255, 255, 255});
+    ExpectPixelNear(12, 40, {0, 0, 0});
+    ExpectPixelNear(20, 22, {0, 0, 0});
+}
+
+TEST_F(QGXTexturedDrawTest, TheSecondColourIsAddedAndTheTexturesStagesComeBack)
+{
+    const QGXTexture* solid = Solid("gfx/green", 100, 200, 40);
+    const Rgba half(128, 128, 128, 255), added(10, 100, 255, 0);
+    renderer.DrawTexturedTriangle2d(*solid, Vector2(0, 0), Vector2(0, 0), Vector2(8, 0), Vector2(1, 0),
+                                    Vector2(0, 8), Vector2(0, 1), half, added);
+    ASSERT_EQ(recorder.GetPrimitives().size(), 1u);
+    EXPECT_EQ(recorder.GetPrimitives()[0].type, GXPrimitive::Triangles);
+    EXPECT_EQ(recorder.GetPrimitives()[0].format, 2);
+    EXPECT_EQ(recorder.GetPrimitives()[0].vertices[2].colour1.b, 255);
+    ExpectPixelNear(1, 1, {60, 200, 255});
+    EXPECT_EQ(theGX->GetNumTevStages(), 1);
+
+    WriteTexture("gfx/masked_alpha", 8, 8, 0, 128, 0);
+    const QGXTexture* masked = Solid("gfx/masked", 200, 100, 40);
+    renderer.DrawTexturedTriangle2d(*masked, Vector2(20, 0), Vector2(0, 0), Vector2(28, 0), Vector2(1, 0),
+                                    Vector2(20, 8), Vector2(0, 1), Rgba::WHITE, Rgba(0, 0, 0, 0));
+    EXPECT_EQ(theGX->GetNumTevStages(), 2);
+    Rect(*masked, 40, 0);
+    ExpectPixelNear(44, 4, {100, 50, 20});
+}
+
+TEST_F(QGXTexturedDrawTest, TexturesLoadOnFirstUseWithAWarningUnlessWanted)
+{
+    WriteTexture("gfx/lazy", 8, 8, 0, 255, 0);
+    WriteTexture("gfx/wanted", 8, 8);
+    Texture* lazy = theTextureManager->GetTextureForName(TextureTestSupport::Data("gfx/lazy"), nullptr, true);
+    theTextureManager->BeginRegistration(1);
+    Texture* wanted = theTextureManager->GetTextureForName(TextureTestSupport::Data("gfx/wanted"), nullptr, true);
+    theTextureManager->EndRegistration();
+    const QGXTexture* always = Solid("gfx/always", 255, 255, 255);
+
+    ConsoleTestSupport::LogRecorder log;
+    Rect(*lazy, 0, 0);
+    Rect(*wanted, 10, 0);
+    Rect(*always, 20, 0);
+    EXPECT_EQ(log.Take(), (std::vector<ConsoleTestSupport::LogEntry>{ConsoleTestSupport::Red(
+                              "Registration error, texture 'gfx/lazy' not loaded during registration.\n")}));
+    EXPECT_TRUE(lazy->IsLoaded());
+    ExpectPixelNear(4, 4, {0, 255, 0});
+}
+
+TEST_F(QGXTexturedDrawTest, ATextureRebuiltSinceItWasBoundIsBoundAgain)
+{
+    QGXTexture* texture = Solid("gfx/changing", 255, 0, 0);
+    Rect(*texture, 0, 0);
+    Rect(*texture, 10, 0);
+    EXPECT_EQ(recorder.CountCalls("LoadTexObj"), 1u);
+    ExpectPixelNear(14, 4, {255, 0, 0});
+
+    WriteTexture("gfx/changing", 8, 8, 0, 0, 255);
+    texture->Unload();
+    texture->Load();
+    Rect(*texture, 20, 0);
+    EXPECT_EQ(recorder.CountCalls("LoadTexObj"), 2u);
+    ExpectPixelNear(24, 4, {0, 0, 255});
+
+    // Unloaded by a commit and drawn again: loaded on the spot and bound.
+    texture->Unload();
+    Rect(*texture, 30, 0);
+    EXPECT_TRUE(texture->IsLoaded());
+    EXPECT_EQ(recorder.CountCalls("LoadTexObj"), 3u);
+    ExpectPixelNear(34, 4, {0, 0, 255});
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/host/DisplayBufferFormat.h"
 #include "platform/host/HostFrameDumper.h"
 #include "platform/host/HostSystemConfig.h"
+#include "platform/host/HostTimeBase.h"
 #include "platform/host/HostVideoOutput.h"
 #include "platform/host/SystemConfiguration.h"
 #include "platform/host/VideoInterface.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         HostSystemConfig::Get().Reload();
-        HostVideoOutput::Get().SetVirtualTime(true);
+        HostTimeBase::SetVirtualTime(true);
     }
     void TearDown() override { HostSystemConfig::Get().Reload(); }
 

@@ -1,0 +1,256 @@
+#include "graphics/Texture.h"
+
+#include "core/LogSystem.h"
+#include "files/FileSystem.h"
+#include "graphics/Image.h"
+#include "graphics/ImageData.h"
+#include "graphics/ImageDataLoadSave.h"
+#include "graphics/TextureManager.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr uint16_t MISSING_TEXTURE_SIZE = 128;
+
+// Finds the image file of a name given without extension: the texture file
+// first, then the other loaders' files, then the name as it stands.
+bool LoadTextureImageData(ImageData& out, const QuilPath& name, QuilPath& foundPath)
+{
+    for (const char* extension : {"tpl", "jpg", "png", "tga"}) {
+        if (LoadImageData(out, name, extension)) {
+            foundPath = name + ("." + std::string(extension));
+            return true;
+        }
+    }
+    if (LoadImageData(out, name.GetWithoutExtension(), name.GetExtension())) {
+        foundPath = name;
+        return true;
+    }
+    return false;
+}
+
+// The side of the checkerboard square that holds a pixel whose larger
+// coordinate is m: 1 below 8, doubling at 8, 16, 32 and 64.
+int CheckerCellSize(int m)
+{
+    int cell = 1;
+    while (8 * cell <= m)
+        cell *= 2;
+    return cell;
+}
+} // namespace
+
+Texture::Texture(const QuilPath& colourPath, const QuilPath& alphaPath, const TextureConfiguration& configuration)
+    : m_colourPath(colourPath), m_alphaPath(alphaPath), m_configuration(configuration)
+{
+    theTextureManager->Manage(colourPath, alphaPath, *this);
+}
+
+Texture::~Texture()
+{
+    m_image.reset();
+    m_alphaImage.reset();
+    theTextureManager->StopManaging(*this);
+}
+
+uint32_t Texture::GetVidMemBytes() const
+{
+    MutexLock lock(m_mutex);
+    return IsLoaded() ? m_vidMemBytes : 0;
+}
+
+void Texture::ReadSizeIfUnknown() const
+{
+    MutexLock lock(m_mutex);
+    if (m_width == 0 || m_height == 0)
+        // The read fills in what the texture already stands for; the size
+        // is part of its observable state, not a change to it.
+        const_cast<Texture*>(this)->LoadTextureImage();
+}
+
+uint16_t Texture::GetWidth() const
+{
+    MutexLock lock(m_mutex);
+    if (m_width == 0)
+        ReadSizeIfUnknown();
+    return m_width;
+}
+
+uint16_t Texture::GetHeight() const
+{
+    MutexLock lock(m_mutex);
+    if (m_height == 0)
+        ReadSizeIfUnknown();
+    return m_height;
+}
+
+Vector2 Texture::GetSize() const
+{
+    return Vector2(float(GetWidth()), float(GetHeight()));
+}
+
+QuilPath Texture::GetName() const
+{
+    MutexLock lock(m_mutex);
+    return theTextureManager->GetCompositeName(m_colourPath, m_alphaPath);
+}
+
+QuilPath Texture::GetColourPath() const
+{
+    MutexLock lock(m_mutex);
+    return m_colourPath;
+}
+
+QuilPath Texture::GetAlphaPath() const
+{
+    MutexLock lock(m_mutex);
+    return m_alphaPath;
+}
+
+QuilPath Texture::GetLoadedColourPath() const
+{
+    MutexLock lock(m_mutex);
+    return m_loadedColourPath;
+}
+
+uint64_t Texture::GetFileTime() const
+{
+    MutexLock lock(m_mutex);
+    return m_fileTime;
+}
+
+bool Texture::HasPendingImage() const
+{
+    MutexLock lock(m_mutex);
+    return m_image != nullptr;
+}
+
+bool Texture::Load()
+{
+    MutexLock lock(m_mutex);
+    if (IsLoaded())
+        return true;
+    return Upload();
+}
+
+bool Texture::Upload()
+{
+    if (!m_image && !LoadTextureImage()) {
+        CreateMissingTextureImageData();
+        theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
+                       GetName().GetStringVersion().c_str());
+    }
+    const bool created = CreatePlatformTexture(*m_image, m_alphaImage.get(), m_configuration);
+    m_image.reset();
+    m_alphaImage.reset();
+    return created;
+}
+
+void Texture::Unload()
+{
+    MutexLock lock(m_mutex);
+    if (!IsLoaded())
+        return;
+    DestroyPlatformTexture();
+    m_image.reset();
+}
+
+void Texture::UnloadBasedOnRegistration()
+{
+    MutexLock lock(m_mutex);
+    if (!m_alwaysLoad && m_registrationChannels == 0 && IsLoaded())
+        Unload();
+}
+
+void Texture::LoadBasedOnRegistration()
+{
+    MutexLock lock(m_mutex);
+    if ((m_alwaysLoad || m_registrationChannels != 0) && !IsLoaded())
+        Upload();
+}
+
+void Texture::LoadTextureImageIfRegistered()
+{
+    MutexLock lock(m_mutex);
+    if (m_registrationChannels != 0 && !IsLoaded())
+        LoadTextureImage();
+}
+
+bool Texture::LoadTextureImage()
+{
+    MutexLock lock(m_mutex);
+    if (m_image)
+        return true;
+
+    auto image = std::make_unique<ImageData>();
+    m_loadedColourPath = m_colourPath;
+    if (!LoadTextureImageData(*image, m_colourPath, m_loadedColourPath))
+        return false;
+    m_fileTime = uint64_t(theFileSystem->GetTimeFileModified(m_loadedColourPath));
+    m_image = std::move(image);
+
+    if (m_alphaPath.IsEmpty())
+        m_alphaPath = m_colourPath + "_alpha";
+    ImageData alphaImage;
+    QuilPath alphaFound;
+    if (LoadTextureImageData(alphaImage, m_alphaPath, alphaFound))
+        HandleSeparateAlphaImage(alphaImage);
+    else
+        m_alphaPath = QuilPath();
+
+    m_width = m_image->GetWidth();
+    m_height = m_image->GetHeight();
+    m_vidMemBytes = m_image->GetByteCount();
+    OnTextureImageDataLoaded(*m_image);
+    return true;
+}
+
+void Texture::HandleSeparateAlphaImage(ImageData& alphaImage)
+{
+    MutexLock lock(m_mutex);
+    const ImageDataType colourType = m_image ? m_image->GetDataType() : IMAGE_DATA_NONE;
+    if ((colourType == IMAGE_DATA_GRAY || colourType == IMAGE_DATA_RGB) && alphaImage.GetDataType() < 7) {
+        Image merged(*m_image);
+        merged.AddAlphaChannel();
+        // An empty name makes the merge's messages call the alpha image "Unknown".
+        merged.ReplaceAlphaWithImageData(alphaImage, QuilPath("GameDataPath", ""));
+        m_image->Swap(merged);
+        return;
+    }
+    m_alphaImage = std::make_unique<ImageData>();
+    m_alphaImage->Swap(alphaImage);
+}
+
+void Texture::CreateMissingTextureImageData()
+{
+    MutexLock lock(m_mutex);
+    m_image.reset();
+    m_alphaImage.reset();
+
+    auto image = std::make_unique<ImageData>();
+    const int size = MISSING_TEXTURE_SIZE;
+    uint8_t* pixel = image->Init(uint32_t(size * size * 4), IMAGE_DATA_RGBA, size, size);
+    for (int i = 0; i < size * size; ++i, pixel += 4) {
+        const int x = i % size;
+        const int y = i / size;
+        uint8_t r = 255, g = 0, b = 255;
+        if (x >= 2 && x < size - 2 && y >= 2 && y < size - 2) {
+            const int cell = CheckerCellSize(std::max(x, y));
+            const bool white = (x / cell) % 2 == (y / cell) % 2;
+            r = g = white ? 255 : 0;
+            b = 255;
+        }
+        pixel[0] = r;
+        pixel[1] = g;
+        pixel[2] = b;
+        pixel[3] = 255;
+    }
+
+    m_image = std::move(image);
+    m_width = MISSING_TEXTURE_SIZE;
+    m_height = MISSING_TEXTURE_SIZE;
+    m_vidMemBytes = uint32_t(size * size * 4);
+    OnTextureImageDataLoaded(*m_image);
+}

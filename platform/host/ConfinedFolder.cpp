@@ -1,0 +1,111 @@
+#include "platform/host/ConfinedFolder.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::vector<std::string> SplitSegments(const std::string& text)
+{
+    std::vector<std::string> segments;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t slash = text.find('/', start);
+        segments.push_back(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return segments;
+}
+
+bool IsRefused(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos || fs::path(text).is_absolute())
+        return true;
+    for (const std::string& segment : SplitSegments(text)) {
+        if (segment == "." || segment == "..")
+            return true;
+    }
+    return false;
+}
+
+bool IsInside(const fs::path& candidate, const fs::path& folder)
+{
+    auto inner = candidate.begin();
+    for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
+        // A trailing separator shows up as an empty last element.
+        if (outer->empty() && std::next(outer) == folder.end())
+            return true;
+        if (inner == candidate.end() || *inner != *outer)
+            return false;
+    }
+    return true;
+}
+
+bool EqualIgnoringAsciiCase(const std::string& first, const std::string& second)
+{
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; };
+    return first.size() == second.size() &&
+           std::equal(first.begin(), first.end(), second.begin(), [&](char a, char b) { return fold(a) == fold(b); });
+}
+
+// The entry of folder spelt as name, or else the first in byte order that
+// differs from it only in letter case; the name as given when none does.
+std::string MatchSegment(const fs::path& folder, const std::string& name)
+{
+    std::error_code error;
+    if (fs::symlink_status(folder / name, error).type() != fs::file_type::not_found)
+        return name;
+    std::optional<std::string> best;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        if (EqualIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
+            best = candidate;
+    }
+    return best.value_or(name);
+}
+}
+
+ConfinedFolder::ConfinedFolder(const fs::path& folder)
+{
+    std::error_code error;
+    m_folder = fs::weakly_canonical(fs::absolute(folder, error), error);
+    if (error)
+        m_folder = folder.lexically_normal();
+}
+
+std::optional<fs::path> ConfinedFolder::Confine(const fs::path& candidate) const
+{
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(candidate, error);
+    if (error || !IsInside(real, m_folder))
+        return std::nullopt;
+    return real;
+}
+
+std::optional<fs::path> ConfinedFolder::Resolve(const std::string& relative) const
+{
+    if (relative.empty())
+        return m_folder;
+    if (IsRefused(relative))
+        return std::nullopt;
+    return Confine(m_folder / relative);
+}
+
+std::optional<fs::path> ConfinedFolder::ResolveCaseBlind(const std::string& relative) const
+{
+    if (relative.empty())
+        return m_folder;
+    if (IsRefused(relative))
+        return std::nullopt;
+    fs::path candidate = m_folder;
+    for (const std::string& segment : SplitSegments(relative)) {
+        if (!segment.empty())
+            candidate /= MatchSegment(candidate, segment);
+    }
+    return Confine(candidate);
+}

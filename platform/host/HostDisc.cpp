@@ -1,0 +1,270 @@
+#include "platform/host/HostDisc.h"
+
+#include "platform/host/ConfinedFolder.h"
+#include "platform/host/DVD.h"
+#include "platform/host/HostFolders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Only files and folders are on a disc; anything else is not found.
+std::optional<bool> IsFolderOnDisc(const fs::path& hostPath)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(hostPath, error);
+    if (error)
+        return std::nullopt;
+    if (fs::is_directory(status))
+        return true;
+    if (fs::is_regular_file(status))
+        return false;
+    return std::nullopt;
+}
+}
+
+HostDisc& HostDisc::Get()
+{
+    static HostDisc disc;
+    return disc;
+}
+
+fs::path HostDisc::GetDefaultRootFolder()
+{
+    const char* folder = std::getenv("QUIL_DISC_DIR");
+    if (folder && *folder)
+        return folder;
+    return HostFolders::GetDataFolder().parent_path();
+}
+
+HostDisc::HostDisc()
+{
+    SetRootFolder(GetDefaultRootFolder());
+}
+
+HostDisc::~HostDisc() = default;
+
+void HostDisc::SetRootFolder(const fs::path& folder)
+{
+    std::lock_guard lock(m_mutex);
+    m_folder = std::make_unique<ConfinedFolder>(folder);
+    m_entries.clear();
+    m_entryNumbers.clear();
+    m_children.clear();
+    m_entries.push_back(Entry{"", "", true});
+    m_entryNumbers[m_folder->GetPath().string()] = 0;
+}
+
+int32_t HostDisc::FindOrAddEntry(const fs::path& hostPath, const std::string& relative, bool isDirectory)
+{
+    const auto [found, added] = m_entryNumbers.try_emplace(hostPath.string(), static_cast<int32_t>(m_entries.size()));
+    if (added) {
+        const size_t slash = relative.rfind('/');
+        m_entries.push_back(
+            Entry{relative, slash == std::string::npos ? relative : relative.substr(slash + 1), isDirectory});
+    }
+    return found->second;
+}
+
+const HostDisc::Entry* HostDisc::FindEntry(int32_t entryNum) const
+{
+    if (entryNum < 0 || static_cast<size_t>(entryNum) >= m_entries.size())
+        return nullptr;
+    return &m_entries[static_cast<size_t>(entryNum)];
+}
+
+int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
+{
+    const size_t start = path.find_first_not_of('/');
+    const std::string relative = start == std::string::npos ? std::string() : path.substr(start);
+
+    std::lock_guard lock(m_mutex);
+    const auto hostPath = m_folder->ResolveCaseBlind(relative);
+    if (!hostPath)
+        return -1;
+    const auto isDirectory = IsFolderOnDisc(*hostPath);
+    if (!isDirectory)
+        return -1;
+    const fs::path relativeOnHost = hostPath->lexically_relative(m_folder->GetPath());
+    return FindOrAddEntry(*hostPath, relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(),
+                          *isDirectory);
+}
+
+bool HostDisc::IsDirectory(int32_t entryNum) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = FindEntry(entryNum);
+    return entry && entry->m_isDirectory;
+}
+
+const char* HostDisc::GetName(int32_t entryNum) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = FindEntry(entryNum);
+    return entry ? entry->m_name.c_str() : nullptr;
+}
+
+std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* folder = FindEntry(entryNum);
+    if (!folder || !folder->m_isDirectory)
+        return {};
+    const auto known = m_children.find(entryNum);
+    if (known != m_children.end())
+        return known->second;
+    const std::string folderRelative = folder->m_relative;
+
+    std::vector<std::string> names;
+    std::error_code error;
+    const fs::path hostFolder = m_folder->GetPath() / folderRelative;
+    for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+
+    std::vector<int32_t> children;
+    for (const std::string& name : names) {
+        const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
+        const auto hostPath = m_folder->Resolve(relative);
+        const auto isDirectory = hostPath ? IsFolderOnDisc(*hostPath) : std::nullopt;
+        if (isDirectory)
+            children.push_back(FindOrAddEntry(*hostPath, relative, *isDirectory));
+    }
+    m_children[entryNum] = children;
+    return children;
+}
+
+bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = FindEntry(entryNum);
+    if (!entry || entry->m_isDirectory)
+        return false;
+    const fs::path hostPath = m_folder->GetPath() / entry->m_relative;
+    const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    std::error_code error;
+    const auto length = fs::file_size(hostPath, error);
+    if (error || length > INT32_MAX) {
+        ::close(descriptor);
+        return false;
+    }
+    fileInfo->cb = DVDCommandBlock();
+    fileInfo->length = static_cast<uint32_t>(length);
+    fileInfo->entryNum = entryNum;
+    fileInfo->hostDescriptor = descriptor;
+    return true;
+}
+
+void HostDisc::CloseFile(DVDFileInfo* fileInfo)
+{
+    if (fileInfo->hostDescriptor >= 0)
+        ::close(fileInfo->hostDescriptor);
+    fileInfo->hostDescriptor = -1;
+}
+
+int32_t HostDisc::Transfer(DVDFileInfo* fileInfo, void* buffer, int32_t length, int32_t offset, int32_t& endState)
+{
+    const ReadRecord record{fileInfo->entryNum, offset, length};
+    std::function<void(const ReadRecord&)> observer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_readLog.push_back(record);
+        observer = m_readObserver;
+        if (m_failuresLeft > 0) {
+            --m_failuresLeft;
+            endState = m_failureEndState;
+            return DVD_RESULT_FATAL_ERROR;
+        }
+    }
+    if (observer)
+        observer(record);
+
+    char* bytes = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fileInfo->hostDescriptor, bytes + done, static_cast<size_t>(length - done),
+                                    static_cast<off_t>(offset) + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            endState = DVD_STATE_FATAL_ERROR;
+            return DVD_RESULT_FATAL_ERROR;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<int32_t>(got);
+    }
+    std::memset(bytes + done, 0, static_cast<size_t>(length - done));
+    endState = DVD_STATE_END;
+    return length;
+}
+
+int32_t HostDisc::GetDriveStatus() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_forcedDriveStatus.value_or(DVD_STATE_END);
+}
+
+int32_t HostDisc::GetAsyncBusyPolls() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_asyncBusyPolls;
+}
+
+void HostDisc::ForceDriveStatus(int32_t status)
+{
+    std::lock_guard lock(m_mutex);
+    m_forcedDriveStatus = status;
+}
+
+void HostDisc::FailNextReads(int count, int32_t endState)
+{
+    std::lock_guard lock(m_mutex);
+    m_failuresLeft = count;
+    m_failureEndState = endState;
+}
+
+void HostDisc::SetAsyncBusyPolls(int32_t polls)
+{
+    std::lock_guard lock(m_mutex);
+    m_asyncBusyPolls = polls;
+}
+
+void HostDisc::SetReadObserver(std::function<void(const ReadRecord&)> observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_readObserver = std::move(observer);
+}
+
+std::vector<HostDisc::ReadRecord> HostDisc::GetReadLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readLog;
+}
+
+void HostDisc::ClearReadLog()
+{
+    std::lock_guard lock(m_mutex);
+    m_readLog.clear();
+}
+
+void HostDisc::ResetTestHooks()
+{
+    std::lock_guard lock(m_mutex);
+    m_forcedDriveStatus.reset();
+    m_failuresLeft = 0;
+    m_failureEndState = DVD_STATE_FATAL_ERROR;
+    m_asyncBusyPolls = 0;
+    m_readObserver = nullptr;
+    m_readLog.clear();
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ConfinedFolder;
+struct DVDFileInfo;
+
+// The disc of this PC: a read-only host folder, by default the folder that
+// holds the game's data folder (so its "data" is the data folder), or the
+// folder named by the environment variable QUIL_DISC_DIR. Entry numbers are
+// given out as names are first looked up and stay valid until the root
+// changes; entry 0 is the root. A folder's listing is read from the host
+// once, as a disc never changes: a test fills its folder before it makes it
+// the root.
+//
+// Tests can make the drive misbehave: force the drive status, make the next
+// reads fail with a chosen end state, keep asynchronous reads busy for some
+// polls, and see every read the disc was asked for.
+class HostDisc
+{
+public:
+    struct ReadRecord
+    {
+        int32_t entryNum;
+        int32_t offset;
+        int32_t length;
+    };
+
+    static HostDisc& Get();
+    static std::filesystem::path GetDefaultRootFolder();
+
+    HostDisc();
+    ~HostDisc();
+    HostDisc(const HostDisc&) = delete;
+    HostDisc& operator=(const HostDisc&) = delete;
+
+    // Forgets every entry number given out so far.
+    void SetRootFolder(const std::filesystem::path& folder);
+
+    // -1 when the name is not on the disc.
+    int32_t ConvertPathToEntryNum(const std::string& path);
+    bool IsDirectory(int32_t entryNum) const;
+    // The entries of a folder in byte order of their names; empty for a
+    // file or an unknown entry.
+    std::vector<int32_t> GetChildren(int32_t entryNum);
+    // Null for an unknown entry.
+    const char* GetName(int32_t entryNum) const;
+
+    // Opens a file entry for reading into the record; false for a folder or
+    // an unknown entry.
+    bool OpenFile(int32_t entryNum, DVDFileInfo* fileInfo);
+    void CloseFile(DVDFileInfo* fileInfo);
+    // Moves the bytes of a read whose rules were checked: the whole length
+    // (zeros past the file's end), or DVD_RESULT_FATAL_ERROR when a forced
+    // failure or the host says no. endState tells how the read ended.
+    int32_t Transfer(DVDFileInfo* fileInfo, void* buffer, int32_t length, int32_t offset, int32_t& endState);
+
+    int32_t GetDriveStatus() const;
+    int32_t GetAsyncBusyPolls() const;
+
+    // Test hooks; ResetTestHooks undoes them all.
+    void ForceDriveStatus(int32_t status);
+    void FailNextReads(int count, int32_t endState);
+    void SetAsyncBusyPolls(int32_t polls);
+    // Called during each read, before its bytes move.
+    void SetReadObserver(std::function<void(const ReadRecord&)> observer);
+    std::vector<ReadRecord> GetReadLog() const;
+    void ClearReadLog();
+    void ResetTestHooks();
+
+private:
+    struct Entry
+    {
+        std::string m_relative;
+        std::string m_name;
+        bool m_isDirectory;
+    };
+
+    int32_t FindOrAddEntry(const std::filesystem::path& hostPath, const std::string& relative, bool isDirectory);
+    const Entry* FindEntry(int32_t entryNum) const;
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<ConfinedFolder> m_folder;
+    std::deque<Entry> m_entries;
+    std::map<std::string, int32_t> m_entryNumbers;
+    std::map<int32_t, std::vector<int32_t>> m_children;
+
+    std::optional<int32_t> m_forcedDriveStatus;
+    int m_failuresLeft = 0;
+    int32_t m_failureEndState = -1;
+    int32_t m_asyncBusyPolls = 0;
+    std::function<void(const ReadRecord&)> m_readObserver;
+    std::vector<ReadRecord> m_readLog;
+};

@@ -1,0 +1,112 @@
+#include "platform/wii/QGXTexture.h"
+
+#include "core/LogSystem.h"
+#include "platform/host/TPLFile.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<uint64_t> g_nextDeviceTextureId = 1;
+
+bool IsPowerOfTwo(uint32_t value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+// Tiling needs power-of-two sides; the horizontal flag decides both directions.
+GXTexWrapMode ChooseWrap(uint32_t width, uint32_t height, const TextureConfiguration& configuration)
+{
+    const bool repeat = IsPowerOfTwo(width) && IsPowerOfTwo(height) && !configuration.IsClampedHorizontal();
+    return repeat ? GXTexWrapMode::Repeat : GXTexWrapMode::Clamp;
+}
+} // namespace
+
+QGXTexture::QGXTexture(const QuilPath& colourPath, const QuilPath& alphaPath,
+                       const TextureConfiguration& configuration)
+    : Texture(colourPath, alphaPath, configuration)
+{
+}
+
+QGXTexture::~QGXTexture()
+{
+    DestroyPlatformTexture();
+}
+
+bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
+                                       const TextureConfiguration& configuration)
+{
+    m_colourImageData.Swap(image);
+    if (!InitTexObj(m_colourImageData, m_colourTexObj, configuration)) {
+        DestroyPlatformTexture();
+        return false;
+    }
+    if (alphaImage) {
+        m_alphaImageData.Swap(*alphaImage);
+        if (!InitTexObj(m_alphaImageData, m_alphaTexObj, configuration)) {
+            m_alphaImageData.Clear();
+            m_alphaTexObj = GXTexObj();
+        }
+    }
+    SetVidMemBytes(uint32_t(m_colourImageData.GetWidth()) * m_colourImageData.GetHeight() * 4);
+    m_deviceTextureId = g_nextDeviceTextureId++;
+    return true;
+}
+
+bool QGXTexture::InitTexObj(ImageData& imageData, GXTexObj& texObj, const TextureConfiguration& configuration) const
+{
+    if (imageData.GetDataType() == IMAGE_DATA_RGBA) {
+        const GXTexWrapMode wrap = ChooseWrap(imageData.GetWidth(), imageData.GetHeight(), configuration);
+        texObj.InitFromRGBA(imageData.GetPixels(), imageData.GetWidth(), imageData.GetHeight(), wrap, wrap, false);
+        texObj.InitLOD(GXTexFilter::Linear, GXTexFilter::Linear, 0.0f, 0.0f, 0.0f, false, false,
+                       GXAnisotropy::Aniso1);
+        return true;
+    }
+    TPLFile file;
+    if (imageData.GetDataType() != IMAGE_DATA_TPL || !file.Bind(imageData.GetPixels(), imageData.GetByteCount())) {
+        theLog->Printf(Rgba::RED, "QGXTexture : texture '%s' needs a texture file or RGBA pixels\n",
+                       GetName().GetStringVersion().c_str());
+        return false;
+    }
+    const TPLTextureHeader& header = *file.Get(0);
+    const GXTexWrapMode wrap = ChooseWrap(header.width, header.height, configuration);
+    const bool mipmapped = configuration.UseMipmaps() && header.minLOD != header.maxLOD;
+    texObj.Init(header.data, header.width, header.height, GXTexFmt(header.format), wrap, wrap, mipmapped);
+    texObj.InitLOD(mipmapped ? GXTexFilter::LinMipLin : GXTexFilter::Linear, GXTexFilter::Linear,
+                   float(header.minLOD), float(mipmapped ? header.maxLOD : header.minLOD), header.lodBias, false,
+                   header.edgeLODEnable != 0, GXAnisotropy::Aniso1);
+    return true;
+}
+
+void QGXTexture::DestroyPlatformTexture()
+{
+    m_colourImageData.Clear();
+    m_alphaImageData.Clear();
+    m_colourTexObj = GXTexObj();
+    m_alphaTexObj = GXTexObj();
+    m_deviceTextureId = 0;
+}
+
+void QGXTexture::LoadOnDemand() const
+{
+    if (IsLoaded())
+        return;
+    if (!IsAlwaysLoad() && GetRegistrationChannels() == 0)
+        theLog->Printf(Rgba::RED, "Registration error, texture '%s' not loaded during registration.\n",
+                       GetName().GetStringVersion().c_str());
+    // Loading is how a texture object comes to exist; the drawing code holds
+    // textures as const and still has to bind them.
+    const_cast<QGXTexture*>(this)->Load();
+}
+
+const GXTexObj* QGXTexture::GetWiiTexObj() const
+{
+    LoadOnDemand();
+    return &m_colourTexObj;
+}
+
+const GXTexObj* QGXTexture::GetWiiAlphaTexObj() const
+{
+    LoadOnDemand();
+    return m_alphaImageData.IsEmpty() ? nullptr : &m_alphaTexObj;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The console's texture: a colour and an optional alpha texture object over
+// texture files kept whole for as long as the texture is loaded, since the
+// objects point into them. A texture has an alpha texture exactly when its
+// alpha image data is not empty.
+//
+// Besides texture files it takes the generated placeholder (RGBA pixels),
+// through the graphics layer's entry for linear RGBA pictures.
+#include "graphics/ImageData.h"
+#include "graphics/Texture.h"
+#include "platform/host/GXTexObj.h"
+
+#include <cstdint>
+
+class QGXTexture : public Texture
+{
+public:
+    QGXTexture(const QuilPath& colourPath, const QuilPath& alphaPath, const TextureConfiguration& configuration);
+    ~QGXTexture() override;
+
+    bool IsValid() const override { return true; }
+    bool IsLoaded() const override { return !m_colourImageData.IsEmpty(); }
+    bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
+                               const TextureConfiguration& configuration) override;
+    void DestroyPlatformTexture() override;
+
+    // Both load the texture on demand, with a red registration warning
+    // unless it is always-load or some channel wants it. Main thread only.
+    const GXTexObj* GetWiiTexObj() const;
+    // Null when the texture has no alpha texture.
+    const GXTexObj* GetWiiAlphaTexObj() const;
+
+    // Different for every device texture ever built (0 while none is), so
+    // the renderer can tell a texture rebuilt since it was bound.
+    uint64_t GetDeviceTextureId() const { return m_deviceTextureId; }
+
+private:
+    void LoadOnDemand() const;
+    bool InitTexObj(ImageData& imageData, GXTexObj& texObj, const TextureConfiguration& configuration) const;
+
+    GXTexObj m_colourTexObj;
+    GXTexObj m_alphaTexObj;
+    ImageData m_colourImageData;
+    ImageData m_alphaImageData;
+    uint64_t m_deviceTextureId = 0;
+};

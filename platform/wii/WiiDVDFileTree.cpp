@@ -1,0 +1,118 @@
+#include "platform/wii/WiiDVDFileTree.h"
+
+#include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
+#include "files/QuilPath.h"
+#include "platform/host/DVD.h"
+#include "platform/wii/WiiDVDQuilFile.h"
+
+WiiDVDFileTree::WiiDVDFileTree(const BasicCaseInsensitiveString<>& basePathName, const NativePath& nativePath)
+    : FileTree(basePathName), m_nativePath(nativePath)
+{
+}
+
+std::string WiiDVDFileTree::GetNativeName(const BasicPath<>& path) const
+{
+    return (m_nativePath / NativePath(path)).GetAsString();
+}
+
+bool WiiDVDFileTree::DoesFileExist(const BasicPath<>& path)
+{
+    const int32_t entryNum = DVDConvertPathToEntrynum(GetNativeName(path).c_str());
+    return entryNum >= 0 && !DVDEntrynumIsDir(entryNum);
+}
+
+bool WiiDVDFileTree::DoesDirectoryExist(const BasicPath<>& path)
+{
+    const int32_t entryNum = DVDConvertPathToEntrynum(GetNativeName(path).c_str());
+    return entryNum >= 0 && DVDEntrynumIsDir(entryNum);
+}
+
+void WiiDVDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,
+                                          std::set<BasicPath<>>* files)
+{
+    const int32_t entryNum = DVDConvertPathToEntrynum(GetNativeName(directory).c_str());
+    if (entryNum < 0 || !DVDEntrynumIsDir(entryNum))
+        return;
+    DVDDir dir;
+    if (!DVDFastOpenDir(entryNum, &dir)) {
+        theLog->Printf("WiiDVDFileTree::GetDirectoryContents : DVDFastOpenDir failed");
+        return;
+    }
+    DVDDirEntry entry;
+    while (DVDReadDir(&dir, &entry)) {
+        std::set<BasicPath<>>* names = entry.isDir ? directories : files;
+        if (names)
+            names->insert(BasicPath<>(entry.name));
+    }
+    DVDCloseDir(&dir);
+}
+
+PlatformQuilFile* WiiDVDFileTree::OpenFile(const QuilPath& fullPath, const BasicPath<>& path,
+                                           std::ios_base::openmode mode)
+{
+    const std::string nativeName = GetNativeName(path);
+    QUIL_ASSERT(!(mode & std::ios_base::out), "WiiDVDFileTree", "WiiDVDFileTree : Cannot write file %s",
+                nativeName.c_str());
+    const int32_t entryNum = DVDConvertPathToEntrynum(nativeName.c_str());
+    if (entryNum < 0)
+        return nullptr;
+    return new WiiDVDQuilFile(entryNum, fullPath, mode & static_cast<std::ios_base::openmode>(0xff));
+}
+
+int WiiDVDFileTree::ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size)
+{
+    size = 0;
+    const int32_t entryNum = DVDConvertPathToEntrynum(GetNativeName(path.GetPath()).c_str());
+    if (entryNum < 0)
+        return -1;
+    // A folder has nothing to read, and that is no failure.
+    if (DVDEntrynumIsDir(entryNum))
+        return 0;
+    WiiDVDQuilFile file(entryNum, path, std::ios_base::in | std::ios_base::binary);
+    const auto fileSize = static_cast<unsigned int>(static_cast<std::streamoff>(file.GetSize()));
+    buffer.resize(fileSize);
+    const auto wanted = static_cast<std::streamsize>(fileSize);
+    const bool whole = file.IsOpen() && (fileSize == 0 || file.Read(buffer.data(), wanted).gcount() == wanted);
+    file.Close();
+    if (!whole) {
+        theLog->Printf(Rgba::RED, "Could not read all of '%s' from the disc.", path.GetTextForm().c_str());
+        buffer.clear();
+        return 0;
+    }
+    size = fileSize;
+    return 0;
+}
+
+void WiiDVDFileTree::GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
+                                                     unsigned long* size)
+{
+    const std::string nativeName = GetNativeName(path);
+    if (file)
+        *file = NativePath(nativeName);
+    if (start)
+        *start = 0;
+    if (size) {
+        DVDFileInfo fileInfo;
+        *size = DVDOpen(nativeName.c_str(), &fileInfo) ? fileInfo.length : 0;
+        DVDClose(&fileInfo);
+    }
+}
+
+bool WiiDVDFileTree::RemoveFile(const BasicPath<>& path)
+{
+    QUIL_FAIL("WiiDVDFileTree", "WiiDVDFileTree : Cannot RemoveFile( \"%s\" ) on a Wii DVD",
+              path.GetAsString().c_str());
+}
+
+bool WiiDVDFileTree::RemoveEmptyDirectory(const BasicPath<>& path)
+{
+    QUIL_FAIL("WiiDVDFileTree", "WiiDVDFileTree : Cannot RemoveEmptyDirectory( \"%s\" ) on a Wii DVD",
+              path.GetAsString().c_str());
+}
+
+bool WiiDVDFileTree::MakeSingleDirectory(const BasicPath<>& path)
+{
+    QUIL_FAIL("WiiDVDFileTree", "WiiDVDFileTree : Cannot MakeSingleDirectory( \"%s\" ) on a Wii DVD",
+              path.GetAsString().c_str());
+}

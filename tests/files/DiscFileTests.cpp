@@ -1,0 +1,310 @@
+#include "FileTestSupport.h"
+
+#include "files/PackFileWriter.h"
+#include "platform/host/DVD.h"
+#include "platform/host/HostDisc.h"
+#include "platform/wii/WiiDVDFileTree.h"
+#include "platform/wii/WiiDVDQuilFile.h"
+#include "platform/wii/WiiFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+
+using namespace FileTestSupport;
+
+namespace
+{
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return bytes;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Reads()
+{
+    std::vector<std::pair<int32_t, int32_t>> reads;
+    for (const HostDisc::ReadRecord& record : HostDisc::Get().GetReadLog())
+        reads.emplace_back(record.offset, record.length);
+    return reads;
+}
+
+// A temporary folder as the disc, with the file system (for its loading
+// flag) and a tree over the disc's "data" folder.
+class DiscTest : public FileSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        m_disc.Write("data/big.bin", Pattern(5000));
+        m_disc.Write("data/thousand.bin", Pattern(1000));
+        m_disc.Write("data/empty.bin", "");
+        m_disc.Write("data/Levels/One.lvl", "level one");
+        m_disc.Write("data/Levels/Two.lvl", "level two");
+        m_disc.Write("data/Levels/Deep/x.txt", "x");
+        m_disc.Write("secret.txt", "outside the data folder");
+        HostDisc::Get().SetRootFolder(m_disc.Path());
+        HostDisc::Get().ResetTestHooks();
+    }
+
+    void TearDown() override
+    {
+        HostDisc::Get().ResetTestHooks();
+        HostDisc::Get().SetRootFolder(HostDisc::GetDefaultRootFolder());
+        FileSystemTest::TearDown();
+    }
+
+    std::unique_ptr<PlatformQuilFile> Open(const std::string& path)
+    {
+        return std::unique_ptr<PlatformQuilFile>(
+            m_data.OpenFile(QuilPath("GameDataPath", path), BasicPath<>(path), std::ios::in | std::ios::binary));
+    }
+
+    TempFolder m_disc;
+    WiiDVDFileTree m_data{"GameDataPath", NativePath("data")};
+};
+}
+
+TEST_F(DiscTest, ReadsAcrossRefillsAtTheAlignedOffsets)
+{
+    auto file = Open("big.bin");
+    ASSERT_TRUE(file && file->IsOpen());
+    EXPECT_EQ(static_cast<std::streamoff>(file->GetSize()), 5000);
+    EXPECT_TRUE(Reads().empty()) << "opening reads nothing";
+
+    std::string bytes(5000, '\0');
+    EXPECT_EQ(file->Read(bytes.data(), 5000).gcount(), 5000);
+    EXPECT_EQ(bytes, Pattern(5000));
+    using Reads_ = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Reads(), (Reads_{{0, 1024}, {1024, 1024}, {2048, 1024}, {3072, 1024}, {4096, 928}}));
+
+    char extra = 0;
+    EXPECT_EQ(file->Read(&extra, 1).gcount(), 0);
+    EXPECT_TRUE(file->GetStream().eof());
+}
+
+TEST_F(DiscTest, AThousandByteFileIsOneRefillAndAnEmptyFileNone)
+{
+    auto file = Open("thousand.bin");
+    std::string bytes(1200, '\0');
+    EXPECT_EQ(file->Read(bytes.data(), 1200).gcount(), 1000);
+    EXPECT_EQ(bytes.substr(0, 1000), Pattern(1000));
+    EXPECT_EQ(Reads().front(), std::make_pair(0, 1024));
+
+    HostDisc::Get().ClearReadLog();
+    auto empty = Open("empty.bin");
+    ASSERT_TRUE(empty && empty->IsOpen());
+    EXPECT_EQ(static_cast<std::streamoff>(empty->GetSize()), 0);
+    char byte = 0;
+    EXPECT_EQ(empty->Read(&byte, 1).gcount(), 0);
+    EXPECT_TRUE(empty->GetStream().eof());
+
+    std::string buffer = "old";
+    unsigned int size = 7;
+    EXPECT_EQ(m_data.ReadIntoBuffer(QuilPath("GameDataPath", "empty.bin"), buffer, size), 0);
+    EXPECT_EQ(buffer, "");
+    EXPECT_EQ(size, 0u);
+}
+
+TEST_F(DiscTest, SeeksWithinAndPastTheEnd)
+{
+    const std::string pattern = Pattern(5000);
+    auto file = Open("big.bin");
+    std::iostream& stream = file->GetStream();
+    char byte = 0;
+
+    stream.seekg(1026);
+    EXPECT_EQ(Reads().back(), std::make_pair(1024, 1024));
+    stream.read(&byte, 1);
+    EXPECT_EQ(byte, pattern[1026]);
+    EXPECT_EQ(static_cast<std::streamoff>(stream.tellg()), 1027);
+
+    stream.seekg(-10, std::ios_base::end);
+    std::string tail(10, '\0');
+    stream.read(tail.data(), 10);
+    EXPECT_EQ(tail, pattern.substr(4990));
+
+    stream.clear();
+    stream.seekg(3, std::ios_base::beg);
+    stream.seekg(2, std::ios_base::cur);
+    stream.read(&byte, 1);
+    EXPECT_EQ(byte, pattern[5]);
+
+    // Past the end clamps to the size; the bytes still buffered from before
+    // must not come out.
+    stream.seekg(999999);
+    EXPECT_EQ(static_cast<std::streamoff>(stream.tellg()), 5000);
+    EXPECT_EQ(stream.read(&byte, 1).gcount(), 0);
+    EXPECT_TRUE(stream.eof());
+
+    stream.clear();
+    stream.seekg(-50, std::ios_base::cur);
+    stream.seekg(-100000, std::ios_base::cur);
+    EXPECT_EQ(static_cast<std::streamoff>(stream.tellg()), 0);
+    stream.read(&byte, 1);
+    EXPECT_EQ(byte, pattern[0]);
+}
+
+TEST_F(DiscTest, ReadsWholeFilesAndSaysWhereTheyAre)
+{
+    std::string buffer = "something longer than the file";
+    unsigned int size = 0;
+    EXPECT_EQ(m_data.ReadIntoBuffer(QuilPath("GameDataPath", "levels/one.LVL"), buffer, size), 0);
+    EXPECT_EQ(buffer, "level one");
+    EXPECT_EQ(size, 9u);
+    EXPECT_EQ(m_data.ReadIntoBuffer(QuilPath("GameDataPath", "missing.txt"), buffer, size), -1);
+    EXPECT_EQ(size, 0u);
+
+    NativePath native;
+    unsigned long start = 7;
+    unsigned long length = 0;
+    m_data.GetRealFileNameWithStartAndSize(BasicPath<>("Levels/One.lvl"), &native, &start, &length);
+    EXPECT_EQ(native.GetAsString(), "data/Levels/One.lvl");
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(length, 9u);
+    m_data.GetRealFileNameWithStartAndSize(BasicPath<>("missing"), nullptr, nullptr, &length);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(m_data.GetTimeFileModified(BasicPath<>("big.bin")), 0);
+    EXPECT_FALSE(m_data.IsWritable());
+}
+
+TEST_F(DiscTest, ListsFoldersAndLooksNamesUpWithoutCase)
+{
+    std::set<BasicPath<>> folders;
+    std::set<BasicPath<>> files;
+    m_data.GetDirectoryContents(BasicPath<>("LEVELS"), &folders, &files);
+    EXPECT_EQ(folders, (std::set<BasicPath<>>{BasicPath<>("Deep")}));
+    EXPECT_EQ(files, (std::set<BasicPath<>>{BasicPath<>("One.lvl"), BasicPath<>("Two.lvl")}));
+
+    std::set<BasicPath<>> none;
+    m_data.GetDirectoryContents(BasicPath<>("levels/one.lvl"), &none, &none);
+    m_data.GetDirectoryContents(BasicPath<>("nowhere"), &none, &none);
+    m_data.GetDirectoryContents(BasicPath<>("levels"), nullptr, nullptr);
+    EXPECT_TRUE(none.empty());
+
+    EXPECT_TRUE(m_data.DoesFileExist(BasicPath<>("levels/deep/X.TXT")));
+    EXPECT_TRUE(m_data.DoesDirectoryExist(BasicPath<>("Levels/DEEP")));
+    EXPECT_TRUE(m_data.DoesDirectoryExist(BasicPath<>()));
+    EXPECT_FALSE(m_data.DoesDirectoryExist(BasicPath<>("levels/one.lvl")));
+    EXPECT_EQ(DVDConvertPathToEntrynum("/DATA/big.bin"), DVDConvertPathToEntrynum("data/BIG.BIN"));
+
+    theFileSystem->AddFileTree("GameDataPath", new WiiDVDFileTree("GameDataPath", NativePath("data")));
+    const std::set<QuilPath> listed = theFileSystem->GetFileList(QuilPath("GameDataPath", "levels"), ".*\\.lvl",
+                                                                 false, PlatformFileSystem::SEARCH_FILES);
+    EXPECT_EQ(listed.size(), 2u);
+}
+
+TEST_F(DiscTest, NamesNeverLeaveTheDisc)
+{
+    TempFolder outside;
+    outside.Write("elsewhere.txt", "not on the disc");
+    std::filesystem::create_directory_symlink(outside.Path(), m_disc.Path() / "data" / "link");
+
+    for (const char* name : {"../secret.txt", "levels/../../secret.txt", "./big.bin", "link/elsewhere.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(m_data.DoesFileExist(BasicPath<>(name)));
+        EXPECT_EQ(Open(name), nullptr);
+    }
+    EXPECT_EQ(DVDConvertPathToEntrynum((outside.Path() / "elsewhere.txt").c_str()), -1);
+    // An absolute disc name starts at the disc's root.
+    EXPECT_GE(DVDConvertPathToEntrynum("/secret.txt"), 0);
+
+    std::set<BasicPath<>> folders;
+    m_data.GetDirectoryContents(BasicPath<>(), &folders, nullptr);
+    EXPECT_EQ(folders.count(BasicPath<>("link")), 0u);
+}
+
+TEST_F(DiscTest, AFailedReadIsEndOfFileAndAWholeReadReportsIt)
+{
+    HostDisc::Get().FailNextReads(1, DVD_STATE_FATAL_ERROR);
+    auto file = Open("thousand.bin");
+    char byte = 0;
+    EXPECT_EQ(file->Read(&byte, 1).gcount(), 0);
+    EXPECT_TRUE(file->GetStream().fail());
+
+    HostDisc::Get().FailNextReads(1, DVD_STATE_FATAL_ERROR);
+    LogCapture log;
+    std::string buffer;
+    unsigned int size = 99;
+    EXPECT_EQ(m_data.ReadIntoBuffer(QuilPath("GameDataPath", "big.bin"), buffer, size), 0);
+    EXPECT_EQ(size, 0u);
+    EXPECT_NE(log.Take().find("Could not read all of 'GameDataPath:/big.bin' from the disc."), std::string::npos);
+}
+
+TEST_F(DiscTest, EveryRefillRaisesTheLoadingFlag)
+{
+    auto* fileSystem = static_cast<WiiFileSystem*>(theFileSystem.operator->());
+    int readsWhileLoading = 0;
+    HostDisc::Get().SetReadObserver([&](const HostDisc::ReadRecord&) {
+        readsWhileLoading += fileSystem->GetIsLoading() ? 1 : 0;
+    });
+    std::string buffer;
+    unsigned int size = 0;
+    m_data.ReadIntoBuffer(QuilPath("GameDataPath", "big.bin"), buffer, size);
+    EXPECT_EQ(readsWhileLoading, 5);
+    EXPECT_FALSE(fileSystem->GetIsLoading());
+}
+
+TEST_F(DiscTest, PacksOnTheDiscMountThroughTheDiscTree)
+{
+    PackFileWriter writer;
+    writer.AddFile("packed/Inside.txt", "from the pack");
+    m_disc.Write("game.qpk", *writer.Write());
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+    theFileSystem->AddFileTree("GamePath", new WiiDVDFileTree("GamePath", NativePath()));
+    theFileSystem->AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
+
+    std::string buffer;
+    unsigned int size = 0;
+    theFileSystem->ReadIntoBuffer(QuilPath("GameDataPath", "PACKED/inside.txt"), buffer, size);
+    EXPECT_EQ(buffer, "from the pack");
+    NativePath native;
+    unsigned long start = 0;
+    theFileSystem->GetRealFileNameWithStartAndSize(QuilPath("GameDataPath", "packed/inside.txt"), &native, &start,
+                                                   nullptr);
+    EXPECT_EQ(native.GetAsString(), "game.qpk");
+    EXPECT_EQ(start, 16u);
+}
+
+TEST_F(DiscTest, TheDriveStatusCanBeForced)
+{
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    HostDisc::Get().ForceDriveStatus(DVD_STATE_NO_DISK);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_NO_DISK);
+    HostDisc::Get().ResetTestHooks();
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+}
+
+using DiscDeathTest = DiscTest;
+
+TEST_F(DiscDeathTest, WritingToTheDiscEndsTheProgram)
+{
+    EXPECT_EXIT(m_data.OpenFile(QuilPath("GameDataPath", "big.bin"), BasicPath<>("big.bin"), std::ios::out),
+                testing::ExitedWithCode(1), "WiiDVDFileTree : Cannot write file data/big.bin");
+    EXPECT_EXIT(Open("big.bin")->Write("x", 1), testing::ExitedWithCode(1),
+                "WiiDVDQuilFile : Cannot write to DVD file");
+    EXPECT_EXIT(m_data.RemoveFile(BasicPath<>("big.bin")), testing::ExitedWithCode(1),
+                "WiiDVDFileTree : Cannot RemoveFile\\( \"big.bin\" \\) on a Wii DVD");
+    EXPECT_EXIT(m_data.RemoveEmptyDirectory(BasicPath<>("levels")), testing::ExitedWithCode(1),
+                "WiiDVDFileTree : Cannot RemoveEmptyDirectory\\( \"levels\" \\) on a Wii DVD");
+    EXPECT_EXIT(m_data.MakeSingleDirectory(BasicPath<>("new")), testing::ExitedWithCode(1),
+                "WiiDVDFileTree : Cannot MakeSingleDirectory\\( \"new\" \\) on a Wii DVD");
+}
+
+TEST_F(DiscDeathTest, TheDiscRefusesReadsThatBreakItsRules)
+{
+    DVDFileInfo fileInfo;
+    ASSERT_TRUE(DVDOpen("data/big.bin", &fileInfo));
+    auto* buffer = static_cast<char*>(::operator new(2048, std::align_val_t{32}));
+    EXPECT_EQ(DVDReadPrio(&fileInfo, buffer, 928, 4096, 2), 928) << "the last unit may pass the end";
+    EXPECT_EXIT(DVDReadPrio(&fileInfo, buffer + 4, 32, 0, 2), testing::ExitedWithCode(1), "not 32-byte aligned");
+    EXPECT_EXIT(DVDReadPrio(&fileInfo, buffer, 33, 0, 2), testing::ExitedWithCode(1), "not a multiple of 32");
+    EXPECT_EXIT(DVDReadPrio(&fileInfo, buffer, 32, 2, 2), testing::ExitedWithCode(1), "not a multiple of 4");
+    EXPECT_EXIT(DVDReadPrio(&fileInfo, buffer, 960, 4096, 2), testing::ExitedWithCode(1), "runs past the end");
+    DVDClose(&fileInfo);
+    ::operator delete(buffer, std::align_val_t{32});
+}
