@@ -9,7 +9,7 @@
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "files/ParseBuffer.h"
-#include "files/QuilFileText.h"
+#include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
 
 #include <optional>
@@ -297,22 +297,29 @@ void CommandSystem::ExecuteGameVarCommand(GameVar* variable, const std::string& 
     theLog->Printf("%s", variable->GetReport().c_str());
 }
 
-// A stand-in for the included-files reader: the file whole, without its
-// byte-order mark and comments; include directives are not expanded.
 void CommandSystem::ExecCommandsFromFile(const QuilPath& path)
 {
-    if (!theFileSystem.IsReady() || !theFileSystem->DoesFileExist(path))
+    if (!theFileSystem.IsReady())
         return;
-    QuilFileText file(path, std::ios::in);
-    if (!file.IsOpen())
+    // Includes are expanded here rather than in the constructor: a command
+    // file of the user's ("GameVars.txt") naming a missing include is
+    // reported and skipped instead of ending the program.
+    ParseFile buffer(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_NONE);
+    if (!buffer.IsValid())
         return;
-    std::string text = file.ReadIntoString();
-    file.Close();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
+    std::string failedInclude;
+    try {
+        if (!buffer.ProcessIncludes(&failedInclude)) {
+            theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: its include '%s' could not be loaded.\n",
+                           path.GetTextForm().c_str(), failedInclude.c_str());
+            return;
+        }
+    } catch (const SyntaxErrorException& e) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: line %d: %s\n", path.GetTextForm().c_str(),
+                       buffer.GetLineNum(), e.GetMessage().c_str());
+        return;
+    }
 
-    ParseBuffer buffer(text, path.GetStringVersion(), ParseBuffer::REPORT_EXCEPTION);
-    buffer.StripComments();
     while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
         const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + path.GetTextForm() + "'";
         const std::string line = buffer.ParseStringToEndOfLine();

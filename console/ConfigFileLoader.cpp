@@ -4,8 +4,6 @@
 #include "console/GameVarManagerSubsystem.h"
 #include "console/QuilCommand.h"
 #include "core/LogSystem.h"
-#include "core/ThreadImplementation.h"
-#include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
 
 template <>
@@ -20,19 +18,11 @@ Subsystem<ConfigFileLoader> theConfigFileLoader("GameVar/Command .cfg file loade
 
 namespace
 {
-const unsigned int WAIT_STEP_MILLISECONDS = 10;
-
 std::vector<std::string> CompleteConfigFileName(const std::string& typed)
 {
     const std::list<std::string> names =
         theFileSystem->GetListOfFilesBeginningWith(typed, "cfg", QuilPath("GameDataPath", ""));
     return std::vector<std::string>(names.begin(), names.end());
-}
-
-bool IsAThreadRunning()
-{
-    return theThreadSystem.IsReady() && theThreadSystem->GetManagedThreadCount() > 0 &&
-           theThreadSystem->GetImplementation();
 }
 }
 
@@ -50,10 +40,18 @@ void ConfigFileLoader::Startup()
 
 void ConfigFileLoader::ThreadedLoadAfterStartup()
 {
+    RunStartupFiles();
+}
+
+void ConfigFileLoader::RunStartupFiles()
+{
+    MutexLock lock(m_startupFilesMutex);
+    if (m_hasRunStartupFiles)
+        return;
+    m_hasRunStartupFiles = true;
     theCommandSystem->ExecCommandsFromFile(QuilPath("GameDataPath", "Default.cfg"));
     theCommandSystem->ExecCommandsFromFile(QuilPath("UserDataPath", "GameVars.txt"));
     theGameVarManager->OverwriteGameVarsFromCommandLine();
-    m_hasRunStartupFiles = true;
 }
 
 void ConfigFileLoader::Shutdown()
@@ -74,14 +72,4 @@ void ConfigFileLoader::ExecCommandsFromFileCommand(const std::string& arguments)
         return;
     }
     theCommandSystem->ExecCommandsFromFile(path);
-}
-
-bool ConfigFileLoader::WaitForStartupFiles() const
-{
-    // Without a running thread (the loading thread has not been started, as
-    // in a test that drives the phases itself) nothing would ever run them.
-    for (unsigned int waited = 0; !m_hasRunStartupFiles && waited < STARTUP_FILES_WAIT_MILLISECONDS && IsAThreadRunning();
-         waited += WAIT_STEP_MILLISECONDS)
-        theThreadSystem->GetImplementation()->Sleep(WAIT_STEP_MILLISECONDS);
-    return m_hasRunStartupFiles;
 }

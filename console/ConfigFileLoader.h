@@ -9,10 +9,10 @@
 //
 // Its readiness also gates every game variable's change function: none runs
 // before this loader has started.
+#include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
-#include <atomic>
 #include <list>
 #include <memory>
 #include <string>
@@ -22,9 +22,6 @@ class QuilCommand;
 class ConfigFileLoader : public SubsystemImplementation
 {
 public:
-    // How long a shutdown waits for the start-up files before it gives up.
-    static constexpr unsigned int STARTUP_FILES_WAIT_MILLISECONDS = 30000;
-
     ConfigFileLoader();
     ~ConfigFileLoader() override;
 
@@ -36,14 +33,17 @@ public:
 
     void ExecCommandsFromFileCommand(const std::string& arguments);
 
-    // True once the start-up files have been run. Otherwise, while the
-    // loading thread is still on its way to them, waits for them (at most
-    // STARTUP_FILES_WAIT_MILLISECONDS) and tells whether they were run.
-    bool WaitForStartupFiles() const;
+    // Runs "Default.cfg", "GameVars.txt" and the command line's variables,
+    // once: a later call (or one on another thread while they run) waits for
+    // that run and does nothing more. The threaded load calls it; so does a
+    // shutdown that saves the archive, which must not save before the
+    // archive has been read back (a "Quit" right at start).
+    void RunStartupFiles();
 
 private:
     std::unique_ptr<QuilCommand> m_execCommand;
-    std::atomic<bool> m_hasRunStartupFiles = false;
+    Mutex m_startupFilesMutex;
+    bool m_hasRunStartupFiles = false;
 };
 
 extern Subsystem<ConfigFileLoader> theConfigFileLoader;

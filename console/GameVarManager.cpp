@@ -64,20 +64,15 @@ void GameVarManager::Startup()
     OverwriteGameVarsFromCommandLine();
 }
 
-// Waits for the loader's start-up files when a shutdown comes right at the
-// start (the "Quit" option): saving before "GameVars.txt" has been read back
-// would replace the player's values with the defaults.
 void GameVarManager::PrepareForShutdown()
 {
     if (!m_saveOnShutdown)
         return;
-    if (theConfigFileLoader.IsReady() && !theConfigFileLoader->WaitForStartupFiles()) {
-        theLog->Printf(Rgba::RED,
-                       "ERROR: The game variables were not saved: \"%s\" has not been read back yet, and saving "
-                       "now would replace its values with the defaults.\n",
-                       ARCHIVE_FILE_NAME);
-        return;
-    }
+    // A shutdown right at the start (the "Quit" option) can come before the
+    // loading thread has read the archive back; saving then would replace
+    // the player's values with the defaults, so the loader reads it first.
+    if (theConfigFileLoader.IsReady())
+        theConfigFileLoader->RunStartupFiles();
     SaveVariablesToFile(QuilPath("UserDataPath", ARCHIVE_FILE_NAME));
 }
 

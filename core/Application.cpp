@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "core/Random.h"
 #include "core/SubsystemManager.h"
+#include "core/ThreadSystem.h"
 #include "files/LocalizedStringTable.h"
 
 #include <ctime>
@@ -75,6 +76,10 @@ void Application::RunFrame()
 
 void Application::Shutdown()
 {
+    // Worker threads (the subsystem loading thread among them) stop before any
+    // subsystem prepares for shutdown: what they use is about to go away.
+    if (theThreadSystem.IsReady())
+        theThreadSystem->StopAndJoinAll();
     theLog->Printf("::: Shutdown : Application (starting)\n");
     m_hasShutDown = true;
     s_isInitialized = false;
@@ -121,6 +126,31 @@ void Application::ProcessCommandLine()
         }
         theCommandSystem->ExecuteCommand(name, arguments);
     }
+}
+
+void Application::AddErrorToList(Error* error)
+{
+    m_errors.push_back(error);
+}
+
+void Application::RemoveErrorFromList(Error* error)
+{
+    RemoveErrorFromList(error->m_message);
+}
+
+void Application::RemoveErrorFromList(const UnicodeString& message)
+{
+    for (auto it = m_errors.begin(); it != m_errors.end(); ++it) {
+        if ((*it)->m_message == message) {
+            m_errors.erase(it);
+            return;
+        }
+    }
+}
+
+Application::Error* Application::GetErrorFromList()
+{
+    return m_errors.empty() ? nullptr : m_errors.front();
 }
 
 void Application::Command_Quit()

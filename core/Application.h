@@ -5,6 +5,7 @@
 // at the end of the current frame; only the assertion report shuts down at
 // once. The platform class derives from it and owns the main loop.
 #include "console/QuilCommand.h"
+#include "core/UnicodeString.h"
 
 #include <list>
 #include <string>
@@ -13,6 +14,26 @@
 class Application
 {
 public:
+    // A platform failure the player must see (an unsupported controller
+    // extension, a disc that cannot be read): while any is listed the oldest
+    // one's text covers the screen and the game pauses. The reporter makes
+    // it, lists it, and deletes it after taking it off the list.
+    class Error
+    {
+    public:
+        explicit Error(const UnicodeString& message) : m_message(message) {}
+
+        void SetDisableInput(bool disableInput) { m_disableInput = disableInput; }
+        void SetForceDisplay(bool forceDisplay) { m_forceDisplay = forceDisplay; }
+        void SetForceSpecialScreensDisplay(bool force) { m_forceSpecialScreensDisplay = force; }
+
+        // Also the error's identity when it is taken off the list.
+        UnicodeString m_message;
+        bool m_disableInput = false;
+        bool m_forceDisplay = false;
+        bool m_forceSpecialScreensDisplay = false;
+    };
+
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
@@ -33,6 +54,15 @@ public:
     bool IsShutdownRequested() const { return m_isShutdownRequested; }
     const std::vector<std::string>& GetCommandLine() const { return m_commandLine; }
 
+    // The list does not own its errors and takes no copies. Adding does not
+    // check for null or duplicates; removing takes out the first listed
+    // error with the same text, whichever object it is.
+    virtual void AddErrorToList(Error* error);
+    virtual void RemoveErrorFromList(Error* error);
+    virtual void RemoveErrorFromList(const UnicodeString& message);
+    // The oldest listed error, still listed; null when there is none.
+    virtual Error* GetErrorFromList();
+
     static bool s_isInitialized;
 
 protected:
@@ -52,6 +82,8 @@ protected:
     std::string m_versionString = "0.0";
     int m_buildNumber = 0;
     QuilCommand m_quitCommand;
+    // Oldest first. Only the main thread reports and reads errors.
+    std::list<Error*> m_errors;
 };
 
 extern Application* theApplication;

@@ -1,12 +1,92 @@
 #pragma once
+// The input system owns the input devices, polls them once a frame, and
+// offers every event of the frame, in order, to the registered handlers:
+// owner keys in ascending order, and within a key in registration order,
+// until one handler takes the event (returns true). An event nobody takes is
+// dropped. Everyone registers with a null owner, so in effect the order is
+// the order of registration.
+//
+// Handlers may be registered from any thread at any time after Startup (the
+// game registers from the subsystem loading thread while frames run), so the
+// registry is locked and each event is offered over a snapshot of it, taken
+// under the lock and called outside it: a handler may register another
+// handler, which then sees the next event.
+//
+// The platform class makes the devices in PlatformStartup.
+#include "core/EventTrackable.h"
+#include "core/IntVector2.h"
+#include "core/Mutex.h"
 #include "core/SubsystemImplementation.h"
+#include "core/Vector2.h"
+#include "input/InputDescription.h"
 
-// The input devices and the handlers that are offered their events. The platform class does the device work.
-class PlatformInputSystem : public SubsystemImplementation
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class InputChannel;
+class InputDevice;
+class InputEvent;
+
+class PlatformInputSystem : public SubsystemImplementation, public EventTrackable
 {
 public:
-    void Startup() override {}
+    using HandlerCallback = std::function<bool(const InputEvent&)>;
+
+    // Any device.
+    static constexpr unsigned int DEVICEID_UNKNOWN = 0xFFFFFFFF;
+
+    PlatformInputSystem();
+    ~PlatformInputSystem() override;
+    PlatformInputSystem(const PlatformInputSystem&) = delete;
+    PlatformInputSystem& operator=(const PlatformInputSystem&) = delete;
+
+    void Startup() override;
     void ThreadedLoadAfterStartup() override {}
-    void Shutdown() override {}
-    void Update() override {}
+    void PrepareForShutdown() override {}
+    void Shutdown() override;
+    void Update() override;
+
+    // With DEVICEID_UNKNOWN the first device in list order that supports the
+    // input; otherwise that device's channel. InputChannel::NULL_PTR when the
+    // device lacks the input or no device has that id.
+    const std::shared_ptr<InputChannel>& GetInputChannel(InputDescription inputDescription,
+                                                         unsigned int deviceId) const;
+    // Values from any device; a missing channel reads 0.
+    IntVector2 GetIntVector2FromInputChannels(InputDescription x, InputDescription y) const;
+    Vector2 GetVector2FromInputChannels(InputDescription x, InputDescription y) const;
+    // Value minus previous value for each channel.
+    IntVector2 GetIntVector2FromInputChannelsDelta(InputDescription x, InputDescription y) const;
+    // Forces the channel of the first device that has it; an input no device
+    // supports is ignored.
+    void ForceSetInputChannelValue(InputDescription inputDescription, int value);
+
+    // Handlers are never removed; they live as long as the system.
+    void RegisterHandlerCallback(HandlerCallback handler, void* owner);
+    // Offers one event; true when a handler took it.
+    bool HandleInputEvent(const InputEvent& event);
+
+    void AcquireAllDevices();
+    void UnacquireAllDevices();
+
+    const std::vector<InputDevice*>& GetDevices() const { return m_devices; }
+
+protected:
+    virtual void PlatformStartup() = 0;
+    virtual void PlatformShutdown() = 0;
+    virtual void PlatformUpdate() {}
+
+    // Owned; in the order they were made.
+    std::vector<InputDevice*> m_devices;
+
+private:
+    using HandlerList = std::vector<HandlerCallback>;
+
+    std::shared_ptr<const HandlerList> GetHandlerSnapshot();
+
+    std::map<void*, HandlerList> m_handlers;
+    // Every handler in offering order; replaced, never changed, on registration.
+    std::shared_ptr<const HandlerList> m_handlerSnapshot;
+    Mutex m_handlerMutex;
 };

@@ -43,3 +43,10 @@ void SubsystemBase<TheGame>::SetDependencies()
 }
 
 AutoRegisteringSubsystem<TheGame> theGame("TheGame", UPDATE_QUEUE_GAME);
+
+void TheGame::Update()
+{
+    theRenderer->BeginRenderFrame();
+    theRenderer->ClearScreen(Rgba::BLACK);
+    theRenderer->EndRenderFrame();
+}

@@ -2,14 +2,16 @@
 #include "core/AutoRegisteringSubsystem.h"
 #include "core/SubsystemImplementation.h"
 
-// The game subsystem: boots the game and runs its flow each frame.
+// The game subsystem: boots the game and runs its flow each frame. It draws
+// the frame from its own Update: begin, clear to black, the game's drawing,
+// end (which presents the picture and waits for the retrace, pacing the loop).
 class TheGame : public SubsystemImplementation
 {
 public:
     void Startup() override {}
     void ThreadedLoadAfterStartup() override {}
     void Shutdown() override {}
-    void Update() override {}
+    void Update() override;
 };
 
 extern AutoRegisteringSubsystem<TheGame> theGame;

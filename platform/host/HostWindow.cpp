@@ -198,6 +198,33 @@ void HostWindow::PumpEvents()
         SDL_PumpEvents();
 }
 
+bool HostWindow::MapWindowToPicture(int windowX, int windowY, float& x, float& y) const
+{
+    const Impl& impl = *m_impl;
+    if (!impl.renderer || impl.height == 0)
+        return false;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(impl.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(impl.renderer, &outputWidth, &outputHeight);
+    const SDL_Rect picture = impl.FitPicture();
+    if (windowWidth <= 0 || windowHeight <= 0 || picture.w <= 0 || picture.h <= 0)
+        return false;
+    // Mouse positions are in window units, the picture in output pixels.
+    const double outputX = windowX * static_cast<double>(outputWidth) / windowWidth;
+    const double outputY = windowY * static_cast<double>(outputHeight) / windowHeight;
+    const double pictureX = (outputX - picture.x) * impl.width / picture.w;
+    const double pictureY = (outputY - picture.y) * impl.height / picture.h;
+    if (pictureX < 0 || pictureY < 0 || pictureX >= impl.width || pictureY >= impl.height)
+        return false;
+    const double halfHeight = impl.height * 0.5;
+    x = static_cast<float>((pictureX - impl.width * 0.5) / halfHeight);
+    y = static_cast<float>((pictureY - halfHeight) / halfHeight);
+    return true;
+}
+
 bool HostWindow::IsOpen() const
 {
     return m_impl->window != nullptr;

@@ -23,6 +23,11 @@ public:
     // all others stay queued for the input devices.
     void PumpEvents();
 
+    // Where a window point (as SDL reports the mouse) falls on the picture:
+    // from the picture's centre, in half picture heights on both axes. False
+    // off the picture or without a window.
+    bool MapWindowToPicture(int windowX, int windowY, float& x, float& y) const;
+
     bool IsOpen() const;
     // True once the user has closed the window.
     bool IsCloseRequested() const;

@@ -1,9 +1,9 @@
 #pragma once
 #include <pthread.h>
 
-// Host stand-in for the console's OS mutex record: recursive for the thread
-// that holds it, freed when it has been unlocked as often as it was locked.
-// OSInitMutex must run before first use.
+// The console's mutex record: zero storage until OSInitMutex, then a lock
+// the holding thread may take again; it is released after as many unlocks.
+// It never allocates, so the heaps can be guarded by it.
 struct OSMutex
 {
     pthread_mutex_t m_mutex;

@@ -1,7 +1,6 @@
 #include "platform/wii/WiiApplication.h"
 
-#include <chrono>
-#include <thread>
+#include "platform/host/HostVideoOutput.h"
 
 namespace
 {
@@ -24,6 +23,6 @@ int WiiApplication::PlatformRunMainLoop()
 
 void WiiApplication::PlatformRunFrame()
 {
-    // Stands in for the video retrace until the video system paces frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    if (HostVideoOutput::Get().IsCloseRequested())
+        RequestShutdown(false);
 }

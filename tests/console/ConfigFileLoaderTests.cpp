@@ -29,6 +29,9 @@ protected:
         data.Write("Spaced name.cfg", "Echo spaced\n");
         data.Write("sub/Nested.cfg", "\xEF\xBB\xBF" "Echo nested\n");
         data.Write("Self.cfg", "Echo self\nexec Self\n");
+        data.Write("Including.cfg", "Echo before\n#include \"sub/Part.txt\" // the middle\nEcho after\n");
+        data.Write("sub/Part.txt", "Echo part one\nEcho part two\n");
+        data.Write("MissingInclude.cfg", "Echo never\n#include \"NoSuchPart.txt\"\n");
     }
 
     void SetUp() override { m_log.Take(); }
@@ -88,6 +91,17 @@ TEST_F(ConfigFileLoaderTest, ExecFindsFilesOfTheGameData)
               (std::vector<LogEntry>{
                   White("  exec  -  Loads a specified .cfg file's game variables and executes any commands.\n"),
                   White("      exec <ConfigFileName> where <ConfigFileName> is in the game data path and is *.cfg.\n")}));
+}
+
+TEST_F(ConfigFileLoaderTest, IncludedFilesAreSplicedInAndAMissingOneRunsNothing)
+{
+    EXPECT_EQ(Exec("Including"), (std::vector<LogEntry>{Grey("before\n"), Grey("part one\n"), Grey("part two\n"),
+                                                          Grey("after\n")}));
+    EXPECT_EQ(Exec("MissingInclude"),
+              (std::vector<LogEntry>{
+                  Red("Could not find included file 'NoSuchPart.txt' in file 'MissingInclude.cfg'."),
+                  Red("ERROR: 'GameDataPath:/MissingInclude.cfg' was not run: its include 'NoSuchPart.txt' could "
+                      "not be loaded.\n")}));
 }
 
 TEST_F(ConfigFileLoaderTest, AFileThatExecsItselfStops)

@@ -58,7 +58,6 @@ void RunStartupStages()
     checks.Equal(stage.Get(), "fromCommandLine", "the command line wins");
     checks.Equal(width.Get(), 640u, "the command line wins over GameVars.txt");
     checks.Equal(onlyDefault.Get(), 1.5f, "Default.cfg alone");
-    checks.True(theConfigFileLoader->WaitForStartupFiles(), "the start-up files are done");
     checks.Exit();
 }
 
@@ -213,21 +212,24 @@ TEST(GameVarManagerArchive, AnArchiveThatCannotBeOpenedIsReported)
     EXPECT_EXIT(RunWithoutUserDataFolder(), testing::ExitedWithCode(0), "");
 }
 
-// Saving before the start-up files have been read back would replace the
-// player's values with the defaults.
+// Saving before the start-up files have been read back (a "Quit" before the
+// loading thread got to them) would replace the player's values with the
+// defaults: the files run first.
 void RunQuitBeforeTheStartupFiles()
 {
     Checks checks;
     TempFolder data;
     TempFolder save;
+    data.Write("Default.cfg", "TestFromDefault 2\n");
     save.Write("GameVars.txt", "DetailLevel 0.25\n");
     TestApplication application({});
+    GameVarInt fromDefault("TestFromDefault", 1, GameVar::ARCHIVE);
     StartConsole(data, save);
-    LogRecorder log;
     theCommandSystem->ExecuteCommand("Quit", "");
     theSubsystemManager.ShutDownSystems();
-    checks.Equal(save.Read("GameVars.txt"), "DetailLevel 0.25\n", "the archive is kept");
-    checks.Contains(log.TakeText(), "has not been read back yet", "the skipped save is reported");
+    const std::string written = save.Read("GameVars.txt");
+    checks.Contains(written, "DetailLevel 0.25\n", "the archived value is kept");
+    checks.Contains(written, "TestFromDefault 2\n", "the default file's value is kept");
     checks.Exit();
 }
 

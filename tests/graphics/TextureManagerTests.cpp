@@ -317,8 +317,9 @@ TEST_F(TextureManagerTest, LoadingThreadsRegisterWhileTheMainThreadCommitsAndLoo
     for (int i = 0; i < NAME_COUNT; ++i) {
         const bool wanted = i <= 2 || i == 5;
         EXPECT_EQ(seenByMain[i]->IsLoaded(), wanted) << names[i];
-        if (wanted)
+        if (wanted) {
             EXPECT_FALSE(seenByMain[i]->HasPendingImage()) << names[i];
+        }
     }
     EXPECT_EQ(seenByMain[0]->GetName().GetStringVersion(), "gfx/stress0*gfx/stress0_alpha");
 }

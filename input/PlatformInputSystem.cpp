@@ -1,0 +1,151 @@
+#include "input/PlatformInputSystem.h"
+
+#include "console/GameVarBool.h"
+#include "core/Application.h"
+#include "core/AssertionFailure.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "input/InputChannel.h"
+#include "input/InputDevice.h"
+#include "input/InputEvent.h"
+
+namespace
+{
+// Writes every event of a frame to the log before it is offered, so that a
+// scripted run shows what reached the game and in which order.
+GameVarBool gv_LogInputEvents("LogInputEvents", false, GameVar::DONT_ARCHIVE,
+                              "Log every input event before the handlers are offered it");
+
+const char* GetTypeName(const InputEvent& event)
+{
+    if (event.IsType(InputEvent::PRESSED))
+        return "pressed";
+    if (event.IsType(InputEvent::RELEASED))
+        return "released";
+    return "character";
+}
+}
+
+PlatformInputSystem::PlatformInputSystem() : m_handlerSnapshot(std::make_shared<const HandlerList>())
+{
+}
+
+PlatformInputSystem::~PlatformInputSystem()
+{
+    for (InputDevice* device : m_devices)
+        delete device;
+}
+
+void PlatformInputSystem::Startup()
+{
+    theEventSystem->Register("OnAppGainFocus", EventSlot(*this, [this](const NamedParams&) { AcquireAllDevices(); }));
+    theEventSystem->Register("OnAppLoseFocus",
+                             EventSlot(*this, [this](const NamedParams&) { UnacquireAllDevices(); }));
+    PlatformStartup();
+    if (theApplication->HasFocus())
+        AcquireAllDevices();
+}
+
+void PlatformInputSystem::Shutdown()
+{
+    PlatformShutdown();
+}
+
+void PlatformInputSystem::Update()
+{
+    for (InputDevice* device : m_devices)
+        device->PollDevice();
+    std::vector<InputEvent> events;
+    for (InputDevice* device : m_devices) {
+        const std::vector<InputEvent> deviceEvents = device->GetDeviceEvents();
+        events.insert(events.end(), deviceEvents.begin(), deviceEvents.end());
+    }
+    const bool logEvents = gv_LogInputEvents.Get();
+    for (const InputEvent& event : events) {
+        if (logEvents)
+            theLog->Printf("Input event: %s %d (device %u)\n", GetTypeName(event), event.GetData(),
+                           event.GetDeviceId());
+        HandleInputEvent(event);
+    }
+    PlatformUpdate();
+}
+
+const std::shared_ptr<InputChannel>& PlatformInputSystem::GetInputChannel(InputDescription inputDescription,
+                                                                          unsigned int deviceId) const
+{
+    for (const InputDevice* device : m_devices) {
+        if (deviceId == DEVICEID_UNKNOWN) {
+            if (device->IsInputSupported(inputDescription))
+                return device->GetInputChannel(inputDescription);
+        } else if (device->GetDeviceId() == deviceId) {
+            return device->GetInputChannel(inputDescription);
+        }
+    }
+    return InputChannel::NULL_PTR;
+}
+
+IntVector2 PlatformInputSystem::GetIntVector2FromInputChannels(InputDescription x, InputDescription y) const
+{
+    const std::shared_ptr<InputChannel>& xChannel = GetInputChannel(x, DEVICEID_UNKNOWN);
+    const std::shared_ptr<InputChannel>& yChannel = GetInputChannel(y, DEVICEID_UNKNOWN);
+    return IntVector2(xChannel ? xChannel->GetValue() : 0, yChannel ? yChannel->GetValue() : 0);
+}
+
+Vector2 PlatformInputSystem::GetVector2FromInputChannels(InputDescription x, InputDescription y) const
+{
+    const IntVector2 value = GetIntVector2FromInputChannels(x, y);
+    return Vector2(static_cast<float>(value.x), static_cast<float>(value.y));
+}
+
+IntVector2 PlatformInputSystem::GetIntVector2FromInputChannelsDelta(InputDescription x, InputDescription y) const
+{
+    const std::shared_ptr<InputChannel>& xChannel = GetInputChannel(x, DEVICEID_UNKNOWN);
+    const std::shared_ptr<InputChannel>& yChannel = GetInputChannel(y, DEVICEID_UNKNOWN);
+    return IntVector2(xChannel ? xChannel->GetValue() - xChannel->GetPreviousValue() : 0,
+                      yChannel ? yChannel->GetValue() - yChannel->GetPreviousValue() : 0);
+}
+
+void PlatformInputSystem::ForceSetInputChannelValue(InputDescription inputDescription, int value)
+{
+    if (const std::shared_ptr<InputChannel>& channel = GetInputChannel(inputDescription, DEVICEID_UNKNOWN))
+        channel->ForceSetValue(value);
+}
+
+void PlatformInputSystem::RegisterHandlerCallback(HandlerCallback handler, void* owner)
+{
+    QUIL_ASSERT(handler, "PlatformInputSystem", "An input handler must not be empty");
+    MutexLock lock(m_handlerMutex);
+    m_handlers[owner].push_back(std::move(handler));
+    auto snapshot = std::make_shared<HandlerList>();
+    for (const auto& [key, handlers] : m_handlers)
+        snapshot->insert(snapshot->end(), handlers.begin(), handlers.end());
+    m_handlerSnapshot = std::move(snapshot);
+}
+
+std::shared_ptr<const PlatformInputSystem::HandlerList> PlatformInputSystem::GetHandlerSnapshot()
+{
+    MutexLock lock(m_handlerMutex);
+    return m_handlerSnapshot;
+}
+
+bool PlatformInputSystem::HandleInputEvent(const InputEvent& event)
+{
+    const std::shared_ptr<const HandlerList> handlers = GetHandlerSnapshot();
+    for (const HandlerCallback& handler : *handlers) {
+        if (handler(event))
+            return true;
+    }
+    return false;
+}
+
+void PlatformInputSystem::AcquireAllDevices()
+{
+    for (InputDevice* device : m_devices)
+        device->Acquire();
+}
+
+void PlatformInputSystem::UnacquireAllDevices()
+{
+    for (InputDevice* device : m_devices)
+        device->Unacquire();
+}

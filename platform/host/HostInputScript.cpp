@@ -1,0 +1,190 @@
+#include "platform/host/HostInputScript.h"
+
+#include "core/StringUtils.h"
+#include "input/InputDescription.h"
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostRemote.h"
+#include "platform/host/HostSDLInput.h"
+#include "platform/host/HostTimeBase.h"
+#include "platform/host/OSReport.h"
+#include "platform/host/WPAD.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+uint32_t GetButtonMask(const std::string& name)
+{
+    static const struct
+    {
+        const char* name;
+        uint32_t mask;
+    } s_buttons[] = {
+        {"A", WPAD_BUTTON_A},       {"B", WPAD_BUTTON_B},         {"Up", WPAD_BUTTON_UP},
+        {"Down", WPAD_BUTTON_DOWN}, {"Left", WPAD_BUTTON_LEFT},   {"Right", WPAD_BUTTON_RIGHT},
+        {"Plus", WPAD_BUTTON_PLUS}, {"Minus", WPAD_BUTTON_MINUS}, {"1", WPAD_BUTTON_1},
+        {"2", WPAD_BUTTON_2},       {"Home", WPAD_BUTTON_HOME},   {"Z", WPAD_BUTTON_Z},
+        {"C", WPAD_BUTTON_C},
+    };
+    for (const auto& button : s_buttons) {
+        if (stricmp(name, button.name) == 0)
+            return button.mask;
+    }
+    return 0;
+}
+
+// Reads a whole word as a number; false for "1x" or an empty word.
+template <class T>
+bool ReadNumber(const std::string& word, T& value)
+{
+    std::istringstream stream(word);
+    stream >> value;
+    return !word.empty() && stream && stream.peek() == std::char_traits<char>::eof();
+}
+
+// "in"/"on" → 1, "out"/"off" → 0, anything else -1.
+int ReadSwitch(const std::string& word, const char* on, const char* off)
+{
+    if (stricmp(word, on) == 0)
+        return 1;
+    if (stricmp(word, off) == 0)
+        return 0;
+    return -1;
+}
+}
+
+bool HostInputScript::LoadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        m_name = path;
+        Report("Input script " + path + " cannot be read");
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    LoadText(text.str(), path);
+    return true;
+}
+
+void HostInputScript::LoadText(const std::string& text, const std::string& name)
+{
+    m_name = name;
+    m_actions.clear();
+    m_next = 0;
+    m_started = false;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        Action action;
+        const std::string error = ParseLine(line, action);
+        if (!error.empty())
+            Report("Input script " + name + ", line " + std::to_string(number) + ": " + error);
+        else if (action.ticks >= 0)
+            m_actions.push_back(std::move(action));
+    }
+}
+
+std::string HostInputScript::ParseLine(const std::string& line, Action& action) const
+{
+    const std::string content = line.substr(0, line.find('#'));
+    std::istringstream words(content);
+    std::string timeWord;
+    action.ticks = -1;
+    if (!(words >> timeWord))
+        return {};
+    double seconds = 0.0;
+    if (!ReadNumber(timeWord, seconds) || !std::isfinite(seconds) || seconds < 0.0)
+        return "\"" + timeWord + "\" is not a time in seconds";
+    const int64_t ticks = std::llround(seconds * HostTimeBase::TICKS_PER_SECOND);
+    if (!m_actions.empty() && ticks < m_actions.back().ticks)
+        return "the time goes back before the previous line's";
+
+    std::string verb, first, second, extra;
+    words >> verb >> first >> second >> extra;
+    const bool noArgument = first.empty();
+    const bool oneArgument = !first.empty() && second.empty();
+    const bool twoArguments = !second.empty() && extra.empty();
+    if (stricmp(verb, "pointer") == 0) {
+        if (oneArgument && stricmp(first, "off") == 0) {
+            action.kind = Action::POINTER_OFF;
+        } else if (twoArguments && ReadNumber(first, action.x) && ReadNumber(second, action.y) &&
+                   std::isfinite(action.x) && std::isfinite(action.y)) {
+            action.kind = Action::POINTER;
+        } else {
+            return "pointer takes \"off\" or two numbers";
+        }
+    } else if (stricmp(verb, "press") == 0 || stricmp(verb, "release") == 0) {
+        action.kind = stricmp(verb, "press") == 0 ? Action::PRESS : Action::RELEASE;
+        action.value = oneArgument ? GetButtonMask(first) : 0;
+        if (!action.value)
+            return verb + " takes one remote button: A B Up Down Left Right Plus Minus 1 2 Home Z C";
+    } else if (stricmp(verb, "nunchuk") == 0 || stricmp(verb, "remote") == 0) {
+        const bool nunchuk = stricmp(verb, "nunchuk") == 0;
+        const int on = oneArgument ? ReadSwitch(first, nunchuk ? "in" : "on", nunchuk ? "out" : "off") : -1;
+        if (on < 0)
+            return nunchuk ? "nunchuk takes \"in\" or \"out\"" : "remote takes \"on\" or \"off\"";
+        action.kind = nunchuk ? Action::NUNCHUK : Action::REMOTE;
+        action.value = static_cast<uint32_t>(on);
+    } else if (stricmp(verb, "key") == 0) {
+        int code = 0;
+        const int press = ReadSwitch(first, "press", "release");
+        if (!twoArguments || press < 0 || !ReadNumber(second, code) || code < KeyTilde || code > KeyAlt)
+            return "key takes \"press\" or \"release\" and an input code from 13 to 109";
+        action.kind = press ? Action::KEY_PRESS : Action::KEY_RELEASE;
+        action.value = static_cast<uint32_t>(code);
+    } else if (stricmp(verb, "text") == 0) {
+        const size_t start = content.find_first_not_of(" \t", content.find(verb) + verb.size());
+        const size_t end = content.find_last_not_of(" \t\r");
+        if (start == std::string::npos || end < start)
+            return "text takes the text to type";
+        action.kind = Action::TEXT;
+        action.text = content.substr(start, end - start + 1);
+    } else if (stricmp(verb, "close") == 0) {
+        if (!noArgument)
+            return "close takes nothing";
+        action.kind = Action::CLOSE;
+    } else {
+        return verb.empty() ? "an action must follow the time" : "unknown action \"" + verb + "\"";
+    }
+    action.ticks = ticks;
+    return {};
+}
+
+void HostInputScript::Advance(int64_t ticks)
+{
+    if (!m_started) {
+        m_started = true;
+        m_startTicks = ticks;
+    }
+    while (m_next < m_actions.size() && m_actions[m_next].ticks <= ticks - m_startTicks)
+        Apply(m_actions[m_next++]);
+}
+
+void HostInputScript::Apply(const Action& action)
+{
+    HostRemote& remote = HostRemote::Get();
+    switch (action.kind) {
+    case Action::POINTER: remote.SetPointer(action.x, action.y); break;
+    case Action::POINTER_OFF: remote.SetPointerOffPicture(); break;
+    case Action::PRESS: remote.Press(action.value); break;
+    case Action::RELEASE: remote.Release(action.value); break;
+    case Action::NUNCHUK: remote.SetDeviceType(action.value ? WPAD_DEV_FREESTYLE : WPAD_DEV_CORE); break;
+    case Action::REMOTE: remote.SetConnected(action.value != 0); break;
+    case Action::KEY_PRESS: HostKeyboard::Get().Press(static_cast<int>(action.value)); break;
+    case Action::KEY_RELEASE: HostKeyboard::Get().Release(static_cast<int>(action.value)); break;
+    case Action::TEXT: HostKeyboard::Get().Type(action.text); break;
+    case Action::CLOSE:
+        if (!HostSDLInput::RequestClose())
+            Report("Input script " + m_name + ": there is no window to close");
+        break;
+    }
+}
+
+void HostInputScript::Report(const std::string& message)
+{
+    m_errors.push_back(message);
+    OSReport("%s\n", message.c_str());
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A script of timed input that stands in for the mouse and keyboard, so a
+// test can play the game and, with virtual time (QUIL_VIRTUAL_TIME), get the
+// same run every time. HostInputPump plays the file that QUIL_INPUT_SCRIPT
+// names.
+//
+// One action per line: the time in seconds from the first frame that reads
+// input, the action, its arguments. Times never go backwards; the actions
+// of one time are applied in the frame that reaches it, in file order, so a
+// press and a release on the same time arrive as a tap within one frame.
+// "#" starts a comment; blank lines are skipped. Words are case-insensitive.
+//
+//   0.0  pointer 0 0          pointer over the picture: from its centre, in
+//                             half picture heights (0.5 0 on 640 x 480 is
+//                             pixel 440, 240)
+//   0.1  pointer off          pointer off the picture
+//   0.2  press A              remote buttons: A B Up Down Left Right Plus
+//   0.3  release A            Minus 1 2 Home, and Z C with a Nunchuk in
+//   1.0  nunchuk in           plug a Nunchuk in ("out" pulls it out)
+//   2.0  remote off           disconnect the remote ("on" reconnects it)
+//   3.0  key press 14         keyboard keys by input code, 13 to 109
+//   3.1  key release 14       (14 Escape, 41 Return, 96 to 99 the arrows)
+//   4.0  text hello           types the rest of the line
+//   9.0  close                closes the window, as the user would
+//
+// A line that does not read is reported with the file's name and the line
+// number on the debug output and skipped; the rest of the script plays.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class HostInputScript
+{
+public:
+    // False when the file cannot be read.
+    bool LoadFile(const std::string& path);
+    void LoadText(const std::string& text, const std::string& name);
+
+    // Applies every action whose time has come, at a time-base reading; the
+    // first call is time 0.
+    void Advance(int64_t ticks);
+    bool IsFinished() const { return m_next == m_actions.size(); }
+    const std::vector<std::string>& GetErrors() const { return m_errors; }
+
+private:
+    struct Action
+    {
+        enum Kind
+        {
+            POINTER,
+            POINTER_OFF,
+            PRESS,
+            RELEASE,
+            NUNCHUK,
+            REMOTE,
+            KEY_PRESS,
+            KEY_RELEASE,
+            TEXT,
+            CLOSE,
+        };
+        int64_t ticks;
+        Kind kind;
+        float x = 0.0f;
+        float y = 0.0f;
+        // The button mask, the key's input code, or on/in as 1.
+        uint32_t value = 0;
+        std::string text;
+    };
+
+    // Empty when the line reads; else what is wrong with it.
+    std::string ParseLine(const std::string& line, Action& action) const;
+    void Apply(const Action& action);
+    void Report(const std::string& message);
+
+    std::string m_name;
+    std::vector<Action> m_actions;
+    size_t m_next = 0;
+    bool m_started = false;
+    int64_t m_startTicks = 0;
+    std::vector<std::string> m_errors;
+};

@@ -1,0 +1,36 @@
+#include "platform/host/HostKeyboard.h"
+
+HostKeyboard& HostKeyboard::Get()
+{
+    static HostKeyboard keyboard;
+    return keyboard;
+}
+
+void HostKeyboard::Type(const std::string& utf8Text)
+{
+    for (size_t i = 0; i < utf8Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
+        const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+        int code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = i + k < utf8Text.size() ? static_cast<unsigned char>(utf8Text[i + k]) : 0;
+            valid = valid && (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!valid) {
+            ++i;
+            continue;
+        }
+        if (code <= 0xFFFF)
+            m_events.push_back({KeyEvent::CHARACTER, code});
+        i += length;
+    }
+}
+
+std::vector<HostKeyboard::KeyEvent> HostKeyboard::TakeEvents()
+{
+    std::vector<KeyEvent> taken;
+    taken.swap(m_events);
+    return taken;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The host's keyboard as the input system sees it: the key presses and
+// releases (by input code) and the typed characters that arrived since the
+// keyboard device last took them, in order. Fed by the window's key events
+// (HostSDLInput) or an input script. Main thread only.
+#include <string>
+#include <vector>
+
+class HostKeyboard
+{
+public:
+    struct KeyEvent
+    {
+        enum Kind
+        {
+            PRESS,
+            RELEASE,
+            CHARACTER,
+        };
+        Kind kind;
+        // The input code of a key, or the character's code.
+        int code;
+
+        bool operator==(const KeyEvent& other) const = default;
+    };
+
+    static HostKeyboard& Get();
+
+    void Press(int inputCode) { m_events.push_back({KeyEvent::PRESS, inputCode}); }
+    void Release(int inputCode) { m_events.push_back({KeyEvent::RELEASE, inputCode}); }
+    // One event per character of UTF-8 text; characters beyond 16 bits and
+    // malformed bytes are dropped.
+    void Type(const std::string& utf8Text);
+    std::vector<KeyEvent> TakeEvents();
+
+private:
+    HostKeyboard() = default;
+
+    std::vector<KeyEvent> m_events;
+};

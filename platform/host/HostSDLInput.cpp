@@ -1,0 +1,196 @@
+#include "platform/host/HostSDLInput.h"
+
+#include "input/InputDescription.h"
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostRemote.h"
+#include "platform/host/HostVideoOutput.h"
+#include "platform/host/WPAD.h"
+
+#include <SDL.h>
+
+namespace
+{
+bool g_mouseSeen = false;
+
+uint32_t GetRemoteButton(SDL_Scancode key)
+{
+    switch (key) {
+    case SDL_SCANCODE_UP: return WPAD_BUTTON_UP;
+    case SDL_SCANCODE_DOWN: return WPAD_BUTTON_DOWN;
+    case SDL_SCANCODE_LEFT: return WPAD_BUTTON_LEFT;
+    case SDL_SCANCODE_RIGHT: return WPAD_BUTTON_RIGHT;
+    case SDL_SCANCODE_EQUALS:
+    case SDL_SCANCODE_KP_PLUS: return WPAD_BUTTON_PLUS;
+    case SDL_SCANCODE_MINUS:
+    case SDL_SCANCODE_KP_MINUS: return WPAD_BUTTON_MINUS;
+    case SDL_SCANCODE_1: return WPAD_BUTTON_1;
+    case SDL_SCANCODE_2: return WPAD_BUTTON_2;
+    case SDL_SCANCODE_HOME: return WPAD_BUTTON_HOME;
+    case SDL_SCANCODE_Z: return WPAD_BUTTON_Z;
+    case SDL_SCANCODE_C: return WPAD_BUTTON_C;
+    default: return 0;
+    }
+}
+
+int GetKeyboardCode(SDL_Scancode key)
+{
+    // The letter codes follow the rows of the keyboard.
+    static const char* const s_rowLetters[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const int s_rowStarts[] = {KeyQ, KeyA, KeyZ};
+    for (int row = 0; row < 3; ++row) {
+        const char* letters = s_rowLetters[row];
+        for (int i = 0; letters[i]; ++i) {
+            if (key == SDL_SCANCODE_A + (letters[i] - 'A'))
+                return s_rowStarts[row] + i;
+        }
+    }
+    if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0)
+        return Key1 + (key - SDL_SCANCODE_1);
+    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F12)
+        return KeyF1 + (key - SDL_SCANCODE_F1);
+    if (key >= SDL_SCANCODE_KP_1 && key <= SDL_SCANCODE_KP_9) {
+        static const int s_keypadDigits[] = {KeyNumpad1, KeyNumpad2, KeyNumpad3, KeyNumpad4, KeyNumpad5,
+                                             KeyNumpad6, KeyNumpad7, KeyNumpad8, KeyNumpad9};
+        return s_keypadDigits[key - SDL_SCANCODE_KP_1];
+    }
+    switch (key) {
+    case SDL_SCANCODE_GRAVE: return KeyTilde;
+    case SDL_SCANCODE_ESCAPE: return KeyEscape;
+    case SDL_SCANCODE_MINUS: return KeyMinus;
+    case SDL_SCANCODE_EQUALS: return KeyEquals;
+    case SDL_SCANCODE_BACKSPACE: return KeyBack;
+    case SDL_SCANCODE_TAB: return KeyTab;
+    case SDL_SCANCODE_LEFTBRACKET: return KeyLeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return KeyRightBracket;
+    case SDL_SCANCODE_RETURN: return KeyReturn;
+    case SDL_SCANCODE_SEMICOLON: return KeySemicolon;
+    case SDL_SCANCODE_APOSTROPHE: return KeyApostrophe;
+    case SDL_SCANCODE_BACKSLASH: return KeyBackslash;
+    case SDL_SCANCODE_COMMA: return KeyComma;
+    case SDL_SCANCODE_PERIOD: return KeyPeriod;
+    case SDL_SCANCODE_SLASH: return KeySlash;
+    case SDL_SCANCODE_SPACE: return KeySpace;
+    case SDL_SCANCODE_CAPSLOCK: return KeyCapsLock;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return KeyNumLock;
+    case SDL_SCANCODE_SCROLLLOCK: return KeyScrollLock;
+    case SDL_SCANCODE_KP_MULTIPLY: return KeyNumpadMultiply;
+    case SDL_SCANCODE_KP_MINUS: return KeyNumpadMinus;
+    case SDL_SCANCODE_KP_PLUS: return KeyNumpadPlus;
+    case SDL_SCANCODE_KP_0: return KeyNumpad0;
+    case SDL_SCANCODE_KP_PERIOD: return KeyNumpadDecimal;
+    case SDL_SCANCODE_KP_ENTER: return KeyNumpadEnter;
+    case SDL_SCANCODE_KP_DIVIDE: return KeyNumpadDivide;
+    case SDL_SCANCODE_UP: return KeyUp;
+    case SDL_SCANCODE_LEFT: return KeyLeft;
+    case SDL_SCANCODE_RIGHT: return KeyRight;
+    case SDL_SCANCODE_DOWN: return KeyDown;
+    case SDL_SCANCODE_PAUSE: return KeyPause;
+    case SDL_SCANCODE_HOME: return KeyHome;
+    case SDL_SCANCODE_END: return KeyEnd;
+    case SDL_SCANCODE_PAGEUP: return KeyPageUp;
+    case SDL_SCANCODE_PAGEDOWN: return KeyPageDown;
+    case SDL_SCANCODE_INSERT: return KeyInsert;
+    case SDL_SCANCODE_DELETE: return KeyDelete;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return KeyShift;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return KeyControl;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return KeyAlt;
+    default: return UNKNOWN_INPUT_DESCRIPTION;
+    }
+}
+
+void OnKey(const SDL_KeyboardEvent& event)
+{
+    if (event.repeat)
+        return;
+    const bool down = event.type == SDL_KEYDOWN;
+    const SDL_Scancode key = event.keysym.scancode;
+    HostRemote& remote = HostRemote::Get();
+    if (key == SDL_SCANCODE_N) {
+        if (down)
+            remote.SetDeviceType(remote.GetDeviceType() == WPAD_DEV_FREESTYLE ? WPAD_DEV_CORE : WPAD_DEV_FREESTYLE);
+        return;
+    }
+    if (const uint32_t button = GetRemoteButton(key)) {
+        if (down)
+            remote.Press(button);
+        else
+            remote.Release(button);
+        return;
+    }
+    if (const int code = GetKeyboardCode(key)) {
+        if (down)
+            HostKeyboard::Get().Press(code);
+        else
+            HostKeyboard::Get().Release(code);
+    }
+}
+
+void MovePointer(int windowX, int windowY)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (HostVideoOutput::Get().MapWindowToPicture(windowX, windowY, x, y))
+        HostRemote::Get().SetPointer(x, y);
+    else
+        HostRemote::Get().SetPointerOffPicture();
+}
+
+void OnMouseButton(const SDL_MouseButtonEvent& event)
+{
+    MovePointer(event.x, event.y);
+    const uint32_t button =
+        event.button == SDL_BUTTON_LEFT ? WPAD_BUTTON_A : event.button == SDL_BUTTON_RIGHT ? WPAD_BUTTON_B : 0;
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        HostRemote::Get().Press(button);
+    else
+        HostRemote::Get().Release(button);
+}
+
+void Deliver(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(event.key); break;
+    case SDL_TEXTINPUT: HostKeyboard::Get().Type(event.text.text); break;
+    case SDL_MOUSEMOTION:
+        g_mouseSeen = true;
+        MovePointer(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        g_mouseSeen = true;
+        OnMouseButton(event.button);
+        break;
+    default: break;
+    }
+}
+}
+
+void HostSDLInput::TakeEvents(bool deliver)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return;
+    SDL_Event events[64];
+    int count;
+    while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL)) > 0) {
+        if (!deliver)
+            continue;
+        for (int i = 0; i < count; ++i)
+            Deliver(events[i]);
+    }
+    // Leaving the window sends no motion: the pointer goes with the focus.
+    if (deliver && g_mouseSeen && !SDL_GetMouseFocus())
+        HostRemote::Get().SetPointerOffPicture();
+}
+
+bool HostSDLInput::RequestClose()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    return SDL_PushEvent(&event) == 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The window's mouse and key events, taken from SDL's queue after the
+// window has pumped it (HostWindow::PumpEvents, once a frame) and handed to
+// the stand-in devices:
+// - the mouse is the remote's pointer, valid while it is over the picture;
+//   the left button is A, the right button B;
+// - the arrow keys are the remote's cross, "=" (or keypad "+") Plus, "-"
+//   (or keypad "-") Minus, "1" and "2" the buttons 1 and 2, Home the HOME
+//   button; N plugs the Nunchuk in and pulls it out, and Z and C are its
+//   buttons;
+// - every other key goes to the keyboard (HostKeyboard) by its position on
+//   a US layout, and typed text goes there as characters.
+// Key repeats are ignored. The window's own events stay queued for it.
+class HostSDLInput
+{
+public:
+    // Takes every mouse and key event queued; with deliver false they are
+    // dropped (an input script stands in for the devices).
+    static void TakeEvents(bool deliver);
+    // Queues a quit, as closing the window does; false without a window system.
+    static bool RequestClose();
+};
