@@ -10,6 +10,7 @@
 #include "files/LocalizedStringTable.h"
 
 #include <ctime>
+#include <exception>
 
 bool Application::s_isInitialized = false;
 
@@ -124,7 +125,13 @@ void Application::ProcessCommandLine()
             arguments = m_commandLine.front();
             m_commandLine.erase(m_commandLine.begin());
         }
-        theCommandSystem->ExecuteCommand(name, arguments);
+        // A bad option is reported and the start goes on: one mistyped value
+        // must not end the program.
+        try {
+            theCommandSystem->ExecuteCommand(name, arguments);
+        } catch (const std::exception& e) {
+            theLog->Printf(Rgba::RED, "Command-line option '%s' failed: %s\n", name.c_str(), e.what());
+        }
     }
 }
 

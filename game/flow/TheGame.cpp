@@ -5,6 +5,8 @@
 #include "console/BindSystem.h"
 #include "console/ConfigFileLoader.h"
 #include "console/DevConsoleSystem.h"
+#include "core/Application.h"
+#include "core/EngineGameVars.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
@@ -43,6 +45,11 @@ void SubsystemBase<TheGame>::SetDependencies()
 }
 
 AutoRegisteringSubsystem<TheGame> theGame("TheGame", UPDATE_QUEUE_GAME);
+
+TheGame::TheGame()
+{
+    theApplication->SetGameDescription("Zarel 3", "Brindlecap", GetVersionString(), GetBuildNumber());
+}
 
 void TheGame::Update()
 {

@@ -8,6 +8,8 @@
 class TheGame : public SubsystemImplementation
 {
 public:
+    TheGame();
+
     void Startup() override {}
     void ThreadedLoadAfterStartup() override {}
     void Shutdown() override {}

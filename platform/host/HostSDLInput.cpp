@@ -141,8 +141,11 @@ void MovePointer(int windowX, int windowY)
 void OnMouseButton(const SDL_MouseButtonEvent& event)
 {
     MovePointer(event.x, event.y);
-    const uint32_t button =
-        event.button == SDL_BUTTON_LEFT ? WPAD_BUTTON_A : event.button == SDL_BUTTON_RIGHT ? WPAD_BUTTON_B : 0;
+    uint32_t button = 0;
+    if (event.button == SDL_BUTTON_LEFT)
+        button = WPAD_BUTTON_A;
+    else if (event.button == SDL_BUTTON_RIGHT)
+        button = WPAD_BUTTON_B;
     if (event.type == SDL_MOUSEBUTTONDOWN)
         HostRemote::Get().Press(button);
     else

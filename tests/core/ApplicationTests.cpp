@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -16,8 +18,13 @@ struct RunResult
 
 RunResult RunZarel3(const std::string& arguments)
 {
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + QUIL_ZAREL3_PATH +
-                                "' " + arguments + " 2>&1";
+    // A save folder of its own: "Quit" archives the game variables there.
+    char saveFolder[] = "/tmp/zarel3-app-XXXXXX";
+    if (!mkdtemp(saveFolder))
+        return {-1, "mkdtemp failed"};
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 ") +
+                                "QUIL_SAVE_DIR='" + saveFolder + "' '" + QUIL_ZAREL3_PATH + "' " + arguments +
+                                " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     RunResult result{-1, {}};
     if (!pipe)
@@ -28,6 +35,7 @@ RunResult RunZarel3(const std::string& arguments)
         result.output.append(buffer, n);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(saveFolder);
     return result;
 }
 
@@ -50,11 +58,15 @@ TEST(Application, QuitOptionStartsEverythingThenShutsDownAndReturnsOne)
     EXPECT_EQ(run.output.find("Application Startup complete"), std::string::npos);
 }
 
-TEST(Application, UnknownOptionIsReportedAndTheRunGoesOn)
+TEST(Application, BadOptionsAreReportedAndTheRunGoesOn)
 {
-    const RunResult run = RunZarel3("-NoSuchCommand 1 2 -Quit");
+    const RunResult run = RunZarel3("-NoSuchCommand 1 2 -ThrowStd -ThrowQuil -Quit");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("ERROR: Unknown command \"NoSuchCommand\"; type HELP for a list of commands."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Command-line option 'ThrowQuil' failed: Message for QuilException"), std::string::npos);
+    EXPECT_NE(run.output.find("Command-line option 'ThrowStd' failed: Message for std::runtime_error"),
               std::string::npos)
         << run.output;
 }

@@ -1,5 +1,6 @@
 #include "TextureTestSupport.h"
 
+#include "console/CommandSubsystem.h"
 #include "core/EventSystem.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -245,6 +246,31 @@ TEST_F(TextureManagerTest, ReloadingFollowsTheFilesModificationTimes)
     EXPECT_EQ(cooked, 1);
     EXPECT_NE(DeviceId(changing), afterReload);
     EXPECT_TRUE(neverRead->IsLoaded());
+}
+
+// The command system starts once per process, so this runs in a child.
+TEST_F(TextureManagerTest, TheConsoleCommandsReachTheManager)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteTexture("gfx/shown", 2, 2);
+    const auto run = [&] {
+        ConsoleTestSupport::Checks checks;
+        theCommandSystem.DoCreate();
+        theCommandSystem->Startup();
+        Get("gfx/shown")->Load();
+        for (const char* name : {"ReloadTextures", "ForceReloadTextures", "DumpTextureMemory"})
+            checks.True(theCommandSystem->FindInternalCommand(name) != nullptr, name);
+        theCommandSystem->ExecuteCommandString("DumpTextureMemory");
+        theCommandSystem->ExecuteCommandString("DumpTextureMemory named.txt");
+        theCommandSystem->ExecuteCommandString("DumpTextureMemory ../outside.txt");
+        checks.Equal(m_logs.Read("textureMemoryDump.txt"), "GameDataPath:/gfx/shown\t16\nGameDataPath:/gfx\t16\n",
+                     "the default dump");
+        checks.Equal(m_logs.Read("named.txt"), m_logs.Read("textureMemoryDump.txt"), "the named dump");
+        checks.True(!std::filesystem::exists(m_logs.Path().parent_path() / "outside.txt"), "nothing outside");
+        theCommandSystem->Shutdown();
+        checks.Exit();
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 // Two loading threads run batches on their channels while the main thread

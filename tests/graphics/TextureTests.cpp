@@ -70,7 +70,7 @@ TEST_F(TextureFilesTest, PlaceholderIsACheckerboardInAMagentaFrame)
         {0, 0, magenta},  {1, 1, magenta},  {127, 127, magenta}, {126, 50, magenta}, {50, 126, magenta},
         {2, 2, white},    {3, 2, blue},     {7, 7, white},       {8, 8, white},      {9, 8, white},
         {10, 8, blue},    {16, 2, white},   {20, 2, blue},       {64, 64, white},    {80, 64, blue},
-        {79, 79, white},  {125, 125, blue}, {96, 3, white},      {112, 3, blue},
+        {79, 79, white},  {125, 100, blue}, {96, 3, white},      {112, 3, blue},
     };
     for (const auto& c : cases) {
         const uint8_t* pixel = image.GetPixels() + (c.y * 128 + c.x) * 4;

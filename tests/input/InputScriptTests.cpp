@@ -1,0 +1,226 @@
+#include "input/InputDescription.h"
+#include "platform/host/HostInputScript.h"
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostRemote.h"
+#include "platform/host/HostSDLInput.h"
+#include "platform/host/HostTimeBase.h"
+#include "platform/host/WPAD.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+constexpr int64_t SECOND = HostTimeBase::TICKS_PER_SECOND;
+
+class InputScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HostRemote::Get().Reset();
+        HostKeyboard::Get().TakeEvents();
+    }
+    void TearDown() override { HostRemote::Get().Reset(); }
+
+    static KPADStatus Read()
+    {
+        KPADStatus status = {};
+        EXPECT_EQ(HostRemote::Get().Read(status), 1);
+        return status;
+    }
+};
+
+TEST_F(InputScriptTest, ActionsApplyWhenTheirTimeComes)
+{
+    HostInputScript script;
+    testing::internal::CaptureStderr();
+    script.LoadText("# taps\n"
+                    "0    pointer 0.5 -0.25\n"
+                    "0.5  press A   # shoot\n"
+                    "0.5  release A\n"
+                    "\n"
+                    "1    press b\n"
+                    "1.5  nunchuk in\n"
+                    "1.5  press Z\n"
+                    "2    key press 14\n"
+                    "2    text h\xC3\xA9\n"
+                    "3    remote off\n",
+                    "taps.txt");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(script.GetErrors().empty());
+
+    script.Advance(100 * SECOND);  // the first call is time 0, wherever the clock stands
+    KPADStatus status = Read();
+    EXPECT_EQ(status.pointerValid, 1);
+    EXPECT_EQ(status.pointerX, 0.5f);
+    EXPECT_EQ(status.pointerY, -0.25f);
+    EXPECT_EQ(status.trig, 0u);
+
+    script.Advance(100 * SECOND + SECOND / 2);
+    status = Read();
+    EXPECT_EQ(status.trig, uint32_t(WPAD_BUTTON_A));
+    EXPECT_EQ(status.release, uint32_t(WPAD_BUTTON_A));
+    EXPECT_EQ(status.hold, 0u);
+
+    script.Advance(102 * SECOND);
+    status = Read();
+    EXPECT_EQ(status.hold, uint32_t(WPAD_BUTTON_B | WPAD_BUTTON_Z));
+    EXPECT_EQ(status.deviceType, WPAD_DEV_FREESTYLE);
+    EXPECT_EQ(HostKeyboard::Get().TakeEvents(),
+              (std::vector<HostKeyboard::KeyEvent>{{HostKeyboard::KeyEvent::PRESS, KeyEscape},
+                                                   {HostKeyboard::KeyEvent::CHARACTER, 'h'},
+                                                   {HostKeyboard::KeyEvent::CHARACTER, 0xE9}}));
+    EXPECT_FALSE(script.IsFinished());
+    script.Advance(103 * SECOND);
+    EXPECT_TRUE(script.IsFinished());
+    EXPECT_FALSE(HostRemote::Get().IsConnected());
+}
+
+TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
+{
+    HostInputScript script;
+    testing::internal::CaptureStderr();
+    script.LoadText("1 press A\n"
+                    "0.5 release A\n"
+                    "x press A\n"
+                    "2 jump\n"
+                    "2 press X\n"
+                    "2 pointer 1\n"
+                    "2 key press 200\n"
+                    "2 nunchuk maybe\n"
+                    "3 release A\n",
+                    "bad.txt");
+    const std::string output = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> expected = {
+        "Input script bad.txt, line 2: the time goes back before the previous line's",
+        "Input script bad.txt, line 3: \"x\" is not a time in seconds",
+        "Input script bad.txt, line 4: unknown action \"jump\"",
+        "Input script bad.txt, line 5: press takes one remote button: A B Up Down Left Right Plus Minus 1 2 Home Z C",
+        "Input script bad.txt, line 6: pointer takes \"off\" or two numbers",
+        "Input script bad.txt, line 7: key takes \"press\" or \"release\" and an input code from 13 to 109",
+        "Input script bad.txt, line 8: nunchuk takes \"in\" or \"out\"",
+    };
+    EXPECT_EQ(script.GetErrors(), expected);
+    EXPECT_NE(output.find(expected[0]), std::string::npos);
+
+    // The good lines still play.
+    script.Advance(0);
+    script.Advance(3 * SECOND);
+    const KPADStatus status = Read();
+    EXPECT_EQ(status.trig, uint32_t(WPAD_BUTTON_A));
+    EXPECT_EQ(status.release, uint32_t(WPAD_BUTTON_A));
+    EXPECT_TRUE(script.IsFinished());
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(script.LoadFile("/nonexistent/script.txt"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Input script /nonexistent/script.txt cannot be read"),
+              std::string::npos);
+}
+
+// The window's events, as SDL queues them, reach the stand-in devices.
+TEST_F(InputScriptTest, WindowKeysAndButtonsGoToTheRemoteOrTheKeyboard)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto key = [](Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.keysym.scancode = scancode;
+        event.key.repeat = repeat;
+        SDL_PushEvent(&event);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1);  // a repeat: ignored
+    key(SDL_KEYDOWN, SDL_SCANCODE_N);
+    key(SDL_KEYDOWN, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    SDL_Event click = {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&click);
+
+    HostSDLInput::TakeEvents(true);
+    const KPADStatus status = Read();
+    EXPECT_EQ(status.hold, uint32_t(WPAD_BUTTON_UP | WPAD_BUTTON_C | WPAD_BUTTON_B));
+    EXPECT_EQ(status.deviceType, WPAD_DEV_FREESTYLE);
+    // No window: the pointer is off the picture.
+    EXPECT_EQ(status.pointerValid, 0);
+    EXPECT_EQ(HostKeyboard::Get().TakeEvents(),
+              (std::vector<HostKeyboard::KeyEvent>{{HostKeyboard::KeyEvent::PRESS, KeyEscape},
+                                                   {HostKeyboard::KeyEvent::RELEASE, KeyEscape}}));
+
+    // Dropped while a script stands in for the devices.
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    HostSDLInput::TakeEvents(false);
+    HostSDLInput::TakeEvents(true);
+    EXPECT_TRUE(HostKeyboard::Get().TakeEvents().empty());
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+std::string RunScriptedGame(const std::string& script)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quil-input-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(file) << script;
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_INPUT_SCRIPT='" +
+                                file.string() + "' timeout 120 '" QUIL_ZAREL3_PATH "' -LogInputEvents 1 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    }
+    std::filesystem::remove(file);
+    return output;
+}
+
+// The lines the input system logged, in order.
+std::vector<std::string> InputEventLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    const std::string marker = "Input event: ";
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
+        lines.push_back(output.substr(at + marker.size(), output.find('\n', at) - at - marker.size()));
+    return lines;
+}
+
+TEST(ScriptedGame, TheLogShowsTheScriptsEventsInOrderEveryRun)
+{
+    const std::string script = "0.2  pointer 0.5 0\n"
+                               "0.3  press A\n"
+                               "0.4  release A\n"
+                               "0.5  press Minus\n"
+                               "0.5  release Minus\n"
+                               "0.6  key press 14\n"
+                               "0.7  key release 14\n"
+                               "0.8  nunchuk in\n"
+                               "0.9  press C\n"
+                               "1.0  nunchuk out\n"
+                               "1.1  remote off\n"
+                               "1.2  press B\n"
+                               "1.3  remote on\n"
+                               "1.4  text ok\n"
+                               "1.5  close\n";
+    const std::string output = RunScriptedGame(script);
+    const std::vector<std::string> expected = {
+        "pressed 136 (device 0)",   "pressed 5 (device 0)",    "released 136 (device 0)", "released 5 (device 0)",
+        "pressed 140 (device 0)",   "released 140 (device 0)", "pressed 107 (device 0)",  "released 107 (device 0)",
+        "pressed 28 (device 0)",    "released 28 (device 0)",  "pressed 14 (device 1)",   "released 14 (device 1)",
+        "pressed 152 (device 0)",   "released 152 (device 0)", "character 111 (device 1)", "character 107 (device 1)",
+    };
+    EXPECT_EQ(InputEventLines(output), expected) << output;
+    EXPECT_NE(output.find("::: Shutdown : Application (finished)"), std::string::npos);
+    // Virtual time makes the run repeat exactly.
+    EXPECT_EQ(InputEventLines(RunScriptedGame(script)), expected);
+}
+}
