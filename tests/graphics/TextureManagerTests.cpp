@@ -4,6 +4,8 @@
 #include "core/EventSystem.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
+#include "graphics/TextureValueReader.h"
+#include "files/ParseBuffer.h"
 #include "platform/wii/QGXTexture.h"
 #include "tests/console/ConsoleTestSupport.h"
 
@@ -71,6 +73,16 @@ TEST_F(TextureManagerTest, TexturesAreSharedByCompositeName)
     int local = 0;
     EXPECT_EQ(&theTextureManager->GetNameForTexture(reinterpret_cast<const Texture*>(&local)),
               &TextureManager::UNKNOWN_TEXTURE_PATH);
+}
+
+TEST_F(TextureManagerTest, DefinitionFilesNameTexturesUnderTheGameData)
+{
+    WriteTexture("ui/icon", 4, 4);
+    ParseBuffer buffer("Icon ui/icon\n", "Test.txt", ParseBuffer::REPORT_EXCEPTION);
+    Texture* icon = nullptr;
+    GameDataParser(buffer).AddRequiredValue("Icon", &icon).ParseToEndOfFile();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, theTextureManager->GetTextureForName(Data("ui/icon"), nullptr, true));
 }
 
 TEST_F(TextureManagerTest, TheConfigurationCountsOnlyWhenATextureIsMade)
