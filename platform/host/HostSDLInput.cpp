@@ -10,8 +10,6 @@
 
 namespace
 {
-bool g_mouseSeen = false;
-
 uint32_t GetRemoteButton(SDL_Scancode key)
 {
     switch (key) {
@@ -158,14 +156,13 @@ void Deliver(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: OnKey(event.key); break;
     case SDL_TEXTINPUT: HostKeyboard::Get().Type(event.text.text); break;
-    case SDL_MOUSEMOTION:
-        g_mouseSeen = true;
-        MovePointer(event.motion.x, event.motion.y);
-        break;
+    case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        g_mouseSeen = true;
-        OnMouseButton(event.button);
+    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+    case SDL_WINDOWEVENT:
+        // Leaving the window sends no motion.
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+            HostRemote::Get().SetPointerOffPicture();
         break;
     default: break;
     }
@@ -178,15 +175,13 @@ void HostSDLInput::TakeEvents(bool deliver)
         return;
     SDL_Event events[64];
     int count;
-    while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL)) > 0) {
+    // One range from the window's events to the mouse's keeps their order.
+    while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_MOUSEWHEEL)) > 0) {
         if (!deliver)
             continue;
         for (int i = 0; i < count; ++i)
             Deliver(events[i]);
     }
-    // Leaving the window sends no motion: the pointer goes with the focus.
-    if (deliver && g_mouseSeen && !SDL_GetMouseFocus())
-        HostRemote::Get().SetPointerOffPicture();
 }
 
 bool HostSDLInput::RequestClose()

@@ -10,12 +10,14 @@
 //   buttons;
 // - every other key goes to the keyboard (HostKeyboard) by its position on
 //   a US layout, and typed text goes there as characters.
-// Key repeats are ignored. The window's own events stay queued for it.
+// Key repeats are ignored. The window's own events, which the window saw
+// as they were queued, are taken off the queue here too; the mouse leaving
+// the window takes the pointer off the picture.
 class HostSDLInput
 {
 public:
-    // Takes every mouse and key event queued; with deliver false they are
-    // dropped (an input script stands in for the devices).
+    // Takes every window, mouse and key event queued; with deliver false
+    // they are dropped (an input script stands in for the devices).
     static void TakeEvents(bool deliver);
     // Queues a quit, as closing the window does; false without a window system.
     static bool RequestClose();

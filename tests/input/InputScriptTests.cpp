@@ -156,6 +156,15 @@ TEST_F(InputScriptTest, WindowKeysAndButtonsGoToTheRemoteOrTheKeyboard)
               (std::vector<HostKeyboard::KeyEvent>{{HostKeyboard::KeyEvent::PRESS, KeyEscape},
                                                    {HostKeyboard::KeyEvent::RELEASE, KeyEscape}}));
 
+    // Leaving the window takes the pointer off the picture.
+    HostRemote::Get().SetPointer(0.1f, 0.1f);
+    SDL_Event leave = {};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    HostSDLInput::TakeEvents(true);
+    EXPECT_EQ(Read().pointerValid, 0);
+
     // Dropped while a script stands in for the devices.
     key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     HostSDLInput::TakeEvents(false);
