@@ -1,36 +1,17 @@
+#include "tests/ProgramRun.h"
 #include "tests/console/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sys/wait.h>
 
 using namespace ConsoleTestSupport;
 
 namespace
 {
-struct ProgramRun
-{
-    int status;
-    std::string output;
-};
-
 // The program itself, headless, over a save folder of the test's.
 ProgramRun RunZarel3(const TempFolder& save, const std::string& arguments)
 {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR='" + save.Path().string() +
-                                "' '" + QUIL_ZAREL3_PATH + "' " + arguments + " 2>&1";
-    ProgramRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, count);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR='" + save.Path().string() + "' '" +
+                           QUIL_ZAREL3_PATH + "' " + arguments);
 }
 
 TEST(Zarel3Archive, QuitWritesTheArchiveAndTheNextRunReadsItBack)

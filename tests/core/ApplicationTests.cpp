@@ -1,47 +1,29 @@
 #include "core/Application.h"
+#include "tests/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace
 {
-struct RunResult
-{
-    int status;
-    std::string output;
-};
-
-RunResult RunZarel3(const std::string& arguments)
+ProgramRun RunZarel3(const std::string& arguments)
 {
     // A save folder of its own: "Quit" archives the game variables there.
     char saveFolder[] = "/tmp/zarel3-app-XXXXXX";
     if (!mkdtemp(saveFolder))
         return {-1, "mkdtemp failed"};
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 ") +
-                                "QUIL_SAVE_DIR='" + saveFolder + "' '" + QUIL_ZAREL3_PATH + "' " + arguments +
-                                " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    RunResult result{-1, {}};
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ProgramRun run = RunShellCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 ") +
+                                           "QUIL_SAVE_DIR='" + saveFolder + "' '" + QUIL_ZAREL3_PATH + "' " + arguments);
     std::filesystem::remove_all(saveFolder);
-    return result;
+    return run;
 }
 
 TEST(Application, QuitOptionStartsEverythingThenShutsDownAndReturnsOne)
 {
-    const RunResult run = RunZarel3("-Quit");
+    const ProgramRun run = RunZarel3("-Quit");
     EXPECT_EQ(run.status, 1) << run.output;
 
     const size_t started = run.output.find("requested subsystems.");
@@ -60,7 +42,7 @@ TEST(Application, QuitOptionStartsEverythingThenShutsDownAndReturnsOne)
 
 TEST(Application, BadOptionsAreReportedAndTheRunGoesOn)
 {
-    const RunResult run = RunZarel3("-NoSuchCommand 1 2 -ThrowStd -ThrowQuil -Quit");
+    const ProgramRun run = RunZarel3("-NoSuchCommand 1 2 -ThrowStd -ThrowQuil -Quit");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("ERROR: Unknown command \"NoSuchCommand\"; type HELP for a list of commands."),
               std::string::npos)

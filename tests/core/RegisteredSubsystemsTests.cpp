@@ -1,13 +1,14 @@
 #include "core/SubsystemBaseParent.h"
 #include "core/SubsystemManager.h"
 #include "core/ThreadSystem.h"
+#include "tests/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -57,32 +58,21 @@ TEST(RegisteredSubsystems, CreationAndUpdateOrdersAreTheTables)
     theSubsystemManager.DestroySystems();
 }
 
-struct RunResult
+ProgramRun RunZarel3(const std::string& arguments)
 {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunZarel3(const std::string& arguments)
-{
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '";
-    command.append(QUIL_ZAREL3_PATH).append("' ").append(arguments).append(" 2>&1");
-    RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A save folder of its own: "Quit" archives the game variables there.
+    char saveFolder[] = "/tmp/zarel3-registered-XXXXXX";
+    if (!mkdtemp(saveFolder))
+        return {-1, "mkdtemp failed"};
+    const ProgramRun run = RunShellCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR='") +
+                                           saveFolder + "' '" + QUIL_ZAREL3_PATH + "' " + arguments);
+    std::filesystem::remove_all(saveFolder);
     return run;
 }
 
 TEST(RegisteredSubsystems, QuitStartsAllTwentyFiveInOrderAndJoinsTheLoadingThread)
 {
-    const RunResult run = RunZarel3("-Quit");
+    const ProgramRun run = RunZarel3("-Quit");
     EXPECT_EQ(run.status, 1) << run.output;
 
     Names started;

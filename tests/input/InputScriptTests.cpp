@@ -5,6 +5,7 @@
 #include "platform/host/HostSDLInput.h"
 #include "platform/host/HostTimeBase.h"
 #include "platform/host/WPAD.h"
+#include "tests/ProgramRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace
 {
@@ -178,17 +178,11 @@ std::string RunScriptedGame(const std::string& script)
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("quil-input-" + std::to_string(getpid()) + ".txt");
     std::ofstream(file) << script;
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_INPUT_SCRIPT='" +
-                                file.string() + "' timeout 120 '" QUIL_ZAREL3_PATH "' -LogInputEvents 1 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    }
+    const ProgramRun run = RunShellCommand(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_INPUT_SCRIPT='" + file.string() +
+        "' timeout 120 '" QUIL_ZAREL3_PATH "' -LogInputEvents 1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string output = run.output;
     std::filesystem::remove(file);
     return output;
 }
