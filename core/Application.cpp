@@ -83,6 +83,8 @@ void Application::Shutdown()
         theThreadSystem->StopAndJoinAll();
     theLog->Printf("::: Shutdown : Application (starting)\n");
     m_hasShutDown = true;
+    // Their reporters delete them, later in this shutdown.
+    m_errors.clear();
     s_isInitialized = false;
     theLog->Printf("::: Shutdown : Application (finished)\n");
     theSubsystemManager.ShutDownSystems();
@@ -158,6 +160,18 @@ void Application::RemoveErrorFromList(const UnicodeString& message)
 Application::Error* Application::GetErrorFromList()
 {
     return m_errors.empty() ? nullptr : m_errors.front();
+}
+
+void Application::DisableInputOnErrors()
+{
+    for (Error* error : m_errors)
+        error->SetDisableInput(true);
+}
+
+void Application::EnableInputOnErrors()
+{
+    for (Error* error : m_errors)
+        error->SetDisableInput(false);
 }
 
 void Application::Command_Quit()

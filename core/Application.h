@@ -17,7 +17,8 @@ public:
     // A platform failure the player must see (an unsupported controller
     // extension, a disc that cannot be read): while any is listed the oldest
     // one's text covers the screen and the game pauses. The reporter makes
-    // it, lists it, and deletes it after taking it off the list.
+    // it, lists it, and deletes it after taking it off the list; the list
+    // never owns it, so no error is deleted twice at shutdown.
     class Error
     {
     public:
@@ -48,6 +49,8 @@ public:
     void CheckForShutdownRequest();
     void SetGameDescription(const std::string& gameName, const std::string& companyName,
                             const std::string& versionString, int buildNumber);
+    const std::string& GetGameName() const { return m_gameName; }
+    const std::string& GetCompanyName() const { return m_companyName; }
     void ProcessCommandLine();
     bool HasFocus() const { return m_hasFocus; }
     bool HasShutDown() const { return m_hasShutDown; }
@@ -62,6 +65,9 @@ public:
     virtual void RemoveErrorFromList(const UnicodeString& message);
     // The oldest listed error, still listed; null when there is none.
     virtual Error* GetErrorFromList();
+    // Set or clear m_disableInput on every listed error.
+    virtual void DisableInputOnErrors();
+    virtual void EnableInputOnErrors();
 
     static bool s_isInitialized;
 

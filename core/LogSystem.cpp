@@ -18,7 +18,7 @@ ImplicitSingleton<LogSystem> theLog;
 
 namespace
 {
-constexpr std::size_t FORMAT_BUFFER_SIZE = 2048;
+constexpr std::size_t LINE_BUFFER_SIZE = 2048;
 const char* const FILE_FAILURE_MESSAGE = "LogSystem : Failed to open log file, giving up on file logging.";
 
 void DefaultDebugPrint(const std::string& text, const Rgba&)
@@ -92,9 +92,9 @@ void LogSystem::Printf(unsigned long channel, const char* format, ...)
 
 void LogSystem::VPrintf(unsigned long channel, const Rgba& colour, const char* format, va_list args)
 {
-    char buffer[FORMAT_BUFFER_SIZE];
+    char buffer[LINE_BUFFER_SIZE];
     vsnprintf(buffer, sizeof buffer, format, args);
-    buffer[FORMAT_BUFFER_SIZE - 1] = '\0';
+    buffer[LINE_BUFFER_SIZE - 1] = '\0';
 
     LogChars(buffer);
     if (!IsShown(channel))

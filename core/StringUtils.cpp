@@ -1,5 +1,7 @@
 #include "core/StringUtils.h"
 
+#include "core/ByteOrder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -99,8 +101,7 @@ std::istream& ReadBinary(std::istream& stream, std::string& target)
     stream.read(reinterpret_cast<char*>(lengthBytes), sizeof lengthBytes);
     if (stream.gcount() != static_cast<std::streamsize>(sizeof lengthBytes))
         return stream;
-    const uint32_t length = (uint32_t(lengthBytes[0]) << 24) | (uint32_t(lengthBytes[1]) << 16) |
-                            (uint32_t(lengthBytes[2]) << 8) | uint32_t(lengthBytes[3]);
+    const uint32_t length = ByteOrder::ReadBig32(lengthBytes);
     if (length == 0)
         return stream;
 

@@ -1,5 +1,6 @@
 #include "files/PackFile.h"
 
+#include "core/ByteOrder.h"
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "files/QuilFileBinary.h"
@@ -41,8 +42,7 @@ public:
         if (GetRemaining() < 4 || !m_pack.ReadAt(m_position, reinterpret_cast<char*>(bytes), 4))
             return false;
         m_position += 4;
-        value = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+        value = ByteOrder::ReadBig32(bytes);
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "files/QuilFileBinary.h"
 
+#include "core/ByteOrder.h"
 #include "core/StringUtils.h"
 
 #include <istream>
@@ -15,7 +16,7 @@ uint32_t QuilFileBinary::ReadBigEndian32()
 {
     unsigned char bytes[4] = {};
     GetStream().read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    return ByteOrder::ReadBig32(bytes);
 }
 
 QuilFileBinary& operator>>(QuilFileBinary& file, std::string& text)

@@ -2,6 +2,7 @@
 
 #include "console/GameVarBool.h"
 #include "console/GameVarStreamableType.h"
+#include "core/ByteOrder.h"
 #include "core/FactoryRegistrator.h"
 #include "core/LogSystem.h"
 #include "files/QuilFileBinary.h"
@@ -27,11 +28,6 @@ void AppendBigEndian32(std::string& bytes, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.push_back(static_cast<char>(value >> shift));
-}
-
-uint32_t ReadBigEndian32(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
 }
 
 void Warn(const QuilFileBinary& file, const std::string& problem)
@@ -73,13 +69,13 @@ void GameRenderWindowProfileChunk::Read(SubsystemImplementation& implementation,
         Warn(file, "the settings are cut short; they stay as they were");
         return;
     }
-    const unsigned int width = ReadBigEndian32(bytes);
-    const unsigned int height = ReadBigEndian32(bytes + 4);
+    const unsigned int width = ByteOrder::ReadBig32(bytes);
+    const unsigned int height = ByteOrder::ReadBig32(bytes + 4);
     const bool fullScreen = bytes[8] != 0;
-    int mode = static_cast<int32_t>(ReadBigEndian32(bytes + 9));
-    const float widescreen = std::bit_cast<float>(ReadBigEndian32(bytes + 13));
-    const float standard = std::bit_cast<float>(ReadBigEndian32(bytes + 17));
-    float zoom = std::bit_cast<float>(ReadBigEndian32(bytes + 21));
+    int mode = static_cast<int32_t>(ByteOrder::ReadBig32(bytes + 9));
+    const float widescreen = std::bit_cast<float>(ByteOrder::ReadBig32(bytes + 13));
+    const float standard = std::bit_cast<float>(ByteOrder::ReadBig32(bytes + 17));
+    float zoom = std::bit_cast<float>(ByteOrder::ReadBig32(bytes + 21));
 
     if (mode != GameRenderWindow::SAFE_REGION_AUTOMATIC && mode != GameRenderWindow::SAFE_REGION_WIDESCREEN &&
         mode != GameRenderWindow::SAFE_REGION_STANDARD) {

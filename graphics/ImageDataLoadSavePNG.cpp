@@ -1,5 +1,6 @@
 #include "graphics/ImageDataLoadSavePNG.h"
 
+#include "core/ByteOrder.h"
 #include "core/FactoryRegistrator.h"
 #include "core/HeapManagerTable.h"
 #include "core/WiiHeapManager.h"
@@ -108,11 +109,6 @@ bool WriteWholeImage(png_structp png, png_infop info, const ImageData& image, in
     return true;
 }
 
-uint32_t ReadBigEndian32(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
 // The size is refused before libpng decodes anything, from the header chunk
 // that must follow the signature.
 bool IsSizeAcceptable(const std::string& bytes, const char* name)
@@ -122,8 +118,8 @@ bool IsSizeAcceptable(const std::string& bytes, const char* name)
         return false;
     }
     const auto* header = reinterpret_cast<const unsigned char*>(bytes.data()) + SIGNATURE_SIZE + 8;
-    const uint32_t width = ReadBigEndian32(header);
-    const uint32_t height = ReadBigEndian32(header + 4);
+    const uint32_t width = ByteOrder::ReadBig32(header);
+    const uint32_t height = ByteOrder::ReadBig32(header + 4);
     if (width > 65535 || height > 65535 || uint64_t(width) * height * 4 > ImageData::MAX_BYTE_COUNT) {
         theLog->Printf(Rgba::RED, "ImageDataLoadSavePNG : %s is too large (%u by %u pixels)\n", name, width,
                        height);

@@ -2,10 +2,13 @@
 
 #include "console/GameVarBool.h"
 #include "console/GameVarStreamableType.h"
+#include "core/Application.h"
 #include "core/AssertionFailure.h"
+#include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "graphics/DebugScopedTimer.h"
+#include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RenderContext.h"
 #include "graphics/VideoDevice.h"
 #include "graphics/VideoMode.h"
@@ -212,6 +215,39 @@ void PlatformRenderer::EndRenderFrame()
     if (IsSafeToUseRenderContext())
         presented = m_currentRenderContext->EndFrame();
     PlatformEndRenderContextFrame(presented);
+}
+
+void PlatformRenderer::DisplayErrorMessagesIfAny()
+{
+    if (theApplication && theApplication->GetErrorFromList()) {
+        if (m_currentRenderContext && !IsSafeToUseRenderContext())
+            return;
+        theEventSystem->Fire("OnPauseGame", nullptr);
+        m_isErrorScreenShown = true;
+        CoverViewport();
+        return;
+    }
+    if (m_isErrorScreenShown) {
+        theEventSystem->Fire("OnUnpauseGame", nullptr);
+        m_isErrorScreenShown = false;
+    }
+}
+
+void PlatformRenderer::CoverViewport()
+{
+    const Rgba opaqueBlack(0, 0, 0, 255);
+    if (theGameRenderWindow.IsReady()) {
+        const AABB2& bounds = theGameRenderWindow->GetViewportBounds();
+        const Vector2 size = bounds.CalcSize();
+        if (size.x > 0.0f && size.y > 0.0f) {
+            DrawAABB2d(bounds.mins, bounds.maxs, opaqueBlack, true);
+            return;
+        }
+    }
+    const IntVector2 window = GetWindowSize();
+    SetCoordinateSystem2d(0.0f, 0.0f, static_cast<float>(window.x), static_cast<float>(window.y));
+    DrawAABB2d(Vector2(0.0f, 0.0f), Vector2(static_cast<float>(window.x), static_cast<float>(window.y)), opaqueBlack,
+               true);
 }
 
 RenderContext* PlatformRenderer::CreateRenderContextForWindow(void* windowHandle, bool fullScreen)

@@ -158,8 +158,12 @@ protected:
     {
         return nullptr;
     }
-    // The error screen and the custom cursor, drawn last in every frame.
-    virtual void DisplayErrorMessagesIfAny() {}
+    // Drawn last in every frame. While the application lists an error it
+    // fires "OnPauseGame" each frame and covers the picture in black with the
+    // oldest error's text; on the first frame without one it fires
+    // "OnUnpauseGame" once. Until the fonts exist the cover has no text, and
+    // until the cursor system draws custom cursors there is none to draw.
+    virtual void DisplayErrorMessagesIfAny();
     // The window's size in pixels: the current video mode's picture, which
     // is what the render window reports on the console.
     virtual IntVector2 GetWindowSize() const;
@@ -176,6 +180,9 @@ protected:
     bool m_isErrorScreenShown = false;
 
 private:
+    // The render window's viewport once the game has set it up, else the
+    // whole window in pixels.
+    void CoverViewport();
     // Clamps the rectangle into the window: its top-left and bottom-right.
     void ClipToWindow(const IntVector2& position, const IntVector2& size, IntVector2& topLeft,
                       IntVector2& bottomRight) const;

@@ -27,7 +27,7 @@ const QuilPath TextureManager::UNKNOWN_TEXTURE_PATH;
 
 namespace
 {
-constexpr const char* SOURCE = "TextureManager";
+constexpr const char* TEXTURE_MANAGER_SOURCE = "TextureManager";
 
 // The dump's name comes from the console: it must stay inside "Logs".
 bool IsSafeDumpFileName(const std::string& name)
@@ -93,7 +93,7 @@ Texture* TextureManager::GetTextureForName(const QuilPath& colorPathName, const 
 {
     if (colorPathName.IsEmpty())
         return nullptr;
-    QUIL_ASSERT(!Factory< ImageDataLoadSave >::IsValidName( colorPathName.GetExtension() ), SOURCE,
+    QUIL_ASSERT(!Factory< ImageDataLoadSave >::IsValidName( colorPathName.GetExtension() ), TEXTURE_MANAGER_SOURCE,
                 "Trying to register texture '%s' with an extension, no extensions allowed when referencing data.",
                 colorPathName.GetStringVersion().c_str());
 
@@ -142,7 +142,7 @@ void TextureManager::Manage(const QuilPath& colourPath, const QuilPath& alphaPat
 {
     const QuilPath compositePathName = GetCompositeName(colourPath, alphaPath);
     MutexLock lock(m_mutex);
-    QUIL_ASSERT(m_managedTextures.find( compositePathName ) == m_managedTextures.end(), SOURCE,
+    QUIL_ASSERT(m_managedTextures.find( compositePathName ) == m_managedTextures.end(), TEXTURE_MANAGER_SOURCE,
                 "Trying to register texture '%s' that already exists.", compositePathName.GetStringVersion().c_str());
     m_managedTextures.emplace(compositePathName, &texture);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <new>
 
 // Host stand-in for the console's disc library, over a read-only host folder
 // (see HostDisc). Entry numbers name the disc's files and folders; names are
@@ -11,6 +12,9 @@
 // multiple of 32, the offset a multiple of 4, and the read lies within the
 // file with its length rounded up to 32. The bytes between the file's end
 // and that rounding are delivered as zeros.
+
+// The alignment every read buffer needs.
+inline constexpr std::align_val_t DVD_BUFFER_ALIGNMENT{32};
 
 enum DVDState : int32_t
 {

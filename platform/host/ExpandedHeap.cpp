@@ -10,9 +10,9 @@ namespace {
 
 constexpr std::uint32_t FREE_SIGNATURE = 0x46524545; // "FREE"
 constexpr std::uint32_t USED_SIGNATURE = 0x55534544; // "USED"
-constexpr std::size_t HEADER_SIZE = 32;
+constexpr std::size_t BLOCK_HEADER_SIZE = 32;
 // A remainder smaller than this stays with the block it was cut from.
-constexpr std::size_t MIN_FREE_BLOCK = HEADER_SIZE + ExpandedHeap::MIN_ALIGNMENT;
+constexpr std::size_t MIN_FREE_BLOCK = BLOCK_HEADER_SIZE + ExpandedHeap::MIN_ALIGNMENT;
 // The header keeps the padding in front of it in 32 bits.
 constexpr std::size_t MAX_ALIGNMENT = std::size_t(1) << 30;
 
@@ -29,7 +29,7 @@ char* AlignDown(char* address, std::size_t alignment)
 
 } // namespace
 
-struct alignas(HEADER_SIZE) ExpandedHeap::Block
+struct alignas(BLOCK_HEADER_SIZE) ExpandedHeap::Block
 {
     std::uint32_t m_signature;
     std::uint32_t m_padding; // used block: alignment bytes in front of the header that belong to it
@@ -38,13 +38,13 @@ struct alignas(HEADER_SIZE) ExpandedHeap::Block
     Block* m_next;
 
     char* Start() { return reinterpret_cast<char*>(this) - m_padding; }
-    char* Data() { return reinterpret_cast<char*>(this) + HEADER_SIZE; }
+    char* Data() { return reinterpret_cast<char*>(this) + BLOCK_HEADER_SIZE; }
     char* End() { return Data() + m_size; }
 };
 
 ExpandedHeap* ExpandedHeap::Create(void* start, std::size_t size)
 {
-    static_assert(sizeof(Block) == HEADER_SIZE);
+    static_assert(sizeof(Block) == BLOCK_HEADER_SIZE);
     char* begin = static_cast<char*>(start);
     char* record = AlignUp(begin, alignof(ExpandedHeap));
     char* first = AlignUp(record + sizeof(ExpandedHeap), MIN_ALIGNMENT);
@@ -56,7 +56,7 @@ ExpandedHeap* ExpandedHeap::Create(void* start, std::size_t size)
 
 ExpandedHeap::ExpandedHeap(char* first, char* end)
     : m_first(first), m_end(end),
-      m_firstFree(new (first) Block{FREE_SIGNATURE, 0, std::size_t(end - first) - HEADER_SIZE, nullptr, nullptr})
+      m_firstFree(new (first) Block{FREE_SIGNATURE, 0, std::size_t(end - first) - BLOCK_HEADER_SIZE, nullptr, nullptr})
 {
 }
 
@@ -75,12 +75,12 @@ void* ExpandedHeap::Allocate(std::size_t size, std::size_t alignment)
         if (data > end || std::size_t(end - data) < size)
             continue;
 
-        char* header = data - HEADER_SIZE;
+        char* header = data - BLOCK_HEADER_SIZE;
         std::size_t front = std::size_t(header - reinterpret_cast<char*>(free));
         Block* before = free->m_previous;
         std::uint32_t padding = 0;
         if (front >= MIN_FREE_BLOCK) {
-            free->m_size = front - HEADER_SIZE;
+            free->m_size = front - BLOCK_HEADER_SIZE;
             before = free;
         } else {
             Unlink(free);
@@ -89,7 +89,7 @@ void* ExpandedHeap::Allocate(std::size_t size, std::size_t alignment)
 
         std::size_t tail = std::size_t(end - (data + size));
         if (tail >= MIN_FREE_BLOCK)
-            LinkAfter(before, new (data + size) Block{FREE_SIGNATURE, 0, tail - HEADER_SIZE, nullptr, nullptr});
+            LinkAfter(before, new (data + size) Block{FREE_SIGNATURE, 0, tail - BLOCK_HEADER_SIZE, nullptr, nullptr});
         else
             size += tail;
 
@@ -119,11 +119,11 @@ void ExpandedHeap::Free(void* block)
         previous->m_size += std::size_t(end - start);
         freed = previous;
     } else {
-        freed = new (start) Block{FREE_SIGNATURE, 0, std::size_t(end - start) - HEADER_SIZE, nullptr, nullptr};
+        freed = new (start) Block{FREE_SIGNATURE, 0, std::size_t(end - start) - BLOCK_HEADER_SIZE, nullptr, nullptr};
         LinkAfter(previous, freed);
     }
     if (next && freed->End() == reinterpret_cast<char*>(next)) {
-        freed->m_size += HEADER_SIZE + next->m_size;
+        freed->m_size += BLOCK_HEADER_SIZE + next->m_size;
         Unlink(next);
         next->m_signature = 0;
     }
@@ -155,7 +155,7 @@ ExpandedHeap::Block* ExpandedHeap::UsedHeaderOf(const void* block)
     // A block freed twice, or a pointer into the middle of one, would wreck the free list.
     QUIL_ASSERT(reinterpret_cast<std::uintptr_t>(block) % MIN_ALIGNMENT == 0, "ExpandedHeap",
                 "%p is not a block in use", block);
-    Block* header = reinterpret_cast<Block*>(static_cast<char*>(const_cast<void*>(block)) - HEADER_SIZE);
+    Block* header = reinterpret_cast<Block*>(static_cast<char*>(const_cast<void*>(block)) - BLOCK_HEADER_SIZE);
     QUIL_ASSERT(header->m_signature == USED_SIGNATURE, "ExpandedHeap", "%p is not a block in use", block);
     return header;
 }

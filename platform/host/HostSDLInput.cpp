@@ -3,6 +3,7 @@
 #include "input/InputDescription.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostRemote.h"
+#include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostVideoOutput.h"
 #include "platform/host/WPAD.h"
 
@@ -106,6 +107,11 @@ void OnKey(const SDL_KeyboardEvent& event)
     const bool down = event.type == SDL_KEYDOWN;
     const SDL_Scancode key = event.keysym.scancode;
     HostRemote& remote = HostRemote::Get();
+    if (key == SDL_SCANCODE_F5) {
+        if (down)
+            HostResetAndPower::Get().PressReset();
+        return;
+    }
     if (key == SDL_SCANCODE_N) {
         if (down)
             remote.SetDeviceType(remote.GetDeviceType() == WPAD_DEV_FREESTYLE ? WPAD_DEV_CORE : WPAD_DEV_FREESTYLE);

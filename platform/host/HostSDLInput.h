@@ -8,6 +8,7 @@
 //   (or keypad "-") Minus, "1" and "2" the buttons 1 and 2, Home the HOME
 //   button; N plugs the Nunchuk in and pulls it out, and Z and C are its
 //   buttons;
+// - F5 is the console's reset button;
 // - every other key goes to the keyboard (HostKeyboard) by its position on
 //   a US layout, and typed text goes there as characters.
 // Key repeats are ignored. The window's own events, which the window saw

@@ -1,5 +1,6 @@
 #include "platform/host/RSO.h"
 
+#include "core/ByteOrder.h"
 #include "platform/host/HostModuleFile.h"
 
 #include <algorithm>
@@ -141,9 +142,7 @@ uintptr_t RSOFindExportSymbolAddr(RSOObjectHeader* module, const char* name)
 
 uint32_t RSOGetDataBlockSize(const RSOObjectHeader* module)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(module);
-    return static_cast<uint32_t>(bytes[8]) << 24 | static_cast<uint32_t>(bytes[9]) << 16 |
-           static_cast<uint32_t>(bytes[10]) << 8 | static_cast<uint32_t>(bytes[11]);
+    return ByteOrder::ReadBig32(reinterpret_cast<const unsigned char*>(module) + 8);
 }
 
 void* RSOGetDataBlock(const RSOObjectHeader* module)

@@ -1,5 +1,6 @@
 #include "platform/host/TPLFile.h"
 
+#include "core/ByteOrder.h"
 #include "platform/host/TPLTexelCodec.h"
 
 #include <algorithm>
@@ -7,9 +8,6 @@
 
 namespace
 {
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-
 uint32_t LevelSide(uint32_t side, unsigned level) { return std::max<uint32_t>(1, side >> level); }
 
 // Whether [offset, offset + length) lies inside a buffer of size bytes.
@@ -30,10 +28,10 @@ bool TPLFile::Bind(const void* data, size_t size)
     const auto* file = static_cast<const uint8_t*>(data);
     if (!file || size < FILE_HEADER_SIZE)
         return Fail("shorter than a texture file header");
-    if (Read32(file) != MAGIC)
+    if (ByteOrder::ReadBig32(file) != MAGIC)
         return Fail("not a texture file (wrong magic number)");
-    const uint32_t count = Read32(file + 4);
-    const uint32_t tableOffset = Read32(file + 8);
+    const uint32_t count = ByteOrder::ReadBig32(file + 4);
+    const uint32_t tableOffset = ByteOrder::ReadBig32(file + 8);
     if (count == 0)
         return Fail("holds no texture");
     if (!Fits(tableOffset, uint64_t(count) * TABLE_ENTRY_SIZE, size))
@@ -42,7 +40,7 @@ bool TPLFile::Bind(const void* data, size_t size)
     std::vector<TPLTextureHeader> textures(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = file + tableOffset + i * TABLE_ENTRY_SIZE;
-        if (!ReadTexture(file, size, Read32(entry), textures[i]))
+        if (!ReadTexture(file, size, ByteOrder::ReadBig32(entry), textures[i]))
             return Fail("texture " + std::to_string(i) + ": " + m_error);
     }
     m_textures.swap(textures);
@@ -57,15 +55,15 @@ bool TPLFile::ReadTexture(const uint8_t* file, size_t size, uint32_t headerOffse
         return false;
     }
     const uint8_t* h = file + headerOffset;
-    texture.height = Read16(h);
-    texture.width = Read16(h + 2);
-    texture.format = Read32(h + 4);
-    texture.dataOffset = Read32(h + 8);
-    texture.wrapS = Read32(h + 12);
-    texture.wrapT = Read32(h + 16);
-    texture.minFilter = Read32(h + 20);
-    texture.magFilter = Read32(h + 24);
-    const uint32_t biasBits = Read32(h + 28);
+    texture.height = ByteOrder::ReadBig16(h);
+    texture.width = ByteOrder::ReadBig16(h + 2);
+    texture.format = ByteOrder::ReadBig32(h + 4);
+    texture.dataOffset = ByteOrder::ReadBig32(h + 8);
+    texture.wrapS = ByteOrder::ReadBig32(h + 12);
+    texture.wrapT = ByteOrder::ReadBig32(h + 16);
+    texture.minFilter = ByteOrder::ReadBig32(h + 20);
+    texture.magFilter = ByteOrder::ReadBig32(h + 24);
+    const uint32_t biasBits = ByteOrder::ReadBig32(h + 28);
     std::memcpy(&texture.lodBias, &biasBits, sizeof biasBits);
     texture.edgeLODEnable = h[32];
     texture.minLOD = h[33];

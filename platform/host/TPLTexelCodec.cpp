@@ -1,5 +1,7 @@
 #include "platform/host/TPLTexelCodec.h"
 
+#include "core/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -7,14 +9,6 @@
 namespace
 {
 using Texel = std::array<uint8_t, 4>;
-
-uint16_t ReadBigEndian16(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]); }
-
-void WriteBigEndian16(uint8_t* bytes, uint16_t value)
-{
-    bytes[0] = uint8_t(value >> 8);
-    bytes[1] = uint8_t(value & 0xFF);
-}
 
 uint8_t Expand3(unsigned v) { return uint8_t(v << 5 | v << 2 | v >> 1); }
 uint8_t Expand4(unsigned v) { return uint8_t(v << 4 | v); }
@@ -82,13 +76,13 @@ Texel DecodeTexel(const TPLFormatInfo& info, const uint8_t* block, unsigned x, u
         return {v, v, v, Expand4(block[i] >> 4)};
     }
     case TPL_FORMAT_IA8: return {block[2 * i + 1], block[2 * i + 1], block[2 * i + 1], block[2 * i]};
-    case TPL_FORMAT_RGB565: return DecodeRGB565(ReadBigEndian16(block + 2 * i));
-    case TPL_FORMAT_RGB5A3: return DecodeRGB5A3(ReadBigEndian16(block + 2 * i));
+    case TPL_FORMAT_RGB565: return DecodeRGB565(ByteOrder::ReadBig16(block + 2 * i));
+    case TPL_FORMAT_RGB5A3: return DecodeRGB5A3(ByteOrder::ReadBig16(block + 2 * i));
     case TPL_FORMAT_RGBA8: return {block[2 * i + 1], block[32 + 2 * i], block[32 + 2 * i + 1], block[2 * i]};
     case TPL_FORMAT_CMPR: {
         const uint8_t* sub = block + 8 * ((y / 4) * 2 + x / 4);
         const unsigned index = (sub[4 + y % 4] >> (6 - 2 * (x % 4))) & 3;
-        return CMPRPalette(ReadBigEndian16(sub), ReadBigEndian16(sub + 2))[index];
+        return CMPRPalette(ByteOrder::ReadBig16(sub), ByteOrder::ReadBig16(sub + 2))[index];
     }
     }
     return {};
@@ -107,8 +101,8 @@ void EncodeTexel(const TPLFormatInfo& info, uint8_t* block, unsigned x, unsigned
         block[2 * i] = t[3];
         block[2 * i + 1] = Luminance(t);
         break;
-    case TPL_FORMAT_RGB565: WriteBigEndian16(block + 2 * i, EncodeRGB565(t)); break;
-    case TPL_FORMAT_RGB5A3: WriteBigEndian16(block + 2 * i, EncodeRGB5A3(t)); break;
+    case TPL_FORMAT_RGB565: ByteOrder::WriteBig16(block + 2 * i, EncodeRGB565(t)); break;
+    case TPL_FORMAT_RGB5A3: ByteOrder::WriteBig16(block + 2 * i, EncodeRGB5A3(t)); break;
     case TPL_FORMAT_RGBA8:
         block[2 * i] = t[3];
         block[2 * i + 1] = t[0];
@@ -160,8 +154,8 @@ void EncodeCMPRSubBlock(const std::array<Texel, 16>& texels, uint8_t* sub)
     if (!transparent && c0 == c1)
         transparent = true;  // one colour: the three-colour mode needs no order
     const std::array<Texel, 4> palette = CMPRPalette(c0, c1);
-    WriteBigEndian16(sub, c0);
-    WriteBigEndian16(sub + 2, c1);
+    ByteOrder::WriteBig16(sub, c0);
+    ByteOrder::WriteBig16(sub + 2, c1);
     for (unsigned y = 0; y < 4; ++y) {
         uint8_t row = 0;
         for (unsigned x = 0; x < 4; ++x) {

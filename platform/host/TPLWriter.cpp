@@ -7,7 +7,7 @@
 
 namespace
 {
-const uint32_t WRAP_CLAMP = 0;
+const uint32_t TPL_WRAP_CLAMP = 0;
 const uint32_t FILTER_LINEAR = 1;
 
 void Append32(std::string& out, uint32_t value)
@@ -41,8 +41,8 @@ std::string TPLWriter::Write(const TPLFormatInfo& info, const uint8_t* rgba, uin
     Append16(out, width);
     Append32(out, info.format);
     Append32(out, dataOffset);
-    Append32(out, WRAP_CLAMP);
-    Append32(out, WRAP_CLAMP);
+    Append32(out, TPL_WRAP_CLAMP);
+    Append32(out, TPL_WRAP_CLAMP);
     Append32(out, FILTER_LINEAR);
     Append32(out, FILTER_LINEAR);
     Append32(out, 0);  // LOD bias 0.0

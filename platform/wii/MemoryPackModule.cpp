@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr std::align_val_t DISC_ALIGNMENT{32};
 
 using FileLoader = void* (*)(const char* name, uint32_t* size);
 
@@ -22,12 +21,12 @@ bool s_hasRegisteredPack = false;
 
 void* AllocateAligned(uint32_t size)
 {
-    return ::operator new(size, DISC_ALIGNMENT);
+    return ::operator new(size, DVD_BUFFER_ALIGNMENT);
 }
 
 void FreeAligned(void* block)
 {
-    ::operator delete(block, DISC_ALIGNMENT);
+    ::operator delete(block, DVD_BUFFER_ALIGNMENT);
 }
 
 void DVDReadCallback(int32_t result, DVDFileInfo* fileInfo)

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr const char* SOURCE = "QGXRenderer";
+constexpr const char* QGX_RENDERER_SOURCE = "QGXRenderer";
 // Degrees to radians as the drawing calls have always converted them.
 constexpr float DEGREES_TO_RADIANS = 0.01745329238474369f;
 
@@ -41,7 +41,7 @@ GXBlendFactor SourceFactor(BlendFactor factor)
     case BLEND_INV_DST_COLOR: return GXBlendFactor::InvSrcClr;
     case BLEND_DST_ALPHA: return GXBlendFactor::DstAlpha;
     case BLEND_INV_DST_ALPHA: return GXBlendFactor::InvDstAlpha;
-    default: QUIL_FAIL(SOURCE, "QGXRenderer::SetBlendMode : Unsupported source blend factor");
+    default: QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::SetBlendMode : Unsupported source blend factor");
     }
 }
 
@@ -56,7 +56,7 @@ GXBlendFactor DestinationFactor(BlendFactor factor)
     case BLEND_INV_SRC_ALPHA: return GXBlendFactor::InvSrcAlpha;
     case BLEND_DST_ALPHA: return GXBlendFactor::DstAlpha;
     case BLEND_INV_DST_ALPHA: return GXBlendFactor::InvDstAlpha;
-    default: QUIL_FAIL(SOURCE, "QGXRenderer::SetBlendMode : Unsupported destination blend factor");
+    default: QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::SetBlendMode : Unsupported destination blend factor");
     }
 }
 } // namespace
@@ -128,7 +128,7 @@ void QGXRenderer::PlatformBeginRenderFrame()
 void QGXRenderer::PlatformEndRenderFrame()
 {
     WiiVideoDevice* device = FirstVideoDevice();
-    QUIL_ASSERT(device, SOURCE, "No video device to show the frame on");
+    QUIL_ASSERT(device, QGX_RENDERER_SOURCE, "No video device to show the frame on");
     theGX->CopyDisp(device->GetCurrentFrameBuffer().data(), true);
     theGX->DrawDone();
     device->SwapWiiXFB();
@@ -217,17 +217,17 @@ void QGXRenderer::PopCoordinateSystem()
 
 void QGXRenderer::ApplyPerspectiveToCoordinateSystem3d(float, float, float, float, float, float)
 {
-    QUIL_FAIL(SOURCE, "QGXRenderer::ApplyPerspectiveToCoordinateSystem3d not implemented!");
+    QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::ApplyPerspectiveToCoordinateSystem3d not implemented!");
 }
 
 Vector3 QGXRenderer::ApplyCoordinateSystemTransformToPoint(const Vector3&)
 {
-    QUIL_FAIL(SOURCE, "QGXRenderer::ApplyCoordinateSystemTransformToPoint not implemented!");
+    QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::ApplyCoordinateSystemTransformToPoint not implemented!");
 }
 
 Texture* QGXRenderer::CreateTexture(const Image&, const TextureConfiguration&)
 {
-    QUIL_FAIL(SOURCE, "QGXRenderer::CreateTexture( Image, etc ) : This version of CreateTexture not yet implemented "
+    QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::CreateTexture( Image, etc ) : This version of CreateTexture not yet implemented "
                       "for the Wii");
 }
 
@@ -283,7 +283,7 @@ void QGXRenderer::SetVertexFormat(GXVtxFmt format, bool force)
 {
     if (!force && format == m_currentVertexFormat)
         return;
-    QUIL_ASSERT(format <= 2, SOURCE, "QGXRenderer::SetVertexFormat : Unknown vertex format");
+    QUIL_ASSERT(format <= 2, QGX_RENDERER_SOURCE, "QGXRenderer::SetVertexFormat : Unknown vertex format");
     SoftwareGX& gx = *theGX;
     gx.ClearVtxDesc();
     gx.SetVtxDesc(GXAttr::Position, GXAttrType::Direct);

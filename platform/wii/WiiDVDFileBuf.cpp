@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr std::align_val_t DISC_ALIGNMENT{32};
-
 void SetIsLoading(bool loading)
 {
     if (auto* fileSystem = dynamic_cast<WiiFileSystem*>(theFileSystem.operator->()))
@@ -20,7 +18,7 @@ void SetIsLoading(bool loading)
 }
 
 WiiDVDFileBuf::WiiDVDFileBuf(int32_t entryNum)
-    : m_buffer(static_cast<char*>(::operator new(READ_BUFFER_SIZE, DISC_ALIGNMENT)))
+    : m_buffer(static_cast<char*>(::operator new(READ_BUFFER_SIZE, DVD_BUFFER_ALIGNMENT)))
 {
     OSInitMutex(&m_mutex);
     Wii::WiiMutexLock lock(&m_mutex);
@@ -34,7 +32,7 @@ WiiDVDFileBuf::WiiDVDFileBuf(int32_t entryNum)
 WiiDVDFileBuf::~WiiDVDFileBuf()
 {
     Close();
-    ::operator delete(m_buffer, DISC_ALIGNMENT);
+    ::operator delete(m_buffer, DVD_BUFFER_ALIGNMENT);
 }
 
 void WiiDVDFileBuf::Close()

@@ -1,26 +1,168 @@
 #include "platform/wii/WiiFileSystem.h"
 
 #include "core/AssertionFailure.h"
+#include "platform/host/DVD.h"
+#include "platform/host/HostDisc.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/HostFolders.h"
+#include "platform/host/NAND.h"
+#include "platform/host/OSReport.h"
+#include "platform/wii/WiiDVDFileTree.h"
+#include "platform/wii/WiiNANDFileTree.h"
+#include "platform/wii/WiiNANDQuilFile.h"
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* GetDiscErrorKey(int32_t driveStatus)
+{
+    switch (driveStatus) {
+    case DVD_STATE_FATAL_ERROR: return "#WII_DISC_04";
+    case DVD_STATE_NO_DISK: return "#WII_DISC_01";
+    case DVD_STATE_WRONG_DISK: return "#WII_DISC_02";
+    case DVD_STATE_RETRY: return "#WII_DISC_03";
+    default: return nullptr;
+    }
+}
+
+// The disc's "data" folder, or the data folder of this PC when that lies
+// elsewhere inside the disc folder.
+std::string GetDiscDataFolderName()
+{
+    std::error_code error;
+    const fs::path disc = fs::weakly_canonical(HostDisc::GetDefaultRootFolder(), error);
+    const fs::path data = fs::weakly_canonical(HostFolders::GetDataFolder(), error);
+    const fs::path relative = data.lexically_relative(disc);
+    if (error || relative.empty() || relative == "." || *relative.begin() == "..")
+        return "data";
+    return relative.generic_string();
+}
+
+// The first "%" and the character after it give way to the count; a "%%"
+// or a text without "%" stays as it is.
+UnicodeString FillInBlockCount(const UnicodeString& text, uint32_t blocks)
+{
+    const size_t percent = text.find(static_cast<unsigned short>('%'));
+    if (percent == UnicodeString::npos ||
+        (percent + 1 < text.size() && text[percent + 1] == static_cast<unsigned short>('%')))
+        return text;
+    return text.substr(0, percent) + UnicodeString(std::to_string(blocks)) + text.substr(percent + 2);
+}
+}
+
+WiiFileSystem::~WiiFileSystem()
+{
+    WithdrawError(m_discError);
+    WithdrawError(m_storageError);
+}
+
+void WiiFileSystem::PreStartup()
+{
+    DVDInit();
+    // The host folders are read from the environment at each start.
+    HostDisc::Get().SetRootFolder(HostDisc::GetDefaultRootFolder());
+    NANDInit();
+}
 
 void WiiFileSystem::Startup()
 {
-    const std::filesystem::path data = HostFolders::GetDataFolder();
-    const std::filesystem::path save = HostFolders::GetSaveFolder();
     m_isMemoryPackMounted = AddMemoryPackIfPresent();
-    AddFileTree("GamePath", new HostFolderTree("GamePath", data, false));
+    AddFileTree("GamePath", new WiiDVDFileTree("GamePath", GetApplicationNativeRootPath()));
     m_ready = true;
-    AddFileTree("UserDataPath", new HostFolderTree("UserDataPath", save, true));
-    AddFileTree("ProfileDataPath", new HostFolderTree("ProfileDataPath", save / "Profiles", true));
-    AddFileTree("Logs", new HostFolderTree("Logs", save / "Logs", true));
-    AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", data, false));
+    AddFileTree("Logs", new HostFolderTree("Logs", HostFolders::GetSaveFolder() / "Logs", true));
+    // The storage check's texts come from the game data's string tables.
+    MountGameData();
+    SetUserPaths();
+}
+
+void WiiFileSystem::SetUserPaths()
+{
+    char home[NAND_MAX_PATH] = {};
+    const int32_t homeDirStatus = NANDGetHomeDir(home);
+    QUIL_ASSERT(homeDirStatus == NAND_RESULT_OK, "WiiFileSystem", "WiiFileSystem::SetUserPaths : NANDGetHomeDir failed");
+
+    bool isCorrupt = false;
+    if (!WiiNANDQuilFile::DoesBannerExist(true, &isCorrupt)) {
+        uint32_t blocksNeeded = 0;
+        uint32_t inodesNeeded = 0;
+        if (!WiiNANDQuilFile::IsSpaceAvailableForSaveFilesAndBannerFiles(
+                static_cast<uint32_t>(s_numberOfFSBlocks), static_cast<uint32_t>(s_numberOfInodes), &blocksNeeded,
+                &inodesNeeded)) {
+            m_isSavingAllowed = false;
+            ShowStorageError((blocksNeeded + 7) / 8);
+            return;
+        }
+    }
+    if (isCorrupt) {
+        ShowStorageError(std::nullopt);
+        return;
+    }
+    const NativePath homeFolder(home);
+    AddFileTree("UserDataPath", new WiiNANDFileTree("UserDataPath", homeFolder, true));
+    AddFileTree("ProfileDataPath", new WiiNANDFileTree("ProfileDataPath", homeFolder / NativePath("Profiles"), true));
+}
+
+void WiiFileSystem::MountGameData()
+{
+    const NativePath root = GetApplicationNativeRootPath();
+    const std::string data = GetDiscDataFolderName();
+    if (DoesDirectoryExist(QuilPath("GamePath", data)))
+        AddFileTree("GameDataPath", new WiiDVDFileTree("GameDataPath", root / NativePath(data)));
+    AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
+
+    const std::string language = LANGUAGE;
+    if (!DoesDirectoryExist(QuilPath("GamePath", "Locales")))
+        return;
+    if (DoesDirectoryExist(QuilPath("GamePath", "Locales/" + language)))
+        AddFileTree("GameDataPath",
+                    new WiiDVDFileTree("GameDataPath", root / NativePath("Locales") / NativePath(language)));
+    AddPackFiles("GameDataPath", QuilPath("GamePath", "Locales"), language + ".*\\.qpk");
 }
 
 void WiiFileSystem::ThreadedLoadAfterStartup()
 {
     if (!m_isMemoryPackMounted)
         m_isMemoryPackMounted = AddMemoryPackIfPresent();
+}
+
+void WiiFileSystem::Update()
+{
+    const char* key = GetDiscErrorKey(DVDGetDriveStatus());
+    WithdrawError(m_discError);
+    if (!key)
+        return;
+    m_discError = new Application::Error(LocalizedString(key));
+    m_discError->SetForceDisplay(true);
+    m_discError->SetDisableInput(false);
+    if (theApplication)
+        theApplication->AddErrorToList(m_discError);
+    OSReport("DVDGetDriveStatus() = %ld\n", static_cast<long>(DVDGetDriveStatus()));
+}
+
+void WiiFileSystem::ShowStorageError(std::optional<uint32_t> blocks)
+{
+    WithdrawError(m_storageError);
+    const LocalizedString text = GetNANDErrorMessage();
+    m_storageError = new Application::Error(blocks ? FillInBlockCount(text, *blocks) : UnicodeString(text));
+    m_storageError->SetDisableInput(false);
+    m_storageError->SetForceDisplay(false);
+    m_storageError->SetForceSpecialScreensDisplay(true);
+    if (theApplication)
+        theApplication->AddErrorToList(m_storageError);
+}
+
+void WiiFileSystem::WithdrawError(Application::Error*& error)
+{
+    if (!error)
+        return;
+    if (theApplication)
+        theApplication->RemoveErrorFromList(error);
+    delete error;
+    error = nullptr;
 }
 
 NativePath WiiFileSystem::GetApplicationNativeRootPath()

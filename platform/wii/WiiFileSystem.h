@@ -1,15 +1,32 @@
 #pragma once
+#include "core/Application.h"
 #include "core/Mutex.h"
 #include "files/LocalizedString.h"
 #include "files/PlatformFileSystem.h"
 
-// The console's file system. On this PC the disc is the host's data folder
-// and internal storage is the host's save folder (see HostFolders):
-//     (empty root)                         the memory pack, when registered
-//     "GamePath", "GameDataPath"           the data folder, read-only
-//     "UserDataPath"                       the save folder, writable
-//     "ProfileDataPath"                    its "Profiles" folder, writable
-//     "Logs"                               its "Logs" folder, writable
+#include <cstdint>
+#include <optional>
+
+// The console's file system. Its roots, each searched newest mount first
+// after the memory pack (the empty root):
+//     "GamePath"          the disc root
+//     "GameDataPath"      the disc's "data" folder, the packs "*.qpk" of the
+//                         disc root, the language folder "Locales/English"
+//                         and the packs "Locales/English*.qpk", in that order
+//                         of mounting (so the language packs answer first)
+//     "UserDataPath"      the title's home folder in internal storage
+//     "ProfileDataPath"   its "Profiles" folder
+//     "Logs"              the developer logs: a host folder beside the saves
+// On this PC the disc is the host disc folder (see HostDisc) and internal
+// storage the save folder (see HostNAND). When the data folder is not the
+// disc's "data" folder (QUIL_DATA_DIR elsewhere inside the disc), the data
+// folder is mounted in its place.
+//
+// At start-up it checks the save banner and the room in storage; when either
+// fails it lists a storage error with the application and mounts no storage
+// trees. Every frame it turns the drive's error states into a disc error,
+// which goes as soon as the drive is well again. It owns both errors and
+// takes them off the application's list before deleting them.
 //
 // It also keeps the state that disc reads, storage writes, the main loop and
 // the profile system share: the loading flag (a disc read is running), the
@@ -21,8 +38,14 @@
 class WiiFileSystem : public PlatformFileSystem
 {
 public:
+    static constexpr const char* LANGUAGE = "English";
+
+    ~WiiFileSystem() override;
+
+    void PreStartup() override;
     void Startup() override;
     void ThreadedLoadAfterStartup() override;
+    void Update() override;
 
     NativePath GetApplicationNativeRootPath() override;
     // Trees over native folders are the file system's own business here.
@@ -44,12 +67,21 @@ public:
     static void SetFSBlockAndInodeUsage(int blocks, int inodes);
 
 private:
+    void SetUserPaths();
+    void MountGameData();
+    // The storage error text, with the first placeholder given the block
+    // count when there is one.
+    void ShowStorageError(std::optional<uint32_t> blocks);
+    static void WithdrawError(Application::Error*& error);
+
     Mutex m_loadingMutex;
     bool m_isLoading = false;
     Mutex m_writingMutex;
     bool m_isWriting = false;
     bool m_isMemoryPackMounted = false;
     bool m_isSavingAllowed = true;
+    Application::Error* m_discError = nullptr;
+    Application::Error* m_storageError = nullptr;
     Mutex m_nandErrorMutex;
     LocalizedString m_nandErrorMessage;
 

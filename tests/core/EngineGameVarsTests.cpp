@@ -5,11 +5,11 @@
 #include "core/EventSystem.h"
 #include "core/SubsystemManager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 namespace
 {
@@ -31,10 +31,9 @@ TEST(EngineGameVars, DefaultsAndArchiveFlags)
 TEST(EngineGameVars, VersionText)
 {
     EXPECT_EQ(GetBuildNumber(), 5);
-    EXPECT_TRUE(std::regex_match(GetVersionString(),
-                                 std::regex("Zarel 3: .+ \\(Build #5\\) [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}, "
-                                            "[0-9]{2}:[0-9]{2}:[0-9]{2}")))
-        << GetVersionString();
+    EXPECT_THAT(GetVersionString(),
+                ::testing::MatchesRegex("Zarel 3: .+ \\(Build #5\\) [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}, "
+                                        "[0-9]{2}:[0-9]{2}:[0-9]{2}"));
 }
 
 // The change events wait for the configuration file loader, like every

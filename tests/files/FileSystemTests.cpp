@@ -2,7 +2,6 @@
 
 #include "files/QuilFileText.h"
 #include "platform/host/HostFolderTree.h"
-#include "platform/wii/WiiFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -195,48 +194,4 @@ TEST_F(FileSystemHostTest, FilesBeginningWithTakeTypedTextLiterally)
     EXPECT_EQ(theFileSystem->GetListOfFilesBeginningWith("(", "cfg", root), (std::list<std::string>{"(x.cfg"}));
     EXPECT_TRUE(theFileSystem->GetListOfFilesBeginningWith(".*", "cfg", root).empty());
     EXPECT_TRUE(theFileSystem->GetListOfFilesBeginningWith("", "cfg", QuilPath("Nowhere", "")).empty());
-}
-
-class WiiFileSystemTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setenv("QUIL_DATA_DIR", m_data.Path().c_str(), 1);
-        setenv("QUIL_SAVE_DIR", (m_save.Path() / "save").c_str(), 1);
-        theFileSystem.DoCreate();
-        theFileSystem->Startup();
-    }
-    void TearDown() override
-    {
-        theFileSystem->Shutdown();
-        theFileSystem.DoDestroy();
-        unsetenv("QUIL_DATA_DIR");
-        unsetenv("QUIL_SAVE_DIR");
-    }
-
-    TempFolder m_data;
-    TempFolder m_save;
-};
-
-TEST_F(WiiFileSystemTest, MountsTheDataAndSaveFolders)
-{
-    m_data.Write("levels/x.lvl", "level");
-    EXPECT_TRUE(theFileSystem->DoesFileExist(QuilPath("GameDataPath", "levels/x.lvl")));
-    EXPECT_TRUE(theFileSystem->DoesFileExist(QuilPath("GamePath", "levels/x.lvl")));
-    EXPECT_EQ(theFileSystem->GetFirstWritableFileTree(QuilPath("GameDataPath", "x")), nullptr);
-
-    for (const char* root : {"UserDataPath", "ProfileDataPath", "Logs"}) {
-        QuilFileText file(QuilPath(root, "f.txt"), std::ios::out);
-        EXPECT_TRUE(file.IsOpen()) << root;
-        file << root;
-    }
-    EXPECT_EQ(m_save.Read("save/f.txt"), "UserDataPath");
-    EXPECT_EQ(m_save.Read("save/Profiles/f.txt"), "ProfileDataPath");
-    EXPECT_EQ(m_save.Read("save/Logs/f.txt"), "Logs");
-
-    auto* wii = static_cast<WiiFileSystem*>(&*theFileSystem);
-    EXPECT_FALSE(wii->GetIsWriting());
-    wii->SetIsWriting(true);
-    EXPECT_TRUE(wii->GetIsWriting());
 }

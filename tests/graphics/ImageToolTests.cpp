@@ -112,8 +112,9 @@ TEST_F(ImageToolTest, EachFormatRoundTripsWithinItsPrecision)
 
         // Quantising again changes nothing: the tool keeps what it was given.
         const std::string again = TPLWriter::Write(*FindTPLFormatInfo(c.value), decoded.data(), 12, 6);
-        if (c.value != TPL_FORMAT_CMPR)
+        if (c.value != TPL_FORMAT_CMPR) {
             EXPECT_EQ(again, m_folder.Read("out.tpl")) << c.format;
+        }
     }
 }
 

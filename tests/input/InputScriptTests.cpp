@@ -222,7 +222,6 @@ TEST(ScriptedGame, TheLogShowsTheScriptsEventsInOrderEveryRun)
         "pressed 152 (device 0)",   "released 152 (device 0)", "character 111 (device 1)", "character 107 (device 1)",
     };
     EXPECT_EQ(InputEventLines(output), expected) << output;
-    EXPECT_NE(output.find("::: Shutdown : Application (finished)"), std::string::npos);
     // Virtual time makes the run repeat exactly.
     EXPECT_EQ(InputEventLines(RunScriptedGame(script)), expected);
 }

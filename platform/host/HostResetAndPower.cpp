@@ -1,0 +1,103 @@
+#include "platform/host/HostResetAndPower.h"
+
+#include "platform/host/HostVideoOutput.h"
+#include "platform/host/OSReport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+HostResetAndPower& HostResetAndPower::Get()
+{
+    static HostResetAndPower resetAndPower;
+    return resetAndPower;
+}
+
+void HostResetAndPower::SetProgramArguments(int argc, const char* const* argv)
+{
+    m_programArguments.assign(argv, argv + argc);
+}
+
+HostResetAndPower::ButtonCallback HostResetAndPower::SetResetCallback(ButtonCallback callback)
+{
+    const ButtonCallback previous = m_resetCallback;
+    m_resetCallback = callback;
+    return previous;
+}
+
+HostResetAndPower::ButtonCallback HostResetAndPower::SetPowerCallback(ButtonCallback callback)
+{
+    const ButtonCallback previous = m_powerCallback;
+    m_powerCallback = callback;
+    InstallSignalHandlers();
+    return previous;
+}
+
+void HostResetAndPower::InstallSignalHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnPowerSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted reads and writes carry on; the second signal finds the
+    // default action back and ends the program.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void HostResetAndPower::OnPowerSignal(int)
+{
+    s_isPowerSignalled = 1;
+}
+
+void HostResetAndPower::PressReset()
+{
+    if (m_resetCallback)
+        m_resetCallback();
+}
+
+void HostResetAndPower::PressPower()
+{
+    if (m_powerCallback)
+        m_powerCallback();
+}
+
+void HostResetAndPower::DeliverPendingPresses()
+{
+    if (s_isPowerSignalled) {
+        s_isPowerSignalled = 0;
+        PressPower();
+    }
+    if (!m_isWindowCloseDelivered && HostVideoOutput::Get().IsCloseRequested()) {
+        m_isWindowCloseDelivered = true;
+        PressPower();
+    }
+}
+
+void HostResetAndPower::End(Ending ending)
+{
+    if (m_endingHook) {
+        m_endingHook(ending);
+        return;
+    }
+    std::fflush(nullptr);
+    if (ending == Ending::RESTART)
+        Restart();
+    _exit(0);
+}
+
+void HostResetAndPower::Restart()
+{
+    std::vector<char*> arguments;
+    for (std::string& argument : m_programArguments)
+        arguments.push_back(argument.data());
+    static char s_programName[] = "zarel3";
+    if (arguments.empty())
+        arguments.push_back(s_programName);
+    arguments.push_back(nullptr);
+    // The running program's own file, whatever its first argument says.
+    execv("/proc/self/exe", arguments.data());
+    OSReport("Restart failed: could not run /proc/self/exe again (%s)\n", std::strerror(errno));
+    _exit(1);
+}

@@ -1,0 +1,368 @@
+#include "platform/wii/WiiNANDQuilFile.h"
+
+#include "core/Application.h"
+#include "core/LogSystem.h"
+#include "core/QuilException.h"
+#include "files/FileSystem.h"
+#include "files/LocalizedString.h"
+#include "platform/host/DVD.h"
+#include "platform/host/NAND.h"
+#include "platform/host/TPLFile.h"
+#include "platform/wii/WiiFileSystem.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+NANDBanner WiiNANDQuilFile::s_bnr;
+
+namespace
+{
+constexpr uint8_t TEMPORARY_BANNER_PERMISSIONS = 0x30;
+constexpr uint32_t BANNER_FLAGS = 0x10;
+constexpr unsigned ICON_SPEED = 2;
+constexpr uint32_t SAFE_WRITE_WORK_SIZE = 16384;
+constexpr uint32_t BANNER_BLOCKS = 4;
+constexpr uint32_t BANNER_INODES = 1;
+constexpr uint32_t BANNER_CHECK_SIZE = 32;
+constexpr const char* TEMPORARY_BANNER = "/tmp/banner.bin";
+constexpr std::align_val_t TRANSFER_ALIGNMENT{32};
+
+// Storage and disc transfers need 32-byte aligned buffers.
+struct AlignedDelete
+{
+    void operator()(uint8_t* block) const { ::operator delete[](block, TRANSFER_ALIGNMENT); }
+};
+using TransferBlock = std::unique_ptr<uint8_t[], AlignedDelete>;
+
+TransferBlock NewTransferBlock(size_t size)
+{
+    return TransferBlock(new (TRANSFER_ALIGNMENT) uint8_t[size == 0 ? 1 : size]);
+}
+
+uint32_t RoundUp32(uint32_t size)
+{
+    return (size + 31) / 32 * 32;
+}
+
+WiiFileSystem* GetWiiFileSystem()
+{
+    return dynamic_cast<WiiFileSystem*>(theFileSystem.operator->());
+}
+
+// Up for the life of one commit, whichever way it ends.
+class WritingFlag
+{
+public:
+    WritingFlag() { Set(true); }
+    ~WritingFlag() { Set(false); }
+    WritingFlag(const WritingFlag&) = delete;
+    WritingFlag& operator=(const WritingFlag&) = delete;
+
+private:
+    static void Set(bool writing)
+    {
+        if (WiiFileSystem* fileSystem = GetWiiFileSystem())
+            fileSystem->SetIsWriting(writing);
+    }
+};
+
+void SetStorageErrorText(const LocalizedString& text)
+{
+    if (WiiFileSystem* fileSystem = GetWiiFileSystem())
+        fileSystem->SetNANDErrorMessage(text);
+}
+
+// Widened as drawn text is, at most 32 units and a terminator.
+std::vector<uint16_t> BannerText(const std::string& text)
+{
+    const UnicodeString wide(text.substr(0, NANDBanner::TEXT_LENGTH));
+    std::vector<uint16_t> units(wide.begin(), wide.end());
+    units.push_back(0);
+    return units;
+}
+
+// The whole file from the disc, or nothing.
+std::vector<uint8_t> ReadDiscFile(const char* name)
+{
+    DVDFileInfo info;
+    if (!DVDOpen(name, &info))
+        return {};
+    const uint32_t length = info.length;
+    TransferBlock block = NewTransferBlock(RoundUp32(length));
+    const int32_t read = DVDReadPrio(&info, block.get(), static_cast<int32_t>(RoundUp32(length)), 0, 2);
+    DVDClose(&info);
+    if (read < static_cast<int32_t>(length))
+        return {};
+    return std::vector<uint8_t>(block.get(), block.get() + length);
+}
+
+// Copies the level-0 image of each of count textures, which must be exactly
+// size bytes, to offset + i * size of the banner. The file comes from the
+// disc and is checked before anything is copied.
+bool CopyBannerImages(const char* name, unsigned count, size_t size, size_t offset, NANDBanner& banner)
+{
+    const std::vector<uint8_t> bytes = ReadDiscFile(name);
+    if (bytes.empty()) {
+        theLog->Printf(Rgba::RED, "ERROR: The save banner picture '%s' could not be read from the disc.\n", name);
+        return false;
+    }
+    TPLFile file;
+    if (!file.Bind(bytes.data(), bytes.size())) {
+        theLog->Printf(Rgba::RED, "ERROR: The save banner picture '%s' is not a texture file: %s\n", name,
+                       file.GetError().c_str());
+        return false;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const TPLTextureHeader* texture = file.Get(i);
+        if (!texture || GetTPLLevelByteSize(*texture->info, texture->width, texture->height) != size) {
+            theLog->Printf(Rgba::RED,
+                           "ERROR: The save banner picture '%s' needs %u textures of %zu bytes each; texture %u %s.\n",
+                           name, count, size, i, texture ? "has another size" : "is missing");
+            return false;
+        }
+        std::memcpy(banner.bytes + offset + i * size, texture->data, size);
+    }
+    return true;
+}
+
+std::string GetHomeFolder()
+{
+    char home[NAND_MAX_PATH] = {};
+    return NANDGetHomeDir(home) == NAND_RESULT_OK ? std::string(home) : std::string();
+}
+}
+
+WiiNANDQuilFile::WiiNANDQuilFile(const std::string& nativeName, const QuilPath& path, std::ios_base::openmode mode)
+    : PlatformQuilFile(path, mode),
+      m_contents(std::ios_base::in | std::ios_base::out | std::ios_base::binary),
+      m_nativeName(nativeName)
+{
+    if (mode & std::ios_base::in) {
+        uint8_t type = 0;
+        if (NANDGetType(m_nativeName.c_str(), &type) == NAND_RESULT_OK && type == NAND_TYPE_FILE)
+            ReadWhole();
+    }
+    if (mode & std::ios_base::out)
+        m_isOpen = true;
+}
+
+WiiNANDQuilFile::~WiiNANDQuilFile()
+{
+    Close();
+}
+
+void WiiNANDQuilFile::ReadWhole()
+{
+    NANDFileInfo info;
+    int32_t result = NANDOpen(m_nativeName.c_str(), &info, NAND_ACCESS_READ);
+    if (result != NAND_RESULT_OK) {
+        theLog->Printf(Rgba::RED, "ERROR: Could not open '%s' in storage (error %d).\n", m_nativeName.c_str(),
+                       static_cast<int>(result));
+        return;
+    }
+    uint32_t length = 0;
+    result = NANDGetLength(&info, &length);
+    TransferBlock block;
+    if (result == NAND_RESULT_OK) {
+        block = NewTransferBlock(RoundUp32(length));
+        result = NANDRead(&info, block.get(), RoundUp32(length));
+    }
+    NANDClose(&info);
+    // A short read would hand out a file cut off somewhere.
+    if (result < 0 || static_cast<uint32_t>(result) < length) {
+        theLog->Printf(Rgba::RED, "ERROR: Could not read '%s' from storage (result %d).\n", m_nativeName.c_str(),
+                       static_cast<int>(result));
+        return;
+    }
+    m_contents.write(reinterpret_cast<const char*>(block.get()), length);
+    m_contents.seekp(0);
+    m_isOpen = true;
+}
+
+std::streampos WiiNANDQuilFile::GetSize() const
+{
+    return std::streampos(static_cast<std::streamoff>(m_contents.view().size()));
+}
+
+std::iostream& WiiNANDQuilFile::Read(void* buffer, long count)
+{
+    m_contents.read(static_cast<char*>(buffer), count);
+    return m_contents;
+}
+
+std::iostream& WiiNANDQuilFile::Write(const void* buffer, long count)
+{
+    if (s_spaceIsAvailable)
+        m_contents.write(static_cast<const char*>(buffer), count);
+    else if (count > 0)
+        m_hasDroppedWrites = true;
+    return m_contents;
+}
+
+void WiiNANDQuilFile::Close()
+{
+    if (!m_isOpen)
+        return;
+    m_isOpen = false;
+    if (!(GetOpenMode() & std::ios_base::out))
+        return;
+    if (m_hasDroppedWrites) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not saved: storage is full and part of it was dropped.\n",
+                       m_nativeName.c_str());
+        m_contents.setstate(std::ios_base::badbit);
+        return;
+    }
+    try {
+        Commit();
+    } catch (const std::exception& failure) {
+        theLog->Printf(Rgba::RED, "ERROR: %s\n", failure.what());
+        m_contents.setstate(std::ios_base::badbit);
+    }
+}
+
+void WiiNANDQuilFile::Commit()
+{
+    const WritingFlag writing;
+    const char* name = m_nativeName.c_str();
+    TransferBlock work = NewTransferBlock(SAFE_WRITE_WORK_SIZE);
+    NANDFileInfo info;
+    int32_t result = NANDSimpleSafeOpen(name, &info, NAND_ACCESS_WRITE, work.get(), SAFE_WRITE_WORK_SIZE);
+    if (result == NAND_RESULT_NOT_FOUND) {
+        NANDSimpleSafeCancel(&info);
+        NANDCreate(name, STORAGE_PERMISSIONS, 0);
+        result = NANDSimpleSafeOpen(name, &info, NAND_ACCESS_WRITE, work.get(), SAFE_WRITE_WORK_SIZE);
+    }
+    if (result != NAND_RESULT_OK) {
+        NANDSimpleSafeCancel(&info);
+        throw QuilException("Couldn't open NAND file " + m_nativeName + " for writing", "Exception");
+    }
+
+    const std::string_view bytes = m_contents.view();
+    TransferBlock copy = NewTransferBlock(bytes.size());
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    const int32_t written = NANDWrite(&info, copy.get(), static_cast<uint32_t>(bytes.size()));
+    if (written < 0 || static_cast<size_t>(written) < bytes.size()) {
+        NANDSimpleSafeCancel(&info);
+        throw QuilException("Couldn't write NAND file " + m_nativeName, "Exception");
+    }
+    if (NANDSimpleSafeClose(&info) != NAND_RESULT_OK) {
+        NANDSimpleSafeCancel(&info);
+        throw QuilException("Couldn't close NAND file " + m_nativeName + " after writing", "Exception");
+    }
+    CreateBanner();
+}
+
+bool WiiNANDQuilFile::DoesBannerExist(bool setErrorText, bool* damaged)
+{
+    if (damaged)
+        *damaged = false;
+    const std::string home = GetHomeFolder();
+    if (home.empty())
+        return false;
+    const std::string name = home + "/" + BANNER_FILE_NAME;
+
+    NANDFileInfo info;
+    if (NANDOpen(name.c_str(), &info, NAND_ACCESS_READ) != NAND_RESULT_OK)
+        return false;
+    uint32_t length = 0;
+    if (NANDGetLength(&info, &length) != NAND_RESULT_OK) {
+        NANDClose(&info);
+        return false;
+    }
+    int32_t readResult = NAND_RESULT_OK;
+    if (length == NANDBanner::SIZE) {
+        TransferBlock block = NewTransferBlock(BANNER_CHECK_SIZE);
+        readResult = NANDRead(&info, block.get(), BANNER_CHECK_SIZE);
+    }
+    if (NANDClose(&info) != NAND_RESULT_OK)
+        return false;
+    if (length == NANDBanner::SIZE && readResult != NAND_RESULT_AUTHENTICATION)
+        return true;
+
+    if (setErrorText) {
+        SetStorageErrorText(LocalizedString("#WII_NAND_07"));
+        if (damaged)
+            *damaged = true;
+    }
+    return false;
+}
+
+bool WiiNANDQuilFile::FillBannerPictures()
+{
+    const Application* application = theApplication;
+    const std::vector<uint16_t> title =
+        BannerText(application ? application->GetGameName() : std::string());
+    const std::vector<uint16_t> subtitle =
+        BannerText(application ? application->GetCompanyName() : std::string());
+    NANDInitBanner(&s_bnr, BANNER_FLAGS, title.data(), subtitle.data());
+    if (!CopyBannerImages(BANNER_TEXTURE, 1, NANDBanner::BANNER_SIZE, NANDBanner::BANNER_OFFSET, s_bnr) ||
+        !CopyBannerImages(BANNER_ICON_TEXTURE, NANDBanner::ICON_COUNT, NANDBanner::ICON_SIZE, NANDBanner::ICON_OFFSET,
+                          s_bnr))
+        return false;
+    for (unsigned frame = 0; frame < NANDBanner::ICON_COUNT; ++frame)
+        NANDSetIconSpeed(&s_bnr, frame, ICON_SPEED);
+    NANDSetBannerFlags(&s_bnr, NANDGetBannerFlags(&s_bnr) | BANNER_FLAGS);
+    return true;
+}
+
+bool WiiNANDQuilFile::CreateBanner()
+{
+    if (DoesBannerExist(false, nullptr))
+        return true;
+    // The pictures come first, so that a disc without them leaves nothing
+    // behind in storage.
+    if (!FillBannerPictures())
+        return false;
+
+    int32_t result = NANDCreate(TEMPORARY_BANNER, TEMPORARY_BANNER_PERMISSIONS, 0);
+    if (result == NAND_RESULT_EXISTS) {
+        // Left by a creation that never finished; it would block every later one.
+        NANDDelete(TEMPORARY_BANNER);
+        result = NANDCreate(TEMPORARY_BANNER, TEMPORARY_BANNER_PERMISSIONS, 0);
+    }
+    if (result != NAND_RESULT_OK)
+        return false;
+    NANDFileInfo info;
+    if (NANDOpen(TEMPORARY_BANNER, &info, NAND_ACCESS_WRITE) != NAND_RESULT_OK) {
+        NANDDelete(TEMPORARY_BANNER);
+        return false;
+    }
+    const int32_t written = NANDWrite(&info, s_bnr.bytes, NANDBanner::SIZE);
+    const int32_t closed = NANDClose(&info);
+    if (written != static_cast<int32_t>(NANDBanner::SIZE) || closed != NAND_RESULT_OK) {
+        NANDDelete(TEMPORARY_BANNER);
+        return false;
+    }
+    const std::string home = GetHomeFolder();
+    result = home.empty() ? NAND_RESULT_NOT_FOUND : NANDMove(TEMPORARY_BANNER, home.c_str());
+    if (result != NAND_RESULT_OK) {
+        theLog->Printf(Rgba::RED, "ERROR: The save banner could not be moved into place (error %d).\n",
+                       static_cast<int>(result));
+        NANDDelete(TEMPORARY_BANNER);
+        return false;
+    }
+    return true;
+}
+
+bool WiiNANDQuilFile::IsSpaceAvailableForSaveFilesAndBannerFiles(uint32_t blocks, uint32_t inodes,
+                                                                 uint32_t* blocksNeeded, uint32_t* inodesNeeded)
+{
+    *blocksNeeded = blocks + BANNER_BLOCKS;
+    *inodesNeeded = inodes + BANNER_INODES;
+    uint32_t answer = 0;
+    const int32_t result = NANDCheck(*blocksNeeded, *inodesNeeded, &answer);
+    if (result == NAND_RESULT_OK && answer == 0)
+        return true;
+
+    const bool shortOfInodes = result == NAND_RESULT_OK &&
+                               (answer == NAND_CHECK_HOME_INODES_SHORT || answer == NAND_CHECK_SYSTEM_INODES_SHORT ||
+                                answer == (NAND_CHECK_HOME_INODES_SHORT | NAND_CHECK_SYSTEM_INODES_SHORT));
+    LocalizedString text(shortOfInodes ? "#WII_NAND_03" : "#WII_NAND_02");
+    text += UnicodeString("\n\n");
+    text += LocalizedString("#WII_NAND_10");
+    SetStorageErrorText(text);
+    s_spaceIsAvailable = false;
+    return false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "files/PlatformQuilFile.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+struct NANDBanner;
+
+// One file of the console's internal storage. It is read whole when opened
+// and lives in memory: reads and writes touch only the contents, and a file
+// opened for output is committed in one safe write when closed, so a reset
+// or a crash never leaves half a file. The console file system's writing
+// flag is up for the length of the commit, which holds back a reset.
+//
+// Close never throws, because handles close their files from destructors: a
+// commit that fails is logged in red, the old file stays as it was, and the
+// contents stream is left bad, which is how a writer that calls Close itself
+// learns of it. Once the start-up space check has failed, writes are dropped,
+// and a file that dropped a write is not committed at all rather than
+// replacing the old file with a part of the new one.
+//
+// The statics look after the save banner, the file "banner.bin" in the home
+// folder that the console's data management shows: whether it is there and
+// whole, building it from the disc's banner pictures after each commit, and
+// whether storage has room for the save data and the banner.
+class WiiNANDQuilFile : public PlatformQuilFile
+{
+public:
+    // Of every file and folder the game makes in storage.
+    static constexpr uint8_t STORAGE_PERMISSIONS = 0x3D;
+    static constexpr const char* BANNER_FILE_NAME = "banner.bin";
+    static constexpr const char* BANNER_TEXTURE = "/banner/saveBanner.tpl";
+    static constexpr const char* BANNER_ICON_TEXTURE = "/banner/saveIcon.tpl";
+
+    // nativeName is absolute ("/" first). Without the input bit nothing is
+    // read; with the output bit the file is open whether or not it exists.
+    WiiNANDQuilFile(const std::string& nativeName, const QuilPath& path, std::ios_base::openmode mode);
+    ~WiiNANDQuilFile() override;
+
+    bool IsOpen() const override { return m_isOpen; }
+    void Close() override;
+    std::streampos GetSize() const override;
+    std::iostream& Read(void* buffer, long count) override;
+    std::iostream& Write(const void* buffer, long count) override;
+    const std::iostream& GetStream() const override { return m_contents; }
+    std::iostream& GetStream() override { return m_contents; }
+
+    // A banner of the right length whose first bytes read is whole. A
+    // damaged one sets the storage error text and *damaged only when
+    // setErrorText is true.
+    static bool DoesBannerExist(bool setErrorText, bool* damaged);
+    // True when a whole banner is there afterwards.
+    static bool CreateBanner();
+    // The needs (blocks and inodes plus the banner's) go to the outputs
+    // first; when storage cannot hold them, the storage error text is set,
+    // writes are dropped from then on, and the answer is false.
+    static bool IsSpaceAvailableForSaveFilesAndBannerFiles(uint32_t blocks, uint32_t inodes, uint32_t* blocksNeeded,
+                                                           uint32_t* inodesNeeded);
+
+private:
+    void ReadWhole();
+    // Throws QuilException when the file cannot be written.
+    void Commit();
+    static bool FillBannerPictures();
+
+    bool m_isOpen = false;
+    std::stringstream m_contents;
+    std::string m_nativeName;
+    bool m_hasDroppedWrites = false;
+
+    static inline bool s_spaceIsAvailable = true;
+    static NANDBanner s_bnr;
+};

@@ -1,0 +1,95 @@
+#include "tests/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// Starts zarel3 in the background with its own save folder, waits until its
+// main loop runs, does what "stop" says to it ($p is its process), and
+// prints "status=<exit status>". A program still running 20 s later is
+// killed (status 137).
+ProgramRun RunAndStop(const std::string& environment, const std::string& stop)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zarel3-ending-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "save");
+    const std::string log = (folder / "log").string();
+    const std::string script = folder / "run.sh";
+    std::ofstream(script) << environment << " QUIL_SAVE_DIR='" << (folder / "save").string() << "' '"
+                          << QUIL_ZAREL3_PATH << "' > '" << log << "' 2>&1 &\n"
+                          << "p=$!\n"
+                          << "for i in $(seq 200); do grep -q 'Startup complete' '" << log
+                          << "' && break; sleep 0.05; done\n"
+                          << "sleep 0.2\n"
+                          << stop << "\n"
+                          << "( sleep 20; kill -KILL $p ) >/dev/null 2>&1 & watchdog=$!\n"
+                          << "wait $p; status=$?\n"
+                          << "kill $watchdog 2>/dev/null\n"
+                          << "cat '" << log << "'\n"
+                          << "echo status=$status\n";
+    ProgramRun run = RunShellCommand("sh '" + script + "'");
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
+bool HasCommand(const std::string& name)
+{
+    return RunShellCommand("command -v " + name).status == 0;
+}
+
+TEST(ProgramEnding, SigtermPowersOffWithStatusZeroWithoutTheShutdownSequence)
+{
+    const ProgramRun run = RunAndStop("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1",
+                                      "kill -TERM $p");
+    EXPECT_NE(run.output.find("Application Startup complete"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("::: Shutdown : Application"), std::string::npos) << run.output;
+}
+
+// Sends the window manager's close request, as a desktop's close button does.
+const char* const s_closeWindowScript = R"(
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5), ("pad", ctypes.c_char * 96)]
+d = x.XOpenDisplay(None)
+event = ClientMessage(type=33, window=int(sys.argv[1]), format=32)
+event.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+event.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, event.window, 0, 0, ctypes.byref(event))
+x.XFlush(d)
+)";
+
+// Only where a virtual X server and the tools to find and close a window are
+// installed; the continuous integration does not need them.
+TEST(ProgramEnding, ClosingTheWindowPowersOffWithStatusZero)
+{
+    for (const char* tool : {"Xvfb", "xdotool", "python3"}) {
+        if (!HasCommand(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    const std::string closer = std::filesystem::temp_directory_path() / ("zarel3-close-" + std::to_string(getpid()));
+    std::ofstream(closer) << s_closeWindowScript;
+    const std::string display = ":" + std::to_string(90 + getpid() % 400);
+    const std::string server = "Xvfb " + display + " -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 1; ";
+    const ProgramRun run = RunAndStop(server + "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy",
+                                      "DISPLAY=" + display + " python3 '" + closer + "' $(DISPLAY=" + display +
+                                          " xdotool search --name Zarel3 | head -1); trap 'kill $x' EXIT");
+    std::filesystem::remove(closer);
+    EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("::: Shutdown : Application"), std::string::npos) << run.output;
+}
+}

@@ -1,0 +1,205 @@
+#include "StorageTestSupport.h"
+
+#include "files/LocalizedString.h"
+#include "files/PackFileWriter.h"
+#include "files/QuilFileText.h"
+#include "platform/host/DVD.h"
+#include "platform/host/HostFolders.h"
+#include "platform/wii/WiiFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace FileTestSupport;
+using namespace StorageTestSupport;
+
+namespace
+{
+std::string Pack(const std::string& name, const std::string& bytes)
+{
+    PackFileWriter writer;
+    writer.AddFile(name, bytes);
+    return *writer.Write();
+}
+
+std::string ReadRepositoryFile(const fs::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// A disc with the repository's string table in its "data" folder, packs in
+// its root and a language folder and packs in "Locales", and the console
+// file system started over it and a fresh save folder.
+class ConsoleFileSystemTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_disc.Write("data/locale/strings/English.txt",
+                     ReadRepositoryFile(HostFolders::GetDataFolder() / "locale" / "strings" / "English.txt"));
+        for (const char* picture : {"banner/saveBanner.tpl", "banner/saveIcon.tpl"})
+            m_disc.Write(picture, ReadRepositoryFile(HostDisc::GetDefaultRootFolder() / picture));
+        m_disc.Write("data/Level.txt", "data");
+        m_disc.Write("data/Only.txt", "data only");
+        m_disc.Write("Locales/English/Level.txt", "language folder");
+        m_disc.Write("Locales/English/Folder.txt", "language folder");
+        m_disc.Write("Locales/EnglishPatch.qpk", Pack("Level.txt", "language pack"));
+        m_disc.Write("Locales/French.qpk", Pack("French.txt", "french"));
+        m_disc.Write("root.qpk", Pack("Root.txt", "root pack"));
+        m_disc.Write("X.QPK", Pack("Upper.txt", "capital extension"));
+        m_disc.Write("a.qpk.bak", Pack("Bak.txt", "further extension"));
+        setenv("QUIL_DISC_DIR", m_disc.Path().c_str(), 1);
+        StartFileSystem();
+    }
+
+    void TearDown() override
+    {
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        unsetenv("QUIL_DISC_DIR");
+    }
+
+    static void StartFileSystem()
+    {
+        theFileSystem.DoCreate();
+        theFileSystem->PreStartup();
+        theFileSystem->Startup();
+    }
+
+    static std::string Read(const std::string& root, const std::string& path)
+    {
+        std::string bytes;
+        unsigned int size = 0;
+        theFileSystem->ReadIntoBuffer(QuilPath(root, path), bytes, size);
+        return bytes;
+    }
+
+    static WiiFileSystem& FileSystem() { return static_cast<WiiFileSystem&>(*theFileSystem); }
+
+    TestApplication m_application;
+    StorageFolders m_folders;
+    TempFolder m_disc;
+};
+
+TEST_F(ConsoleFileSystemTest, GameDataComesFromTheLanguageThenThePacksThenTheDataFolder)
+{
+    EXPECT_EQ(LocalizedString("#WII_DISC_01").GetStringVersion(), "Please insert the game disc.");
+    EXPECT_EQ(Read("GameDataPath", "Level.txt"), "language pack");
+    EXPECT_EQ(Read("GameDataPath", "Folder.txt"), "language folder");
+    EXPECT_EQ(Read("GameDataPath", "Root.txt"), "root pack");
+    EXPECT_EQ(Read("GameDataPath", "Only.txt"), "data only");
+    EXPECT_EQ(Read("GamePath", "data/Only.txt"), "data only");
+    for (const char* missing : {"Upper.txt", "Bak.txt", "French.txt"})
+        EXPECT_FALSE(theFileSystem->DoesFileExist(QuilPath("GameDataPath", missing))) << missing;
+}
+
+TEST_F(ConsoleFileSystemTest, SavesGoToTheHomeFolderAndItsProfiles)
+{
+    for (const char* root : {"UserDataPath", "ProfileDataPath", "Logs"}) {
+        QuilFileText file(QuilPath(root, "f.txt"), std::ios::out);
+        EXPECT_TRUE(file.IsOpen()) << root;
+        file << root;
+    }
+    EXPECT_EQ(m_folders.Save().Read("f.txt"), "UserDataPath");
+    EXPECT_EQ(m_folders.Save().Read("Profiles/f.txt"), "ProfileDataPath");
+    EXPECT_EQ(m_folders.Save().Read("Logs/f.txt"), "Logs");
+    EXPECT_EQ(m_folders.Save().Read("banner.bin").size(), 61600u) << "made after the first save";
+    EXPECT_EQ(theFileSystem->GetFirstWritableFileTree(QuilPath("GameDataPath", "x")), nullptr);
+    EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
+    EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+}
+
+TEST_F(ConsoleFileSystemTest, DiscErrorsComeAndGoWithTheDrive)
+{
+    FileSystem().Update();
+    EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+
+    const std::pair<int32_t, const char*> cases[] = {
+        {DVD_STATE_NO_DISK, "Please insert the game disc."},
+        {DVD_STATE_FATAL_ERROR, "A disc error has occurred."},
+        {DVD_STATE_RETRY, "The disc could not be read."},
+        {DVD_STATE_WRONG_DISK, "This disc cannot be used with this game."},
+    };
+    for (const auto& [status, text] : cases) {
+        HostDisc::Get().ForceDriveStatus(status);
+        testing::internal::CaptureStderr();
+        FileSystem().Update();
+        FileSystem().Update();
+        const std::string debugOutput = testing::internal::GetCapturedStderr();
+        const Application::Error* error = m_application.GetErrorFromList();
+        ASSERT_NE(error, nullptr) << status;
+        EXPECT_EQ(error->m_message.GetStringVersion().rfind(text, 0), 0u) << status;
+        EXPECT_TRUE(error->m_forceDisplay);
+        EXPECT_FALSE(error->m_disableInput);
+        EXPECT_NE(debugOutput.find("DVDGetDriveStatus() = " + std::to_string(status)), std::string::npos);
+        m_application.RemoveErrorFromList(const_cast<Application::Error*>(error));
+        EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << "one error per status, not one per frame";
+        m_application.AddErrorToList(const_cast<Application::Error*>(error));
+    }
+    for (const int32_t status : {int32_t(DVD_STATE_END), int32_t(DVD_STATE_BUSY), int32_t(DVD_STATE_COVER_OPEN), 12}) {
+        HostDisc::Get().ForceDriveStatus(status);
+        FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << status;
+        HostDisc::Get().ForceDriveStatus(DVD_STATE_NO_DISK);
+        FileSystem().Update();
+    }
+    HostDisc::Get().ResetTestHooks();
+    FileSystem().Update();
+    EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+}
+
+TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
+{
+    theFileSystem->Shutdown();
+    theFileSystem.DoDestroy();
+    m_folders.Save().Write("banner.bin", std::string(61599, 'b'));
+    StartFileSystem();
+    const Application::Error* error = m_application.GetErrorFromList();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->m_message.GetStringVersion().rfind("The save data of this game is damaged", 0), 0u);
+    EXPECT_TRUE(error->m_forceSpecialScreensDisplay);
+    EXPECT_FALSE(error->m_forceDisplay);
+    EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
+    EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
+    EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
+    theFileSystem->Shutdown();
+    theFileSystem.DoDestroy();
+    EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << "the file system takes its error back";
+    StartFileSystem();
+}
+
+// The failed space check switches writing off for the run: a child process.
+void RunOutOfSpace()
+{
+    ChildChecks checks;
+    TestApplication application;
+    StorageFolders folders;
+    TempFolder disc;
+    disc.Write("data/locale/strings/English.txt",
+               "#WII_NAND_02 \"Free %d blocks, 100%% sure.\"\n#WII_NAND_10 \"Play on.\"\n");
+    setenv("QUIL_DISC_DIR", disc.Path().c_str(), 1);
+    HostNAND::Get().ForceCheckAnswer(NAND_CHECK_HOME_BLOCKS_SHORT | NAND_CHECK_HOME_INODES_SHORT);
+    WiiFileSystem::SetFSBlockAndInodeUsage(5, 6);
+    theFileSystem.DoCreate();
+    theFileSystem->PreStartup();
+    theFileSystem->Startup();
+    const Application::Error* error = application.GetErrorFromList();
+    checks.True(error && error->m_message.GetStringVersion() == "Free 2 blocks, 100%% sure.\n\nPlay on.",
+                "the text shows the blocks needed: " + (error ? error->m_message.GetStringVersion() : ""));
+    auto* fileSystem = static_cast<WiiFileSystem*>(&*theFileSystem);
+    checks.True(!fileSystem->GetIsSavingAllowed(), "saving is off");
+    checks.True(!QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen(), "no user folder");
+    theFileSystem->Shutdown();
+    theFileSystem.DoDestroy();
+    unsetenv("QUIL_DISC_DIR");
+    checks.Exit();
+}
+
+TEST(ConsoleFileSystemDeathTest, NoRoomShowsTheBlocksNeededAndSwitchesSavingOff)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunOutOfSpace(), testing::ExitedWithCode(0), "");
+}
+}

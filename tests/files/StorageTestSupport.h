@@ -1,0 +1,84 @@
+#pragma once
+#include "FileTestSupport.h"
+
+#include "core/Application.h"
+#include "files/LocalizedStringTable.h"
+#include "platform/host/HostDisc.h"
+#include "platform/host/HostNAND.h"
+#include "platform/host/NAND.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace StorageTestSupport
+{
+using FileTestSupport::TempFolder;
+
+// An application that runs nothing; it holds the game description that the
+// save banner shows and the list of errors the file system reports.
+class TestApplication : public Application
+{
+public:
+    TestApplication()
+    {
+        SetGameDescription("Zarel 3", "Brindlecap", "1.0", 1);
+        theApplication = this;
+    }
+    ~TestApplication() override { theApplication = nullptr; }
+
+protected:
+    bool PlatformStartup() override { return true; }
+    int PlatformRunMainLoop() override { return 0; }
+    void PlatformRunFrame() override {}
+};
+
+// Internal storage over a fresh save folder, its test hooks undone before
+// and after, and the disc back at its default (the repository, which holds
+// the banner pictures) afterwards.
+class StorageFolders
+{
+public:
+    StorageFolders()
+    {
+        setenv("QUIL_SAVE_DIR", m_save.Path().c_str(), 1);
+        NANDInit();
+        HostNAND::Get().ResetTestHooks();
+    }
+    ~StorageFolders()
+    {
+        HostNAND::Get().ResetTestHooks();
+        HostDisc::Get().ResetTestHooks();
+        HostDisc::Get().SetRootFolder(HostDisc::GetDefaultRootFolder());
+        delete LocalizedStringTable::s_localeStringTable;
+        LocalizedStringTable::s_localeStringTable = nullptr;
+        unsetenv("QUIL_SAVE_DIR");
+    }
+    StorageFolders(const StorageFolders&) = delete;
+    StorageFolders& operator=(const StorageFolders&) = delete;
+
+    const TempFolder& Save() const { return m_save; }
+    static std::string Home(const std::string& name) { return std::string(HostNAND::HOME_FOLDER) + "/" + name; }
+
+private:
+    TempFolder m_save;
+};
+
+// Checks in a child process (whose statics the parent never sees): a failed
+// check is printed and the child ends with 1, otherwise with 0.
+class ChildChecks
+{
+public:
+    void True(bool condition, const std::string& what)
+    {
+        if (!condition) {
+            std::fprintf(stderr, "CHECK FAILED: %s\n", what.c_str());
+            m_failed = true;
+        }
+    }
+    [[noreturn]] void Exit() const { std::exit(m_failed ? 1 : 0); }
+
+private:
+    bool m_failed = false;
+};
+}
