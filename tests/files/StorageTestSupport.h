@@ -41,6 +41,8 @@ class StorageFolders
 public:
     StorageFolders()
     {
+        if (const char* previous = getenv("QUIL_SAVE_DIR"))
+            m_previousSaveFolder = previous;
         setenv("QUIL_SAVE_DIR", m_save.Path().c_str(), 1);
         NANDInit();
         HostNAND::Get().ResetTestHooks();
@@ -52,7 +54,10 @@ public:
         HostDisc::Get().SetRootFolder(HostDisc::GetDefaultRootFolder());
         delete LocalizedStringTable::s_localeStringTable;
         LocalizedStringTable::s_localeStringTable = nullptr;
-        unsetenv("QUIL_SAVE_DIR");
+        if (m_previousSaveFolder.empty())
+            unsetenv("QUIL_SAVE_DIR");
+        else
+            setenv("QUIL_SAVE_DIR", m_previousSaveFolder.c_str(), 1);
     }
     StorageFolders(const StorageFolders&) = delete;
     StorageFolders& operator=(const StorageFolders&) = delete;
@@ -62,6 +67,7 @@ public:
 
 private:
     TempFolder m_save;
+    std::string m_previousSaveFolder;
 };
 
 // Checks in a child process (whose statics the parent never sees): a failed
