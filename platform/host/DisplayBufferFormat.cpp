@@ -1,6 +1,7 @@
 #include "platform/host/DisplayBufferFormat.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 namespace
 {
@@ -14,25 +15,76 @@ uint8_t ClampToByte(int value)
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
-int Luma(const Rgba& c)
+int Luma(int r, int g, int b)
 {
-    return (19595 * c.r + 38470 * c.g + 7471 * c.b + HALF) >> 16;
+    return (19595 * r + 38470 * g + 7471 * b + HALF) >> 16;
 }
+
+// Chroma is taken from the pair's mean colour: the sums are halved by the
+// extra bit of the shift. Luma never leaves 0 to 255, as its weights sum to one.
+inline void PackPair(int r0, int g0, int b0, int r1, int g1, int b1, uint8_t* out)
+{
+    const int r = r0 + r1;
+    const int g = g0 + g1;
+    const int b = b0 + b1;
+    const int u = (-11059 * r - 21709 * g + 32768 * b + (128 << 17) + FIXED_ONE) >> 17;
+    const int v = (32768 * r - 27439 * g - 5329 * b + (128 << 17) + FIXED_ONE) >> 17;
+    out[0] = static_cast<uint8_t>(Luma(r0, g0, b0));
+    out[1] = ClampToByte(u);
+    out[2] = static_cast<uint8_t>(Luma(r1, g1, b1));
+    out[3] = ClampToByte(v);
 }
+
+// Two pixel pairs at a time in 32-bit lanes, with the same fixed-point
+// sums as PackPair. A weight past 32767 is split so that it fits pmaddwd:
+// 38470·g is g·65536 - 27066·g, and 32768·c is c shifted by 15.
+void PackFourPixels(const uint32_t* pixels, uint8_t* out)
+{
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i even = _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF));                    // r, b
+    const __m128i odd = _mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi32(0x0000FFFF)); // g, 0
+    const __m128i luma = _mm_srli_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(even, _mm_set1_epi32(19595 | (7471 << 16))),
+                                    _mm_madd_epi16(odd, _mm_set1_epi32(-27066 & 0xFFFF))),
+                      _mm_add_epi32(_mm_slli_epi32(odd, 16), _mm_set1_epi32(HALF))),
+        16);
+    // Sums of each pair in its first lane.
+    const __m128i evenSum = _mm_add_epi32(even, _mm_srli_epi64(even, 32));
+    const __m128i oddSum = _mm_add_epi32(odd, _mm_srli_epi64(odd, 32));
+    const __m128i bias = _mm_set1_epi32((128 << 17) + FIXED_ONE);
+    const __m128i u = _mm_srai_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(evenSum, _mm_set1_epi32(-11059 & 0xFFFF)),
+                                    _mm_madd_epi16(oddSum, _mm_set1_epi32(-21709 & 0xFFFF))),
+                      _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(evenSum, 16), 15), bias)),
+        17);
+    const __m128i v = _mm_srai_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(evenSum, _mm_set1_epi32(int(uint32_t(-5329) << 16))),
+                                    _mm_madd_epi16(oddSum, _mm_set1_epi32(-27439 & 0xFFFF))),
+                      _mm_add_epi32(_mm_srli_epi32(_mm_slli_epi32(evenSum, 16), 1), bias)),
+        17);
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(255);
+    const __m128i chroma = _mm_or_si128(_mm_slli_epi32(_mm_min_epi16(_mm_max_epi16(u, zero), top), 8),
+                                        _mm_slli_epi32(_mm_min_epi16(_mm_max_epi16(v, zero), top), 24));
+    const __m128i pairs = _mm_or_si128(_mm_or_si128(luma, _mm_srli_epi64(luma, 16)), chroma);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 3, 2, 0)));
+}
+} // namespace
 
 void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uint8_t* out)
 {
-    // Chroma is taken from the pair's mean colour: the sums are halved by the
-    // extra bit of the shift.
-    const int r = left.r + right.r;
-    const int g = left.g + right.g;
-    const int b = left.b + right.b;
-    const int u = (-11059 * r - 21709 * g + 32768 * b + (128 << 17) + FIXED_ONE) >> 17;
-    const int v = (32768 * r - 27439 * g - 5329 * b + (128 << 17) + FIXED_ONE) >> 17;
-    out[0] = ClampToByte(Luma(left));
-    out[1] = ClampToByte(u);
-    out[2] = ClampToByte(Luma(right));
-    out[3] = ClampToByte(v);
+    PackPair(left.r, left.g, left.b, right.r, right.g, right.b, out);
+}
+
+void DisplayBufferFormat::PackRow(const uint32_t* pixels, unsigned int width, uint8_t* out)
+{
+    unsigned int x = 0;
+    for (; x + 4 <= width; x += 4)
+        PackFourPixels(pixels + x, out + x * BYTES_PER_PIXEL);
+    for (; x < width; x += 2) {
+        const uint32_t left = pixels[x], right = pixels[x + 1 < width ? x + 1 : x];
+        PackPair(int(left & 255), int((left >> 8) & 255), int((left >> 16) & 255), int(right & 255),
+                 int((right >> 8) & 255), int((right >> 16) & 255), out + x * BYTES_PER_PIXEL);
+    }
 }
 
 void DisplayBufferFormat::UnpackRowToRgb(const uint8_t* row, unsigned int width, uint8_t* rgbOut)

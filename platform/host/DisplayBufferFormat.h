@@ -20,6 +20,9 @@ public:
 
     // Writes one pixel pair (four bytes); alpha is ignored.
     static void PackPixelPair(const Rgba& left, const Rgba& right, uint8_t* out);
+    // Writes `width` pixels held as 32-bit values of bytes R, G, B and one
+    // ignored, as pairs; an odd last pixel pairs with itself.
+    static void PackRow(const uint32_t* pixels, unsigned int width, uint8_t* out);
     // Reads `width` pixels of one row into opaque RGB triples (3 * width bytes).
     static void UnpackRowToRgb(const uint8_t* row, unsigned int width, uint8_t* rgbOut);
     // Fills a buffer of `byteCount` bytes with black.

@@ -23,6 +23,9 @@ struct GXRasterizer::Span
     // Colours: channel values when flat, 16.16 fixed point when interpolated.
     int32_t c[4], dc[4];
     int32_t k[3], dk[3];
+    // Room for one row of the colour texture, and for the span's pixels.
+    uint32_t* rowTexels;
+    uint32_t* buffer;
 };
 
 // The per-pixel helpers must be inlined into the span loops to keep them fast.
@@ -32,6 +35,7 @@ namespace
 {
 enum WrapKind
 {
+    WRAP_INSIDE, // every position known to address texels -1 to size - 1
     WRAP_CLAMP,
     WRAP_REPEAT_POW2,
     WRAP_ANY,
@@ -67,7 +71,10 @@ template <int WRAP>
 GX_INLINE int TexelOffset(int64_t u, int64_t v, int width, int height, int stride, bool repeatS, bool repeatT)
 {
     int x, y;
-    if constexpr (WRAP == WRAP_CLAMP) {
+    if constexpr (WRAP == WRAP_INSIDE) {
+        x = int(u >> 16);
+        y = int(v >> 16);
+    } else if constexpr (WRAP == WRAP_CLAMP) {
         x = int(std::clamp<int64_t>(u >> 16, -1, width - 1));
         y = int(std::clamp<int64_t>(v >> 16, -1, height - 1));
     } else if constexpr (WRAP == WRAP_REPEAT_POW2) {
@@ -107,21 +114,73 @@ GX_INLINE uint32_t BilinearByte(const uint8_t* p, int stride, uint32_t fx, uint3
     return (left * (256 - fx) + right * fx) >> 8;
 }
 
-// Bilinear sample times a flat colour (lanes of channel + 1), four channels at once.
-GX_INLINE uint32_t BilinearModulate(const uint32_t* p, int stride, uint32_t fx, uint32_t fy, __m128i colour)
+// Each 16-bit lane from x towards y by its weight (128 × f, f of 0 to 255),
+// rounded down as Lerp does: (x·(256 − f) + y·f) >> 8 is x + ((y − x)·f >> 8),
+// and the product is taken as 2(y − x) × 128f so that it fits signed lanes.
+GX_INLINE __m128i LerpLanes(__m128i x, __m128i y, __m128i weights)
+{
+    const __m128i d = _mm_sub_epi16(y, x);
+    return _mm_add_epi16(x, _mm_mulhi_epi16(_mm_add_epi16(d, d), weights));
+}
+
+// 128 × the fraction of a texture position: the weight LerpLanes takes.
+GX_INLINE uint64_t Weight(int64_t position)
+{
+    return uint64_t(position >> 1) & 0x7F80;
+}
+
+// The weights of two pixels p and q, each in the four lanes of its channels.
+GX_INLINE void PairWeights(int64_t up, int64_t uq, int64_t vp, int64_t vq, __m128i& wx, __m128i& wy)
+{
+    const __m128i w = _mm_cvtsi64_si128(int64_t(Weight(up) | Weight(uq) << 16 | Weight(vp) << 32 | Weight(vq) << 48));
+    const __m128i pairs = _mm_unpacklo_epi16(w, w);
+    wx = _mm_unpacklo_epi32(pairs, pairs);
+    wy = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+GX_INLINE __m128i LoadTwo(const uint32_t* p)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// Bilinear samples of two pixels whose top-left texels are p and q, as the
+// lanes R, G, B, A of p then of q; rounded as Bilinear rounds.
+GX_INLINE __m128i BilinearPair(const uint32_t* p, const uint32_t* q, int stride, __m128i wx, __m128i wy)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-    const __m128i columns = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
-                                                         _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
-                                           8);
-    const __m128i right = _mm_srli_si128(columns, 8);
-    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - fx))),
-                                                        _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
-                                          8);
-    const __m128i modulated = _mm_srli_epi16(_mm_mullo_epi16(sample, colour), 8);
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(modulated, modulated)));
+    const __m128i top = _mm_unpacklo_epi32(LoadTwo(p), LoadTwo(q));
+    const __m128i bottom = _mm_unpacklo_epi32(LoadTwo(p + stride), LoadTwo(q + stride));
+    const __m128i left = LerpLanes(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wy);
+    const __m128i right = LerpLanes(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wy);
+    return LerpLanes(left, right, wx);
+}
+
+// The same on a texel row, where the vertical weight is zero.
+GX_INLINE __m128i LinearPair(const uint32_t* p, const uint32_t* q, __m128i wx)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_unpacklo_epi32(LoadTwo(p), LoadTwo(q));
+    return LerpLanes(_mm_unpacklo_epi8(texels, zero), _mm_unpackhi_epi8(texels, zero), wx);
+}
+
+// Lanes times a flat colour held as channel + 1 per lane, as Scale rounds.
+template <bool MODULATE>
+GX_INLINE __m128i Modulated(__m128i lanes, __m128i colour)
+{
+    if constexpr (MODULATE)
+        return _mm_srli_epi16(_mm_mullo_epi16(lanes, colour), 8);
+    else
+        return lanes;
+}
+
+GX_INLINE void StorePair(uint32_t* out, __m128i lanes)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lanes, lanes));
+}
+
+GX_INLINE void StoreOne(uint32_t* out, __m128i lanes)
+{
+    *out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
 }
 
 // Multiplies a channel by a factor of 0 to 255, exact at both ends.
@@ -136,17 +195,6 @@ void ShadeSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
     int64_t u = s.u, v = s.v, au = s.au, av = s.av;
     int32_t c[4] = {s.c[0], s.c[1], s.c[2], s.c[3]};
     int32_t k[3] = {s.k[0], s.k[1], s.k[2]};
-    if constexpr (MODE == GXShading::Modulate && !GOURAUD) {
-        const __m128i colour = _mm_setr_epi16(short(c[0] + 1), short(c[1] + 1), short(c[2] + 1), short(c[3] + 1), 0,
-                                              0, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            const int offset = TexelOffset<WRAP>(u, v, s.width, s.height, s.stride, s.repeatS, s.repeatT);
-            out[i] = BilinearModulate(s.texels + offset, s.stride, Fraction(u), Fraction(v), colour);
-            u += s.du;
-            v += s.dv;
-        }
-        return;
-    }
     for (int i = 0; i < count; ++i) {
         uint32_t r, g, b, a;
         if constexpr (GOURAUD) {
@@ -161,34 +209,30 @@ void ShadeSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
             const uint32_t t = Bilinear(s.texels + offset, s.stride, Fraction(u), Fraction(v));
             u += s.du;
             v += s.dv;
-            if constexpr (MODE == GXShading::Replace) {
-                out[i] = t;
+            r = Scale(t & 255, r);
+            g = Scale((t >> 8) & 255, g);
+            b = Scale((t >> 16) & 255, b);
+            if constexpr (MODE == GXShading::ModulateSeparateAlpha) {
+                const int alphaOffset = TexelOffset<WRAP>(au, av, s.alphaWidth, s.alphaHeight, s.alphaStride,
+                                                          s.alphaRepeatS, s.alphaRepeatT);
+                a = Scale(BilinearByte(s.alpha + alphaOffset, s.alphaStride, Fraction(au), Fraction(av)), a);
+                au += s.dau;
+                av += s.dav;
             } else {
-                r = Scale(t & 255, r);
-                g = Scale((t >> 8) & 255, g);
-                b = Scale((t >> 16) & 255, b);
-                if constexpr (MODE == GXShading::ModulateSeparateAlpha) {
-                    const int alphaOffset = TexelOffset<WRAP>(au, av, s.alphaWidth, s.alphaHeight, s.alphaStride,
-                                                              s.alphaRepeatS, s.alphaRepeatT);
-                    a = Scale(BilinearByte(s.alpha + alphaOffset, s.alphaStride, Fraction(au), Fraction(av)), a);
-                    au += s.dau;
-                    av += s.dav;
-                } else {
-                    a = Scale(t >> 24, a);
-                }
-                if constexpr (MODE == GXShading::ModulateAddColour1) {
-                    if constexpr (GOURAUD) {
-                        r = std::min(255u, r + Channel(k[0]));
-                        g = std::min(255u, g + Channel(k[1]));
-                        b = std::min(255u, b + Channel(k[2]));
-                    } else {
-                        r = std::min(255u, r + uint32_t(k[0]));
-                        g = std::min(255u, g + uint32_t(k[1]));
-                        b = std::min(255u, b + uint32_t(k[2]));
-                    }
-                }
-                out[i] = Pack(r, g, b, a);
+                a = Scale(t >> 24, a);
             }
+            if constexpr (MODE == GXShading::ModulateAddColour1) {
+                if constexpr (GOURAUD) {
+                    r = std::min(255u, r + Channel(k[0]));
+                    g = std::min(255u, g + Channel(k[1]));
+                    b = std::min(255u, b + Channel(k[2]));
+                } else {
+                    r = std::min(255u, r + uint32_t(k[0]));
+                    g = std::min(255u, g + uint32_t(k[1]));
+                    b = std::min(255u, b + uint32_t(k[2]));
+                }
+            }
+            out[i] = Pack(r, g, b, a);
         }
         if constexpr (GOURAUD) {
             for (int j = 0; j < 4; ++j)
@@ -198,6 +242,335 @@ void ShadeSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
                     k[j] += s.dk[j];
             }
         }
+    }
+}
+
+// Where shaded pixels go: into the span buffer for a blend pass, or
+// straight into the frame buffer for the blends met most.
+enum class Sink : uint8_t
+{
+    Buffer,
+    Store, // no blending
+    Over,  // source alpha, inverse source alpha
+    Add,   // source alpha, one
+};
+
+constexpr Sink SinkOf(GXBlendMode mode, GXBlendFactor source, GXBlendFactor destination)
+{
+    if (mode == GXBlendMode::None)
+        return Sink::Store;
+    if (mode != GXBlendMode::Blend || source != GXBlendFactor::SrcAlpha)
+        return Sink::Buffer;
+    if (destination == GXBlendFactor::InvSrcAlpha)
+        return Sink::Over;
+    return destination == GXBlendFactor::One ? Sink::Add : Sink::Buffer;
+}
+
+// x / 255 rounded to nearest in each 16-bit lane, exact for x up to 65025.
+GX_INLINE __m128i DivideBy255(__m128i x)
+{
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its lanes.
+GX_INLINE __m128i AlphaLanes(__m128i lanes)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// The source's share of two pixels in 16-bit lanes, with the destination's
+// when it blends over, rounded to nearest.
+template <Sink SINK>
+GX_INLINE __m128i BlendLanes(__m128i s, __m128i d)
+{
+    const __m128i alpha = AlphaLanes(s);
+    if constexpr (SINK == Sink::Over) {
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        return DivideBy255(_mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(d, inverse)));
+    } else {
+        return DivideBy255(_mm_mullo_epi16(s, alpha));
+    }
+}
+
+// Writes four shaded pixels. Blended pixels of alpha 0 leave the destination
+// untouched.
+template <Sink SINK>
+GX_INLINE void Put(uint32_t* destination, __m128i pixels)
+{
+    __m128i* out = reinterpret_cast<__m128i*>(destination);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    if constexpr (SINK == Sink::Buffer) {
+        _mm_storeu_si128(out, pixels);
+    } else if constexpr (SINK == Sink::Store) {
+        _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i lo = BlendLanes<SINK>(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = BlendLanes<SINK>(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(d, zero));
+        __m128i result = _mm_packus_epi16(lo, hi);
+        if constexpr (SINK == Sink::Add)
+            result = _mm_adds_epu8(result, d);
+        result = _mm_or_si128(result, opaque);
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, result)));
+    }
+}
+
+// The same for the first count (1 to 3) of the four.
+template <Sink SINK>
+GX_INLINE void PutSome(uint32_t* destination, __m128i pixels, int count)
+{
+    // Fixed-length loops with conditions: variable copies become library calls.
+    uint32_t four[4] = {};
+    for (int i = 0; i < 3; ++i)
+        four[i] = i < count ? destination[i] : 0;
+    Put<SINK>(four, pixels);
+    for (int i = 0; i < 3; ++i) {
+        if (i < count)
+            destination[i] = four[i];
+    }
+}
+
+template <Sink SINK>
+void PutSpan(uint32_t* destination, const uint32_t* source, int count)
+{
+    int i = 0;
+    for (; i + 3 < count; i += 4)
+        Put<SINK>(destination + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    if (i < count) {
+        uint32_t four[4] = {};
+        for (int k = 0; k < 3; ++k)
+            four[k] = i + k < count ? source[i + k] : 0;
+        PutSome<SINK>(destination + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), count - i);
+    }
+}
+
+// A flat colour as channel + 1 in the lanes of two pixels, for Modulated.
+GX_INLINE __m128i ColourLanes(const GXRasterizer::Span& s)
+{
+    const short r = short(s.c[0] + 1), g = short(s.c[1] + 1), b = short(s.c[2] + 1), a = short(s.c[3] + 1);
+    return _mm_setr_epi16(r, g, b, a, r, g, b, a);
+}
+
+// A texture under one flat colour, or alone, two pixels at a time, each
+// position wrapped as WRAP says: for spans that reach past the edges.
+template <bool MODULATE, int WRAP>
+void SampleSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    const __m128i colour = ColourLanes(s);
+    const auto texel = [&s](int64_t u, int64_t v) {
+        return s.texels + TexelOffset<WRAP>(u, v, s.width, s.height, s.stride, s.repeatS, s.repeatT);
+    };
+    int64_t u = s.u, v = s.v;
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const int64_t u1 = u + s.du, v1 = v + s.dv;
+        __m128i wx, wy;
+        PairWeights(u, u1, v, v1, wx, wy);
+        StorePair(out + i, Modulated<MODULATE>(BilinearPair(texel(u, v), texel(u1, v1), s.stride, wx, wy), colour));
+        u = u1 + s.du;
+        v = v1 + s.dv;
+    }
+    if (i < count) {
+        __m128i wx, wy;
+        PairWeights(u, u, v, v, wx, wy);
+        const uint32_t* p = texel(u, v);
+        StoreOne(out + i, Modulated<MODULATE>(BilinearPair(p, p, s.stride, wx, wy), colour));
+    }
+}
+
+// The positions of four pixels in 32-bit lanes; lanes past the last of
+// count pixels repeat the last, so that every lane addresses a real texel.
+GX_INLINE __m128i PositionLanes(int64_t position, int64_t step, int count)
+{
+    const auto at = [&](int k) { return int32_t(position + step * std::min(k, count - 1)); };
+    return _mm_setr_epi32(at(0), at(1), at(2), at(3));
+}
+
+// Four lanes of weights as two pairs of pixels, for LerpLanes.
+GX_INLINE void QuadWeights(__m128i positions, __m128i& first, __m128i& second)
+{
+    const __m128i w = _mm_and_si128(_mm_srli_epi32(positions, 1), _mm_set1_epi32(0x7F80));
+    const __m128i words = _mm_packs_epi32(w, w);
+    const __m128i pairs = _mm_unpacklo_epi16(words, words);
+    first = _mm_unpacklo_epi32(pairs, pairs);
+    second = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+// Runs a four-pixel step over a span and puts its pixels; step(u, v)
+// returns four packed pixels.
+template <Sink SINK, class Step>
+GX_INLINE void ForEachFour(const GXRasterizer::Span& s, int64_t u, int64_t v, uint32_t* out, int count, Step step)
+{
+    __m128i uLanes = PositionLanes(u, s.du, 4), vLanes = PositionLanes(v, s.dv, 4);
+    const __m128i du = _mm_set1_epi32(int32_t(4 * s.du)), dv = _mm_set1_epi32(int32_t(4 * s.dv));
+    int i = 0;
+    for (; i + 3 < count; i += 4) {
+        Put<SINK>(out + i, step(uLanes, vLanes));
+        uLanes = _mm_add_epi32(uLanes, du);
+        vLanes = _mm_add_epi32(vLanes, dv);
+    }
+    if (i < count) {
+        const int rest = count - i;
+        PutSome<SINK>(out + i, step(PositionLanes(u + s.du * i, s.du, rest), PositionLanes(v + s.dv * i, s.dv, rest)),
+                      rest);
+    }
+}
+
+// Spans inside the texture, with positions, weights and texel offsets
+// worked out in 32-bit lanes, which positions inside the texture fit.
+template <bool MODULATE, Sink SINK>
+void SampleInsideSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    const __m128i colour = ColourLanes(s);
+    const uint32_t* texels = s.texels;
+    const int stride = s.stride;
+    const __m128i rowLanes = _mm_set1_epi32(1 | (stride << 16));
+    ForEachFour<SINK>(s, s.u, s.v, out, count, [&](__m128i u, __m128i v) {
+        // Texel columns and rows as words x0 y0 x1 y1 …, then y·stride + x.
+        const __m128i xy = _mm_packs_epi32(_mm_srai_epi32(u, 16), _mm_srai_epi32(v, 16));
+        const __m128i offsets = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), rowLanes);
+        const int64_t first = _mm_cvtsi128_si64(offsets);
+        const int64_t second = _mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets));
+        __m128i wx01, wx23, wy01, wy23;
+        QuadWeights(u, wx01, wx23);
+        QuadWeights(v, wy01, wy23);
+        const __m128i a = BilinearPair(texels + int32_t(first), texels + (first >> 32), stride, wx01, wy01);
+        const __m128i b = BilinearPair(texels + int32_t(second), texels + (second >> 32), stride, wx23, wy23);
+        return _mm_packus_epi16(Modulated<MODULATE>(a, colour), Modulated<MODULATE>(b, colour));
+    });
+}
+
+// A row of texels mixed with the row below by one vertical weight.
+void MixRows(const uint32_t* top, int stride, uint64_t weight, uint32_t* out, int count)
+{
+    const __m128i zero = _mm_setzero_si128(), w = _mm_set1_epi16(short(weight));
+    int i = 0;
+    for (; i + 3 < count; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + stride + i));
+        const __m128i lo = LerpLanes(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), w);
+        const __m128i hi = LerpLanes(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < count; ++i) {
+        const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(top[i])), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(top[stride + i])), zero);
+        StoreOne(out + i, LerpLanes(t, b, w));
+    }
+}
+
+// Spans along a row (v constant) inside the texture: the texel row and the
+// one below are mixed once over the texels the span reaches, then each pixel
+// mixes two neighbours; texel columns drawn one to one need no second step.
+template <bool MODULATE, Sink SINK>
+void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    const __m128i colour = ColourLanes(s), zero = _mm_setzero_si128();
+    const uint32_t* row = s.texels + (s.v >> 16) * s.stride;
+    if (s.du == 65536 && Fraction(s.u) == 0) {
+        // Texel columns one to one: no horizontal mixing at all.
+        const uint32_t* texels = row + (s.u >> 16);
+        const bool mix = Fraction(s.v) != 0;
+        const __m128i weight = _mm_set1_epi16(short(Weight(s.v)));
+        const auto four = [&](const uint32_t* top, const uint32_t* bottom) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+            __m128i lo = _mm_unpacklo_epi8(t, zero), hi = _mm_unpackhi_epi8(t, zero);
+            if (mix) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+                lo = LerpLanes(lo, _mm_unpacklo_epi8(b, zero), weight);
+                hi = LerpLanes(hi, _mm_unpackhi_epi8(b, zero), weight);
+            }
+            return _mm_packus_epi16(Modulated<MODULATE>(lo, colour), Modulated<MODULATE>(hi, colour));
+        };
+        int i = 0;
+        for (; i + 3 < count; i += 4)
+            Put<SINK>(out + i, four(texels + i, texels + s.stride + i));
+        if (i < count) {
+            uint32_t top[4] = {}, bottom[4] = {};
+            for (int k = 0; k < 3; ++k) {
+                top[k] = i + k < count ? texels[i + k] : 0;
+                bottom[k] = i + k < count ? texels[s.stride + i + k] : 0;
+            }
+            PutSome<SINK>(out + i, four(top, bottom), count - i);
+        }
+        return;
+    }
+    // Texels first to last + 1, with positions taken from the first.
+    const int64_t end = s.u + s.du * (count - 1);
+    const int64_t first = std::min(s.u, end) >> 16;
+    row += first;
+    if (Fraction(s.v) != 0) {
+        MixRows(row, s.stride, Weight(s.v), s.rowTexels, int((std::max(s.u, end) >> 16) - first + 2));
+        row = s.rowTexels;
+    }
+    ForEachFour<SINK>(s, s.u - first * 65536, 0, out, count, [&](__m128i u, __m128i) {
+        const __m128i x = _mm_srai_epi32(u, 16);
+        const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
+        __m128i w01, w23;
+        QuadWeights(u, w01, w23);
+        const __m128i a = LinearPair(row + int32_t(x01), row + (x01 >> 32), w01);
+        const __m128i b = LinearPair(row + int32_t(x23), row + (x23 >> 32), w23);
+        return _mm_packus_epi16(Modulated<MODULATE>(a, colour), Modulated<MODULATE>(b, colour));
+    });
+}
+
+// Textures up to this size have positions and texel offsets that fit 16-
+// and 32-bit lanes.
+constexpr int MAX_LANE_SIZE = 8192;
+
+// True when a position and those count − 1 steps on all address texels
+// -1 to size − 1, where wrapping has nothing to do.
+GX_INLINE bool IsInside(int64_t position, int64_t step, int count, int size)
+{
+    const int64_t last = position + step * (count - 1);
+    return std::min(position, last) >= -65536 && (std::max(position, last) >> 16) < size;
+}
+
+// out is the frame buffer row unless SINK is the span buffer.
+template <bool MODULATE, int WRAP, Sink SINK>
+void ShadeFlatTexture(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    // Texel -1 borders texel 0 alike in every wrap mode, so most spans need
+    // no wrapping at all.
+    const bool inside = IsInside(s.u, s.du, count, s.width) && IsInside(s.v, s.dv, count, s.height);
+    if (inside && s.width <= MAX_LANE_SIZE && s.height <= MAX_LANE_SIZE) {
+        if (s.dv == 0 && std::abs(s.du) <= 2 * 65536)
+            SampleRowSpan<MODULATE, SINK>(s, out, count);
+        else
+            SampleInsideSpan<MODULATE, SINK>(s, out, count);
+        return;
+    }
+    uint32_t* const buffer = SINK == Sink::Buffer ? out : s.buffer;
+    if (inside)
+        SampleSpan<MODULATE, WRAP_INSIDE>(s, buffer, count);
+    else
+        SampleSpan<MODULATE, WRAP>(s, buffer, count);
+    if constexpr (SINK != Sink::Buffer)
+        PutSpan<SINK>(out, buffer, count);
+}
+
+template <bool MODULATE, int WRAP>
+GXRasterizer::ShadeFunction SelectSink(Sink sink)
+{
+    switch (sink) {
+    case Sink::Store: return &ShadeFlatTexture<MODULATE, WRAP, Sink::Store>;
+    case Sink::Over: return &ShadeFlatTexture<MODULATE, WRAP, Sink::Over>;
+    case Sink::Add: return &ShadeFlatTexture<MODULATE, WRAP, Sink::Add>;
+    case Sink::Buffer: break;
+    }
+    return &ShadeFlatTexture<MODULATE, WRAP, Sink::Buffer>;
+}
+
+template <bool MODULATE>
+GXRasterizer::ShadeFunction SelectFlatTexture(int wrap, Sink sink)
+{
+    switch (wrap) {
+    case WRAP_CLAMP: return SelectSink<MODULATE, WRAP_CLAMP>(sink);
+    case WRAP_REPEAT_POW2: return SelectSink<MODULATE, WRAP_REPEAT_POW2>(sink);
+    default: return SelectSink<MODULATE, WRAP_ANY>(sink);
     }
 }
 
@@ -217,14 +590,21 @@ GXRasterizer::ShadeFunction SelectGouraud(bool gouraud, int wrap)
     return gouraud ? SelectWrap<MODE, true>(wrap) : SelectWrap<MODE, false>(wrap);
 }
 
-GXRasterizer::ShadeFunction SelectShader(GXShading mode, bool gouraud, int wrap)
+// white: the flat colour is opaque white, which modulates nothing. Flat
+// textures blend as sink says themselves; other shaders leave it to the
+// blend pass (sink becomes Buffer).
+GXRasterizer::ShadeFunction SelectShader(GXShading mode, bool gouraud, bool white, int wrap, Sink& sink)
 {
+    if (mode == GXShading::Replace || (mode == GXShading::Modulate && !gouraud))
+        return mode == GXShading::Replace || white ? SelectFlatTexture<false>(wrap, sink)
+                                                   : SelectFlatTexture<true>(wrap, sink);
+    sink = Sink::Buffer;
     switch (mode) {
     case GXShading::Colour: return SelectGouraud<GXShading::Colour>(gouraud, WRAP_CLAMP);
-    case GXShading::Replace: return SelectGouraud<GXShading::Replace>(false, wrap);
-    case GXShading::Modulate: return SelectGouraud<GXShading::Modulate>(gouraud, wrap);
+    case GXShading::Modulate: return SelectWrap<GXShading::Modulate, true>(wrap);
     case GXShading::ModulateSeparateAlpha: return SelectGouraud<GXShading::ModulateSeparateAlpha>(gouraud, wrap);
     case GXShading::ModulateAddColour1: return SelectGouraud<GXShading::ModulateAddColour1>(gouraud, wrap);
+    case GXShading::Replace: break;
     }
     return nullptr;
 }
@@ -239,13 +619,6 @@ int WrapKindOf(const GXTexels* texels)
         IsPowerOfTwo(texels->GetHeight()))
         return WRAP_REPEAT_POW2;
     return WRAP_ANY;
-}
-
-// Rounds x / 255 to nearest; exact for x up to 65025 in each 16-bit lane.
-GX_INLINE uint32_t DivideLanesBy255(uint32_t x)
-{
-    x += 0x00800080;
-    return ((x + ((x >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
 }
 
 template <GXBlendFactor F, bool SOURCE>
@@ -267,44 +640,37 @@ GX_INLINE uint32_t Factor(uint32_t source, uint32_t destination, uint32_t source
 }
 
 template <GXBlendFactor SF, GXBlendFactor DF>
+GX_INLINE uint32_t BlendPixel(uint32_t s, uint32_t d)
+{
+    const uint32_t alpha = s >> 24;
+    if constexpr (SF == GXBlendFactor::One && DF == GXBlendFactor::Zero) {
+        return s | 0xFF000000u;
+    } else {
+        uint32_t result = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+            const uint32_t x = sc * Factor<SF, true>(sc, dc, alpha) + dc * Factor<DF, false>(sc, dc, alpha);
+            result |= std::min(255u, (x + 127) / 255) << shift;
+        }
+        return result;
+    }
+}
+
+template <GXBlendFactor SF, GXBlendFactor DF>
 void BlendSpan(uint32_t* destination, const uint32_t* source, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t s = source[i], d = destination[i], alpha = s >> 24;
-        if constexpr (SF == GXBlendFactor::SrcAlpha && DF == GXBlendFactor::InvSrcAlpha) {
-            if (alpha == 0)
-                continue;
-            const uint32_t inverse = 255 - alpha;
-            const uint32_t rb = DivideLanesBy255((s & 0x00FF00FF) * alpha + (d & 0x00FF00FF) * inverse);
-            const uint32_t g = DivideLanesBy255(((s >> 8) & 0xFF) * alpha + ((d >> 8) & 0xFF) * inverse);
-            destination[i] = rb | (g << 8) | 0xFF000000u;
-        } else if constexpr (SF == GXBlendFactor::SrcAlpha && DF == GXBlendFactor::One) {
-            if (alpha == 0)
-                continue;
-            uint32_t rb = (d & 0x00FF00FF) + DivideLanesBy255((s & 0x00FF00FF) * alpha);
-            const uint32_t g = std::min(255u, ((d >> 8) & 0xFF) + DivideLanesBy255(((s >> 8) & 0xFF) * alpha));
-            // Each lane is at most 510; lanes that reached 256 saturate.
-            const uint32_t over = rb & 0x01000100;
-            rb = (rb | (over - (over >> 8))) & 0x00FF00FF;
-            destination[i] = rb | (g << 8) | 0xFF000000u;
-        } else if constexpr (SF == GXBlendFactor::One && DF == GXBlendFactor::Zero) {
-            destination[i] = s | 0xFF000000u;
-        } else {
-            uint32_t result = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t sc = (s >> shift) & 255, dc = (d >> shift) & 255;
-                const uint32_t x = sc * Factor<SF, true>(sc, dc, alpha) + dc * Factor<DF, false>(sc, dc, alpha);
-                result |= std::min(255u, (x + 127) / 255) << shift;
-            }
-            destination[i] = result;
-        }
+    constexpr Sink SINK = SinkOf(GXBlendMode::Blend, SF, DF);
+    if constexpr (SINK == Sink::Buffer) {
+        for (int i = 0; i < count; ++i)
+            destination[i] = BlendPixel<SF, DF>(source[i], destination[i]);
+    } else {
+        PutSpan<SINK>(destination, source, count);
     }
 }
 
 void StoreSpan(uint32_t* destination, const uint32_t* source, int count)
 {
-    for (int i = 0; i < count; ++i)
-        destination[i] = source[i] | 0xFF000000u;
+    PutSpan<Sink::Store>(destination, source, count);
 }
 
 void KeepSpan(uint32_t*, const uint32_t*, int) {}
@@ -335,6 +701,76 @@ constexpr std::array<std::array<GXRasterizer::BlendFunction, 8>, 8> BlendTable(s
 
 constexpr auto s_blendTable = BlendTable(std::make_integer_sequence<int, 8>());
 
+int64_t FloorDivide(int64_t n, int64_t d)
+{
+    const int64_t q = n / d;
+    return q - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0);
+}
+
+int64_t CeilDivide(int64_t n, int64_t d)
+{
+    return -FloorDivide(-n, d);
+}
+
+// std::llround without the library call, which showed in profiles: half-way
+// cases round away from zero. The difference x - trunc(x) is exact.
+GX_INLINE int64_t RoundToNearest(double x)
+{
+    if (!(std::fabs(x) < 0x1p62))
+        return std::llround(x);
+    const int64_t whole = int64_t(x);
+    const double rest = x - double(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
+// One side of a polygon walked down the rows: the first (or last) column on
+// its inner side, stepped exactly by whole and remainder parts.
+class EdgeWalk
+{
+public:
+    // The inner side holds a·column + k >= 0 in the current row, and k grows by step each row.
+    EdgeWalk() = default;
+    EdgeWalk(int64_t a, int64_t k, int64_t step) : m_kind(a > 0 ? LEFT : a < 0 ? RIGHT : LEVEL), m_k(k), m_step(step)
+    {
+        if (m_kind == LEVEL)
+            return;
+        // The bound b with 0 <= error < divisor, where error = a·b + k on
+        // the left and k - |a|·b on the right.
+        m_divisor = a > 0 ? a : -a;
+        m_column = m_kind == LEFT ? CeilDivide(-k, a) : FloorDivide(k, m_divisor);
+        m_error = m_kind == LEFT ? a * m_column + k : k - m_divisor * m_column;
+        const int64_t whole = FloorDivide(step, m_divisor);
+        m_errorStep = step - whole * m_divisor;
+        m_columnStep = m_kind == LEFT ? -whole : whole;
+    }
+
+    // Narrows [left, right] to this side's bound in the current row, then
+    // moves to the next row; false when the row holds nothing inside.
+    bool Clip(int64_t& left, int64_t& right)
+    {
+        bool inside = true;
+        switch (m_kind) {
+        case LEFT: left = std::max(left, m_column); break;
+        case RIGHT: right = std::min(right, m_column); break;
+        case LEVEL:
+            inside = m_k >= 0;
+            m_k += m_step;
+            return inside;
+        }
+        // Without a branch: the carry is as often taken as not on slopes.
+        m_error += m_errorStep;
+        const int64_t carry = -int64_t(m_error >= m_divisor);
+        m_error -= carry & m_divisor;
+        m_column += m_columnStep + (m_kind == LEFT ? carry : -carry);
+        return inside;
+    }
+
+private:
+    enum Kind { LEFT, RIGHT, LEVEL } m_kind = LEVEL;
+    int64_t m_k = 0, m_step = 0;
+    int64_t m_divisor = 1, m_column = 0, m_error = 0, m_columnStep = 0, m_errorStep = 0;
+};
+
 // Vertices far outside the frame buffer are pulled in so that the edge
 // arithmetic below stays exact in 64 bits and in doubles.
 constexpr double MAX_COORDINATE = 1 << 20;
@@ -346,19 +782,7 @@ int64_t ToSubpixels(float value)
         v = -MAX_COORDINATE;
     if (v > MAX_COORDINATE)
         v = MAX_COORDINATE;
-    return std::llround(v * 16.0);
-}
-
-// Both operands stay below 2^53, where the division is exact enough that
-// rounding can never cross an integer.
-int64_t CeilDivide(int64_t n, int64_t d)
-{
-    return int64_t(std::ceil(double(n) / double(d)));
-}
-
-int64_t FloorDivide(int64_t n, int64_t d)
-{
-    return int64_t(std::floor(double(n) / double(d)));
+    return RoundToNearest(v * 16.0);
 }
 
 // A linear function of the pixel position: value at the reference corner and
@@ -434,6 +858,7 @@ void GXRasterizer::SetTarget(uint32_t* pixels, int width, int height, int stride
     m_height = height;
     m_stride = stride;
     m_spanPixels.resize(size_t(std::max(width, 1)));
+    m_rows.resize(size_t(std::max(height, 1)));
     SetScissor(0, 0, width, height);
 }
 
@@ -452,6 +877,8 @@ void GXRasterizer::SetShading(GXShading shading, const GXTexels* colourTexture, 
     m_colourTexture = colourTexture;
     m_alphaTexture = alphaTexture;
     m_alphaPlane = alphaTexture ? alphaTexture->GetChannelOrigin(alphaChannel) : nullptr;
+    if (colourTexture && m_rowTexels.size() < size_t(colourTexture->GetStride()))
+        m_rowTexels.resize(size_t(colourTexture->GetStride()));
     QUIL_ASSERT(shading == GXShading::Colour || colourTexture, "GXRasterizer", "Textured drawing without a texture");
     QUIL_ASSERT(shading != GXShading::ModulateSeparateAlpha || alphaTexture, "GXRasterizer",
                 "Separate alpha drawing without an alpha texture");
@@ -460,6 +887,7 @@ void GXRasterizer::SetShading(GXShading shading, const GXTexels* colourTexture, 
 void GXRasterizer::SetBlend(GXBlendMode mode, GXBlendFactor source, GXBlendFactor destination, GXLogicOp logicOp,
                             bool colourUpdate)
 {
+    m_sink = uint8_t(colourUpdate ? SinkOf(mode, source, destination) : Sink::Buffer);
     if (!colourUpdate) {
         m_blend = &KeepSpan;
         return;
@@ -543,19 +971,16 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
 
     // Edge i holds a·column + k >= 0 for the pixels on its inner side in the
     // current row; k grows by step each row. Pixel centres lie at 16n + 8.
-    struct Edge
-    {
-        int64_t a, k, step;
-    } edges[4];
+    int64_t a[4], k[4], step[4];
     int64_t minY = y[0], maxY = y[0];
     for (int i = 0; i < count; ++i) {
         const int from = area > 0 ? i : count - 1 - i;
         const int to = area > 0 ? (i + 1) % count : (2 * count - 2 - i) % count;
         const int64_t dx = x[to] - x[from], dy = y[to] - y[from];
         const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
-        edges[i].a = -16 * dy;
-        edges[i].k = dx * (8 - y[from]) - dy * (8 - x[from]) - (topOrLeft ? 0 : 1);
-        edges[i].step = 16 * dx;
+        a[i] = -16 * dy;
+        k[i] = dx * (8 - y[from]) - dy * (8 - x[from]) - (topOrLeft ? 0 : 1);
+        step[i] = 16 * dx;
         minY = std::min(minY, y[i]);
         maxY = std::max(maxY, y[i]);
     }
@@ -563,8 +988,9 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     const int64_t lastRow = std::min<int64_t>(m_scissorBottom - 1, FloorDivide(maxY - 8, 16));
     if (firstRow > lastRow)
         return;
+    EdgeWalk edges[4];
     for (int i = 0; i < count; ++i)
-        edges[i].k += edges[i].step * firstRow;
+        edges[i] = EdgeWalk(a[i], k[i] + step[i] * firstRow, step[i]);
 
     const Vertex& v0 = *corners[0];
     const PlaneBuilder builder(v0, *corners[1], *corners[2]);
@@ -600,6 +1026,8 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     if (textured) {
         texturePlanes(*m_colourTexture, u, v);
         span.texels = m_colourTexture->GetOrigin();
+        span.rowTexels = m_rowTexels.data();
+        span.buffer = m_spanPixels.data();
         span.stride = m_colourTexture->GetStride();
         span.width = m_colourTexture->GetWidth();
         span.height = m_colourTexture->GetHeight();
@@ -629,43 +1057,60 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     int wrap = WrapKindOf(m_colourTexture);
     if (separateAlpha && WrapKindOf(m_alphaTexture) != wrap)
         wrap = WRAP_ANY;
-    const ShadeFunction shade = SelectShader(m_shading, gouraud, wrap);
+    const bool white = !gouraud && v0.colour0 == 0xFFFFFFFFu;
+    Sink sink = Sink(m_sink);
+    const ShadeFunction shade = SelectShader(m_shading, gouraud, white, wrap, sink);
 
+    // Every row's start first, then the spans: the rows' arithmetic is
+    // independent and overlaps, where row by row it would wait on each.
+    int rows = 0;
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         int64_t left = m_scissorLeft, right = m_scissorRight - 1;
         bool empty = false;
-        for (int i = 0; i < count; ++i) {
-            Edge& e = edges[i];
-            if (e.a > 0)
-                left = std::max(left, CeilDivide(-e.k, e.a));
-            else if (e.a < 0)
-                right = std::min(right, FloorDivide(e.k, -e.a));
-            else if (e.k < 0)
-                empty = true;
-            e.k += e.step;
-        }
+        for (int i = 0; i < count; ++i)
+            empty |= !edges[i].Clip(left, right);
         if (empty || left > right)
             continue;
 
+        RowStart& start = m_rows[size_t(rows++)];
+        start.row = row;
+        start.left = left;
+        start.length = int32_t(right - left + 1);
         const double px = double(left) + 0.5, py = double(row) + 0.5;
-        const auto fixed = [&](const Plane& p) { return std::llround(p.At(px, py, builder.x0, builder.y0) * 65536.0); };
+        const auto fixed = [&](const Plane& p) { return RoundToNearest(p.At(px, py, builder.x0, builder.y0) * 65536.0); };
         if (textured) {
             // Texel centres lie half a texel inside their squares.
-            span.u = fixed(u) - 32768;
-            span.v = fixed(v) - 32768;
+            start.u = fixed(u) - 32768;
+            start.v = fixed(v) - 32768;
         }
         if (separateAlpha) {
-            span.au = fixed(au) - 32768;
-            span.av = fixed(av) - 32768;
+            start.au = fixed(au) - 32768;
+            start.av = fixed(av) - 32768;
         }
         if (gouraud) {
             for (int j = 0; j < 4; ++j)
-                span.c[j] = int32_t(fixed(colourPlanes[j]));
-            for (int j = 0; j < 3; ++j)
-                span.k[j] = int32_t(fixed(colour1Planes[j]));
+                start.c[j] = int32_t(fixed(colourPlanes[j]));
+            for (int j = 0; j < 3 && addColour1; ++j)
+                start.k[j] = int32_t(fixed(colour1Planes[j]));
         }
-        const int length = int(right - left + 1);
-        shade(span, m_spanPixels.data(), length);
-        m_blend(m_target + row * m_stride + left, m_spanPixels.data(), length);
+    }
+
+    for (int i = 0; i < rows; ++i) {
+        const RowStart& start = m_rows[size_t(i)];
+        span.u = start.u;
+        span.v = start.v;
+        span.au = start.au;
+        span.av = start.av;
+        if (gouraud) {
+            std::copy_n(start.c, 4, span.c);
+            std::copy_n(start.k, 3, span.k);
+        }
+        uint32_t* const pixels = m_target + start.row * m_stride + start.left;
+        if (sink != Sink::Buffer) {
+            shade(span, pixels, start.length);
+        } else {
+            shade(span, m_spanPixels.data(), start.length);
+            m_blend(pixels, m_spanPixels.data(), start.length);
+        }
     }
 }

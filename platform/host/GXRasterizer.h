@@ -71,5 +71,16 @@ private:
     const uint8_t* m_alphaPlane = nullptr;
 
     BlendFunction m_blend = nullptr;
+    // The blend as the span shaders that can do it themselves know it.
+    uint8_t m_sink = 0;
+    // Where a row's span starts and the attributes there.
+    struct RowStart
+    {
+        int64_t row, left, u, v, au, av;
+        int32_t length;
+        int32_t c[4], k[3];
+    };
+    std::vector<RowStart> m_rows;
     std::vector<uint32_t> m_spanPixels;
+    std::vector<uint32_t> m_rowTexels;
 };

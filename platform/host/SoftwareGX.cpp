@@ -1,7 +1,6 @@
 #include "platform/host/SoftwareGX.h"
 
 #include "core/AssertionFailure.h"
-#include "core/Rgba.h"
 #include "platform/host/DisplayBufferFormat.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/GXTexels.h"
@@ -16,11 +15,6 @@ namespace
 uint32_t Pack(const GXColor& c)
 {
     return uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24);
-}
-
-Rgba ToRgba(uint32_t pixel)
-{
-    return Rgba(uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16), 255);
 }
 
 template <class T, size_t N>
@@ -695,10 +689,7 @@ void SoftwareGX::CopyDisp(void* destination, bool clear)
     for (int line = 0; line < lines; ++line) {
         const int sourceRow = top + std::min(height - 1, int(int64_t(line) * height / std::max(lines, 1)));
         const uint32_t* row = m_frameBuffer.data() + size_t(sourceRow) * EFB_WIDTH + left;
-        uint8_t* target = out + size_t(line) * rowBytes;
-        for (int x = 0; x < columns; x += 2)
-            DisplayBufferFormat::PackPixelPair(ToRgba(row[x]), ToRgba(row[std::min(x + 1, columns - 1)]),
-                                               target + x * DisplayBufferFormat::BYTES_PER_PIXEL);
+        DisplayBufferFormat::PackRow(row, unsigned(columns), out + size_t(line) * rowBytes);
     }
     if (clear) {
         const uint32_t colour = Pack(GXColor{m_copyClear.r, m_copyClear.g, m_copyClear.b, 255});

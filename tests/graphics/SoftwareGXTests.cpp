@@ -1,4 +1,7 @@
+#include "core/Rgba.h"
 #include "platform/host/DisplayBufferFormat.h"
+#include "platform/host/GXRasterizer.h"
+#include "platform/host/GXTexels.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/GXTexObj.h"
 #include "platform/host/SoftwareGX.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -487,6 +491,97 @@ TEST_F(SoftwareGXTest, GoldenLinesPointsStripsAndFans)
     }
     Draw(GXPrimitive::TriangleFan, fan);
     EXPECT_TRUE(GoldenImage::Matches("primitives", Crop(64, 64), 64, 64));
+}
+
+// The span shaders for one flat colour (texel copies, row mixing, rotated
+// and wrapped sampling, each blending straight into the frame buffer) must
+// give exactly what the general per-pixel shader gives: a second colour of
+// black adds nothing, so both set-ups draw the same picture.
+TEST(GXRasterizerTest, FlatColourShadersMatchTheGeneralShader)
+{
+    uint32_t state = 7;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    struct Texture
+    {
+        uint16_t width, height;
+        bool repeat;
+    };
+    std::vector<std::shared_ptr<const GXTexels>> textures;
+    for (const Texture& t : {Texture{32, 32, false}, Texture{16, 8, true}, Texture{12, 10, true}, Texture{5, 3, false}}) {
+        std::vector<uint8_t> rgba(size_t(t.width) * t.height * 4);
+        for (uint8_t& byte : rgba)
+            byte = next() % 3 == 0 ? uint8_t(next() % 2 * 255) : uint8_t(next());
+        textures.push_back(GXTexels::FromRGBA(rgba.data(), t.width, t.height, t.repeat, t.repeat));
+    }
+    const GXBlendFactor blends[][2] = {{GXBlendFactor::One, GXBlendFactor::Zero},
+                                       {GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+                                       {GXBlendFactor::SrcAlpha, GXBlendFactor::One},
+                                       {GXBlendFactor::SrcClr, GXBlendFactor::One}};
+    constexpr int SIZE = 96;
+    std::vector<uint32_t> flat(SIZE * SIZE), general(SIZE * SIZE);
+    for (int scene = 0; scene < 48; ++scene) {
+        for (size_t i = 0; i < flat.size(); ++i)
+            flat[i] = general[i] = next() | 0xFF000000u;
+        const GXTexels& texels = *textures[size_t(scene) % textures.size()];
+        const auto& blend = blends[size_t(scene / 4) % 4];
+        const uint32_t colour = scene % 3 == 0 ? 0xFFFFFFFFu : (next() | (next() << 24));
+        // Sizes leave one to three pixels after each group of four; texel
+        // scales of one (copies), under two (row mixing) and rotations.
+        const float width = float(1 + scene % 9 + scene / 9 * 7), height = float(1 + scene % 5 * 6);
+        const float angle = scene % 4 == 3 ? float(scene) * 0.37f : 0.0f;
+        const float left = 3.0f + (scene % 2 ? 0.0f : 0.4f), top = 5.0f + (scene % 3 ? 0.0f : 0.3f);
+        const float s1 = scene % 5 == 0 ? width / texels.GetWidth() : 1.0f + float(scene % 3) * 0.4f;
+        const float t1 = scene % 5 == 0 ? height / texels.GetHeight() : 1.0f;
+        const float s0 = scene % 6 == 1 ? -0.3f : 0.0f;
+        GXRasterizer::Vertex corners[4];
+        const float local[4][4] = {{0, 0, s0, 0}, {width, 0, s1, 0}, {width, height, s1, t1}, {0, height, s0, t1}};
+        for (int i = 0; i < 4; ++i) {
+            const float x = local[i][0], y = local[i][1];
+            corners[i].x = left + 20 + x * std::cos(angle) - y * std::sin(angle);
+            corners[i].y = top + 20 + x * std::sin(angle) + y * std::cos(angle);
+            corners[i].colour0 = colour;
+            corners[i].colour1 = 0;
+            corners[i].s = local[i][2];
+            corners[i].t = local[i][3];
+        }
+        for (const bool useGeneral : {false, true}) {
+            GXRasterizer rasterizer;
+            rasterizer.SetTarget(useGeneral ? general.data() : flat.data(), SIZE, SIZE, SIZE);
+            rasterizer.SetShading(useGeneral ? GXShading::ModulateAddColour1 : GXShading::Modulate, &texels, nullptr, 0);
+            rasterizer.SetBlend(GXBlendMode::Blend, blend[0], blend[1], GXLogicOp::Copy, true);
+            rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(flat, general) << "scene " << scene;
+    }
+}
+
+// Rows are packed four pixels at a time; every colour pair, and the pixels
+// after the last group of four, must come out as PackPixelPair packs them.
+TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
+{
+    uint32_t state = 3;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    const uint8_t extremes[] = {0, 1, 127, 128, 254, 255};
+    std::vector<uint32_t> pixels(4096);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const auto channel = [&] { return i % 2 ? extremes[next() % 6] : uint8_t(next()); };
+        pixels[i] = channel() | (channel() << 8) | (channel() << 16) | (next() << 24);
+    }
+    const auto rgba = [](uint32_t p) { return Rgba(uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 255); };
+    for (const unsigned int width : {4096u, 1u, 2u, 3u, 5u, 6u, 7u}) {
+        std::vector<uint8_t> row(DisplayBufferFormat::GetRowBytes(width)), expected(row.size());
+        DisplayBufferFormat::PackRow(pixels.data(), width, row.data());
+        for (unsigned int x = 0; x < width; x += 2)
+            DisplayBufferFormat::PackPixelPair(rgba(pixels[x]), rgba(pixels[std::min(x + 1, width - 1)]),
+                                               &expected[x * 2]);
+        EXPECT_EQ(row, expected) << "width " << width;
+    }
 }
 
 using SoftwareGXDeathTest = SoftwareGXTest;
