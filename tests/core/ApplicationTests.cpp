@@ -5,20 +5,33 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace
 {
-ProgramRun RunZarel3(const std::string& arguments)
+// A save folder of its own ("Quit" archives the game variables there),
+// shown to the caller before it goes.
+ProgramRun RunZarel3(const std::string& arguments,
+                     const std::function<void(const std::filesystem::path&)>& inspectSaveFolder = {})
 {
-    // A save folder of its own: "Quit" archives the game variables there.
     char saveFolder[] = "/tmp/zarel3-app-XXXXXX";
     if (!mkdtemp(saveFolder))
         return {-1, "mkdtemp failed"};
     const ProgramRun run = RunShellCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 ") +
                                            "QUIL_SAVE_DIR='" + saveFolder + "' '" + QUIL_ZAREL3_PATH + "' " + arguments);
+    if (inspectSaveFolder)
+        inspectSaveFolder(saveFolder);
     std::filesystem::remove_all(saveFolder);
     return run;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 TEST(Application, QuitOptionStartsEverythingThenShutsDownAndReturnsOne)
@@ -51,6 +64,25 @@ TEST(Application, BadOptionsAreReportedAndTheRunGoesOn)
     EXPECT_NE(run.output.find("Command-line option 'ThrowStd' failed: Message for std::runtime_error"),
               std::string::npos)
         << run.output;
+}
+
+TEST(Application, OnlyDeveloperModeWritesTheLogFile)
+{
+    std::string log;
+    RunZarel3("-Developer 1 -Quit", [&](const std::filesystem::path& saves) {
+        log = ReadWholeFile(saves / "Logs" / "application.log");
+    });
+    // The file starts once developer mode is on and the file system is
+    // ready, and goes on to the end of the shutdown.
+    EXPECT_EQ(log.find("Wii::InitializeHeaps"), std::string::npos) << log;
+    EXPECT_NE(log.find("Executing QUIT command...\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("::: Shutdown : Application (finished)\n"), std::string::npos) << log;
+
+    bool hasLogFile = true;
+    RunZarel3("-Quit", [&](const std::filesystem::path& saves) {
+        hasLogFile = std::filesystem::exists(saves / "Logs" / "application.log");
+    });
+    EXPECT_FALSE(hasLogFile);
 }
 
 TEST(Application, RunFrameAfterShutdownDoesNothing)
