@@ -1,7 +1,15 @@
 #include "animation/AnimSystem.h"
 
+#include "animation/AnimInstance.h"
+#include "core/LogSystem.h"
+#include "core/Random.h"
 #include "core/TimeSystem.h"
+#include "files/FileSystem.h"
+#include "files/GameDataParser.h"
+#include "files/ParseBuffer.h"
 #include "graphics/TextureManager.h"
+
+#include <algorithm>
 
 template <>
 void SubsystemBase<AnimSystem>::SetDependencies()
@@ -11,3 +19,234 @@ void SubsystemBase<AnimSystem>::SetDependencies()
 }
 
 Subsystem<AnimSystem> theAnimSystem("Animation System", UPDATE_QUEUE_SERVICES);
+
+const QuilPath AnimSystem::s_animSetDirectory("GameDataPath", "anims");
+const std::string AnimSystem::s_animSetFileFilter = ".+\\.animset";
+
+namespace
+{
+void RejectEmptySequenceName(const std::string& name)
+{
+    if (name.empty())
+        throw GameDataParser::ValidationError("No sequence name specified for a sequence, skipping it.");
+}
+
+// After a refused entry: the rest of the block up to and including its
+// closing brace, so that the next block reads from its start.
+void SkipRestOfSequenceBlock(ParseBuffer& buffer)
+{
+    for (char next = buffer.AdvanceToNextToken(); next != '}'; next = buffer.AdvanceToNextToken()) {
+        if (next == '\0')
+            return;
+        if (next == '{')
+            buffer.SkipPastBlock();
+        else
+            buffer.ParseWord();
+    }
+    buffer.ParseExpectedToken('}');
+}
+}
+
+AnimSystem::AnimSystem() = default;
+
+AnimSystem::~AnimSystem() = default;
+
+void AnimSystem::Shutdown()
+{
+    MutexLock lock(m_mutex);
+    m_instances.clear();
+    m_sequences.clear();
+}
+
+void AnimSystem::Update()
+{
+    MutexLock lock(m_mutex);
+    if (!theAnimSystem.IsDoneWithThreadedLoad())
+        return;
+    for (const std::unique_ptr<AnimInstance>& instance : m_instances) {
+        const AnimSequence& sequence = *instance->GetSequence();
+        if (sequence.IsLooping() && instance->IsPlaying() && sequence.IsCycleComplete(instance->GetTime())) {
+            // A sequence played without being filed here has no variants; it
+            // simply starts over.
+            if (AnimSequence* variant = PickSequence(sequence.GetName()))
+                instance->SetSequence(*variant);
+            else
+                instance->SetTime(0.0);
+        }
+        instance->Update();
+    }
+}
+
+void AnimSystem::RegisterAnims()
+{
+    const QuilPath animDefs("GameDataPath", "AnimDefs.txt");
+    if (theFileSystem->DoesFileExist(animDefs))
+        ParseAnimSetFile(animDefs);
+    for (const QuilPath& path : theFileSystem->GetFileList(s_animSetDirectory, s_animSetFileFilter, true,
+                                                           PlatformFileSystem::SEARCH_FILES)) {
+        if (theFileSystem->DoesFileExist(path))
+            ParseAnimSetFile(path);
+    }
+}
+
+void AnimSystem::ParseAnimSetFile(const QuilPath& path)
+{
+    try {
+        GameDataParser parser(path);
+        parser.AddOptionalHandler("Sequence", [this](ParseBuffer& buffer) { ParseSequence(buffer); });
+        parser.ParseToEndOfFile();
+    } catch (const QuilException&) {
+        // The parser has logged it with its place; the other files still load.
+    }
+}
+
+void AnimSystem::ParseSequence(ParseBuffer& buffer)
+{
+    const int line = buffer.GetLineNum();
+    AnimSequence::Info info;
+    auto appendFile = [&info](ParseBuffer& fileBuffer, bool playBackwards) {
+        info.m_files.push_back({QuilPath("GameDataPath", fileBuffer.ParseWord()), playBackwards});
+    };
+
+    GameDataParser block(buffer);
+    block.AddRequiredValue<std::string>("name", &info.m_name, RejectEmptySequenceName)
+        .AddOptionalHandler("fileName", [&](ParseBuffer& fileBuffer) { appendFile(fileBuffer, false); })
+        .AddOptionalHandler("fileNamePlayBackwards", [&](ParseBuffer& fileBuffer) { appendFile(fileBuffer, true); })
+        .AddOptionalValue("playbackRate", &info.m_playbackRate)
+        .AddOptionalValue("isLooping", &info.m_isLooping)
+        .AddOptionalValue("weight", &info.m_weight)
+        .AddOptionalHandler("alwaysLoad", [&info](ParseBuffer&) { info.SetAlwaysLoad(true); })
+        .AddOptionalValue("shouldLoadOnCreation", &info.m_shouldLoadOnCreation);
+
+    // The block is read entry by entry rather than with ParseBlock, so that
+    // a refused entry (already logged with its place by the parser) skips
+    // only this block and the file reads on.
+    buffer.ParseExpectedToken('{');
+    try {
+        while (buffer.AdvanceToNextToken() != '}')
+            block.ParseNextKey();
+    } catch (const GameDataParser::ValidationError&) {
+        SkipRestOfSequenceBlock(buffer);
+        return;
+    }
+    buffer.ParseExpectedToken('}');
+    try {
+        block.CheckRequiredValues();
+    } catch (const GameDataParser::ValidationError&) {
+        return;
+    }
+
+    if (info.m_files.empty()) {
+        GameDataParser::ValidationError error("Validation error occured on line number " + std::to_string(line) +
+                                              " in file '" + buffer.GetName() + "' on key 'Sequence': \n" +
+                                              "No file name(s) specified for sequence '" + info.m_name +
+                                              "', skipping it.");
+        error.LogToConsole();
+        return;
+    }
+    AddAnimSequence(info);
+}
+
+bool AnimSystem::AddAnimSequence(const AnimSequence::Info& info)
+{
+    auto sequence = std::make_unique<AnimSequence>(info);
+    if (!sequence->IsValidSequence()) {
+        theLog->Printf(Rgba::RED, "Could not load animations for sequence '%s'\n", info.m_name.c_str());
+        return false;
+    }
+
+    MutexLock lock(m_mutex);
+    SequenceEntry& entry = m_sequences[info.m_name];
+    for (const std::unique_ptr<AnimSequence>& existing : entry.m_sequences) {
+        // The same block read again (from another set, say): its textures
+        // stay with the texture manager, the sequence goes.
+        if (existing->GetFileName() == sequence->GetFileName())
+            return false;
+    }
+    entry.m_totalWeight += sequence->GetWeight();
+    entry.m_sequences.push_back(std::move(sequence));
+    return true;
+}
+
+AnimSequence* AnimSystem::PickSequence(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    const auto found = m_sequences.find(name);
+    if (found == m_sequences.end())
+        return nullptr;
+    const SequenceEntry& entry = found->second;
+    const float pick = entry.m_totalWeight * (static_cast<float>(Random::Next()) / static_cast<float>(Random::MAX));
+    float runningWeight = 0.0f;
+    for (const std::unique_ptr<AnimSequence>& sequence : entry.m_sequences) {
+        runningWeight += sequence->GetWeight();
+        if (pick <= runningWeight)
+            return sequence.get();
+    }
+    return nullptr;
+}
+
+AnimInstance* AnimSystem::Play(const std::string& name, Clock* clock)
+{
+    MutexLock lock(m_mutex);
+    const AnimSequence* sequence = PickSequence(name);
+    return sequence ? Play(*sequence, clock) : nullptr;
+}
+
+AnimInstance* AnimSystem::Play(const AnimSequence& sequence, Clock* clock)
+{
+    MutexLock lock(m_mutex);
+    m_instances.push_back(std::make_unique<AnimInstance>(sequence, clock));
+    return m_instances.back().get();
+}
+
+void AnimSystem::DestroyInstance(AnimInstance*& instance)
+{
+    if (!instance)
+        return;
+    MutexLock lock(m_mutex);
+    const auto found = std::find_if(m_instances.begin(), m_instances.end(),
+                                    [instance](const std::unique_ptr<AnimInstance>& live) { return live.get() == instance; });
+    if (found != m_instances.end())
+        m_instances.erase(found);
+    else
+        delete instance;
+    instance = nullptr;
+}
+
+bool AnimSystem::CreateSingleFrameAnim(const QuilPath& path, LoadType loadType,
+                                       const TextureConfiguration& configuration, bool shouldLoad)
+{
+    const std::string& name = path.GetStringVersion();
+    {
+        MutexLock lock(m_mutex);
+        if (m_sequences.count(name))
+            return true;
+    }
+    AnimSequence::Info info;
+    info.m_files.push_back({path, false});
+    info.m_name = name;
+    info.m_playbackRate = 0.0f;
+    info.m_isLooping = true;
+    info.m_isSingleFrame = true;
+    info.m_weight = 1.0f;
+    info.m_textureConfiguration = configuration;
+    info.m_shouldLoadOnCreation = shouldLoad;
+    info.SetAlwaysLoad(loadType == LOAD_ALWAYS_IN_MEMORY);
+    return AddAnimSequence(info);
+}
+
+void AnimSystem::SetSequenceToAlwaysInMemory(const std::string& name)
+{
+    std::vector<AnimSequence*> variants;
+    {
+        MutexLock lock(m_mutex);
+        const auto found = m_sequences.find(name);
+        if (found == m_sequences.end())
+            return;
+        for (const std::unique_ptr<AnimSequence>& sequence : found->second.m_sequences)
+            variants.push_back(sequence.get());
+    }
+    // Sequences live until Shutdown, so they are safe to use outside the lock.
+    for (AnimSequence* sequence : variants)
+        sequence->SetToAlwaysLoad();
+}

@@ -1,15 +1,101 @@
 #pragma once
+// The animation system owns every AnimSequence, filed by name, and every
+// instance it hands out. Several sequences may share a name: they are
+// variants of one animation, and each request for the name picks one at
+// random by weight. Names match without regard to ASCII case.
+//
+// The animation sets ("AnimDefs.txt" and every "*.animset" under "anims")
+// load on the subsystem loading thread. Sequences may be added later on any
+// thread; they are built outside the lock (building reads the file system
+// and the texture manager) and filed under it. Instances advance once a
+// frame, and not at all while the holder is not done with a threaded load:
+// that is how a level-loading thread, which makes sequences and instances,
+// is kept out of the main thread's way.
+//
+// Instances from Play belong to the system: hand each back with
+// DestroyInstance before the system shuts down.
+#include "animation/AnimSequence.h"
+#include "core/BasicCaseInsensitiveString.h"
+#include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
-// Plays the animation sets on their instances.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AnimInstance;
+class Clock;
+class ParseBuffer;
+
 class AnimSystem : public SubsystemImplementation
 {
 public:
+    enum LoadType
+    {
+        // The frame textures never unload.
+        LOAD_ALWAYS_IN_MEMORY = 0,
+        // The frame textures follow the texture manager's registration batches.
+        LOAD_WITH_REGISTRATION = 1,
+    };
+
+    static const QuilPath s_animSetDirectory;
+    // Whole file names of the animation sets under that folder.
+    static const std::string s_animSetFileFilter;
+
+    AnimSystem();
+    ~AnimSystem() override;
+
     void Startup() override {}
-    void ThreadedLoadAfterStartup() override {}
-    void Shutdown() override {}
-    void Update() override {}
+    void PreThreadedLoadAfterStartup() override {}
+    void ThreadedLoadAfterStartup() override { RegisterAnims(); }
+    void PostThreadedLoadAfterStartup() override {}
+    void PrepareForShutdown() override {}
+    // Deletes every instance and sequence; no instance may be handed back after it.
+    void Shutdown() override;
+    // Restarts each looping instance that completed a cycle on a variant
+    // picked anew, then advances every instance.
+    void Update() override;
+
+    // Reads every animation set. A broken block or file is reported in the
+    // log with its place and left out; the rest still loads.
+    void RegisterAnims();
+    // False when the sequence has no frame or its name already has a
+    // sequence with the same first file.
+    bool AddAnimSequence(const AnimSequence::Info& info);
+    // Null for an unknown name.
+    AnimSequence* PickSequence(const std::string& name);
+    // A new instance at time 0, playing; a null clock means the application
+    // clock. Null for an unknown name.
+    AnimInstance* Play(const std::string& name, Clock* clock);
+    AnimInstance* Play(const AnimSequence& sequence, Clock* clock);
+    // Deletes the instance, whether or not it came from Play, and nulls the
+    // caller's pointer.
+    void DestroyInstance(AnimInstance*& instance);
+    // A one-texture looping animation named after the path's relative text;
+    // true, changing nothing, when that name is already known.
+    bool CreateSingleFrameAnim(const QuilPath& path, LoadType loadType, const TextureConfiguration& configuration,
+                               bool shouldLoad);
+    void SetSequenceToAlwaysInMemory(const std::string& name);
+    // The campaign brackets a level's loading with these; nothing needs doing.
+    void BeginRegistration() {}
+    void EndRegistration() {}
+
+private:
+    struct SequenceEntry
+    {
+        float m_totalWeight = 0.0f;
+        std::vector<std::unique_ptr<AnimSequence>> m_sequences;
+    };
+
+    void ParseAnimSetFile(const QuilPath& path);
+    void ParseSequence(ParseBuffer& buffer);
+
+    std::map<BasicCaseInsensitiveString<>, SequenceEntry> m_sequences;
+    std::vector<std::unique_ptr<AnimInstance>> m_instances;
+    // Re-entrant: Play by name holds it while PickSequence takes it again.
+    Mutex m_mutex;
 };
 
 extern Subsystem<AnimSystem> theAnimSystem;

@@ -1,16 +1,75 @@
 #pragma once
+// The developer console: a one-line command line driven by input events.
+// Tilde opens it (with Shift and Control held, or at any time in developer
+// mode) and closes it; while open it takes every event. Enter runs the line
+// through the command system and keeps it in a history that Up and Down
+// recall; Tab completes command names, game variable names and command
+// arguments, in the engine's cycling mode or, with "UseUnixTabCompletion",
+// to the candidates' common letters. Page Up, Page Down and the wheel scroll
+// the log's print position.
+//
+// The console draws nothing: all it prints (the echo of each entered line,
+// the completion candidates) goes to the log, as the commands' output does.
+// Everything happens on the main thread, in the input handler.
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
-// The developer console.
+#include <deque>
+#include <string>
+
+class InputEvent;
+
 class DevConsoleSystem : public SubsystemImplementation
 {
 public:
-    void Startup() override {}
+    DevConsoleSystem();
+    ~DevConsoleSystem() override;
+
+    // Registers the input handler.
+    void Startup() override;
     void ThreadedLoadAfterStartup() override {}
+    void PrepareForShutdown() override {}
     void Shutdown() override {}
     void Update() override {}
     bool IsSingleton() const override { return true; }
+
+    bool ProcessInputEvent(const InputEvent& event);
+    void BackspaceInCommandLine();
+    void DeleteInCommandLine();
+    // Runs the line, or closes the console when the line is blank.
+    void EnterInCommandLine();
+    void PutCursorAtEndOfLine();
+    void OnCommandLineChanged();
+    void PerformQuilTabCompletion();
+    void PerformUnixLikeTabCompletion();
+
+    bool IsOpen() const { return m_isOpen; }
+    const std::string& GetCommandLine() const { return m_commandLine; }
+    unsigned int GetCursorPosition() const { return m_cursorPosition; }
+    const std::deque<std::string>& GetCommandHistory() const { return m_commandHistory; }
+
+private:
+    void ProcessKey(int input);
+    void InsertCharacter(char character);
+    void ClampCursorToLine();
+    void ShowOlderHistoryLine();
+    void ShowNewerHistoryLine();
+    void EndCompletionCycle() { m_completionCycleAnchor = 0; }
+    bool IsCompletionCycleRunning() const { return m_completionCycleAnchor != 0; }
+
+    bool m_isOpen = false;
+    std::string m_commandLine;
+    unsigned int m_completionWordStart = 0;
+    unsigned int m_completionLineEnd = 0;
+    unsigned int m_completionFragmentEnd = 0;
+    unsigned int m_cursorPosition = 0;
+    // Oldest first.
+    std::deque<std::string> m_commandHistory;
+    // The entry on show while browsing, -1 otherwise.
+    int m_historyIndex = -1;
+    // Where the cursor stood when a cycle through several candidates began;
+    // 0 when no cycle runs.
+    unsigned int m_completionCycleAnchor = 0;
 };
 
 extern Subsystem<DevConsoleSystem> theDevConsole;

@@ -3,6 +3,7 @@
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "files/ParseFile.h"
+#include "graphics/FontSystem.h"
 
 #include <vector>
 
@@ -17,17 +18,6 @@ Mutex& GetCreationMutex()
 {
     static Mutex mutex;
     return mutex;
-}
-
-// The fonts draw these private-use characters as the remote's buttons.
-void AddPlatformCharacterTokens(std::map<std::string, UnicodeString>& table)
-{
-    table["#WII_BUTTON_A"] = UnicodeString(1, 0xE000);
-    table["#WII_BUTTON_B"] = UnicodeString(1, 0xE001);
-    table["#WII_BUTTON_1"] = UnicodeString(1, 0xE002);
-    table["#WII_BUTTON_2"] = UnicodeString(1, 0xE003);
-    table["#WII_BUTTON_PLUS"] = UnicodeString(1, 0xE004);
-    table["#WII_BUTTON_MINUS"] = UnicodeString(1, 0xE005);
 }
 
 // The search goes on after each inserted text, so a replacement that holds
@@ -86,7 +76,7 @@ void LocalizedStringTable::LoadStringTables(const std::string& localeName, const
             m_table[key] = file.ParseQuotedUTF8String(false);
         }
     }
-    AddPlatformCharacterTokens(m_table);
+    FontSystem::AddPlatformCharacterTokens(m_table);
     ProcessNestedStrings();
 }
 

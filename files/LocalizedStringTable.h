@@ -13,8 +13,8 @@
 // single-line quoted UTF-8 text. A later entry for a key wins, also across
 // files. A text may refer to another key as "[#KEY]"; references are resolved
 // once, after loading, through any depth; a cyclic or self reference is left
-// as written. The remote's button keys ("#WII_BUTTON_A", ...) are always
-// present, each one private-use character.
+// as written. The font system adds the remote's button keys
+// ("#WII_BUTTON_A", ...) before references are resolved.
 //
 // Texts may be built on several threads: creation and lookups are locked.
 class LocalizedStringTable

@@ -8,6 +8,8 @@
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "graphics/DebugScopedTimer.h"
+#include "graphics/FontBitmap.h"
+#include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RenderContext.h"
 #include "graphics/VideoDevice.h"
@@ -15,6 +17,7 @@
 #include "graphics/VideoSubsystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -27,6 +30,9 @@ GameVarBool gv_ShowRenderStats("ShowRenderStats", false, GameVar::DONT_ARCHIVE);
 
 // An empty extent (a zero-sized window or viewport) gives 0, not a NaN that
 // would spread through every later conversion.
+constexpr float ERROR_SCREEN_TEXT_SIZE = 48.0f;
+constexpr float TEXT_DEGREES_TO_RADIANS = 3.14159265358979f / 180.0f;
+
 float SafeRatio(int part, int extent)
 {
     return extent != 0 ? static_cast<float>(part) / static_cast<float>(extent) : 0.0f;
@@ -219,12 +225,21 @@ void PlatformRenderer::EndRenderFrame()
 
 void PlatformRenderer::DisplayErrorMessagesIfAny()
 {
-    if (theApplication && theApplication->GetErrorFromList()) {
+    const Application::Error* error = theApplication ? theApplication->GetErrorFromList() : nullptr;
+    if (error) {
         if (m_currentRenderContext && !IsSafeToUseRenderContext())
             return;
         theEventSystem->Fire("OnPauseGame", nullptr);
         m_isErrorScreenShown = true;
-        CoverViewport();
+        AABB2 viewport;
+        AABB2 gameplayRegion;
+        GetErrorScreenBounds(viewport, gameplayRegion);
+        DrawAABB2d(viewport.mins, viewport.maxs, Rgba(0, 0, 0, 255), true);
+        // A font system that failed to start has already reported why; the
+        // cover alone still stops the game.
+        if (theFontSystem.DoesExist() && theFontSystem.IsReady())
+            PrintStringWordWrapped(gameplayRegion, error->m_message, Rgba::WHITE, ERROR_SCREEN_TEXT_SIZE,
+                                   *theFontSystem->GetEngineFont(), HALIGN_CENTER, VALIGN_CENTER);
         return;
     }
     if (m_isErrorScreenShown) {
@@ -233,21 +248,129 @@ void PlatformRenderer::DisplayErrorMessagesIfAny()
     }
 }
 
-void PlatformRenderer::CoverViewport()
+void PlatformRenderer::GetErrorScreenBounds(AABB2& viewport, AABB2& gameplayRegion)
 {
-    const Rgba opaqueBlack(0, 0, 0, 255);
     if (theGameRenderWindow.IsReady()) {
-        const AABB2& bounds = theGameRenderWindow->GetViewportBounds();
-        const Vector2 size = bounds.CalcSize();
-        if (size.x > 0.0f && size.y > 0.0f) {
-            DrawAABB2d(bounds.mins, bounds.maxs, opaqueBlack, true);
+        viewport = theGameRenderWindow->GetViewportBounds();
+        gameplayRegion = theGameRenderWindow->GetGameplayRegionBounds();
+        const Vector2 size = viewport.CalcSize();
+        if (size.x > 0.0f && size.y > 0.0f)
             return;
-        }
     }
     const IntVector2 window = GetWindowSize();
-    SetCoordinateSystem2d(0.0f, 0.0f, static_cast<float>(window.x), static_cast<float>(window.y));
-    DrawAABB2d(Vector2(0.0f, 0.0f), Vector2(static_cast<float>(window.x), static_cast<float>(window.y)), opaqueBlack,
-               true);
+    viewport = AABB2(0.0f, 0.0f, static_cast<float>(window.x), static_cast<float>(window.y));
+    gameplayRegion = viewport;
+    SetCoordinateSystem2d(viewport);
+}
+
+HorizontalAlignment PlatformRenderer::GetHorizontalAlignmentFromString(const std::string& text)
+{
+    const std::string words = LowerCase(text);
+    const auto has = [&words](const char* word) { return words.find(word) != std::string::npos; };
+    if (words == "center")
+        return HALIGN_CENTER;
+    if (has("left"))
+        return HALIGN_LEFT;
+    if (has("right"))
+        return HALIGN_RIGHT;
+    if (has("hcenter"))
+        return HALIGN_CENTER;
+    if (has("center") && (has("top") || has("bottom")))
+        return HALIGN_CENTER;
+    return HALIGN_NONE;
+}
+
+VerticalAlignment PlatformRenderer::GetVerticalAlignmentFromString(const std::string& text)
+{
+    const std::string words = LowerCase(text);
+    const auto has = [&words](const char* word) { return words.find(word) != std::string::npos; };
+    if (words == "center")
+        return VALIGN_CENTER;
+    if (has("top"))
+        return VALIGN_TOP;
+    if (has("bottom"))
+        return VALIGN_BOTTOM;
+    if (has("vcenter"))
+        return VALIGN_CENTER;
+    if (has("center") && (has("left") || has("right")))
+        return VALIGN_CENTER;
+    return VALIGN_NONE;
+}
+
+std::string PlatformRenderer::GetAlignmentDescription(const HorizontalAlignment& horizontal,
+                                                      const VerticalAlignment& vertical)
+{
+    if (horizontal == HALIGN_NONE && vertical == VALIGN_NONE)
+        return "None";
+    std::string description;
+    switch (vertical) {
+    case VALIGN_TOP: description = "top"; break;
+    case VALIGN_BOTTOM: description = "bottom"; break;
+    case VALIGN_CENTER: description = "vcenter"; break;
+    default: break;
+    }
+    if (horizontal != HALIGN_NONE && vertical != VALIGN_NONE)
+        description += " ";
+    switch (horizontal) {
+    case HALIGN_LEFT: description += "left"; break;
+    case HALIGN_RIGHT: description += "right"; break;
+    case HALIGN_CENTER: description += "hcenter"; break;
+    default: break;
+    }
+    return description;
+}
+
+void PlatformRenderer::PrintStringWordWrapped(const AABB2& box, const UnicodeString& text, const Rgba& colour,
+                                              float size, const FontBitmap& font, HorizontalAlignment horizontal,
+                                              VerticalAlignment vertical)
+{
+    const UnicodeString lines = FontBitmap::ReplaceEscapedLineBreaks(text);
+    if (lines.empty())
+        return;
+    const float width = box.maxs.x - box.mins.x;
+    Vector2 pen = box.mins;
+    if (vertical == VALIGN_BOTTOM)
+        pen.y = box.maxs.y - font.CalcStringWordWrappedHeight(lines, width, size);
+    else if (vertical == VALIGN_CENTER)
+        pen.y = box.CalcCenter().y - 0.5f * font.CalcStringWordWrappedHeight(lines, width, size);
+
+    int start = 0;
+    do {
+        const int end = font.GetLastCharForLine(start, width, lines, size);
+        const UnicodeString line = lines.substr(start, end - start);
+        const float lineWidth = font.CalcStringRenderSize(line, size).x;
+        Vector2 offset;
+        if (horizontal == HALIGN_RIGHT)
+            offset.x = width - lineWidth;
+        else if (horizontal == HALIGN_CENTER)
+            offset.x = (width - lineWidth) * 0.5f;
+        XYPrintString(pen + offset, line, font, colour, size, 0.0f);
+        start = FontBitmap::GetNextLineStartCharPos(end, lines);
+        pen.y += size;
+    } while (start != 0);
+}
+
+void PlatformRenderer::XYPrintString(const Vector2& position, const UnicodeString& text, const FontBitmap& font,
+                                     const Rgba& colour, float size, float rotationDegrees)
+{
+    const float radians = rotationDegrees * TEXT_DEGREES_TO_RADIANS;
+    const Vector2 direction(std::cos(radians), std::sin(radians));
+    Vector2 pen = position;
+    for (unsigned short code : text) {
+        const FontBitmapChar& glyph = font.GetChar(code);
+        pen = pen + direction * (size * glyph.m_acWidths.x);
+        if (glyph.m_texture)
+            DrawTexturedRect2d(*glyph.m_texture, pen, pen + glyph.m_size * size, glyph.m_uvTopLeft,
+                               glyph.m_uvTopLeft + glyph.m_uvSize, rotationDegrees, Vector2(1.0f, 1.0f), colour);
+        pen = pen + direction * (size * glyph.m_size.x);
+        pen = pen + direction * (size * glyph.m_acWidths.y);
+    }
+}
+
+void PlatformRenderer::XYPrintString(const Vector2& position, const UnicodeString& text, const Rgba& colour,
+                                     float size, float rotationDegrees)
+{
+    XYPrintString(position, text, *theFontSystem->GetDefaultFont(), colour, size, rotationDegrees);
 }
 
 RenderContext* PlatformRenderer::CreateRenderContextForWindow(void* windowHandle, bool fullScreen)

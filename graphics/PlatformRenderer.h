@@ -18,15 +18,19 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "graphics/BlendFactor.h"
+#include "graphics/HorizontalAlignment.h"
+#include "graphics/VerticalAlignment.h"
 
 #include <string>
 #include <vector>
 
+class FontBitmap;
 class Image;
 class QuilPath;
 class RenderContext;
 class Texture;
 class TextureConfiguration;
+class UnicodeString;
 
 class PlatformRenderer : public SubsystemImplementation
 {
@@ -140,6 +144,29 @@ public:
     void DestroyRenderContext(RenderContext* context);
     void SetDefaultRenderContext(RenderContext* context);
 
+    // Alignment words, read without regard to case: "left", "right",
+    // "hcenter", "top", "bottom", "vcenter"; "center" alone is both centres,
+    // and beside a word of the other direction it centres this one.
+    static HorizontalAlignment GetHorizontalAlignmentFromString(const std::string& text);
+    static VerticalAlignment GetVerticalAlignmentFromString(const std::string& text);
+    // "None", or the vertical word and the horizontal word ("top left").
+    static std::string GetAlignmentDescription(const HorizontalAlignment& horizontal,
+                                               const VerticalAlignment& vertical);
+
+    // Prints the text in lines one size apart, broken to the box's width
+    // (the box does not limit the number of lines); the two characters
+    // backslash and n break a line too.
+    void PrintStringWordWrapped(const AABB2& box, const UnicodeString& text, const Rgba& colour, float size,
+                                const FontBitmap& font, HorizontalAlignment horizontal, VerticalAlignment vertical);
+    // One line from the position, its top-left corner. The pen moves along
+    // the angle (degrees); each glyph stays upright at the pen and is turned
+    // about its own centre.
+    void XYPrintString(const Vector2& position, const UnicodeString& text, const FontBitmap& font,
+                       const Rgba& colour, float size, float rotationDegrees);
+    // In the font system's default font.
+    void XYPrintString(const Vector2& position, const UnicodeString& text, const Rgba& colour, float size,
+                       float rotationDegrees);
+
     bool IsErrorScreenShown() const { return m_isErrorScreenShown; }
 
 protected:
@@ -160,9 +187,10 @@ protected:
     }
     // Drawn last in every frame. While the application lists an error it
     // fires "OnPauseGame" each frame and covers the picture in black with the
-    // oldest error's text; on the first frame without one it fires
-    // "OnUnpauseGame" once. Until the fonts exist the cover has no text, and
-    // until the cursor system draws custom cursors there is none to draw.
+    // oldest error's text, in the engine font at size 48, centred in the
+    // gameplay region; on the first frame without one it fires
+    // "OnUnpauseGame" once. Until the cursor system draws custom cursors
+    // there is none to draw.
     virtual void DisplayErrorMessagesIfAny();
     // The window's size in pixels: the current video mode's picture, which
     // is what the render window reports on the console.
@@ -180,9 +208,9 @@ protected:
     bool m_isErrorScreenShown = false;
 
 private:
-    // The render window's viewport once the game has set it up, else the
-    // whole window in pixels.
-    void CoverViewport();
+    // The render window's viewport and gameplay region once the game has set
+    // them up; before that both are the whole window, in pixels.
+    void GetErrorScreenBounds(AABB2& viewport, AABB2& gameplayRegion);
     // Clamps the rectangle into the window: its top-left and bottom-right.
     void ClipToWindow(const IntVector2& position, const IntVector2& size, IntVector2& topLeft,
                       IntVector2& bottomRight) const;

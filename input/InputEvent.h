@@ -8,6 +8,8 @@ public:
     {
         PRESSED = 1,
         RELEASED = 2,
+        // Sent again while a key stays held.
+        REPEATED = 3,
         // A typed character: the data is the character's code. Only the
         // host's keyboard produces it.
         CHARACTER = 4,

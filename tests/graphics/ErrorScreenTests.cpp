@@ -1,12 +1,18 @@
+#include "FontTestSupport.h"
+
 #include "core/Application.h"
 #include "core/EventConnection.h"
 #include "core/EventSystem.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
+#include "graphics/FontBitmap.h"
+#include "graphics/FontSystem.h"
+#include "graphics/VideoSubsystem.h"
 #include "platform/wii/QGXRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,5 +101,98 @@ TEST_F(ErrorScreenTest, TheCoverIsOpaqueBlackOverTheWholePicture)
     EXPECT_LE(minY, 0.0f);
     EXPECT_GE(maxX, static_cast<float>(window.x));
     EXPECT_GE(maxY, static_cast<float>(window.y));
+}
+
+// The error's text over the cover, with the game's engine font, on the
+// console's 640 x 480 picture (the whole window, as no render window is set up).
+class ErrorTextTest : public FontTestSupport::FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        AddEngineFont();
+        theFontSystem.Startup();
+        theVideoSystem.Create();
+        theVideoSystem.Startup();
+        renderer.Startup();
+        renderer.m_drawToo = true;
+    }
+    void TearDown() override
+    {
+        while (Application::Error* error = theApplication->GetErrorFromList())
+            theApplication->RemoveErrorFromList(error);
+        theVideoSystem.Shutdown();
+        theVideoSystem.DoDestroy();
+        FontTest::TearDown();
+    }
+
+    // The text the frame printed, read back from where its glyphs lie on
+    // the page. Spaces are left out: the one at a line break is not drawn.
+    std::string Frame()
+    {
+        renderer.m_quads.clear();
+        renderer.DisplayErrorMessagesIfAny();
+        const FontBitmap& font = *theFontSystem->GetEngineFont();
+        std::string text;
+        for (const FontTestSupport::GlyphRecordingRenderer::Quad& quad : renderer.m_quads)
+            for (char c = '!'; c <= '~'; ++c)
+                if (font.GetChar(static_cast<unsigned short>(c)).m_uvTopLeft == quad.texCoordMins)
+                    text += c;
+        return text;
+    }
+
+    FontTestSupport::GlyphRecordingRenderer renderer;
+    Application::Error disc{UnicodeString("The disc could not be read.")};
+    Application::Error nunchuk{UnicodeString("Please remove the Nunchuk.")};
+};
+
+TEST_F(ErrorTextTest, TheOldestErrorIsPrintedUntilItIsRemovedThenTheNext)
+{
+    theApplication->AddErrorToList(&disc);
+    theApplication->AddErrorToList(&nunchuk);
+    EXPECT_EQ(Frame(), "Thedisccouldnotberead.");
+    theApplication->RemoveErrorFromList(&disc);
+    EXPECT_EQ(Frame(), "PleaseremovetheNunchuk.");
+    theApplication->RemoveErrorFromList(&nunchuk);
+    EXPECT_TRUE(Frame().empty());
+}
+
+TEST_F(ErrorTextTest, TheTextIsWhiteAtSize48CentredInTheGameplayRegion)
+{
+    theApplication->AddErrorToList(&disc);
+    Frame();
+    ASSERT_FALSE(renderer.m_quads.empty());
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const FontTestSupport::GlyphRecordingRenderer::Quad& quad : renderer.m_quads) {
+        EXPECT_EQ(quad.colour, Rgba::WHITE);
+        EXPECT_FLOAT_EQ(quad.maxs.y - quad.mins.y, 48.0f);
+        left = std::min(left, quad.mins.x);
+        right = std::max(right, quad.maxs.x);
+        top = std::min(top, quad.mins.y);
+        bottom = std::max(bottom, quad.maxs.y);
+    }
+    // Two lines in 640 x 480: the text is wider than the picture at this size.
+    const float trailingRoom = 48.0f * theFontSystem->GetEngineFont()->GetChar('.').m_acWidths.y;
+    EXPECT_GT(right, 320.0f);
+    EXPECT_LT(left, 320.0f);
+    EXPECT_FLOAT_EQ(top, 240.0f - 48.0f);
+    EXPECT_FLOAT_EQ(bottom, 240.0f + 48.0f);
+    EXPECT_GE(left, 0.0f);
+    EXPECT_LE(right + trailingRoom, 640.0f);
+}
+
+TEST_F(ErrorTextTest, TheCoverIsDrawnBeforeTheText)
+{
+    GXRecorder recorder;
+    theGX->SetRecorder(&recorder);
+    theApplication->AddErrorToList(&disc);
+    Frame();
+    theGX->SetRecorder(nullptr);
+    ASSERT_GT(recorder.GetPrimitives().size(), 1u);
+    const GXRecorder::Primitive& cover = recorder.GetPrimitives().front();
+    for (const GXRecorder::Vertex& vertex : cover.vertices)
+        EXPECT_EQ(vertex.colour0.a, 255);
+    EXPECT_EQ(recorder.GetPrimitives().size(), renderer.m_quads.size() + 1);
 }
 }

@@ -1,0 +1,152 @@
+#include "animation/AnimSequence.h"
+
+#include "core/AssertionFailure.h"
+#include "core/StringUtils.h"
+#include "files/FileSystem.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+bool IsAlphaPlaneFrameName(const std::string& name)
+{
+    static const std::string suffix = "_alpha";
+    return name.size() >= suffix.size() && stricmp(name.substr(name.size() - suffix.size()), suffix) == 0;
+}
+}
+
+AnimSequence::Info::Info()
+{
+    if (theTextureManager.DoesExist())
+        m_textureConfiguration = theTextureManager->GetDefaultTextureConfiguration();
+}
+
+AnimSequence::AnimSequence(const Info& info)
+    : m_playbackRate(info.m_playbackRate),
+      m_isLooping(info.m_isLooping),
+      m_isSingleFrame(info.m_isSingleFrame),
+      m_weight(info.m_weight),
+      m_name(info.m_name),
+      m_files(info.m_files),
+      m_textureConfiguration(info.m_textureConfiguration)
+{
+    if (!m_isSingleFrame) {
+        for (const FileInfo& file : m_files) {
+            if (!GetTexturesForFiles(file.m_path, m_textureConfiguration, file.m_playBackwards,
+                                     info.m_shouldLoadOnCreation))
+                break;
+        }
+    } else if (!m_files.empty()) {
+        GetSingleFrameTexture(m_frames, m_files.front().m_path, m_textureConfiguration, info.m_shouldLoadOnCreation);
+    }
+    if (info.m_alwaysLoad)
+        SetToAlwaysLoad();
+}
+
+AnimSequence::~AnimSequence() = default;
+
+const QuilPath& AnimSequence::GetFileName() const
+{
+    static const QuilPath noFile;
+    return m_files.empty() ? noFile : m_files.front().m_path;
+}
+
+double AnimSequence::GetElapsedFrames(double time) const
+{
+    const double elapsed = std::trunc(static_cast<double>(m_playbackRate) * std::fabs(time));
+    return elapsed >= 0.0 ? elapsed : 0.0;
+}
+
+unsigned AnimSequence::GetFrame(double time) const
+{
+    if (m_frames.empty())
+        return 0;
+    const unsigned count = GetFrameCount();
+    const double elapsed = GetElapsedFrames(time);
+    unsigned frame;
+    if (elapsed < count)
+        frame = static_cast<unsigned>(elapsed);
+    else if (!m_isLooping)
+        frame = count - 1;
+    else
+        // Taken in double precision, so a long-running loop keeps wrapping
+        // where a 32-bit frame count would have overflowed.
+        frame = std::isfinite(elapsed) ? static_cast<unsigned>(std::fmod(elapsed, count)) : 0;
+    if (time < 0.0)
+        frame = m_isLooping ? count - 1 - frame : 0;
+    return frame;
+}
+
+Texture* AnimSequence::GetTexture(double time) const
+{
+    QUIL_ASSERT(!m_frames.empty(), "AnimSequence", "Sequence '%s' has no frame to show", m_name.c_str());
+    return m_frames[GetFrame(time)];
+}
+
+bool AnimSequence::HasFinishedPlaying(double time) const
+{
+    if (m_isLooping || m_frames.empty())
+        return false;
+    return GetFrame(time) >= GetFrameCount() - 1;
+}
+
+bool AnimSequence::IsCycleComplete(double time) const
+{
+    return m_frames.empty() || GetElapsedFrames(time) >= GetFrameCount();
+}
+
+void AnimSequence::SetToAlwaysLoad()
+{
+    for (Texture* texture : m_frames)
+        texture->SetToAlwaysLoad();
+}
+
+void AnimSequence::MarkRegistered() const
+{
+    for (const Texture* texture : m_frames)
+        theTextureManager->RegisterTexture(texture);
+}
+
+void AnimSequence::ForceLoadTextures()
+{
+    for (Texture* texture : m_frames)
+        texture->Load();
+}
+
+bool AnimSequence::GetTexturesForFiles(const QuilPath& path, const TextureConfiguration& configuration,
+                                       bool playBackwards, bool shouldLoad)
+{
+    // The name is a pattern as written: data may use pattern characters in it.
+    const std::set<QuilPath> listed = theFileSystem->GetFileList(
+        path.GetDirectoryPart(), path.GetFileNamePart() + ".*", false, PlatformFileSystem::SEARCH_FILES);
+
+    std::vector<Texture*> textures;
+    // One frame may be stored in several image formats; it is still one frame.
+    std::set<QuilPath> frameNames;
+    for (const QuilPath& file : listed) {
+        const QuilPath frameName = file.GetExtension().empty() ? file : file.GetWithoutExtension();
+        if (IsAlphaPlaneFrameName(frameName.GetFileNamePart()) || !frameNames.insert(frameName).second)
+            continue;
+        GetSingleFrameTexture(textures, frameName, configuration, shouldLoad);
+    }
+    if (textures.empty())
+        return false;
+    if (playBackwards)
+        std::reverse(textures.begin(), textures.end());
+    m_frames.insert(m_frames.end(), textures.begin(), textures.end());
+    return true;
+}
+
+bool AnimSequence::GetSingleFrameTexture(std::vector<Texture*>& textures, const QuilPath& path,
+                                         const TextureConfiguration& configuration, bool shouldLoad)
+{
+    Texture* texture = theTextureManager->GetTextureForName(path, &configuration, shouldLoad);
+    if (!texture)
+        return false;
+    textures.push_back(texture);
+    return true;
+}

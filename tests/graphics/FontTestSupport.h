@@ -1,0 +1,89 @@
+#pragma once
+// Fonts for tests: the fixture fonts of tests/data/fonts (and the engine
+// font of the game's data) copied into a fresh game-data folder, with plain
+// page textures, and the font system made over them. A renderer that keeps
+// every glyph quad it is asked to draw.
+#include "TextureTestSupport.h"
+
+#include "graphics/FontSystem.h"
+#include "platform/wii/QGXRenderer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace FontTestSupport
+{
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class FontTest : public TextureTestSupport::TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(QUIL_TEST_DATA_DIR "/fonts"))
+            if (entry.path().extension() == ".fontdef")
+                m_data.Write("locale/fonts/" + entry.path().filename().string(), ReadBytes(entry.path()));
+        for (const char* page : {"Unit_Common0", "Unit_English0", "Wrap_Common0", "Bom_Common0"})
+            m_data.Write(std::string("locale/fonts/") + page + ".tpl",
+                         TextureTestSupport::MakeTextureFile(100, 20, 255, 255, 255));
+        theFontSystem.Create();
+    }
+
+    void TearDown() override
+    {
+        theFontSystem->Shutdown();
+        theFontSystem.DoDestroy();
+        TextureTest::TearDown();
+    }
+
+    // The game's own engine font, as the error screen prints with it.
+    void AddEngineFont()
+    {
+        for (const char* file : {"Engine_Common.fontdef", "Engine_Common0.tpl"})
+            m_data.Write(std::string("locale/fonts/") + file,
+                         ReadBytes(std::string(QUIL_SOURCE_DIR "/data/locale/fonts/") + file));
+    }
+
+    static FontBitmap& Font(const char* name) { return *theFontSystem->GetFont(FontDescriptor(name, 0)); }
+};
+
+// Keeps the glyph quads instead of drawing them, unless told to draw too.
+class GlyphRecordingRenderer : public QGXRenderer
+{
+public:
+    struct Quad
+    {
+        const Texture* texture;
+        Vector2 mins;
+        Vector2 maxs;
+        Vector2 texCoordMins;
+        Vector2 texCoordMaxs;
+        float rotation;
+        Rgba colour;
+    };
+
+    using QGXRenderer::DisplayErrorMessagesIfAny;
+    using QGXRenderer::DrawTexturedRect2d;
+
+    void DrawTexturedRect2d(const Texture& texture, const Vector2& mins, const Vector2& maxs,
+                            const Vector2& texCoordMins, const Vector2& texCoordMaxs, float rotationDegrees,
+                            const Vector2& scale, const Rgba& colour) override
+    {
+        m_quads.push_back({&texture, mins, maxs, texCoordMins, texCoordMaxs, rotationDegrees, colour});
+        if (m_drawToo)
+            QGXRenderer::DrawTexturedRect2d(texture, mins, maxs, texCoordMins, texCoordMaxs, rotationDegrees, scale,
+                                            colour);
+    }
+
+    std::vector<Quad> m_quads;
+    bool m_drawToo = false;
+};
+}

@@ -1,0 +1,220 @@
+#include "FontTestSupport.h"
+
+#include "core/QuilException.h"
+#include "files/SyntaxErrorException.h"
+#include "graphics/FontBitmap.h"
+#include "graphics/FontSystem.h"
+#include "graphics/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace FontTestSupport;
+using TextureTestSupport::Data;
+
+namespace
+{
+using FontBitmapTest = FontTest;
+
+// The lines a wrapped text breaks into, as the printer walks them.
+std::vector<std::string> WrappedLines(const FontBitmap& font, const std::string& text, float width, float size)
+{
+    const UnicodeString lines = FontBitmap::ReplaceEscapedLineBreaks(UnicodeString(text));
+    std::vector<std::string> result;
+    int start = 0;
+    do {
+        const int end = font.GetLastCharForLine(start, width, lines, size);
+        result.push_back(lines.substr(start, end - start).GetStringVersion());
+        start = FontBitmap::GetNextLineStartCharPos(end, lines);
+    } while (start != 0);
+    return result;
+}
+
+TEST_F(FontBitmapTest, GlyphMetricsAreRelativeToTheGlyphHeightAndPagesAlwaysLoad)
+{
+    const FontBitmap& font = Font("Unit");
+    const FontBitmapChar& b = font.GetChar('b');
+    ASSERT_NE(b.m_texture, nullptr);
+    EXPECT_EQ(theTextureManager->GetNameForTexture(b.m_texture), Data("locale/fonts/Unit_Common0"));
+    EXPECT_TRUE(b.m_texture->IsAlwaysLoad());
+    EXPECT_EQ(b.m_texture, font.GetChar('a').m_texture);
+    EXPECT_EQ(b.m_uvTopLeft, Vector2(0.1f, 0.0f));
+    EXPECT_EQ(b.m_uvSize, Vector2(0.05f, 0.5f));
+    EXPECT_EQ(b.m_size, Vector2(0.5f, 1.0f));
+    EXPECT_EQ(b.m_acWidths, Vector2(0.1f, 0.1f));
+    // A property given twice keeps its last value; a missing one its default.
+    EXPECT_EQ(font.GetChar(' ').m_size, Vector2(0.3f, 1.0f));
+    EXPECT_EQ(font.GetChar(' ').m_acWidths, Vector2(0.0f, 0.0f));
+    EXPECT_EQ(font.GetChar('\\').m_size.x, 1.0f);
+    EXPECT_EQ(font.GetChar('"').m_size.x, 1.0f);
+    EXPECT_EQ(font.GetChar(0xE000).m_acWidths, Vector2(-0.2f, 0.0f));
+    // Without "FontPage" the page is -1, whose name ends in the character before '0'.
+    EXPECT_EQ(theTextureManager->GetNameForTexture(font.GetChar('x').m_texture), Data("locale/fonts/Unit_Common/"));
+}
+
+TEST_F(FontBitmapTest, TheLanguageFileOverridesAndExtendsTheCommonFile)
+{
+    const FontBitmap& font = Font("Unit");
+    EXPECT_EQ(font.GetChar('c').m_size, Vector2(1.0f, 1.0f));
+    EXPECT_EQ(font.GetChar('c').m_uvTopLeft, Vector2(0.2f, 0.5f));
+    EXPECT_EQ(theTextureManager->GetNameForTexture(font.GetChar('d').m_texture), Data("locale/fonts/Unit_English0"));
+}
+
+TEST_F(FontBitmapTest, MissingCharactersAndFontsMeasureNothing)
+{
+    const FontBitmap& font = Font("Unit");
+    EXPECT_EQ(&font.GetChar('z'), &FontBitmap::s_nullFontChar);
+    EXPECT_EQ(FontBitmap::s_nullFontChar.m_texture, nullptr);
+    EXPECT_FLOAT_EQ(font.CalcStringRenderSize(UnicodeString("ab"), 10.0f).x, 14.0f);
+    EXPECT_FLOAT_EQ(font.CalcStringRenderSize(UnicodeString("azzb\n"), 10.0f).x, 14.0f);
+    EXPECT_EQ(font.CalcStringRenderSize(UnicodeString("ab"), 10.0f).y, 10.0f);
+
+    const FontBitmap& none = Font("NoSuchFont");
+    EXPECT_EQ(none.CalcStringRenderSize(UnicodeString("abc"), 10.0f), Vector2(0.0f, 10.0f));
+}
+
+TEST_F(FontBitmapTest, AByteOrderMarkIsSkipped)
+{
+    EXPECT_EQ(Font("Bom").GetChar('a').m_size, Vector2(1.0f, 1.0f));
+}
+
+TEST_F(FontBitmapTest, AMalformedFileRaisesASyntaxErrorNamingFileAndLine)
+{
+    try {
+        Font("Broken");
+        FAIL() << "no exception";
+    } catch (const SyntaxErrorException& error) {
+        EXPECT_NE(error.GetMessage().find("line number 3"), std::string::npos) << error.GetMessage();
+        EXPECT_NE(error.GetMessage().find("locale/fonts/Broken_Common.fontdef"), std::string::npos)
+            << error.GetMessage();
+        EXPECT_NE(error.GetMessage().find("\"Valid FontChar property name\""), std::string::npos)
+            << error.GetMessage();
+    }
+    m_data.Write("locale/fonts/Unclosed_Common.fontdef", "Font { FontChar \"a\" { FontPage 0 }\n");
+    EXPECT_THROW(Font("Unclosed"), SyntaxErrorException);
+    m_data.Write("locale/fonts/NoFont_Common.fontdef", "Typeface { }\n");
+    EXPECT_THROW(Font("NoFont"), SyntaxErrorException);
+}
+
+TEST_F(FontBitmapTest, WordWrapBreaksAtTheLastSpaceOrBetweenCharacters)
+{
+    const FontBitmap& font = Font("Wrap");
+    struct Case
+    {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"ab cdef", 4.0f, {"ab", "cdef"}},
+        {"abcdefgh", 3.0f, {"ab", "cd", "ef", "gh"}},
+        {"abc", 3.0f, {"abc"}},
+        {"abc", 0.5f, {"a", "b", "c"}},
+        {"a  b", 10.0f, {"a  b"}},
+        {" ab cd", 3.0f, {" a", "b", "cd"}},
+        {"ab\ncd", 10.0f, {"ab", "cd"}},
+        {"ab\\ncd", 10.0f, {"ab", "cd"}},
+        {"a\n\nb", 10.0f, {"a", "", "b"}},
+        {"azzzzzzb", 2.0f, {"azzzzzzb"}},
+        // No room at all: one character a line, and the wrapping ends.
+        {"abc", 0.0f, {"a", "b", "c"}},
+        {"  abc", -1.0f, {" ", "a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrappedLines(font, c.text, c.width, 1.0f), c.lines) << c.text << " in " << c.width;
+        EXPECT_EQ(font.CalcStringWordWrappedHeight(UnicodeString(c.text), c.width, 1.0f),
+                  static_cast<float>(c.lines.size()))
+            << c.text << " in " << c.width;
+    }
+}
+
+TEST_F(FontBitmapTest, WrappedHeightCountsLines)
+{
+    const FontBitmap& font = Font("Wrap");
+    const std::pair<const char*, float> cases[] = {
+        {"", 0.0f}, {"abc\n", 10.0f}, {"\nabc", 20.0f}, {"a\n\nb", 30.0f}, {"a\\nb", 20.0f},
+    };
+    for (const auto& [text, height] : cases)
+        EXPECT_EQ(font.CalcStringWordWrappedHeight(UnicodeString(text), 100.0f, 10.0f), height) << text;
+}
+
+TEST_F(FontBitmapTest, FixedWidthNumeralsShareTheWidestAdvance)
+{
+    const FontBitmap& font = *theFontSystem->GetFont(FontDescriptor("Unit", FontDescriptor::FLAG_FIXED_WIDTH_NUMERALS));
+    EXPECT_NE(&font, &Font("Unit"));
+    // 7 advances 0.1 + 0.8 + 0.1; 1 only 0.4, so it gains 0.3 on each side.
+    EXPECT_FLOAT_EQ(font.CalcStringRenderSize(UnicodeString("1"), 10.0f).x, 10.0f);
+    EXPECT_FLOAT_EQ(font.GetChar('1').m_acWidths.x, 0.3f);
+    EXPECT_FLOAT_EQ(font.GetChar('1').m_acWidths.y, 0.3f);
+    EXPECT_EQ(font.GetChar('7').m_acWidths, Vector2(0.1f, 0.1f));
+    EXPECT_EQ(&font.GetChar('5'), &FontBitmap::s_nullFontChar);
+}
+
+using FontSystemTest = FontTest;
+
+TEST_F(FontSystemTest, FontsLoadOnceByNameWithoutRegardToCase)
+{
+    FontBitmap* font = theFontSystem->GetFont(FontDescriptor("Unit", 0));
+    EXPECT_EQ(theFontSystem->GetFont(FontDescriptor("UNIT", 0)), font);
+    EXPECT_EQ(font->GetName(), "Unit");
+    try {
+        theFontSystem->LoadFont(FontDescriptor("unit", 0));
+        FAIL() << "no exception";
+    } catch (const QuilException& error) {
+        EXPECT_EQ(error.GetMessage(), "FontSystem::LoadFont() was called on an already-loaded font (\"unit\")!");
+        EXPECT_EQ(error.GetTitle(), "Internal Engine Error - Font System");
+    }
+}
+
+TEST_F(FontSystemTest, TheDefaultFontIsTheEngineFontUntilOneIsSet)
+{
+    AddEngineFont();
+    theFontSystem.Startup();
+    FontBitmap* engine = theFontSystem->GetEngineFont();
+    EXPECT_EQ(engine, theFontSystem->GetFont(FontDescriptor(FontSystem::ENGINE_FONT_NAME, 0)));
+    EXPECT_EQ(theFontSystem->GetDefaultFont(), engine);
+    FontBitmap* unit = theFontSystem->GetFont(FontDescriptor("Unit", 0));
+    theFontSystem->SetDefaultFont(unit);
+    EXPECT_EQ(theFontSystem->GetDefaultFont(), unit);
+    EXPECT_FLOAT_EQ(theFontSystem->CalcStringRenderSize(UnicodeString("ab"), nullptr, 10.0f).x, 14.0f);
+    EXPECT_EQ(theFontSystem->CalcStringWordWrappedHeight(UnicodeString("ab"), 1.0f, nullptr, 10.0f), 20.0f);
+    EXPECT_GT(theFontSystem->CalcStringRenderSize(UnicodeString("ab"), engine, 10.0f).x, 0.0f);
+}
+
+TEST_F(FontSystemTest, TheEngineFontHasEveryPrintableCharacterAndTheButtons)
+{
+    AddEngineFont();
+    const FontBitmap& engine = Font(FontSystem::ENGINE_FONT_NAME);
+    for (unsigned short code = ' '; code <= '~'; ++code)
+        EXPECT_NE(&engine.GetChar(code), &FontBitmap::s_nullFontChar) << code;
+    for (unsigned short code = 0xE000; code <= 0xE005; ++code)
+        EXPECT_GT(engine.GetChar(code).m_uvSize.x, 0.0f) << code;
+}
+
+TEST_F(FontSystemTest, ABrokenEngineFontFailsStartup)
+{
+    m_data.Write("locale/fonts/Engine_Common.fontdef", "Font { FontChar \"a\" { Colour 1 } }");
+    EXPECT_THROW(theFontSystem->Startup(), SyntaxErrorException);
+}
+
+TEST(FontSystemDeathTest, NoEngineFontIsAFatalAssertion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FontSystem fonts;
+    EXPECT_EXIT(fonts.GetDefaultFont(), testing::ExitedWithCode(1), "m_engineFont was NULL");
+}
+
+TEST(FontSystemTokenTest, ButtonKeysArePrivateUseCharacters)
+{
+    std::map<std::string, UnicodeString> table;
+    FontSystem::AddPlatformCharacterTokens(table);
+    const char* const keys[] = {"#WII_BUTTON_A", "#WII_BUTTON_B",    "#WII_BUTTON_1",
+                                "#WII_BUTTON_2", "#WII_BUTTON_PLUS", "#WII_BUTTON_MINUS"};
+    ASSERT_EQ(table.size(), 6u);
+    unsigned short code = 0xE000;
+    for (const char* key : keys)
+        EXPECT_EQ(table[key], UnicodeString(1, code++)) << key;
+}
+}
