@@ -7,14 +7,19 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
+#include "graphics/Cursor.h"
+#include "graphics/CursorSubsystem.h"
 #include "graphics/DebugScopedTimer.h"
 #include "graphics/FontBitmap.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RenderContext.h"
+#include "graphics/Texture.h"
 #include "graphics/VideoDevice.h"
 #include "graphics/VideoMode.h"
 #include "graphics/VideoSubsystem.h"
+#include "input/InputDescription.h"
+#include "input/InputSubsystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +251,28 @@ void PlatformRenderer::DisplayErrorMessagesIfAny()
         theEventSystem->Fire("OnUnpauseGame", nullptr);
         m_isErrorScreenShown = false;
     }
+    RenderCustomCursor();
+}
+
+void PlatformRenderer::RenderCustomCursor()
+{
+    if (!theCursorSystem.IsReady() || !theInputSystem.IsReady())
+        return;
+    const Cursor* cursor = theCursorSystem->GetCurrentCursor();
+    if (!cursor || !theCursorSystem->IsCursorShown() || !theCursorSystem->ShouldDrawCustomCursor())
+        return;
+    const Texture* texture = cursor->GetTexture();
+    if (!texture)
+        return;
+
+    const Vector2 pointer = theInputSystem->GetVector2FromInputChannels(MouseX, MouseY);
+    const Vector2 size = texture->GetSize();
+    const Vector2 hotSpot(cursor->GetPointerPosition().x * size.x, cursor->GetPointerPosition().y * size.y);
+    const IntVector2 window = GetWindowSize();
+    SetCoordinateSystem2d(AABB2(0.0f, 0.0f, static_cast<float>(window.x), static_cast<float>(window.y)));
+    const Vector2 mins = pointer - hotSpot;
+    DrawTexturedRect2d(*texture, mins, mins + size, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), 0.0f,
+                       Vector2(1.0f, 1.0f), Rgba::WHITE);
 }
 
 void PlatformRenderer::GetErrorScreenBounds(AABB2& viewport, AABB2& gameplayRegion)

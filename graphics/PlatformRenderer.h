@@ -189,8 +189,8 @@ protected:
     // fires "OnPauseGame" each frame and covers the picture in black with the
     // oldest error's text, in the engine font at size 48, centred in the
     // gameplay region; on the first frame without one it fires
-    // "OnUnpauseGame" once. Until the cursor system draws custom cursors
-    // there is none to draw.
+    // "OnUnpauseGame" once. Frames without an error end with the custom
+    // cursor.
     virtual void DisplayErrorMessagesIfAny();
     // The window's size in pixels: the current video mode's picture, which
     // is what the render window reports on the console.
@@ -211,6 +211,10 @@ private:
     // The render window's viewport and gameplay region once the game has set
     // them up; before that both are the whole window, in pixels.
     void GetErrorScreenBounds(AABB2& viewport, AABB2& gameplayRegion);
+    // The cursor system's current cursor, when it is to be shown, with its
+    // pointer position at the pointer, in window pixels. The coordinate
+    // system is left so: the frame ends right after.
+    void RenderCustomCursor();
     // Clamps the rectangle into the window: its top-left and bottom-right.
     void ClipToWindow(const IntVector2& position, const IntVector2& size, IntVector2& topLeft,
                       IntVector2& bottomRight) const;

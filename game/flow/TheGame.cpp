@@ -3,6 +3,7 @@
 #include "animation/AnimSystem.h"
 #include "animation/EffectSystem.h"
 #include "console/BindSystem.h"
+#include "console/CommandSubsystem.h"
 #include "console/ConfigFileLoader.h"
 #include "console/DevConsoleSystem.h"
 #include "core/Application.h"
@@ -11,6 +12,7 @@
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
+#include "game/tracks/SceneRenderPass.h"
 #include "graphics/CursorSubsystem.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
@@ -49,6 +51,23 @@ AutoRegisteringSubsystem<TheGame> theGame("TheGame", UPDATE_QUEUE_GAME);
 TheGame::TheGame()
 {
     theApplication->SetGameDescription("Zarel 3", "Brindlecap", GetVersionString(), GetBuildNumber());
+}
+
+void TheGame::Startup()
+{
+    RegisterCommands();
+}
+
+void TheGame::RegisterCommands()
+{
+    theCommandSystem->RegisterCommand("TogglePass", Command_TogglePass,
+                                      "Turns a render pass on or off, just type 'TogglePass' with no args for list "
+                                      "of all passes and their states.",
+                                      "");
+    theCommandSystem->RegisterCommand("ToggleGroup", Command_ToggleGroup,
+                                      "Turns a render group on or off, just type 'ToggleGroup' with no args for "
+                                      "list of all groups and their states.",
+                                      "");
 }
 
 void TheGame::Update()

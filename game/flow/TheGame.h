@@ -10,10 +10,13 @@ class TheGame : public SubsystemImplementation
 public:
     TheGame();
 
-    void Startup() override {}
+    void Startup() override;
     void ThreadedLoadAfterStartup() override {}
     void Shutdown() override {}
     void Update() override;
+
+    // The game's console commands; the command system is running by then.
+    void RegisterCommands();
 };
 
 extern AutoRegisteringSubsystem<TheGame> theGame;

@@ -1,0 +1,168 @@
+#include "animation/EffectEmitter.h"
+
+#include "animation/EffectDefinition.h"
+#include "animation/EffectInstance.h"
+#include "animation/EffectSystem.h"
+#include "console/GameVarBool.h"
+#include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
+#include "core/StringUtils.h"
+#include "graphics/RendererSubsystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr float EMITTER_DEBUG_INNER_RADIUS = 3.0f;
+constexpr float EMITTER_DEBUG_OUTER_RADIUS = 10.0f;
+constexpr float EMITTER_DEBUG_LINE_LENGTH = 15.0f;
+constexpr float EMITTER_DEBUG_LINE_WIDTH = 3.0f;
+constexpr int EMITTER_DEBUG_CIRCLE_SEGMENTS = 32;
+}
+
+EffectEmitter::EffectEmitter(const Vector2& position, double orientationRadians)
+    : m_position(position), m_orientation(orientationRadians)
+{
+    QUIL_ASSERT(theEffectSystem.DoesExist(), "EffectEmitter",
+                "An effect emitter was made before the effect system exists.");
+    theEffectSystem->RegisterEmitter(this);
+}
+
+EffectEmitter::~EffectEmitter()
+{
+    // An emitter that outlives the system (a static one, say) has nothing
+    // left to leave.
+    if (theEffectSystem.DoesExist())
+        theEffectSystem->UnregisterEmitter(this);
+}
+
+void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* params)
+{
+    if (name.empty())
+        return;
+    const EffectDefinition* definition = theEffectSystem->GetEffectByName(name);
+    if (!definition) {
+        theLog->Printf(Rgba::RED, "Unknown effect definition '%s'", name.c_str());
+        return;
+    }
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Playing effect \"%s\"\n", name.c_str());
+    m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));
+}
+
+void EffectEmitter::DestroyAllEffects()
+{
+    m_effects.clear();
+}
+
+void EffectEmitter::DestroyEffectsByName(const std::string& name)
+{
+    std::erase_if(m_effects, [&name](const std::unique_ptr<EffectInstance>& effect) {
+        return stricmp(effect->GetDefinition().GetName(), name) == 0;
+    });
+}
+
+unsigned EffectEmitter::TakeOwnershipOfEffectsFromEmitter(EffectEmitter& other)
+{
+    if (&other == this)
+        return 0;
+    const unsigned moved = static_cast<unsigned>(other.m_effects.size());
+    for (std::unique_ptr<EffectInstance>& effect : other.m_effects) {
+        // The giver is usually destroyed next; nothing may keep pointing at it.
+        effect->OnEmitterHandOver(this);
+        m_effects.push_back(std::move(effect));
+    }
+    other.m_effects.clear();
+    return moved;
+}
+
+void EffectEmitter::AdvanceTime(double seconds)
+{
+    if (m_timeScale <= 0.0 || seconds <= 0.0)
+        return;
+    const double step = seconds * m_timeScale;
+
+    const Vector2 oldPosition = m_position;
+    m_position = m_position + m_velocity * static_cast<float>(step);
+    NotifyMove(oldPosition);
+    const double oldOrientation = m_orientation;
+    m_orientation += m_angularVelocity * step;
+    NotifyRotate(oldOrientation);
+
+    // By index and over the effects present at the start: a component may
+    // play a new effect here, which waits for the next step.
+    const std::size_t count = m_effects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_effects[i]->AdvanceTime(this, step))
+            m_effects[i].reset();
+    }
+    std::erase(m_effects, nullptr);
+}
+
+void EffectEmitter::SetPosition(const Vector2& position)
+{
+    const Vector2 oldPosition = m_position;
+    m_position = position;
+    NotifyMove(oldPosition);
+}
+
+void EffectEmitter::TranslatePosition(const Vector2& offset)
+{
+    SetPosition(m_position + offset);
+}
+
+void EffectEmitter::SetOrientationRadians(double radians)
+{
+    const double oldOrientation = m_orientation;
+    m_orientation = radians;
+    NotifyRotate(oldOrientation);
+}
+
+void EffectEmitter::RotateRelative(double radians)
+{
+    SetOrientationRadians(m_orientation + radians);
+}
+
+void EffectEmitter::StopEmitting()
+{
+    for (const std::unique_ptr<EffectInstance>& effect : m_effects) {
+        effect->StopEmitting();
+        effect->StopLoopingAllEffects();
+    }
+}
+
+void EffectEmitter::StopLoopingAllEffects()
+{
+    for (const std::unique_ptr<EffectInstance>& effect : m_effects)
+        effect->StopLoopingAllEffects();
+}
+
+void EffectEmitter::DrawVisibleAspects() const
+{
+    for (const std::unique_ptr<EffectInstance>& effect : m_effects)
+        effect->DrawVisibleAspects();
+    theRenderer->SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+
+    if (!gv_DebugEffects.Get())
+        return;
+    // Orientation 0 points up the screen, along negative y.
+    const double angle = m_orientation - std::numbers::pi / 2.0;
+    const Vector2 direction(static_cast<float>(EMITTER_DEBUG_LINE_LENGTH * std::cos(angle)),
+                            static_cast<float>(EMITTER_DEBUG_LINE_LENGTH * std::sin(angle)));
+    theRenderer->DrawCircle2d(m_position, EMITTER_DEBUG_INNER_RADIUS, Rgba::DARKGREEN, EMITTER_DEBUG_CIRCLE_SEGMENTS);
+    theRenderer->DrawCircle2d(m_position, EMITTER_DEBUG_OUTER_RADIUS, Rgba::PURPLE, EMITTER_DEBUG_CIRCLE_SEGMENTS);
+    theRenderer->DrawVector2d(m_position, m_position + direction, Rgba::BLACK, Rgba::WHITE, EMITTER_DEBUG_LINE_WIDTH);
+}
+
+void EffectEmitter::NotifyMove(const Vector2& oldPosition)
+{
+    for (const std::unique_ptr<EffectInstance>& effect : m_effects)
+        effect->OnEmitterMove(oldPosition, m_position);
+}
+
+void EffectEmitter::NotifyRotate(double oldRadians)
+{
+    for (const std::unique_ptr<EffectInstance>& effect : m_effects)
+        effect->OnEmitterRotate(oldRadians, m_orientation);
+}

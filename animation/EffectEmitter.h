@@ -1,0 +1,69 @@
+#pragma once
+// The handle through which game code plays effects. An owner plays effects
+// on it by name, moves and turns it, steps it by its own time step and draws
+// it where the effects belong. The emitter owns the effects it plays and
+// deletes each one when it reports that it has finished.
+//
+// Emitters register with the effect system from construction to destruction,
+// so that a reload of the effect files can empty every one of them; the
+// system must exist when an emitter is made.
+#include "core/Vector2.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class EffectInstance;
+class NamedParams;
+
+class EffectEmitter
+{
+public:
+    EffectEmitter(const Vector2& position, double orientationRadians);
+    ~EffectEmitter();
+    EffectEmitter(const EffectEmitter&) = delete;
+    EffectEmitter& operator=(const EffectEmitter&) = delete;
+
+    // An empty name does nothing; an unknown one is logged. The bag may be
+    // null and is read only during the call. The effect starts at the next
+    // time step.
+    void PlayEffect(const std::string& name, const NamedParams* params);
+    // At once, without letting anything play out.
+    void DestroyAllEffects();
+    void DestroyEffectsByName(const std::string& name);
+    // Moves the other emitter's effects, timelines and all, to the end of
+    // this one's list; returns how many moved.
+    unsigned TakeOwnershipOfEffectsFromEmitter(EffectEmitter& other);
+
+    void AdvanceTime(double seconds);
+    // Later steps are multiplied by the scale; 0 or less stops the emitter's time.
+    void SetTimeScale(double timeScale) { m_timeScale = timeScale; }
+
+    void SetPosition(const Vector2& position);
+    void TranslatePosition(const Vector2& offset);
+    const Vector2& GetPosition() const { return m_position; }
+    void SetOrientationRadians(double radians);
+    void RotateRelative(double radians);
+    double GetOrientationRadians() const { return m_orientation; }
+
+    // The effects emit nothing more and die out.
+    void StopEmitting();
+    // Looping effects finish their current cycle and end.
+    void StopLoopingAllEffects();
+
+    // Leaves the renderer in normal alpha blending.
+    void DrawVisibleAspects() const;
+
+    std::size_t GetEffectCount() const { return m_effects.size(); }
+
+private:
+    void NotifyMove(const Vector2& oldPosition);
+    void NotifyRotate(double oldRadians);
+
+    std::vector<std::unique_ptr<EffectInstance>> m_effects;
+    Vector2 m_position;
+    Vector2 m_velocity;
+    double m_orientation;
+    double m_angularVelocity = 0.0;
+    double m_timeScale = 1.0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// A scene's drawing for one frame. Level objects never draw themselves
+// during a scene's frame: each enqueues small draw commands of its own, which
+// the queue owns. The queue is then thinned by pass and group, sorted by
+// pass, depth and texture, drawn and cleared. Main thread only.
+#include "game/tracks/SceneRenderPass.h"
+
+#include <string>
+#include <vector>
+
+class Texture;
+
+class RenderQueue
+{
+public:
+    class RenderCommand
+    {
+    public:
+        virtual ~RenderCommand() = default;
+        virtual void Draw() const = 0;
+        virtual SceneRenderPass GetPass() const { return RENDER_PASS_BACKGROUND_BELOW_BALLS; }
+        // The order within a pass, lower first.
+        virtual float GetDepth() const = 0;
+        // Only an identity for ordering: draws of one texture stay together.
+        virtual const Texture* GetTexture() const { return nullptr; }
+        // Null for no group.
+        virtual const char* GetGroup() const { return nullptr; }
+
+        // The queue's ordering: pass, then depth, then texture address.
+        static bool ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second);
+    };
+
+    RenderQueue() = default;
+    // Deletes the commands still held, should an owner not have cleared it.
+    ~RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
+    // Takes ownership; appended at the end.
+    void Enqueue(RenderCommand* command);
+    // Stable: commands that tie keep their enqueue order.
+    void Sort();
+    void Render() const;
+    void Clear();
+    void RemovePass(int pass);
+    // Compared without regard to case; commands without a group stay.
+    void RemoveGroup(const std::string& group);
+
+private:
+    std::vector<RenderCommand*> m_commands;
+};
