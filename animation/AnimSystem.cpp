@@ -175,7 +175,7 @@ AnimSequence* AnimSystem::PickSequence(const std::string& name)
     if (found == m_sequences.end())
         return nullptr;
     const SequenceEntry& entry = found->second;
-    const float pick = entry.m_totalWeight * (static_cast<float>(Random::Next()) / static_cast<float>(Random::MAX));
+    const float pick = RandomFloat(entry.m_totalWeight);
     float runningWeight = 0.0f;
     for (const std::unique_ptr<AnimSequence>& sequence : entry.m_sequences) {
         runningWeight += sequence->GetWeight();

@@ -15,7 +15,7 @@ constinit const FloatInterval FloatInterval::NORMAL = [] {
 
 float FloatInterval::GetRandomValue() const
 {
-    const float fraction = static_cast<float>(Random::Next()) / static_cast<float>(Random::MAX);
+    const float fraction = RandomFloat();
     return m_min + (m_max - m_min) * fraction;
 }
 

@@ -36,3 +36,13 @@ void Random::SetSourceForTesting(std::function<int()> source)
     delete s_testSource;
     s_testSource = source ? new std::function<int()>(std::move(source)) : nullptr;
 }
+
+float RandomFloat()
+{
+    return static_cast<float>(Random::Next()) / static_cast<float>(Random::MAX);
+}
+
+float RandomFloat(float scale)
+{
+    return scale * RandomFloat();
+}

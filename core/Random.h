@@ -16,3 +16,8 @@ public:
     // Replaces the generator until called again with an empty function.
     static void SetSourceForTesting(std::function<int()> source);
 };
+
+// 0.0 to 1.0, both ends included: Random::Next() / 32767 in single precision.
+float RandomFloat();
+// The scale times RandomFloat().
+float RandomFloat(float scale);

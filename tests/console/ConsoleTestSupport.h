@@ -34,7 +34,8 @@ namespace ConsoleTestSupport
 {
 using FileTestSupport::TempFolder;
 
-// One Printf: its text and its colour by name ("red", "white", "grey").
+// One Printf: its text and its colour by name ("red", "white", "grey",
+// "yellow").
 struct LogEntry
 {
     std::string colour;
@@ -50,6 +51,7 @@ inline std::ostream& operator<<(std::ostream& stream, const LogEntry& entry)
 inline LogEntry Red(const std::string& text) { return {"red", text}; }
 inline LogEntry White(const std::string& text) { return {"white", text}; }
 inline LogEntry Grey(const std::string& text) { return {"grey", text}; }
+inline LogEntry Yellow(const std::string& text) { return {"yellow", text}; }
 
 // Records every Printf from its construction to its destruction, on any
 // thread, through the log's "Log" event.
@@ -63,9 +65,10 @@ public:
             Rgba colour;
             params.GetParam("Text", &text);
             params.GetParam("Color", &colour);
-            const std::string name = colour == Rgba::RED     ? "red"
-                                     : colour == Rgba::WHITE ? "white"
+            const std::string name = colour == Rgba::RED         ? "red"
+                                     : colour == Rgba::WHITE     ? "white"
                                      : colour == Rgba::LIGHTGREY ? "grey"
+                                     : colour == Rgba::YELLOW    ? "yellow"
                                                                  : "other";
             std::lock_guard<std::mutex> lock(m_mutex);
             m_entries.push_back({name, text});

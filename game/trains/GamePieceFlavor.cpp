@@ -1,0 +1,231 @@
+#include "game/trains/GamePieceFlavor.h"
+
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "core/NamedParams.h"
+#include "core/Random.h"
+#include "core/StringUtils.h"
+#include "files/LocalizedString.h"
+#include "game/results/StatsManager.h"
+#include "game/trains/GamePieceFlavorParser.h"
+#include "profiles/Zarel3ProfileData.h"
+
+#include <algorithm>
+
+std::map<std::string, GamePieceFlavor::BallSet> GamePieceFlavor::s_ballSets;
+std::atomic<const GamePieceFlavor::BallSet*> GamePieceFlavor::s_currentBallSet = nullptr;
+std::vector<std::string> GamePieceFlavor::s_fullFlavorList;
+
+namespace
+{
+const char* const DEFAULT_BALL_SET = "normal";
+
+// The set the shop's purchase and use act on; lower case.
+std::string s_selectedBallSetName = DEFAULT_BALL_SET;
+std::vector<EventConnection> s_ballSetEventConnections;
+
+std::string ReadStringParam(const NamedParams& params, const std::string& name)
+{
+    std::string value;
+    params.GetParam(name, &value);
+    return value;
+}
+
+void FireShopEvent(const std::string& event)
+{
+    theEventSystem->Fire(event, nullptr);
+}
+
+// The score that unlocks sets: the level being played plus the total.
+int GetBallSetUnlockScore()
+{
+    return static_cast<int>(theStats->GetTempLevelStat(0) + theStats->GetGlobalStat(2));
+}
+
+bool IsBallSetOwned(const std::string& name)
+{
+    const std::vector<std::string>& owned = theZarel3ProfileData->GetOwnedBallSetList();
+    return std::find(owned.begin(), owned.end(), name) != owned.end();
+}
+}
+
+bool GamePieceFlavor::DoesMatch(const GamePieceFlavor& other) const
+{
+    if (IsValid() && other.IsValid() && stricmp(m_def->m_name, other.m_def->m_name) == 0)
+        return true;
+    return IsWild() || other.IsWild();
+}
+
+std::string GamePieceFlavor::GetName() const
+{
+    return m_def ? m_def->m_name : std::string();
+}
+
+Rgba GamePieceFlavor::GetTint() const
+{
+    return m_def ? m_def->m_tint : Rgba::WHITE;
+}
+
+std::string GamePieceFlavor::GetAnimName(Animation_t kind) const
+{
+    if (!m_def)
+        return std::string();
+    const auto found = m_def->m_animNames.find(kind);
+    return found == m_def->m_animNames.end() ? std::string() : found->second;
+}
+
+GamePieceFlavor GamePieceFlavor::GetSpecificFlavor(const std::string& name)
+{
+    const BallSet* current = s_currentBallSet;
+    if (!current)
+        return GamePieceFlavor();
+    const auto found = current->m_flavors.find(LowerCase(name));
+    return found == current->m_flavors.end() ? GamePieceFlavor() : GamePieceFlavor(&found->second);
+}
+
+GamePieceFlavor GamePieceFlavor::GetRandomFlavor(const std::vector<std::string>& names)
+{
+    const BallSet* current = s_currentBallSet;
+    if (!current)
+        return GamePieceFlavor();
+    const auto isInSet = [current](const std::string& name) { return current->m_flavors.count(LowerCase(name)) != 0; };
+    if (std::none_of(names.begin(), names.end(), isInSet)) {
+        theLog->Printf(Rgba::RED, "None of the %zu flavors asked for is in the ball set '%s'.\n", names.size(),
+                       current->m_name.c_str());
+        return GamePieceFlavor();
+    }
+
+    // A name the set lacks is dropped once it has been drawn, so that the
+    // draws end even with a generator that keeps hitting it.
+    std::vector<std::string> candidates = names;
+    for (;;) {
+        const std::size_t index = static_cast<std::size_t>(Random::Next()) % candidates.size();
+        const GamePieceFlavor flavor = GetSpecificFlavor(candidates[index]);
+        if (flavor.IsValid())
+            return flavor;
+        theLog->Printf(Rgba::RED, "Could not find flavor named %s.\n", candidates[index].c_str());
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+const std::string& GamePieceFlavor::GetCurrentSetSoundPostfix()
+{
+    static const std::string s_none;
+    const BallSet* current = s_currentBallSet;
+    return current ? current->m_soundPostfix : s_none;
+}
+
+void GamePieceFlavor::LoadFlavors(const std::string& fileName)
+{
+    s_ballSetEventConnections.push_back(theEventSystem->Register("SelectBallSetForPurchase", OnSelectBallSetForPurchase));
+    s_ballSetEventConnections.push_back(theEventSystem->Register("ChangeBallSet", OnChangeBallSet));
+    s_ballSetEventConnections.push_back(theEventSystem->Register("PurchaseSelectedBallSet", OnPurchaseSelectedBallSet));
+    s_ballSetEventConnections.push_back(theEventSystem->Register("UseSelectedBallSet", OnUseSelectedBallSet));
+
+    GamePieceFlavorParser::Parse(fileName);
+    if (!s_ballSets.empty())
+        s_currentBallSet = &s_ballSets.begin()->second;
+}
+
+const GamePieceFlavor::BallSet* GamePieceFlavor::FindBallSet(const std::string& name)
+{
+    const auto found = s_ballSets.find(LowerCase(name));
+    return found == s_ballSets.end() ? nullptr : &found->second;
+}
+
+void GamePieceFlavor::OnChangeBallSet(const NamedParams& params)
+{
+    const std::string name = ReadStringParam(params, "Params");
+    if (const BallSet* ballSet = FindBallSet(name))
+        s_currentBallSet = ballSet;
+    else
+        theLog->Printf(Rgba::YELLOW, "Tried to set the ball set to use an unknown set name '%s'\n", name.c_str());
+}
+
+void GamePieceFlavor::OnSelectBallSetForPurchase(const NamedParams& params)
+{
+    const std::string requested = ReadStringParam(params, "Params");
+    const BallSet* ballSet = FindBallSet(requested);
+    if (!ballSet) {
+        theLog->Printf(Rgba::YELLOW, "Requested an unknown set name '%s'\n", requested.c_str());
+        return;
+    }
+
+    NamedParams display;
+    display.SetParam("Text", ballSet->m_displayName);
+    theEventSystem->Fire("UIDisplayItemName", &display);
+    display.SetParam("Text", ballSet->m_description);
+    theEventSystem->Fire("UIDisplayItemDescription", &display);
+
+    if (IsBallSetOwned(ballSet->m_name)) {
+        display.SetParam<std::string>("Text", " ");
+        theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
+        theEventSystem->Fire("UIDisplayItemCost", &display);
+        FireShopEvent("DisablePurchaseItemButton");
+        FireShopEvent("EnableUseItemButton");
+        FireShopEvent(stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0 ? "UISetItemIsInUse"
+                                                                                      : "UISetItemIsOwned");
+    } else {
+        display.SetParam("Text", LocalizedString(ballSet->m_pointsRequired, "%d"));
+        theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
+        display.SetParam("Text", LocalizedString(ballSet->m_cost, "%d"));
+        theEventSystem->Fire("UIDisplayItemCost", &display);
+        FireShopEvent("DisableUseItemButton");
+        const int score = GetBallSetUnlockScore();
+        const int coins = static_cast<int>(theStats->GetNumAnkhCoins());
+        const bool isUnlocked = score >= ballSet->m_pointsRequired;
+        FireShopEvent(isUnlocked && coins >= ballSet->m_cost ? "EnablePurchaseItemButton" : "DisablePurchaseItemButton");
+        FireShopEvent(isUnlocked ? "UISetItemIsUnlocked" : "UISetItemIsLocked");
+    }
+    s_selectedBallSetName = ballSet->m_name;
+}
+
+void GamePieceFlavor::OnPurchaseSelectedBallSet(const NamedParams&)
+{
+    const BallSet* ballSet = FindBallSet(s_selectedBallSetName);
+    if (!ballSet) {
+        theLog->Printf(Rgba::YELLOW, "Requested an unknown set name '%s'\n", s_selectedBallSetName.c_str());
+        return;
+    }
+    // The purchase button is only a hint: the console's "Event" or a button
+    // left enabled can ask for any set, and the coins must never go negative.
+    const char* refusal = IsBallSetOwned(ballSet->m_name)                          ? "it is owned already"
+                          : GetBallSetUnlockScore() < ballSet->m_pointsRequired    ? "it is still locked"
+                          : static_cast<int>(theStats->GetNumAnkhCoins()) < ballSet->m_cost ? "there are too few coins"
+                                                                                            : nullptr;
+    if (refusal) {
+        theLog->Printf(Rgba::YELLOW, "Did not purchase the ball set '%s': %s\n", ballSet->m_name.c_str(), refusal);
+        return;
+    }
+
+    theZarel3ProfileData->AddBallSet(ballSet->m_name);
+    NamedParams coins;
+    coins.SetParam("AnkhCoins", -ballSet->m_cost);
+    theEventSystem->Fire("AddToAnkhCoins", &coins);
+    theStats->PushAnkhCoinsToUI();
+}
+
+void GamePieceFlavor::OnUseSelectedBallSet(const NamedParams&)
+{
+    NamedParams params;
+    params.SetParam("Params", s_selectedBallSetName);
+    theEventSystem->Fire("ChangeBallSet", &params);
+}
+
+int GamePieceFlavor::GetNumberOfUnlockedBallSetsAtScore(int score)
+{
+    return static_cast<int>(std::count_if(s_ballSets.begin(), s_ballSets.end(), [score](const auto& entry) {
+        return entry.second.m_pointsRequired <= score;
+    }));
+}
+
+void GamePieceFlavor::UnloadForTesting()
+{
+    for (const EventConnection& connection : s_ballSetEventConnections)
+        connection.Disconnect();
+    s_ballSetEventConnections.clear();
+    s_currentBallSet = nullptr;
+    s_ballSets.clear();
+    s_fullFlavorList.clear();
+    s_selectedBallSetName = DEFAULT_BALL_SET;
+}

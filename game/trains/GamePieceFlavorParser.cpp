@@ -1,0 +1,66 @@
+#include "game/trains/GamePieceFlavorParser.h"
+
+#include "animation/AnimSystem.h"
+#include "core/StringUtils.h"
+#include "files/GameDataParser.h"
+#include "files/ParseBuffer.h"
+#include "files/QuilPath.h"
+
+#include <algorithm>
+
+namespace
+{
+void ValidateBallRollAnim(const std::string& name)
+{
+    if (!theAnimSystem->PickSequence(name))
+        throw GameDataParser::ValidationError("Could not find ball roll anim name '" + name + "'.");
+}
+}
+
+void GamePieceFlavorParser::Parse(const std::string& fileName)
+{
+    GameDataParser parser(QuilPath("GameDataPath", fileName));
+    parser.AddRequiredHandler("AvailableFlavors", ParseAvailableFlavors).AddRequiredHandler("Set", ParseBallSet);
+    parser.ParseToEndOfFile();
+}
+
+void GamePieceFlavorParser::ParseAvailableFlavors(ParseBuffer& buffer)
+{
+    buffer.ParseExpectedToken('{');
+    // A file that ends inside the block fails on the missing "}".
+    for (char next = buffer.AdvanceToNextToken(); next != '}' && next != '\0'; next = buffer.AdvanceToNextToken())
+        GamePieceFlavor::s_fullFlavorList.push_back(LowerCase(buffer.ParseWord()));
+    buffer.ParseExpectedToken('}');
+}
+
+void GamePieceFlavorParser::ParseBallSet(ParseBuffer& buffer)
+{
+    GamePieceFlavor::BallSet ballSet(LowerCase(buffer.ParseQuotedString(false)));
+    GameDataParser block(buffer);
+    block.AddRequiredValue("DisplayName", &ballSet.m_displayName)
+        .AddRequiredValue("Description", &ballSet.m_description)
+        .AddRequiredValue("Cost", &ballSet.m_cost)
+        .AddRequiredValue("PointsRequired", &ballSet.m_pointsRequired)
+        .AddOptionalValue("SetSoundsPostfix", &ballSet.m_soundPostfix)
+        .AddRequiredHandler("Flavor", [&ballSet](ParseBuffer& flavorBuffer) { ParseFlavorDef(flavorBuffer, ballSet); });
+    block.ParseBlock();
+    GamePieceFlavor::s_ballSets.emplace(ballSet.m_name, std::move(ballSet));
+}
+
+void GamePieceFlavorParser::ParseFlavorDef(ParseBuffer& buffer, GamePieceFlavor::BallSet& ballSet)
+{
+    const std::string name = LowerCase(buffer.ParseWord());
+    const std::vector<std::string>& known = GamePieceFlavor::s_fullFlavorList;
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        throw GameDataParser::ValidationError("Error while parsing ball set description, unknown flavor '" + name +
+                                              "' found.");
+
+    GamePieceFlavor::GamePieceFlavorDef def(name);
+    std::string rollAnim;
+    GameDataParser block(buffer);
+    block.AddRequiredValue("Tint", &def.m_tint).AddRequiredValue("BallRollAnim", &rollAnim, ValidateBallRollAnim);
+    block.ParseBlock();
+    def.m_animNames[GamePieceFlavor::BallRoll] = rollAnim;
+    def.m_isWild = name == "wild";
+    ballSet.m_flavors.emplace(name, std::move(def));
+}
