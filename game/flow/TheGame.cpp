@@ -7,11 +7,15 @@
 #include "console/ConfigFileLoader.h"
 #include "console/DevConsoleSystem.h"
 #include "core/Application.h"
+#include "core/AssertionFailure.h"
 #include "core/EngineGameVars.h"
+#include "core/LogSystem.h"
+#include "core/QuilException.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
+#include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
 #include "graphics/CursorSubsystem.h"
 #include "graphics/FontSystem.h"
@@ -56,6 +60,18 @@ TheGame::TheGame()
 void TheGame::Startup()
 {
     RegisterCommands();
+}
+
+void TheGame::ThreadedLoadAfterStartup()
+{
+    try {
+        theLog->Printf("Loading game piece flavors...\n");
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    } catch (const QuilException& error) {
+        // The game cannot run without its definitions; the reader's message
+        // says what to mend.
+        QUIL_FAIL("TheGame", "%s", error.GetMessage().c_str());
+    }
 }
 
 void TheGame::RegisterCommands()

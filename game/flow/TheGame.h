@@ -11,7 +11,9 @@ public:
     TheGame();
 
     void Startup() override;
-    void ThreadedLoadAfterStartup() override {}
+    // Reads the game's definition files. A broken file ends the program
+    // with a report of the reader's message (file, line and key).
+    void ThreadedLoadAfterStartup() override;
     void Shutdown() override {}
     void Update() override;
 

@@ -156,6 +156,18 @@ TEST_F(FloatIntervalTest, NormalStaysWithinZeroAndOne)
     }
 }
 
+TEST_F(FloatIntervalTest, RandomFloatIsTheDrawOver32767InSinglePrecision)
+{
+    for (const int draw : {0, 1, 16384, 32766, 32767}) {
+        Random::SetSourceForTesting([draw] { return draw; });
+        const float expected = static_cast<float>(draw) / 32767.0f;
+        EXPECT_EQ(RandomFloat(), expected) << draw;
+        EXPECT_EQ(RandomFloat(-2.5f), -2.5f * expected) << draw;
+    }
+    Random::SetSourceForTesting([] { return 32767; });
+    EXPECT_EQ(RandomFloat(), 1.0f);
+}
+
 namespace
 {
 template <class T>
