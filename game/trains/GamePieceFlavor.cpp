@@ -18,20 +18,20 @@ std::vector<std::string> GamePieceFlavor::s_fullFlavorList;
 
 namespace
 {
-const char* const DEFAULT_BALL_SET = "normal";
+const char* const FIRST_SELECTED_BALL_SET = "normal";
 
 // The set the shop's purchase and use act on; lower case.
-std::string s_selectedBallSetName = DEFAULT_BALL_SET;
+std::string s_selectedBallSetName = FIRST_SELECTED_BALL_SET;
 std::vector<EventConnection> s_ballSetEventConnections;
 
-std::string ReadStringParam(const NamedParams& params, const std::string& name)
+std::string ReadBallSetParam(const NamedParams& params, const std::string& name)
 {
     std::string value;
     params.GetParam(name, &value);
     return value;
 }
 
-void FireShopEvent(const std::string& event)
+void FireBallSetShopEvent(const std::string& event)
 {
     theEventSystem->Fire(event, nullptr);
 }
@@ -135,7 +135,7 @@ const GamePieceFlavor::BallSet* GamePieceFlavor::FindBallSet(const std::string& 
 
 void GamePieceFlavor::OnChangeBallSet(const NamedParams& params)
 {
-    const std::string name = ReadStringParam(params, "Params");
+    const std::string name = ReadBallSetParam(params, "Params");
     if (const BallSet* ballSet = FindBallSet(name))
         s_currentBallSet = ballSet;
     else
@@ -144,7 +144,7 @@ void GamePieceFlavor::OnChangeBallSet(const NamedParams& params)
 
 void GamePieceFlavor::OnSelectBallSetForPurchase(const NamedParams& params)
 {
-    const std::string requested = ReadStringParam(params, "Params");
+    const std::string requested = ReadBallSetParam(params, "Params");
     const BallSet* ballSet = FindBallSet(requested);
     if (!ballSet) {
         theLog->Printf(Rgba::YELLOW, "Requested an unknown set name '%s'\n", requested.c_str());
@@ -161,21 +161,21 @@ void GamePieceFlavor::OnSelectBallSetForPurchase(const NamedParams& params)
         display.SetParam<std::string>("Text", " ");
         theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
         theEventSystem->Fire("UIDisplayItemCost", &display);
-        FireShopEvent("DisablePurchaseItemButton");
-        FireShopEvent("EnableUseItemButton");
-        FireShopEvent(stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0 ? "UISetItemIsInUse"
+        FireBallSetShopEvent("DisablePurchaseItemButton");
+        FireBallSetShopEvent("EnableUseItemButton");
+        FireBallSetShopEvent(stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0 ? "UISetItemIsInUse"
                                                                                       : "UISetItemIsOwned");
     } else {
         display.SetParam("Text", LocalizedString(ballSet->m_pointsRequired, "%d"));
         theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
         display.SetParam("Text", LocalizedString(ballSet->m_cost, "%d"));
         theEventSystem->Fire("UIDisplayItemCost", &display);
-        FireShopEvent("DisableUseItemButton");
+        FireBallSetShopEvent("DisableUseItemButton");
         const int score = GetBallSetUnlockScore();
         const int coins = static_cast<int>(theStats->GetNumAnkhCoins());
         const bool isUnlocked = score >= ballSet->m_pointsRequired;
-        FireShopEvent(isUnlocked && coins >= ballSet->m_cost ? "EnablePurchaseItemButton" : "DisablePurchaseItemButton");
-        FireShopEvent(isUnlocked ? "UISetItemIsUnlocked" : "UISetItemIsLocked");
+        FireBallSetShopEvent(isUnlocked && coins >= ballSet->m_cost ? "EnablePurchaseItemButton" : "DisablePurchaseItemButton");
+        FireBallSetShopEvent(isUnlocked ? "UISetItemIsUnlocked" : "UISetItemIsLocked");
     }
     s_selectedBallSetName = ballSet->m_name;
 }
@@ -227,5 +227,5 @@ void GamePieceFlavor::UnloadForTesting()
     s_currentBallSet = nullptr;
     s_ballSets.clear();
     s_fullFlavorList.clear();
-    s_selectedBallSetName = DEFAULT_BALL_SET;
+    s_selectedBallSetName = FIRST_SELECTED_BALL_SET;
 }
