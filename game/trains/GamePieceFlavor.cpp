@@ -11,6 +11,7 @@
 #include "profiles/Zarel3ProfileData.h"
 
 #include <algorithm>
+#include <utility>
 
 std::map<std::string, GamePieceFlavor::BallSet> GamePieceFlavor::s_ballSets;
 std::atomic<const GamePieceFlavor::BallSet*> GamePieceFlavor::s_currentBallSet = nullptr;
@@ -117,10 +118,14 @@ const std::string& GamePieceFlavor::GetCurrentSetSoundPostfix()
 
 void GamePieceFlavor::LoadFlavors(const std::string& fileName)
 {
-    s_ballSetEventConnections.push_back(theEventSystem->Register("SelectBallSetForPurchase", OnSelectBallSetForPurchase));
-    s_ballSetEventConnections.push_back(theEventSystem->Register("ChangeBallSet", OnChangeBallSet));
-    s_ballSetEventConnections.push_back(theEventSystem->Register("PurchaseSelectedBallSet", OnPurchaseSelectedBallSet));
-    s_ballSetEventConnections.push_back(theEventSystem->Register("UseSelectedBallSet", OnUseSelectedBallSet));
+    const std::pair<const char*, void (*)(const NamedParams&)> handlers[] = {
+        {"SelectBallSetForPurchase", OnSelectBallSetForPurchase},
+        {"ChangeBallSet", OnChangeBallSet},
+        {"PurchaseSelectedBallSet", OnPurchaseSelectedBallSet},
+        {"UseSelectedBallSet", OnUseSelectedBallSet},
+    };
+    for (const auto& [event, handler] : handlers)
+        s_ballSetEventConnections.push_back(theEventSystem->Register(event, handler));
 
     GamePieceFlavorParser::Parse(fileName);
     if (!s_ballSets.empty())
@@ -163,8 +168,8 @@ void GamePieceFlavor::OnSelectBallSetForPurchase(const NamedParams& params)
         theEventSystem->Fire("UIDisplayItemCost", &display);
         FireBallSetShopEvent("DisablePurchaseItemButton");
         FireBallSetShopEvent("EnableUseItemButton");
-        FireBallSetShopEvent(stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0 ? "UISetItemIsInUse"
-                                                                                      : "UISetItemIsOwned");
+        const bool isInUse = stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0;
+        FireBallSetShopEvent(isInUse ? "UISetItemIsInUse" : "UISetItemIsOwned");
     } else {
         display.SetParam("Text", LocalizedString(ballSet->m_pointsRequired, "%d"));
         theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
@@ -174,7 +179,8 @@ void GamePieceFlavor::OnSelectBallSetForPurchase(const NamedParams& params)
         const int score = GetBallSetUnlockScore();
         const int coins = static_cast<int>(theStats->GetNumAnkhCoins());
         const bool isUnlocked = score >= ballSet->m_pointsRequired;
-        FireBallSetShopEvent(isUnlocked && coins >= ballSet->m_cost ? "EnablePurchaseItemButton" : "DisablePurchaseItemButton");
+        const bool canBuy = isUnlocked && coins >= ballSet->m_cost;
+        FireBallSetShopEvent(canBuy ? "EnablePurchaseItemButton" : "DisablePurchaseItemButton");
         FireBallSetShopEvent(isUnlocked ? "UISetItemIsUnlocked" : "UISetItemIsLocked");
     }
     s_selectedBallSetName = ballSet->m_name;
@@ -189,10 +195,13 @@ void GamePieceFlavor::OnPurchaseSelectedBallSet(const NamedParams&)
     }
     // The purchase button is only a hint: the console's "Event" or a button
     // left enabled can ask for any set, and the coins must never go negative.
-    const char* refusal = IsBallSetOwned(ballSet->m_name)                          ? "it is owned already"
-                          : GetBallSetUnlockScore() < ballSet->m_pointsRequired    ? "it is still locked"
-                          : static_cast<int>(theStats->GetNumAnkhCoins()) < ballSet->m_cost ? "there are too few coins"
-                                                                                            : nullptr;
+    const char* refusal = nullptr;
+    if (IsBallSetOwned(ballSet->m_name))
+        refusal = "it is owned already";
+    else if (GetBallSetUnlockScore() < ballSet->m_pointsRequired)
+        refusal = "it is still locked";
+    else if (static_cast<int>(theStats->GetNumAnkhCoins()) < ballSet->m_cost)
+        refusal = "there are too few coins";
     if (refusal) {
         theLog->Printf(Rgba::YELLOW, "Did not purchase the ball set '%s': %s\n", ballSet->m_name.c_str(), refusal);
         return;
