@@ -131,24 +131,23 @@ UIAnimation* UIScreen::FindAnimation(const std::string& name) const
 
 void UIScreen::SetInAnimName(const std::string& name)
 {
-    if (FindAnimation(name)) {
-        m_inAnimName = name;
-        return;
-    }
-    m_inAnimName.clear();
-    theLog->Printf(Rgba::YELLOW, "Trying to set in anim name for screen %s to %s, anim not found", m_name.c_str(),
-                   name.c_str());
+    SetAnimName(name, "in", m_inAnimName);
 }
 
 void UIScreen::SetOutAnimName(const std::string& name)
 {
+    SetAnimName(name, "out", m_outAnimName);
+}
+
+void UIScreen::SetAnimName(const std::string& name, const char* which, std::string& chosen)
+{
     if (FindAnimation(name)) {
-        m_outAnimName = name;
+        chosen = name;
         return;
     }
-    m_outAnimName.clear();
-    theLog->Printf(Rgba::YELLOW, "Trying to set out anim name for screen %s to %s, anim not found", m_name.c_str(),
-                   name.c_str());
+    chosen.clear();
+    theLog->Printf(Rgba::YELLOW, "Trying to set %s anim name for screen %s to %s, anim not found", which,
+                   m_name.c_str(), name.c_str());
 }
 
 void UIScreen::ExecuteCallbackIfPresent()

@@ -85,7 +85,7 @@ public:
 
 private:
     UIAnimation* FindAnimation(const std::string& name) const;
-    bool SetAnimName(const std::string& name, std::string& chosen);
+    void SetAnimName(const std::string& name, const char* which, std::string& chosen);
 
     std::vector<std::unique_ptr<UIAnimation>> m_animations;
     std::vector<std::unique_ptr<UIWidget>> m_widgets;

@@ -3,6 +3,7 @@
 
 #include "console/CommandSubsystem.h"
 #include "files/SyntaxErrorException.h"
+#include "graphics/GameRenderWindowSubsystem.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIWidget.h"
 
@@ -163,6 +164,62 @@ TEST_F(AnimationTest, TheInAnimationAnnouncesTheScreenEvenWithoutAnAnimation)
     EXPECT_EQ(screen->GetCurrentAnimation(), screen->GetAnimations().front().get());
     EXPECT_EQ(shown, 1);
     connection.Disconnect();
+}
+
+// A 640 x 480 window of square pixels; its viewport's bounds are what the
+// test sets up.
+class FixedRenderWindow : public GameRenderWindow
+{
+public:
+    unsigned int GetWidth() const override { return 640; }
+    unsigned int GetHeight() const override { return 480; }
+    float GetPixelAspectRatio() const override { return 1.0f; }
+    IntVector2 PlatformGetSafeRegionSize() const override { return GetSize(); }
+    bool IsFullscreen() const override { return false; }
+    void ConvertScreenCoordsToClientCoords(int, int, int*, int*) override {}
+    void ConvertClientCoordsToScreenCoords(int, int, int*, int*) override {}
+    void NotifyOfWindowMove(int, int) override {}
+    void SendToForeground() override {}
+    void* GetWindowHandle() const override { return nullptr; }
+    void ChangeResolution(int, int, bool) override {}
+    void Update() override {}
+
+protected:
+    void PlatformStartup() override {}
+    void PlatformShutdown() override {}
+};
+
+// Screen moves count from the virtual screen's lower corner; the init
+// position of the screen does not.
+TEST_F(AnimationTest, MoveScreenCorrectsByTheVirtualBoundsCornerAndInitDoesNot)
+{
+    FillRecorder renderer;
+    FixedRenderWindow window;
+    RendererHolder::Install(theRenderer, &renderer);
+    HolderAccess<GameRenderWindowSubsystem, GameRenderWindow>::Install(theGameRenderWindow, &window);
+    window.SetupViewport(Vector2(800, 600), Vector2(1000, 600));
+    ASSERT_EQ(theGameUI->GetVirtualScreenBounds().mins, Vector2(-100, 0));
+
+    const auto screen = ParseScreen("screen S {\n"
+                                    "  animation Move { at 0 ms moveScreen from absolute 0 0 to absolute 0 0 over 0 ms }\n"
+                                    "  animation Init { init screen position=absolute (0, 0) }\n"
+                                    "  animation Half { at 0 ms moveScreen from relative 0 0 to screenRelative 0.5 0 over 0 ms }\n"
+                                    "  animation Stay { init screen position=relative (0, 0) }\n"
+                                    "}");
+    screen->StartAnimation("Move");
+    Step(*screen, 0.1);
+    EXPECT_EQ(screen->GetOffset(), Vector2(100, 0));
+    screen->StartAnimation("Init");
+    EXPECT_EQ(screen->GetOffset(), Vector2(0, 0));
+    screen->StartAnimation("Half");
+    Step(*screen, 0.1);
+    EXPECT_EQ(screen->GetOffset(), Vector2(500, 0));
+    screen->SetOffset(Vector2(7, 7));
+    screen->StartAnimation("Stay");
+    EXPECT_EQ(screen->GetOffset(), Vector2(0, 0));
+
+    HolderAccess<GameRenderWindowSubsystem, GameRenderWindow>::Install(theGameRenderWindow, nullptr);
+    RendererHolder::Install(theRenderer, nullptr);
 }
 
 // The command system starts once per process, so this runs in a child.

@@ -83,7 +83,7 @@ TEST_F(ListenerTest, ButtonsAndLabelsComeFromTheFactoryAndOnlyButtonsTakeInput)
 TEST_F(ListenerTest, WithoutTextureAButtonFillsItsBoxAndALabelDoesNot)
 {
     FillRecorder renderer;
-    RendererHolderAccess::Install(&renderer);
+    RendererHolder::Install(theRenderer, &renderer);
     const auto screen = ParseScreen("screen S {\n"
                                     "  widget Button B { mins 10 20 size 30 40 color 255 0 0 255 }\n"
                                     "  widget Label L { mins 0 0 size 5 5 color 0 255 0 255 }\n"
@@ -91,7 +91,7 @@ TEST_F(ListenerTest, WithoutTextureAButtonFillsItsBoxAndALabelDoesNot)
                                     "  widget Button Top { size 1 1 color 9 9 9 255 blendMode add }\n"
                                     "}");
     screen->Draw(false);
-    RendererHolderAccess::Install(nullptr);
+    RendererHolder::Install(theRenderer, nullptr);
 
     ASSERT_EQ(renderer.fills.size(), 2u);
     EXPECT_EQ(renderer.fills[0].mins, Vector2(10, 20));

@@ -33,10 +33,10 @@ TEST_F(ScreenTest, KeywordsIgnoreCaseAndTheLastOneWins)
 TEST_F(ScreenTest, AScreenThatOnlyDrawsWhenCurrentDrawsNothingWhileAnotherIsCurrent)
 {
     FillRecorder renderer;
-    RendererHolderAccess::Install(&renderer);
+    RendererHolder::Install(theRenderer, &renderer);
     const auto screen = ParseScreen("screen S { OnlyDrawIfCurrentReadyScreen widget Button B { size 5 5 } }");
     screen->Draw(false);
-    RendererHolderAccess::Install(nullptr);
+    RendererHolder::Install(theRenderer, nullptr);
     EXPECT_TRUE(renderer.fills.empty());
 }
 

@@ -181,6 +181,7 @@ public:
     Texture* CreateTexture(const Image&, const TextureConfiguration&) override { return nullptr; }
 
 protected:
+    IntVector2 GetWindowSize() const override { return IntVector2(640, 480); }
     void PlatformStartup() override {}
     void PlatformShutdown() override {}
     void PlatformBeginRenderFrame() override {}
@@ -190,12 +191,15 @@ protected:
     void PlatformSetScissor(const IntVector2&, const IntVector2&) override {}
 };
 
-// Puts a renderer of the test's own into the renderer's holder.
-struct RendererHolderAccess : RendererSubsystem
+// Puts an implementation of the test's own behind a holder; null takes it
+// away again.
+template <class Holder, class Implementation>
+struct HolderAccess : Holder
 {
-    static void Install(PlatformRenderer* renderer)
+    static void Install(Holder& holder, Implementation* implementation)
     {
-        theRenderer.*(&RendererHolderAccess::m_implementation) = renderer;
+        holder.*(&HolderAccess::m_implementation) = implementation;
     }
 };
+using RendererHolder = HolderAccess<RendererSubsystem, PlatformRenderer>;
 }
