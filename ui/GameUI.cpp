@@ -142,7 +142,7 @@ std::vector<std::string> GameUI::GetScreenNames() const
 
 AABB2 GameUI::GetVirtualScreenBounds() const
 {
-    if (!theGameRenderWindow.operator->())
+    if (!theGameRenderWindow.IsReady())
         return AABB2();
     return theGameRenderWindow->GetViewportBounds();
 }

@@ -87,10 +87,10 @@ void UIScreen::ResetAllWidgets()
         widget->ResetToDefaults();
 }
 
-void UIScreen::GetListOfAnimations(std::vector<AnimSequence*>&) const
+void UIScreen::GetListOfAnimations(std::vector<AnimSequence*>& sequences) const
 {
-    // Widgets name no frame animations until they take styles and
-    // animation attributes.
+    for (const std::unique_ptr<UIWidget>& widget : m_widgets)
+        widget->GetListOfAnimations(sequences);
 }
 
 void UIScreen::Update()
@@ -104,7 +104,7 @@ void UIScreen::Draw(bool noHighlight) const
     const bool isCurrent = theGameUI->GetCurrentReadyScreen() == this;
     if (!isCurrent && m_onlyDrawIfCurrentReadyScreen)
         return;
-    if (isCurrent && !m_forcedCursor.empty() && theCursorSystem.operator->()) {
+    if (isCurrent && !m_forcedCursor.empty() && theCursorSystem.IsReady()) {
         // The cursor is not given back when the screen stops being current.
         if (stricmp(m_forcedCursor, "Hidden") == 0)
             theCursorSystem->ShowCursor(false);

@@ -222,11 +222,17 @@ bool UIWidget::IsSelectable() const
     return !m_actions.empty() && !IsHidden() && !m_isDisabled;
 }
 
+void UIWidget::GetListOfAnimations(std::vector<AnimSequence*>& sequences) const
+{
+    if (m_animInstance)
+        m_animInstance->GetListOfAnimations(sequences);
+}
+
 bool UIWidget::IsHidden() const
 {
     if (m_isHidden)
         return true;
-    if (!theGameRenderWindow.operator->())
+    if (!theGameRenderWindow.IsReady())
         return false;
     return theGameRenderWindow->IsWidescreen() ? m_standardScreenOnly : m_wideScreenOnly;
 }
@@ -331,7 +337,8 @@ void UIWidget::DrawTexture() const
     const Texture& texture = *m_animInstance->GetTexture();
     Vector2 texCoordMins = m_texCoordsForMins;
     Vector2 texCoordMaxs = m_texCoordsForMaxs;
-    if (!m_areTexCoordsGiven) {
+    // An image that could not be read has no pixel size to keep.
+    if (!m_areTexCoordsGiven && texture.GetWidth() > 0 && texture.GetHeight() > 0) {
         texCoordMins = Vector2(0.0f, 0.0f);
         texCoordMaxs = Vector2(m_size.x / texture.GetWidth(), m_size.y / texture.GetHeight());
     }

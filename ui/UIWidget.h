@@ -20,8 +20,10 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class AnimInstance;
+class AnimSequence;
 class FontBitmap;
 class InputEvent;
 class ParseBuffer;
@@ -58,6 +60,9 @@ public:
     virtual bool ShouldDrawBackgroundColorIfNoTexture() const { return true; }
 
     void Draw(UIWidgetState state) const;
+
+    // Appends the frame animation the widget shows, if any.
+    void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
 
     bool IsHidden() const;
     // Runs the widget's "hide" or "show" action on every call.

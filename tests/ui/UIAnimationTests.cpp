@@ -197,6 +197,7 @@ TEST_F(AnimationTest, MoveScreenCorrectsByTheVirtualBoundsCornerAndInitDoesNot)
     FixedRenderWindow window;
     RendererHolder::Install(theRenderer, &renderer);
     HolderAccess<GameRenderWindowSubsystem, GameRenderWindow>::Install(theGameRenderWindow, &window);
+    window.m_ready = true;
     window.SetupViewport(Vector2(800, 600), Vector2(1000, 600));
     ASSERT_EQ(theGameUI->GetVirtualScreenBounds().mins, Vector2(-100, 0));
 

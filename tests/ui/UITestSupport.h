@@ -91,6 +91,31 @@ private:
     EventConnection m_connection;
 };
 
+// A screen from the text of its block, "screen" and the name included.
+inline std::unique_ptr<UIScreen> ParseScreen(const std::string& text)
+{
+    ParseBuffer buffer(text, "test.txt", ParseBuffer::REPORT_EXCEPTION);
+    buffer.ParseWord();
+    const std::string name = buffer.ParseWord();
+    return std::make_unique<UIScreen>(name, buffer);
+}
+
+// The UI subsystem started over the time system's holder.
+inline void StartUI()
+{
+    theTimeSystem.DoCreate();
+    theGameUI.DoCreate();
+    theGameUI->Startup();
+}
+
+inline void StopUI()
+{
+    theGameUI->PrepareForShutdown();
+    theGameUI->Shutdown();
+    theGameUI.DoDestroy();
+    theTimeSystem.DoDestroy();
+}
+
 class UITest : public testing::Test
 {
 protected:
@@ -98,28 +123,14 @@ protected:
     {
         theFileSystem.DoCreate();
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", m_data.Path(), false));
-        theTimeSystem.DoCreate();
-        theGameUI.DoCreate();
-        theGameUI->Startup();
+        StartUI();
     }
 
     void TearDown() override
     {
-        theGameUI->PrepareForShutdown();
-        theGameUI->Shutdown();
-        theGameUI.DoDestroy();
-        theTimeSystem.DoDestroy();
+        StopUI();
         theFileSystem->Shutdown();
         theFileSystem.DoDestroy();
-    }
-
-    // A screen from the text of its block, "screen" and the name included.
-    static std::unique_ptr<UIScreen> ParseScreen(const std::string& text)
-    {
-        ParseBuffer buffer(text, "test.txt", ParseBuffer::REPORT_EXCEPTION);
-        buffer.ParseWord();
-        const std::string name = buffer.ParseWord();
-        return std::make_unique<UIScreen>(name, buffer);
     }
 
     // One step of the UI clock, as a frame would make it.
@@ -132,7 +143,8 @@ protected:
     FileTestSupport::TempFolder m_data;
 };
 
-// Notes the filled rectangles and the blend factors; draws nothing.
+// Notes the filled and textured rectangles and the blend factors; draws
+// nothing.
 class FillRecorder : public PlatformRenderer
 {
 public:
@@ -144,6 +156,8 @@ public:
     };
 
     std::vector<Fill> fills;
+    // The texture coordinates of each textured rectangle.
+    std::vector<std::pair<Vector2, Vector2>> texCoords;
     std::vector<std::pair<BlendFactor, BlendFactor>> blends;
 
     using PlatformRenderer::DrawAABB2d;
@@ -155,8 +169,11 @@ public:
     }
     void SetBlendMode(BlendFactor source, BlendFactor destination) override { blends.emplace_back(source, destination); }
 
-    void DrawTexturedRect2d(const Texture&, const Vector2&, const Vector2&, const Vector2&, const Vector2&, float,
-                            const Vector2&, const Rgba&) override {}
+    void DrawTexturedRect2d(const Texture&, const Vector2&, const Vector2&, const Vector2& texCoordMins,
+                            const Vector2& texCoordMaxs, float, const Vector2&, const Rgba&) override
+    {
+        texCoords.emplace_back(texCoordMins, texCoordMaxs);
+    }
     void DrawTexturedTriangle2d(const Texture&, const Vector2&, const Vector2&, const Vector2&, const Vector2&,
                                 const Vector2&, const Vector2&, const Rgba&, Rgba) override {}
     void DrawTexturedTriangle3d(const Texture&, const Vector3&, const Vector2&, const Vector3&, const Vector2&,
