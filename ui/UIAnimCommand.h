@@ -48,8 +48,8 @@ public:
         INIT_SIZE = 0x20,
     };
 
-    // Reads (the keyword "name" given a reader of its value) one entry of a
-    // parameter list; false for a name the command does not take.
+    // Reads the value of the parameter "name" from the parameter text; false
+    // for a name the command does not take.
     using ParameterReader = std::function<bool(const std::string& name, ParseBuffer& parameters)>;
 
     // An empty command of the screen, for the init reader to fill.

@@ -41,6 +41,8 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
                   "  animation In {\n    at 0 ms rotateWidget W from 0 to 1 over 5 ms speed=Wobbly\n  }\n}",
               "In screen \"S\", animation \"In\" \\(line 4\\)"},
              {"screen S {\n  widget Button W { }\n", "unknown keyword \"\" in screen definition"},
+             {"screen S {\n  widget Button W { colour 1 2 3 4 }\n}",
+              "unknown widget attribute \"colour\" in widget \"W\""},
          }) {
         m_data.Write("UIScreenLayout.txt", c.layout);
         EXPECT_DEATH(theGameUI->BuildUIScreens(), c.report) << c.layout;

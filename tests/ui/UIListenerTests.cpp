@@ -103,3 +103,47 @@ TEST_F(ListenerTest, WithoutTextureAButtonFillsItsBoxAndALabelDoesNot)
     EXPECT_EQ(renderer.blends[2], std::make_pair(BLEND_SRC_ALPHA, BLEND_ONE));
 }
 }
+
+namespace
+{
+using WidgetBlockTest = UITest;
+
+TEST_F(WidgetBlockTest, ABlockSetsTheBaseFieldsAndSavesTheDefinedOnes)
+{
+    const auto screen = ParseScreen("screen S {\n"
+                                    "  widget Button Ok { mins 10 20 size 1 0 COLOR 1 2 3 4 textAlignment right\n"
+                                    "    onaction ENTER \"event A\" onaction enter \"event B\" onaction hide \"gone\" }\n"
+                                    "  widget Label Flat { size 0 0 textVerticalAlignment center hidden }\n"
+                                    "}");
+    UIWidget& ok = *screen->GetWidgetByName("Ok");
+    EXPECT_EQ(ok.GetMinsDefault(), Vector2(10, 20));
+    EXPECT_EQ(ok.GetTextVerticalAlignment(), VALIGN_CENTER);
+    EXPECT_EQ(screen->GetWidgetByName("Flat")->GetTextVerticalAlignment(), VALIGN_TOP);
+    ASSERT_EQ(ok.GetActions().size(), 2u);
+    EXPECT_EQ(ok.GetActions()[0].GetCommand(), "event A; event B");
+
+    ok.SetMins(Vector2(5, 5));
+    ok.SetColor(Rgba(9, 9, 9, 9));
+    ok.SetFontSizeScale(2.0f);
+    std::ostringstream saved;
+    ok.SaveParametersToTextStream(saved, 1);
+    EXPECT_EQ(saved.str(), "\tonaction ENTER \"event A; event B\"\n"
+                           "\tonaction hide \"gone\"\n"
+                           "\n"
+                           "\tmins 10, 20\n"
+                           "\tsize 1, 0\n"
+                           "\tcolor 1,2,3,4\n"
+                           "\ttextAlignment right\n");
+    ok.ResetToDefaults();
+    EXPECT_EQ(ok.GetMins(), Vector2(10, 20));
+    EXPECT_EQ(ok.GetColor(), Rgba(1, 2, 3, 4));
+    EXPECT_EQ(ok.GetFontSizeScale(), 1.0f);
+
+    FiredCommands fired;
+    ok.Hide(true);
+    ok.Hide(true);
+    EXPECT_TRUE(ok.IsHidden());
+    EXPECT_FALSE(ok.IsSelectable());
+    EXPECT_EQ(fired.commands, (std::vector<std::string>{"gone", "gone"}));
+}
+}
