@@ -1,0 +1,109 @@
+#include "tests/ProgramRun.h"
+#include "tests/ui/UITestSupport.h"
+
+#include "ui/UIWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace UITestSupport;
+
+namespace
+{
+using Names = std::vector<std::string>;
+
+class GameUITest : public UITest
+{
+protected:
+    void WriteFixtureRoot()
+    {
+        m_data.Write("UIScreenLayout.txt", "screen MainMenu\n"
+                                           "{\n"
+                                           "  defaultWidget Play\n"
+                                           "  widget Button Play { }\n"
+                                           "  widget Label Title { }\n"
+                                           "  widget Button Play { }\n"
+                                           "}\n"
+                                           "screen InputBox { }\n");
+        m_data.Write("UIScreens/b.txt", "Screen mainmenu { widget Button Intruder { } }\n"
+                                        "screen Options { }\n");
+        m_data.Write("UIScreens/sub/a.uiscreen", "screen A { }\n");
+        m_data.Write("UIScreens/readme.doc", "screen Doc { }\n");
+    }
+};
+
+TEST_F(GameUITest, EveryDefinitionFileIsReadAndTheFirstDefinitionOfANameWins)
+{
+    WriteFixtureRoot();
+    ColouredLog log;
+    theGameUI->BuildUIScreens();
+
+    EXPECT_EQ(theGameUI->GetScreenNames(), (Names{"A", "InputBox", "MainMenu", "Options"}));
+    UIScreen* menu = theGameUI->GetScreenForName("mainmenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetName(), "MainMenu");
+    Names widgets;
+    for (const auto& widget : menu->GetWidgets())
+        widgets.push_back(widget->GetName());
+    EXPECT_EQ(widgets, (Names{"Play", "Title", "Play"}));
+    EXPECT_EQ(menu->GetDefaultWidget(), menu->GetWidgets()[0].get());
+    EXPECT_EQ(menu->GetWidgetByName("PLAY"), menu->GetWidgets()[0].get());
+    EXPECT_EQ(theGameUI->GetScreenForName("Doc"), nullptr);
+
+    EXPECT_EQ(log.In(Rgba::RED), (Names{"While loading screen MainMenu, found duplicate widget name: Play"}));
+    EXPECT_EQ(log.In(Rgba::GREEN), (Names{"Parsing UI File 'UIScreenLayout.txt'...\n",
+                                          "Parsing UI File 'UIScreens/b.txt'...\n",
+                                          "Parsing UI File 'UIScreens/sub/a.uiscreen'...\n"}));
+}
+
+TEST_F(GameUITest, DeletingTheScreensForgetsThemAndNoDataGivesAnEmptyUI)
+{
+    WriteFixtureRoot();
+    theGameUI->BuildUIScreens();
+    theGameUI->DeleteScreens();
+    EXPECT_EQ(theGameUI->GetScreenForName("MainMenu"), nullptr);
+    EXPECT_TRUE(theGameUI->GetScreenNames().empty());
+
+    std::filesystem::remove_all(m_data.Path() / "UIScreens");
+    std::filesystem::remove(m_data.Path() / "UIScreenLayout.txt");
+    theGameUI->BuildUIScreens();
+    EXPECT_TRUE(theGameUI->GetScreenNames().empty());
+}
+
+// The loading thread builds while the main thread asks: the main thread sees
+// no UI or the whole UI, never a half-built registry.
+TEST_F(GameUITest, ABuildOnAnotherThreadIsSeenWholeOrNotAtAll)
+{
+    WriteFixtureRoot();
+    std::atomic<bool> done = false;
+    std::thread loader([&done] {
+        theGameUI->ThreadedLoadAfterStartup();
+        done = true;
+    });
+    std::vector<size_t> seen;
+    while (!done)
+        seen.push_back(theGameUI->GetScreenNames().size());
+    loader.join();
+    for (size_t count : seen)
+        EXPECT_TRUE(count == 0 || count == 4) << count;
+    EXPECT_EQ(theGameUI->GetScreenNames().size(), 4u);
+}
+
+TEST(GameUIProgramTest, TheGameReadsTheShippedUIAndEndsCleanly)
+{
+    const std::filesystem::path script =
+        std::filesystem::temp_directory_path() / ("quil-ui-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(script) << "5.0 close\n";
+    const ProgramRun run = RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
+                                           "QUIL_INPUT_SCRIPT='" +
+                                           script.string() + "' timeout 120 '" QUIL_ZAREL3_PATH "'");
+    std::filesystem::remove(script);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Parsing UI File 'UIScreenLayout.txt'..."), std::string::npos) << run.output;
+}
+}

@@ -1,0 +1,58 @@
+#include "tests/ui/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace UITestSupport;
+
+namespace
+{
+using UIDeathTest = UITest;
+
+// Each definition ends the program with a report naming what was wrong.
+TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string widget = "  widget Button W { }\n";
+    struct Case
+    {
+        std::string layout;
+        std::string report;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"widget Button W { }", "unknown file-scope block type \"widget\""},
+             {"screen S {\n  colour 1 2 3\n}", "unknown keyword \"colour\" in screen definition"},
+             {"screen S {\n  animation In { wait 5 }\n}",
+              "unknown UI animation attribute \"wait\" in animation \"In\""},
+             {"screen S {\n" + widget + "  animation In {\n    at 0 ms jumpWidget W\n  }\n}",
+              "In screen \"S\" unknown animation action \"jumpWidget\" in animation \"In\" \\(line 4\\)"},
+             {"screen S {\n  animation In {\n    init thing\n  }\n}",
+              "in screen \"S\", anim \"In\", line 3: unknown init command type \"thing\""},
+             {"screen S {\n  animation In { at 0 ms hideWidget Late }\n  widget Label Late { }\n}",
+              "refers to widget \"Late\" in a \"hideWidget\" command \\(line 2\\)"},
+             {"screen S {\n  animation In { at 0 ms moveWidget Late from relative 0 0 to relative 1 1 over 5 ms }\n}",
+              "Failed to load widget \"Late\" in UI screen \"S\""},
+             {"screen S {\n  animation In { init widget Late show }\n}", "refers to widget \"Late\""},
+             {"screen S {\n" + widget +
+                  "  animation In {\n    at 0 ms moveWidget W from parent 0 0 to relative 1 1 over 5 ms\n  }\n}",
+              "unknown movement relative type \"parent\" \\(line 4\\)"},
+             {"screen S {\n  animation In {\n    init screen size=(1, 2)\n  }\n}",
+              "anim \"In\", initScreen command:\nUnknown parameter: size"},
+             {"screen S {\n" + widget +
+                  "  animation In {\n    at 0 ms rotateWidget W from 0 to 1 over 5 ms speed=Wobbly\n  }\n}",
+              "In screen \"S\", animation \"In\" \\(line 4\\)"},
+             {"screen S {\n  widget Button W { }\n", "unknown keyword \"\" in screen definition"},
+             {"screen S {\n  widget Button W { colour 1 2 3 4 }\n}",
+              "unknown widget attribute \"colour\" in widget \"W\""},
+         }) {
+        m_data.Write("UIScreenLayout.txt", c.layout);
+        EXPECT_DEATH(theGameUI->BuildUIScreens(), c.report) << c.layout;
+    }
+}
+
+TEST_F(UIDeathTest, ACurrentPositionIsFatalWhenTheAnimationRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto screen = ParseScreen("screen S { widget Button W { } animation In { init widget W position=current 0 0 } }");
+    EXPECT_DEATH(screen->StartAnimation("In"), "UIAMR_FROM_CURRENT not yet implemented");
+}
+}

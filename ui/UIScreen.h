@@ -1,0 +1,108 @@
+#pragma once
+// One page of the UI, read from "screen Name { ... }" in the UI definition
+// files: its widgets (drawn in block order, so a later one lies on top),
+// its own actions, its animations, and the offset and colour those
+// animations move and fade. Keywords ignore ASCII case; for the
+// single-valued ones the last wins. A keyword the block does not know ends
+// the program with a report naming it.
+//
+// Screens are built on the thread that builds the UI and used on the main
+// thread; the screen owns its widgets and animations.
+#include "core/Rgba.h"
+#include "core/Vector2.h"
+#include "ui/UIListener.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AnimSequence;
+class Clock;
+class ParseBuffer;
+class UIAnimation;
+class UIWidget;
+
+class UIScreen : public UIListener
+{
+public:
+    // The buffer stands after the screen's name.
+    UIScreen(const std::string& name, ParseBuffer& buffer);
+    ~UIScreen() override;
+    UIScreen(const UIScreen&) = delete;
+    UIScreen& operator=(const UIScreen&) = delete;
+
+    void InitFromBuffer(const std::string& name, ParseBuffer& buffer);
+
+    // The first widget of that name without regard to ASCII case, or null.
+    UIWidget* GetWidgetByName(const std::string& name) const;
+    const std::vector<std::unique_ptr<UIWidget>>& GetWidgets() const { return m_widgets; }
+    UIWidget* GetDefaultWidget() const { return m_defaultWidget; }
+    const std::vector<std::unique_ptr<UIAnimation>>& GetAnimations() const { return m_animations; }
+
+    void PostInit();
+    void ResetAllWidgets();
+    void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
+    void Update();
+    // Draws the widgets in list order; the widget under the pointer is drawn
+    // Highlighted (Depressed while the button is held) unless noHighlight.
+    void Draw(bool noHighlight) const;
+
+    // Choose the in- and out-animation. A name the screen has no animation
+    // of empties the choice, with a yellow line in the log.
+    void SetInAnimName(const std::string& name);
+    void SetOutAnimName(const std::string& name);
+    const std::string& GetInAnimName() const { return m_inAnimName; }
+    const std::string& GetOutAnimName() const { return m_outAnimName; }
+
+    // The callback runs once, at the next ExecuteCallbackIfPresent.
+    void SetDoneCallback(const std::function<void()>& callback) { m_doneCallback = callback; }
+    void ExecuteCallbackIfPresent();
+
+    // Starting an animation sets the visible flag whether or not the screen
+    // has one of that name; the in-animation first fires "ShowScreen"
+    // followed by the screen's name. False when there is no such animation;
+    // a running one then plays on.
+    bool StartAnimation(const std::string& name);
+    bool StartInAnimation();
+    bool StartOutAnimation();
+    // The per-frame step by the screen clock's last step; a step of 0
+    // freezes the screen's animations.
+    void AdvanceTime();
+
+    UIAnimation* GetCurrentAnimation() const { return m_currentAnimation; }
+    double GetAnimationTime() const { return m_animationTime; }
+    bool IsVisible() const { return m_isVisible; }
+    void SetVisible(bool visible) { m_isVisible = visible; }
+    const Vector2& GetOffset() const { return m_offset; }
+    void SetOffset(const Vector2& offset) { m_offset = offset; }
+    const Vector2& GetDefaultOffset() const { return m_defaultOffset; }
+    const Rgba& GetColor() const { return m_color; }
+    void SetColor(const Rgba& color) { m_color = color; }
+    Clock* GetScreenClock() const { return m_clock; }
+    bool ShouldOnlyDrawIfCurrentReadyScreen() const { return m_onlyDrawIfCurrentReadyScreen; }
+    const std::string& GetForcedCursor() const { return m_forcedCursor; }
+
+private:
+    UIAnimation* FindAnimation(const std::string& name) const;
+    void SetAnimName(const std::string& name, const char* which, std::string& chosen);
+
+    std::vector<std::unique_ptr<UIAnimation>> m_animations;
+    std::vector<std::unique_ptr<UIWidget>> m_widgets;
+    UIWidget* m_selectedWidget = nullptr;
+    UIWidget* m_highlightedWidget = nullptr;
+    UIWidget* m_defaultWidget = nullptr;
+    UIAnimation* m_currentAnimation = nullptr;
+    std::string m_outAnimName = "Out";
+    std::string m_inAnimName = "In";
+    double m_animationTime = 0.0;
+    bool m_isVisible = true;
+    Vector2 m_offset;
+    Vector2 m_defaultOffset;
+    Rgba m_color = Rgba::WHITE;
+    std::function<void()> m_doneCallback;
+    bool m_onlyDrawIfCurrentReadyScreen = false;
+    bool m_isPointerButtonHeld = false;
+    Clock* m_clock;
+    std::string m_forcedCursor;
+};
