@@ -13,6 +13,7 @@
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/tracks/SceneRenderPass.h"
+#include "game/tracks/Track.h"
 #include "graphics/CursorSubsystem.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
@@ -68,6 +69,9 @@ void TheGame::RegisterCommands()
                                       "Turns a render group on or off, just type 'ToggleGroup' with no args for "
                                       "list of all groups and their states.",
                                       "");
+    theCommandSystem->RegisterCommand(
+        "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
+        "Toggles the drawing of debug path sections (but not names)", "");
 }
 
 void TheGame::Update()
