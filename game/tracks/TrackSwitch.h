@@ -15,11 +15,15 @@
 
 #include <vector>
 
+class GameVarBool;
 class RenderQueue;
 class Texture;
 class TrackSection;
 class TrackSwitchLocker;
 class TrackVert;
+
+// "ShowSwitchDebug": every switch also draws its lock icons.
+extern GameVarBool gv_showSwitchDebug;
 
 class TrackSwitch
 {

@@ -200,7 +200,7 @@ void Write(const Source& source, const std::string& file)
     }
 
     std::ofstream out(file, std::ios::binary);
-    out << "# Made by tools/trackmaker from its source; edit the source, not this file.\n";
+    out << "// Made by tools/trackmaker from its source; edit the source, not this file.\n";
     out << "Verts\n{\n";
     for (const std::string& vert : verts)
         out << "    Vert " << vert << "\n";
