@@ -132,7 +132,7 @@ TEST_F(TrackGameplayDataTest, DataErrorsAreReportedWithTheirMessages)
         EXPECT_EQ(ErrorOf(c.track, c.data), c.message) << c.data;
 
     // The reader's own check: a gate block without a leg.
-    EXPECT_NE(ErrorOf(FORK, "SwitchGate { Pivot J 1 1 }\n"), "none");
+    EXPECT_EQ(ErrorOf(FORK, "SwitchGate { Pivot J 1 1 }\n"), "Required key 'Leg' has not been set!");
     EXPECT_EQ(ErrorOf(FORK, "SwitchGate { Pivot J 1 1 Leg L0 1 1 Hidden Nowhere }\n"),
               "Could not find section named 'Nowhere'.");
 }

@@ -149,6 +149,16 @@ TEST_F(TrackSwitchTest, ARefusedSweepStopsBeforeTheSwitchAndKeepsTheLocksTaken)
     EXPECT_EQ(unreachable.GetPosition(), At("A", 10.0f).GetPosition());
 }
 
+TEST_F(TrackSwitchTest, AWalkBackUpTheOtherLegOfAMergeStopsAtTheTracksStart)
+{
+    // CIn lies behind M along the next links, but the merge's prev link
+    // leads up B and J to In, and off the track.
+    Locker locker;
+    TrackPos otherLeg = At("CIn", 10.0f);
+    EXPECT_TRUE(m_track->SweepPosThroughSwitches(locker, At("M", 10.0f), otherLeg, Track::SWEEP_LEAVE_UNLOCK));
+    EXPECT_EQ(otherLeg.GetTrackSection(), &Section("CIn"));
+}
+
 TEST_F(TrackSwitchTest, WithoutToggleOnLeaveTheGateReturnsToItsIdealLeg)
 {
     EventRecorder events({"PlayEffect"});
