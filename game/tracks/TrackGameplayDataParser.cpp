@@ -111,8 +111,8 @@ void TrackGameplayDataParser::ParseSwitchState(ParseBuffer& buffer)
     const TrackSection& junction = ExpectNextTokenToBeTrackSection(buffer);
     const TrackSection& leg = ExpectNextTokenToBeTrackSection(buffer);
     if (!ExpectSwitchOfSection(junction).SetLegToTravelOn(leg))
-        throw GameDataParser::ValidationError("Section named '" + leg.GetName() + "' is not a leg section for section '" +
-                                              junction.GetName() + "'.");
+        throw GameDataParser::ValidationError("Section named '" + leg.GetName() +
+                                              "' is not a leg section for section '" + junction.GetName() + "'.");
 }
 
 void TrackGameplayDataParser::ParseSwitchGate(ParseBuffer& buffer)

@@ -15,13 +15,6 @@ namespace
 {
 class TrackPosTest : public TrackTestSupport::TrackTest
 {
-protected:
-    TrackPos At(const std::string& section, float offset)
-    {
-        TrackPos pos(&Section(section));
-        pos.MoveAlongSection(offset);
-        return pos;
-    }
 };
 
 TEST_F(TrackPosTest, AMadePositionIsOffTheTrackOrOnTheSectionsFirstVertex)

@@ -47,13 +47,6 @@ protected:
         m_merge = m_track->GetTrackSwitches()[1];
     }
 
-    TrackPos At(const std::string& section, float offset)
-    {
-        TrackPos pos(&Section(section));
-        pos.MoveAlongSection(offset);
-        return pos;
-    }
-
     // A head running from one place to another, claiming what it meets.
     bool Head(const TrackSwitchLocker& locker, const std::string& from, const std::string& to,
               Track::SweepLockingMode mode = Track::SWEEP_TRY_LOCK)
@@ -218,7 +211,8 @@ TEST_F(TrackSwitchTest, BlockedExitsRefuseEntryAndEmptyOnlyTheirTrainsSections)
 
 TEST_F(TrackSwitchTest, LegsLeavingInOppositeDirectionsPutThePivotBeyondTheJoint)
 {
-    Build(Verts({"0 0 0", "100 0 0", "100 50 0", "100 -50 0"}) + Sections({{"J", "0 1"}, {"L0", "1 2"}, {"L1", "1 3"}}));
+    Build(Verts({"0 0 0", "100 0 0", "100 50 0", "100 -50 0"}) +
+          Sections({{"J", "0 1"}, {"L0", "1 2"}, {"L1", "1 3"}}));
     const TrackSwitch& fork = *m_track->GetTrackSwitches()[0];
     EXPECT_EQ(fork.GetGate().m_pivot, Vector2(120, 0));
     EXPECT_EQ(fork.GetGate().m_leg0Tip, Vector2(120, 0) + Vector2(-20, -30) / Vector2(-20, -30).CalcLength() * 40.0f);

@@ -14,6 +14,7 @@
 #include "files/FileSystem.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
+#include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSection.h"
 #include "game/tracks/TrackSwitchLocker.h"
 #include "platform/host/HostFolderTree.h"
@@ -148,6 +149,14 @@ protected:
         return *section;
     }
 
+    // A place the given distance into the section.
+    TrackPos At(const std::string& section, float offset)
+    {
+        TrackPos pos(&Section(section));
+        pos.MoveAlongSection(offset);
+        return pos;
+    }
+
     std::unique_ptr<Track> m_track;
 };
 
@@ -168,10 +177,7 @@ inline std::string Sections(const std::vector<std::pair<std::string, std::string
         text += "    \"" + name + "\" { " + indices + " }\n";
     return text + "}\n";
 }
-}
 
-namespace TrackTestSupport
-{
 // Sections named A, B, C, ... of the given lengths, end to start along the
 // x axis at height 0.
 inline std::string Chain(const std::vector<float>& lengths)
@@ -182,7 +188,8 @@ inline std::string Chain(const std::vector<float>& lengths)
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         x += lengths[i];
         verts.push_back(Number(x) + " 0 0");
-        sections.push_back({std::string(1, static_cast<char>('A' + i)), std::to_string(i) + " " + std::to_string(i + 1)});
+        const std::string name(1, static_cast<char>('A' + i));
+        sections.push_back({name, std::to_string(i) + " " + std::to_string(i + 1)});
     }
     return Verts(verts) + Sections(sections);
 }
