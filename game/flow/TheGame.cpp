@@ -17,6 +17,7 @@
 #include "game/results/StatsManager.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
+#include "game/tracks/Track.h"
 #include "graphics/CursorSubsystem.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
@@ -84,6 +85,9 @@ void TheGame::RegisterCommands()
                                       "Turns a render group on or off, just type 'ToggleGroup' with no args for "
                                       "list of all groups and their states.",
                                       "");
+    theCommandSystem->RegisterCommand(
+        "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
+        "Toggles the drawing of debug path sections (but not names)", "");
 }
 
 void TheGame::Update()

@@ -2,6 +2,7 @@
 #include "game/flow/TheGame.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/SceneRenderPass.h"
+#include "game/tracks/Track.h"
 #include "tests/console/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ private:
     int& m_drawn;
 };
 
-// The game registers both commands with their help texts; typed at the
+// The game registers its render commands with their help texts; typed at the
 // console they switch what the next frame draws.
 void RunRenderCommandsFromTheConsole()
 {
@@ -35,7 +36,7 @@ void RunRenderCommandsFromTheConsole()
     game.RegisterCommands();
 
     LogRecorder log;
-    for (const char* name : {"TogglePass", "ToggleGroup"}) {
+    for (const char* name : {"TogglePass", "ToggleGroup", "TogglePathSections"}) {
         const InternalCommand* command = theCommandSystem->FindInternalCommand(name);
         checks.True(command != nullptr, std::string(name) + " is registered");
         if (command)
@@ -45,7 +46,8 @@ void RunRenderCommandsFromTheConsole()
                  "  TogglePass  -  Turns a render pass on or off, just type 'TogglePass' with no args for list of all "
                  "passes and their states.\n"
                  "  ToggleGroup  -  Turns a render group on or off, just type 'ToggleGroup' with no args for list of "
-                 "all groups and their states.\n",
+                 "all groups and their states.\n"
+                 "  TogglePathSections  -  Toggles the drawing of debug path sections (but not names)\n",
                  "help texts, no usage");
 
     int drawn = 0;
@@ -64,6 +66,10 @@ void RunRenderCommandsFromTheConsole()
     checks.Equal(drawn, 1, "all passes back on");
     theCommandSystem->ExecuteCommandString("ToggleGroup");
     checks.Contains(log.TakeText(), ">>>>Pieces:    On", "the group list");
+
+    const bool drawPathSections = g_drawPathSections;
+    theCommandSystem->ExecuteCommandString("TogglePathSections");
+    checks.Equal(g_drawPathSections, !drawPathSections, "the path sections' drawing flipped");
 
     theSubsystemManager.ShutDownSystems();
     checks.Exit();

@@ -1,0 +1,268 @@
+#include "game/tracks/TrackParser.h"
+
+#include "core/LogSystem.h"
+#include "core/Rgba.h"
+#include "core/StringUtils.h"
+#include "files/SyntaxErrorException.h"
+#include "game/tracks/TrackReflector.h"
+#include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackSwitch.h"
+#include "game/tracks/TrackVert.h"
+
+#include <algorithm>
+
+namespace
+{
+enum JoinEnd
+{
+    JOIN_MERGING,
+    JOIN_JOINING,
+};
+
+// Merging: the sections (the section itself included) whose end is its
+// start; joining: those whose start is its end. Compared exactly.
+std::vector<TrackSection*> FindJoinedTrackSections(const TrackSection& section,
+                                                   const std::vector<TrackSection*>& sections, JoinEnd end)
+{
+    std::vector<TrackSection*> joined;
+    for (TrackSection* other : sections) {
+        if (end == JOIN_MERGING ? other->GetEndPos() == section.GetStartPos()
+                                : other->GetStartPos() == section.GetEndPos())
+            joined.push_back(other);
+    }
+    return joined;
+}
+
+void CheckPrevAndNextSectionIntegrity(const std::vector<TrackSection*>& merging,
+                                      const std::vector<TrackSection*>& joining)
+{
+    if (merging.size() > 2)
+        theLog->Printf(Rgba::RED, "More than two merging sections are not allowed for the level path.");
+    if (joining.size() > 2)
+        theLog->Printf(Rgba::RED, "More than two joining sections are not allowed for the level path.");
+}
+
+Vector2 WithYNegated(const Vector2& point)
+{
+    return Vector2(point.x, -point.y);
+}
+}
+
+TrackParser::TrackParser(const QuilPath& path)
+    : m_file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES)
+{
+    Parse();
+}
+
+TrackParser::~TrackParser() = default;
+
+bool TrackParser::Parse()
+{
+    if (!m_file.IsValid()) {
+        theLog->Printf(Rgba::RED, "Error reading in path file %s for map.",
+                       m_file.GetFileNameWithPath().GetTextForm().c_str());
+        return false;
+    }
+    try {
+        if (stricmp(m_file.GetFileNameWithPath().GetExtension(), "obj") == 0) {
+            m_indexBase = 1;
+            Parse_Zarel2();
+        } else {
+            Parse_Zarel3();
+        }
+    } catch (SyntaxErrorException& error) {
+        DeleteMadeObjects();
+        const int line = m_errorLine >= 0 ? m_errorLine : m_file.GetLineNum();
+        const std::string where = line >= 0 ? "on line " + std::to_string(line) : "at its end";
+        error.SetMessage("Error in track file '" + m_file.GetName() + "' " + where + ": " + error.GetMessage());
+        error.Show();
+    }
+    CheckVertexIndices();
+
+    if (!m_sectionIndexLists.empty()) {
+        ConvertParsedVertsIntoTrackVerts();
+        for (std::size_t i = 0; i < m_sectionIndexLists.size(); ++i)
+            ConvertLineListIntoTrackSection(m_sectionNames[i], m_sectionIndexLists[i]);
+        FixPrevAndNextTrackSectionPointers();
+    }
+    return true;
+}
+
+void TrackParser::Parse_Zarel2()
+{
+    for (char next = m_file.AdvanceToNextToken(); next != '\0'; next = m_file.AdvanceToNextToken()) {
+        // Asked only where a section begins: finding a line costs a scan.
+        const int line = next == 'l' || next == 'f' ? m_file.GetLineNum() : -1;
+        const std::string word = m_file.ParseContiguousString();
+        if (word[0] == 'v') {
+            const Vector3 vert = m_file.ParseVector3();
+            m_parsedVerts.emplace_back(vert.x, -vert.y, vert.z);
+        } else if (word[0] == 'l' || word[0] == 'f') {
+            m_errorLine = line;
+            ParseBuffer rest(m_file.ParseStringToEndOfLine(), m_file.GetName(), ParseBuffer::REPORT_EXCEPTION);
+            std::vector<unsigned int> indices;
+            while (!rest.IsAtEndOfFile())
+                indices.push_back(static_cast<unsigned int>(rest.ParseInt() - 1));
+            if (word[0] == 'f')
+                std::reverse(indices.begin(), indices.end());
+            AddSectionIndexList("", std::move(indices), line);
+            m_errorLine = -1;
+        } else {
+            m_file.ParseStringToEndOfLine();
+        }
+    }
+}
+
+void TrackParser::Parse_Zarel3()
+{
+    while (m_file.AdvanceToNextToken() != '\0') {
+        const std::string word = m_file.ParseWord();
+        if (stricmp(word, "Verts") == 0) {
+            Parse_Zarel3Verts();
+        } else if (stricmp(word, "Sections") == 0) {
+            Parse_Zarel3Sections();
+        } else if (stricmp(word, "Reflectors") == 0) {
+            Parse_Zarel3Reflectors();
+        } else if (stricmp(word, "NamedPoints") == 0) {
+            Parse_Zarel3NamedPoints();
+        } else {
+            theLog->Printf(Rgba::RED, "Error while parsing Zarel3 track file, unrecognized block %s.", word.c_str());
+            m_file.SkipPastBlock();
+        }
+    }
+}
+
+void TrackParser::Parse_Zarel3Verts()
+{
+    m_file.ParseExpectedToken('{');
+    while (m_file.AdvanceToNextToken() != '}') {
+        m_file.ParseExpectedToken("vert");
+        const Vector3 vert = m_file.ParseVector3();
+        m_parsedVerts.emplace_back(vert.x, -vert.y, vert.z);
+    }
+    m_file.ParseExpectedToken('}');
+}
+
+void TrackParser::Parse_Zarel3Sections()
+{
+    m_file.ParseExpectedToken('{');
+    while (m_file.AdvanceToNextToken() != '}') {
+        const int line = m_file.GetLineNum();
+        const std::string name = m_file.ParseQuotedString(false);
+        m_file.ParseExpectedToken('{');
+        std::vector<unsigned int> indices;
+        while (m_file.AdvanceToNextToken() != '}')
+            indices.push_back(static_cast<unsigned int>(m_file.ParseInt()));
+        m_file.ParseExpectedToken('}');
+        AddSectionIndexList(name, std::move(indices), line);
+    }
+    m_file.ParseExpectedToken('}');
+}
+
+void TrackParser::Parse_Zarel3Reflectors()
+{
+    m_file.ParseExpectedToken('{');
+    while (m_file.AdvanceToNextToken() != '}') {
+        const std::string name = m_file.ParseQuotedString(false);
+        m_file.ParseExpectedToken('{');
+        const Vector2 first = WithYNegated(m_file.ParseVector2());
+        m_file.ParseExpectedToken("to");
+        const Vector2 second = WithYNegated(m_file.ParseVector2());
+        m_file.ParseExpectedToken('}');
+        m_trackReflectors.push_back(new TrackReflector(name, first, second));
+    }
+    m_file.ParseExpectedToken('}');
+}
+
+void TrackParser::Parse_Zarel3NamedPoints()
+{
+    m_file.ParseExpectedToken('{');
+    while (m_file.AdvanceToNextToken() != '}') {
+        const std::string name = m_file.ParseWord();
+        m_namedPoints[name] = WithYNegated(m_file.ParseVector2());
+    }
+    m_file.ParseExpectedToken('}');
+}
+
+void TrackParser::AddSectionIndexList(const std::string& name, std::vector<unsigned int> indices, int line)
+{
+    // A section needs a segment; one of fewer vertices has no length to run on.
+    if (indices.size() < 2) {
+        theLog->Printf(Rgba::RED, "Error in track file '%s' on line %d: section '%s' has fewer than two vertices "
+                       "and is left out.", m_file.GetName().c_str(), line, name.c_str());
+        return;
+    }
+    m_sectionNames.push_back(name);
+    m_sectionIndexLists.push_back(std::move(indices));
+    m_sectionLines.push_back(line);
+}
+
+void TrackParser::CheckVertexIndices()
+{
+    const unsigned int count = static_cast<unsigned int>(m_parsedVerts.size());
+    for (std::size_t i = 0; i < m_sectionIndexLists.size(); ++i) {
+        for (unsigned int index : m_sectionIndexLists[i]) {
+            if (index < count)
+                continue;
+            std::string message;
+            Sprintf(message, "Error in track file '%s' on line %d: vertex %d of section '%s' is not among the "
+                    "file's %u vertices.", m_file.GetName().c_str(), m_sectionLines[i],
+                    static_cast<int>(index + m_indexBase), m_sectionNames[i].c_str(), count);
+            DeleteMadeObjects();
+            const SyntaxErrorException error(message);
+            error.LogToConsole();
+            throw error;
+        }
+    }
+}
+
+void TrackParser::ConvertParsedVertsIntoTrackVerts()
+{
+    for (const Vector3& position : m_parsedVerts)
+        m_trackVerts.push_back(new TrackVert(position));
+}
+
+void TrackParser::ConvertLineListIntoTrackSection(const std::string& name, const std::vector<unsigned int>& indices)
+{
+    std::vector<TrackVert*> verts;
+    for (unsigned int index : indices)
+        verts.push_back(m_trackVerts[index]);
+    m_trackSections.push_back(new TrackSection(name, verts));
+}
+
+void TrackParser::FixPrevAndNextTrackSectionPointers()
+{
+    for (TrackSection* section : m_trackSections) {
+        const std::vector<TrackSection*> merging = FindJoinedTrackSections(*section, m_trackSections, JOIN_MERGING);
+        const std::vector<TrackSection*> joining = FindJoinedTrackSections(*section, m_trackSections, JOIN_JOINING);
+        CheckPrevAndNextSectionIntegrity(merging, joining);
+
+        if (!merging.empty()) {
+            if (merging.size() == 2)
+                CreateTrackSwitch(*section, merging);
+            section->SetPrevTrackSection(merging.front());
+        } else {
+            m_startingSections.push_back(section);
+        }
+
+        if (!joining.empty()) {
+            if (joining.size() == 2)
+                CreateTrackSwitch(*section, joining);
+            section->SetNextTrackSection(joining.front());
+        } else {
+            m_endingSections.push_back(section);
+        }
+    }
+}
+
+void TrackParser::CreateTrackSwitch(TrackSection& section, const std::vector<TrackSection*>& joined)
+{
+    m_trackSwitches.push_back(new TrackSwitch(section, *joined[0], *joined[1]));
+}
+
+void TrackParser::DeleteMadeObjects()
+{
+    for (TrackReflector* reflector : m_trackReflectors)
+        delete reflector;
+    m_trackReflectors.clear();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Reads one track file into the objects a Track is built from: vertices,
+// sections joined to their neighbours, switches where two sections meet one,
+// reflectors, the starting and ending sections, and the named points. The
+// parser makes those objects but does not delete them: the Track built from
+// it takes them over.
+//
+// Two forms, chosen by the extension: "obj" (any case) is a subset of the
+// Wavefront OBJ text format whose vertices count from 1 and whose sections
+// have no name; every other extension is the block form ("Verts",
+// "Sections", "Reflectors", "NamedPoints") whose vertices count from 0.
+// Every y read is negated, so the files hold y pointing up.
+//
+// Syntax errors and vertex indices outside the file's vertices raise a
+// SyntaxErrorException naming the file and line; nothing made is left
+// behind.
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+#include "files/ParseFile.h"
+#include "files/QuilPath.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TrackReflector;
+class TrackSection;
+class TrackSwitch;
+class TrackVert;
+
+class TrackParser
+{
+public:
+    explicit TrackParser(const QuilPath& path);
+    ~TrackParser();
+    TrackParser(const TrackParser&) = delete;
+    TrackParser& operator=(const TrackParser&) = delete;
+
+    // False, with a red line, when the file cannot be read.
+    bool Parse();
+
+    const std::vector<TrackVert*>& GetTrackVerts() const { return m_trackVerts; }
+    const std::vector<TrackSection*>& GetTrackSections() const { return m_trackSections; }
+    const std::vector<TrackSwitch*>& GetTrackSwitches() const { return m_trackSwitches; }
+    const std::vector<TrackReflector*>& GetTrackReflectors() const { return m_trackReflectors; }
+    const std::vector<TrackSection*>& GetStartingTrackSections() const { return m_startingSections; }
+    const std::vector<TrackSection*>& GetEndingTrackSections() const { return m_endingSections; }
+    const std::map<std::string, Vector2>& GetNamedPoints() const { return m_namedPoints; }
+    QuilPath GetFileName() const { return m_file.GetFileNameWithPath(); }
+
+private:
+    void Parse_Zarel2();
+    void Parse_Zarel3();
+    void Parse_Zarel3Verts();
+    void Parse_Zarel3Sections();
+    void Parse_Zarel3Reflectors();
+    void Parse_Zarel3NamedPoints();
+    void AddSectionIndexList(const std::string& name, std::vector<unsigned int> indices, int line);
+    void CheckVertexIndices();
+    void ConvertParsedVertsIntoTrackVerts();
+    void ConvertLineListIntoTrackSection(const std::string& name, const std::vector<unsigned int>& indices);
+    void FixPrevAndNextTrackSectionPointers();
+    void CreateTrackSwitch(TrackSection& section, const std::vector<TrackSection*>& joined);
+    void DeleteMadeObjects();
+
+    ParseFile m_file;
+    std::vector<Vector3> m_parsedVerts;
+    std::vector<std::string> m_sectionNames;
+    std::vector<std::vector<unsigned int>> m_sectionIndexLists;
+    // Where each index list begins, for messages.
+    std::vector<int> m_sectionLines;
+    // Vertex numbers as written are the indices plus this.
+    unsigned int m_indexBase = 0;
+    // The line being read when it is no longer the reader's position.
+    int m_errorLine = -1;
+    std::vector<TrackVert*> m_trackVerts;
+    std::vector<TrackSection*> m_trackSections;
+    std::vector<TrackSwitch*> m_trackSwitches;
+    std::vector<TrackReflector*> m_trackReflectors;
+    std::vector<TrackSection*> m_startingSections;
+    std::vector<TrackSection*> m_endingSections;
+    std::map<std::string, Vector2> m_namedPoints;
+};

@@ -1,0 +1,225 @@
+#include "game/tracks/TrackSection.h"
+
+#include "core/LogSystem.h"
+#include "core/Rgba.h"
+#include "core/StringUtils.h"
+#include "game/tracks/EndOfTrackBlockerSwitch.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackSwitch.h"
+#include "game/tracks/TrackVert.h"
+#include "graphics/RendererSubsystem.h"
+
+#include <cmath>
+
+namespace
+{
+Vector2 FlatDifference(const TrackVert& from, const TrackVert& to)
+{
+    return Vector2(to.GetPosition().x - from.GetPosition().x, to.GetPosition().y - from.GetPosition().y);
+}
+
+bool IsSpeedKnown(const TrackVert& vert)
+{
+    return vert.IsSpeedSetByUser() || vert.GetSpeed() != 0.0f;
+}
+
+// A segment of no length is evaluated at its start, never divided by.
+float FractionAlong(float distance, float length)
+{
+    return length > 0.0f ? distance / length : 0.0f;
+}
+}
+
+TrackSection::TrackSection(const std::string& name, const std::vector<TrackVert*>& verts)
+    : m_name(name), m_verts(verts)
+{
+    CalcSegmentLengths();
+}
+
+Vector3 TrackSection::GetStartPos() const
+{
+    return m_verts.front()->GetPosition();
+}
+
+Vector3 TrackSection::GetEndPos() const
+{
+    return m_verts.back()->GetPosition();
+}
+
+void TrackSection::MarkDangerous()
+{
+    // A section already marked has already spread its mark: stopping there
+    // changes nothing and ends a walk round a loop of links.
+    for (TrackSection* section = this; section && !section->m_isDangerous;
+         section = section->m_nextTrackSection) {
+        section->m_isDangerous = true;
+        if (section->m_trackSwitch)
+            section->m_trackSwitch->MarkDangerous(*section);
+    }
+}
+
+void TrackSection::MarkSpawnRestrictive()
+{
+    for (TrackSection* section = this; section && !section->m_isSpawnRestrictive;
+         section = section->m_prevTrackSection) {
+        section->m_isSpawnRestrictive = true;
+        if (section->m_trackSwitch)
+            section->m_trackSwitch->MarkSpawnRestrictive(*section);
+    }
+}
+
+void TrackSection::CalcSegmentLengths()
+{
+    m_segmentLengths.clear();
+    m_length = 0.0f;
+    for (std::size_t i = 1; i < m_verts.size(); ++i) {
+        const float length = FlatDifference(*m_verts[i - 1], *m_verts[i]).CalcLength();
+        m_segmentLengths.push_back(length);
+        m_length += length;
+    }
+}
+
+void TrackSection::PropagateStartEndTrackVertSpeeds()
+{
+    if (!IsSpeedKnown(*m_verts.front())) {
+        theLog->Printf(Rgba::RED, "Section %s speed not set at start.", m_name.c_str());
+        return;
+    }
+    if (!IsSpeedKnown(*m_verts.back())) {
+        theLog->Printf(Rgba::RED, "Section %s speed not set at end.", m_name.c_str());
+        return;
+    }
+    const float first = m_verts.front()->GetSpeed();
+    const float last = m_verts.back()->GetSpeed();
+    float before = 0.0f;
+    for (std::size_t i = 1; i + 1 < m_verts.size(); ++i) {
+        before += m_segmentLengths[i - 1];
+        const float t = FractionAlong(before, m_length);
+        m_verts[i]->SetDerivedSpeed(first * (1.0f - t) + last * t);
+    }
+}
+
+const TrackSection* TrackSection::GetExactSectionSegmentAndLength(int& segment, float& distance) const
+{
+    const TrackSection* section = this;
+    for (;;) {
+        const float length = section->m_segmentLengths[segment];
+        if (distance > length) {
+            distance -= length;
+            if (segment + 1 < section->GetSegmentCount()) {
+                ++segment;
+            } else if (section->m_nextTrackSection) {
+                section = section->m_nextTrackSection;
+                segment = 0;
+            } else {
+                distance += length;
+                return section;
+            }
+        } else if (distance < 0.0f) {
+            if (segment > 0) {
+                --segment;
+                distance += section->m_segmentLengths[segment];
+            } else if (section->m_prevTrackSection) {
+                section = section->m_prevTrackSection;
+                segment = section->GetSegmentCount() - 1;
+                distance += section->m_segmentLengths[segment];
+            } else {
+                return section;
+            }
+        } else {
+            return section;
+        }
+    }
+}
+
+const TrackSection* TrackSection::EvaluatePosFromLength(int& segment, float& distance, Vector3& position,
+                                                        float& scale) const
+{
+    const TrackSection* section = GetExactSectionSegmentAndLength(segment, distance);
+    const float t = FractionAlong(distance, section->m_segmentLengths[segment]);
+    const Vector3& start = section->m_verts[segment]->GetPosition();
+    const Vector3& end = section->m_verts[segment + 1]->GetPosition();
+    position = start * (1.0f - t) + end * t;
+    if (section->m_track)
+        scale = section->m_track->ConvertVertZIntoScale(position.z);
+    return section;
+}
+
+float TrackSection::EvaluateSpeedFromLength(int segment, float distance) const
+{
+    const TrackSection* section = GetExactSectionSegmentAndLength(segment, distance);
+    const float t = std::max(0.0f, FractionAlong(distance, section->m_segmentLengths[segment]));
+    const float speed =
+        section->m_verts[segment]->GetSpeed() * (1.0f - t) + section->m_verts[segment + 1]->GetSpeed() * t;
+    return std::max(0.0f, speed);
+}
+
+float TrackSection::GetOrientationDegrees(int segment) const
+{
+    const Vector2 d = FlatDifference(*m_verts[segment], *m_verts[segment + 1]);
+    float degrees = std::atan2(d.y, d.x) * 57.29578f;
+    if (degrees < 0.0f)
+        degrees += 360.0f;
+    return degrees;
+}
+
+Vector2 TrackSection::GetOrientationDirection(int segment) const
+{
+    const Vector2 d = FlatDifference(*m_verts[segment], *m_verts[segment + 1]);
+    const float length = d.CalcLength();
+    return length == 0.0f ? d : d / length;
+}
+
+float TrackSection::GetLengthBetweenSegments(int first, int second) const
+{
+    if (first == second)
+        return 0.0f;
+    const int low = std::min(first, second);
+    const int high = std::max(first, second);
+    float length = 0.0f;
+    for (int segment = low + 1; segment < high; ++segment)
+        length += m_segmentLengths[segment];
+    return length;
+}
+
+void TrackSection::SetIsBlocked(bool isBlocked)
+{
+    if (auto* blocker = dynamic_cast<EndOfTrackBlockerSwitch*>(m_trackSwitch))
+        blocker->SetIsBlocking(isBlocked);
+}
+
+void TrackSection::DebugDraw(const Rgba& colour) const
+{
+    if (m_verts.empty())
+        return;
+    const float speedModifier = m_track ? m_track->GetSpeedModifier() : 1.0f;
+    std::vector<Vector2> points;
+    std::vector<float> speeds;
+    std::vector<Vector2> lines;
+    for (std::size_t i = 0; i < m_verts.size(); ++i) {
+        const Vector2 point(m_verts[i]->GetPosition().x, m_verts[i]->GetPosition().y);
+        points.push_back(point);
+        speeds.push_back(m_verts[i]->GetSpeed() * speedModifier);
+        lines.push_back(point);
+        if (i > 0 && i + 1 < m_verts.size())
+            lines.push_back(point);
+    }
+
+    std::string text;
+    if (g_drawPathSections) {
+        theRenderer->DrawPoints(points.data(), static_cast<int>(points.size()), 10.0f, Rgba::GREEN);
+        theRenderer->DrawLines(lines.data(), static_cast<int>(lines.size()), 5, colour);
+        Sprintf(text, "%.2f", speeds.front());
+        theRenderer->XYPrintString(points.front() + Vector2(0.0f, -10.0f), text, Rgba::WHITE, 16.0f, 0.0f);
+        if (!m_nextTrackSection) {
+            Sprintf(text, "%.2f", speeds.back());
+            theRenderer->XYPrintString(points.back() + Vector2(0.0f, -10.0f), text, Rgba::WHITE, 16.0f, 0.0f);
+        }
+    }
+
+    const char* marks = m_isSpawnRestrictive && m_isDangerous ? " (SR,D)"
+                        : m_isSpawnRestrictive               ? " (SR)"
+                        : m_isDangerous                      ? " (D)"
+                                                             : "";
+    theRenderer->XYPrintString(points.front() + Vector2(0.0f, -25.0f), m_name + marks, colour, 16.0f, 0.0f);
+}

@@ -1,0 +1,3 @@
+#include "game/tracks/TrackSwitchLocker.h"
+
+TrackSwitchLocker::~TrackSwitchLocker() = default;

@@ -1,0 +1,146 @@
+#include "animation/AnimSystem.h"
+#include "animation/EffectSystem.h"
+#include "console/GameVarBool.h"
+#include "core/EventSystem.h"
+#include "files/FileSystem.h"
+#include "game/tracks/EndOfTrackBlockerSwitch.h"
+#include "game/tracks/RenderQueue.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackParser.h"
+#include "game/tracks/TrackReflector.h"
+#include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackSwitch.h"
+#include "game/tracks/TrackVert.h"
+#include "graphics/FontSystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "platform/host/HostFolderTree.h"
+#include "platform/host/SoftwareGX.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/tracks/TrackTestSupport.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogEntry;
+using ConsoleTestSupport::LogRecorder;
+
+namespace
+{
+// The game's own data folder, with every service the track draws through.
+class TrackDataTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
+        theRenderer.DoCreate();
+        theRenderer->Startup();
+        theTextureManager.DoCreate();
+        theAnimSystem.DoCreate();
+        theAnimSystem->RegisterAnims();
+        theAnimSystem.SetDoneWithThreadedLoad(true);
+        theEffectSystem.DoCreate();
+        theFontSystem.Create();
+        theFontSystem->Startup();
+    }
+
+    void TearDown() override
+    {
+        theFontSystem->Shutdown();
+        theFontSystem.DoDestroy();
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
+        theAnimSystem->Shutdown();
+        theAnimSystem.DoDestroy();
+        theTextureManager->Shutdown();
+        theTextureManager.DoDestroy();
+        theRenderer->Shutdown();
+        theRenderer.DoDestroy();
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+    }
+
+    // Loads as a level does: the track's textures in one registration batch.
+    std::unique_ptr<Track> Load(const std::string& path)
+    {
+        theTextureManager->BeginRegistration(1);
+        TrackParser parser(QuilPath("GameDataPath", path));
+        auto track = std::make_unique<Track>(parser, Track::CREATION_MODE_NORMAL);
+        theTextureManager->EndRegistration();
+        theTextureManager->CommitRegistration();
+        return track;
+    }
+
+    // The log's red lines, but for the switch gates' effects, which the
+    // effect files of the data do not hold yet.
+    static std::vector<std::string> RedLines(LogRecorder& log)
+    {
+        std::vector<std::string> red;
+        for (const LogEntry& entry : log.Take())
+            if (entry.colour == "red" && entry.text.find("Unknown effect definition 'SwitchGate_") != 0)
+                red.push_back(entry.text);
+        return red;
+    }
+};
+
+TEST_F(TrackDataTest, TheOasisTrackLoadsWithItsGameplayData)
+{
+    LogRecorder log;
+    const std::unique_ptr<Track> track = Load("maps/oasis/path.zr3trk");
+    EXPECT_TRUE(RedLines(log).empty());
+
+    EXPECT_EQ(track->GetTrackSections().size(), 9u);
+    EXPECT_EQ(track->GetStartingTrackSections().size(), 2u);
+    EXPECT_EQ(track->GetEndingTrackSections().size(), 2u);
+    ASSERT_EQ(track->GetTrackSwitches().size(), 4u);
+    EXPECT_EQ(track->GetTrackReflectors().size(), 2u);
+    const TrackSwitch& merge = *track->GetTrackSwitches()[0];
+    const TrackSwitch& fork = *track->GetTrackSwitches()[1];
+    EXPECT_FALSE(merge.IsFork());
+    EXPECT_FALSE(merge.IsVisible());
+    EXPECT_TRUE(fork.IsFork());
+    EXPECT_EQ(fork.GetCurrentLeg(), 1);
+    EXPECT_EQ(fork.GetGate().m_pivot, Vector2(340, 335));
+    EXPECT_TRUE(track->GetTrackSectionByName("Ford")->IsUnderwater());
+    EXPECT_TRUE(track->GetTrackSectionByName("NorthTunnel")->IsOccluded());
+    EXPECT_TRUE(track->GetTrackSectionByName("LegA")->IsDangerous());
+    EXPECT_GT(track->GetMaxLengthFromStartOfDangerTrackToEnd(), 100.0f);
+    // Every vertex has a speed, and the sections slow down towards the sinkholes.
+    for (const TrackSection* section : track->GetTrackSections())
+        for (const TrackVert* vert : section->GetTrackVerts())
+            EXPECT_GT(vert->GetSpeed(), 0.0f) << section->GetName();
+}
+
+TEST_F(TrackDataTest, TheOasisTrackDrawsItsSwitchesReflectorsAndDebugLines)
+{
+    const std::unique_ptr<Track> track = Load("maps/oasis/path.zr3trk");
+    theEventSystem->Fire("SpawnReflectors", nullptr);
+    gv_showSwitchDebug.Set(true);
+
+    theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+    theGX->SetViewport(0, 0, 640, 480, 0, 1);
+    theGX->SetScissor(0, 0, 640, 480);
+    theGX->FillFrameBuffer(GXColor{190, 160, 110, 255});
+    track->DebugDraw();
+    RenderQueue queue;
+    track->Draw(queue);
+    queue.Sort();
+    queue.Render();
+    queue.Clear();
+    gv_showSwitchDebug.Set(false);
+
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t pixel = theGX->GetPixel(x, y);
+            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+        }
+    }
+    EXPECT_TRUE(GoldenImage::Matches("oasis_track", rgb, 640, 480));
+}
+}

@@ -1,0 +1,162 @@
+#include "files/SyntaxErrorException.h"
+#include "game/tracks/EndOfTrackBlockerSwitch.h"
+#include "game/tracks/TrackReflector.h"
+#include "game/tracks/TrackSwitch.h"
+#include "game/tracks/TrackVert.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/tracks/TrackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogRecorder;
+using ConsoleTestSupport::Red;
+using TrackTestSupport::Sections;
+using TrackTestSupport::Verts;
+
+namespace
+{
+std::vector<Vector3> Positions(const TrackSection& section)
+{
+    std::vector<Vector3> positions;
+    for (const TrackVert* vert : section.GetTrackVerts())
+        positions.push_back(vert->GetPosition());
+    return positions;
+}
+
+std::vector<std::string> Names(const std::vector<TrackSection*>& sections)
+{
+    std::vector<std::string> names;
+    for (const TrackSection* section : sections)
+        names.push_back(section->GetName());
+    return names;
+}
+
+class TrackParserTest : public TrackTestSupport::TrackTest
+{
+};
+
+TEST_F(TrackParserTest, ObjInCapitalsIsTheLineFormWithYNegatedAndFReversed)
+{
+    TrackParser parser(QuilPath("GameDataPath", "tracks/lines.OBJ"));
+    Track track(parser, Track::CREATION_MODE_DISPLAY_ONLY);
+
+    ASSERT_EQ(track.GetTrackVerts().size(), 3u);
+    ASSERT_EQ(track.GetTrackSections().size(), 2u);
+    const TrackSection& drawn = *track.GetTrackSections()[0];
+    const TrackSection& reversed = *track.GetTrackSections()[1];
+    EXPECT_EQ(drawn.GetName(), "");
+    EXPECT_EQ(Positions(drawn),
+              (std::vector<Vector3>{Vector3(10, -20, 5), Vector3(40, -20, 5), Vector3(70, 10, 5)}));
+    EXPECT_EQ(Positions(reversed),
+              (std::vector<Vector3>{Vector3(70, 10, 5), Vector3(40, -20, 5), Vector3(10, -20, 5)}));
+    // One vertex object per parsed vertex, shared by both sections.
+    EXPECT_EQ(drawn.GetStartTrackVert(), reversed.GetEndTrackVert());
+    EXPECT_EQ(drawn.GetNextTrackSection(), &reversed);
+    EXPECT_EQ(reversed.GetNextTrackSection(), &drawn);
+}
+
+TEST_F(TrackParserTest, TwoSectionsEndingAtAThirdsStartMakeAMergeWithTheThirdAsJunction)
+{
+    // The merging sections come before and after the junction in file
+    // order; the first in file order becomes its previous section.
+    Track& track = Build(Verts({"0 0 0", "100 0 0", "0 -50 0", "200 0 0"}) +
+                         Sections({{"Upper", "0 1"}, {"Out", "1 3"}, {"Lower", "2 1"}}));
+    ASSERT_EQ(track.GetTrackSwitches().size(), 2u);  // the merge and the exit's end blocker
+    const TrackSwitch& merge = *track.GetTrackSwitches()[0];
+    EXPECT_EQ(merge.GetJunction(), &Section("Out"));
+    EXPECT_EQ(merge.GetLeg(0), &Section("Upper"));
+    EXPECT_EQ(merge.GetLeg(1), &Section("Lower"));
+    EXPECT_FALSE(merge.IsFork());
+    EXPECT_EQ(Section("Out").GetPrevTrackSection(), &Section("Upper"));
+    EXPECT_EQ(Section("Upper").GetNextTrackSection(), &Section("Out"));
+    EXPECT_EQ(Section("Lower").GetNextTrackSection(), &Section("Out"));
+    EXPECT_EQ(Section("Upper").GetTrackSwitch(), &merge);
+    EXPECT_EQ(Names(track.GetStartingTrackSections()), (std::vector<std::string>{"Upper", "Lower"}));
+    EXPECT_EQ(Names(track.GetEndingTrackSections()), (std::vector<std::string>{"Out"}));
+    // The end blocker replaces the ending section's switch.
+    EXPECT_NE(dynamic_cast<EndOfTrackBlockerSwitch*>(Section("Out").GetTrackSwitch()), nullptr);
+}
+
+TEST_F(TrackParserTest, JoiningComparesAllThreeCoordinatesAndALoopIsItsOwnNeighbour)
+{
+    Track& track = Build(Verts({"0 0 0", "100 0 0", "100 0 10", "200 0 0", "300 0 0", "300 -100 0", "400 0 0"}) +
+                         Sections({{"Low", "0 1"}, {"High", "2 3"}, {"Loop", "4 5 6 4"}}));
+    EXPECT_EQ(Section("Low").GetNextTrackSection(), nullptr);
+    EXPECT_EQ(Section("High").GetPrevTrackSection(), nullptr);
+    EXPECT_EQ(Section("Loop").GetPrevTrackSection(), &Section("Loop"));
+    EXPECT_EQ(Section("Loop").GetNextTrackSection(), &Section("Loop"));
+    EXPECT_EQ(Names(track.GetStartingTrackSections()), (std::vector<std::string>{"Low", "High"}));
+}
+
+TEST_F(TrackParserTest, VertsWithoutSectionsKeepReflectorsAndNamedPointsAndUnknownBlocksAreSkipped)
+{
+    LogRecorder log;
+    Track& track = Build(Verts({"0 0 0", "10 0 0"}) +
+                         "Decorations { \"tree\" { nested { deeper } } }\n"
+                         "Reflectors { \"Wall\" { (0, 10) to (150, 10) } }\n"
+                         "NamedPoints { Gate (5, 7) \"Far Point\" 1 -2 Gate 3 4 }\n");
+    EXPECT_TRUE(track.GetTrackVerts().empty());
+    EXPECT_TRUE(track.GetTrackSections().empty());
+    ASSERT_EQ(track.GetTrackReflectors().size(), 1u);
+    EXPECT_EQ(track.GetTrackReflectors()[0]->GetName(), "Wall");
+    EXPECT_EQ(track.GetTrackReflectors()[0]->GetLineSegment().start, Vector2(150, -10));
+    EXPECT_EQ(log.Take(),
+              (std::vector<ConsoleTestSupport::LogEntry>{
+                  Red("Error while parsing Zarel3 track file, unrecognized block Decorations.")}));
+
+    TrackParser parser(TextureTestSupport::Data("path.zr3trk"));
+    const Track again(parser, Track::CREATION_MODE_DISPLAY_ONLY);
+    EXPECT_EQ(parser.GetNamedPoints(),
+              (std::map<std::string, Vector2>{{"Far Point", Vector2(1, 2)}, {"Gate", Vector2(3, -4)}}));
+}
+
+struct BadFile
+{
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+TEST_F(TrackParserTest, BadFilesNameTheFileAndLine)
+{
+    const BadFile cases[] = {
+        {"index.zr3trk", Verts({"0 0 0", "1 0 0"}) + "Sections\n{\n \"A\" { 0 1 }\n \"B\" { 1 2 }\n}\n",
+         "Error in track file 'index.zr3trk' on line 9: vertex 2 of section 'B' is not among the file's 2 vertices."},
+        {"zero.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n\nl 0 1\n",
+         "Error in track file 'zero.obj' on line 5: vertex 0 of section '' is not among the file's 2 vertices."},
+        {"later.obj", "l 1 2 3\nv 0 0 0\nv 1 0 0\n",
+         "Error in track file 'later.obj' on line 1: vertex 3 of section '' is not among the file's 2 vertices."},
+        {"brace.zr3trk", "Verts\n{\n Vert 0 0 0\n Vert 1 x 0\n}\n",
+         "Error in track file 'brace.zr3trk' on line 4: "},
+        {"to.zr3trk", "Reflectors\n{\n \"W\" { 0 0 1 1 }\n}\n", "Error in track file 'to.zr3trk' on line 3: "},
+        {"letters.obj", "v 0 0 0\nv 1 0 0\nl 1 two\n", "Error in track file 'letters.obj' on line 3: "},
+    };
+    for (const BadFile& bad : cases) {
+        m_data.Write(bad.name, bad.text);
+        try {
+            TrackParser parser(TextureTestSupport::Data(bad.name));
+            ADD_FAILURE() << bad.name << " was read";
+        } catch (const SyntaxErrorException& error) {
+            EXPECT_EQ(error.GetMessage().rfind(bad.message, 0), 0u) << error.GetMessage();
+        }
+    }
+}
+
+TEST_F(TrackParserTest, AnUnreadableFileAndASectionWithoutASegmentAreLoggedAndLeftOut)
+{
+    LogRecorder log;
+    TrackParser missing(TextureTestSupport::Data("nothing.zr3trk"));
+    EXPECT_TRUE(missing.GetTrackSections().empty());
+
+    Track& track = Build(Verts({"0 0 0", "1 0 0"}) + Sections({{"Dot", "0"}, {"Line", "0 1"}}), "",
+                         Track::CREATION_MODE_DISPLAY_ONLY);
+    EXPECT_EQ(Names(track.GetTrackSections()), (std::vector<std::string>{"Line"}));
+    EXPECT_EQ(log.Take(), (std::vector<ConsoleTestSupport::LogEntry>{
+                              Red("Error reading in path file GameDataPath:/nothing.zr3trk for map."),
+                              Red("Error in track file 'path.zr3trk' on line 8: section 'Dot' has fewer than two "
+                                  "vertices and is left out.")}));
+}
+}

@@ -1,0 +1,121 @@
+#include "game/tracks/TrackPos.h"
+#include "tests/game/tracks/TrackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using TrackTestSupport::Chain;
+using TrackTestSupport::EventRecorder;
+using TrackTestSupport::Sections;
+using TrackTestSupport::Verts;
+
+namespace
+{
+class TrackPosTest : public TrackTestSupport::TrackTest
+{
+};
+
+TEST_F(TrackPosTest, AMadePositionIsOffTheTrackOrOnTheSectionsFirstVertex)
+{
+    const TrackPos off;
+    EXPECT_EQ(off.GetTrackSection(), nullptr);
+    EXPECT_EQ(off.GetSegment(), 0);
+    EXPECT_EQ(off.GetDistance(), 0.0f);
+    EXPECT_EQ(off.GetSpeed(), 0.0f);
+    EXPECT_TRUE(off.IsOffEnd());
+
+    Build(Verts({"0 0 0", "100 0 0", "100 -50 0"}) + Sections({{"A", "0 1 2"}}));
+    TrackPos pos(&Section("A"));
+    EXPECT_EQ(pos.GetPosition(), Vector2(0, 0));
+    EXPECT_EQ(pos.GetOrientationDegrees(), 0.0f);
+    pos.Move(120.0f);
+    EXPECT_EQ(pos.GetSegment(), 1);
+    EXPECT_FLOAT_EQ(pos.GetDistance(), 20.0f);
+    EXPECT_EQ(pos.GetPosition(), Vector2(100, 20));
+    EXPECT_FLOAT_EQ(pos.GetOrientationDegrees(), 90.0f);
+}
+
+TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsWithSpeedNeverBelowZero)
+{
+    Build(Chain({100}), "StartSpeed A 10\nEndSpeed A 110\n");
+    TrackPos pos(&Section("A"));
+    pos.Move(-10.0f);
+    EXPECT_EQ(pos.GetSegment(), 0);
+    EXPECT_FLOAT_EQ(pos.GetDistance(), -10.0f);
+    EXPECT_EQ(pos.GetPosition(), Vector2(-10, 0));
+    EXPECT_TRUE(pos.IsOffStart());
+    EXPECT_FLOAT_EQ(pos.GetSpeed(), 10.0f);  // the slope would give 9, but the fraction is raised to 0
+
+    pos.Move(130.0f);
+    EXPECT_EQ(TrackTestSupport::Point(pos.GetPosition()), "(120,0)");
+    EXPECT_TRUE(pos.IsOffEnd());
+    EXPECT_FLOAT_EQ(pos.GetSpeed(), 130.0f);
+
+    Build(Chain({100}), "StartSpeed A 110\nEndSpeed A 10\n");
+    TrackPos late(&Section("A"));
+    late.Move(200.0f);
+    EXPECT_EQ(late.GetSpeed(), 0.0f);
+}
+
+TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
+{
+    Build(Chain({80, 150}));
+    TrackPos pos = At("B", 40.0f);
+    pos.MoveAlongSection(1000.0f);
+    EXPECT_EQ(pos.GetPosition(), Vector2(230, 0));
+    EXPECT_EQ(pos.GetTrackSection(), &Section("B"));
+    pos = At("B", 40.0f);
+    pos.MoveAlongSection(-1000.0f);
+    EXPECT_EQ(pos.GetPosition(), Vector2(80, 0));
+    EXPECT_EQ(pos.GetTrackSection(), &Section("B"));
+}
+
+TEST_F(TrackPosTest, LengthsToTheEndsAndBetweenPlaces)
+{
+    Build(Chain({80, 150, 200, 50}));
+    const TrackPos pos = At("B", 40.0f);
+    EXPECT_FLOAT_EQ(pos.GetLengthToEnd(), 360.0f);
+    EXPECT_FLOAT_EQ(pos.GetLengthToStart(), 120.0f);
+
+    const TrackPos ahead = At("C", 20.0f);
+    EXPECT_FLOAT_EQ(pos.GetLengthFrom(At("B", 70.0f), TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES),
+                    30.0f);
+    EXPECT_FLOAT_EQ(At("B", 70.0f).GetLengthFrom(pos, TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES),
+                    -30.0f);
+    EXPECT_FLOAT_EQ(ahead.GetLengthFrom(pos, TrackPos::SEARCH_HINT_BEHIND, TrackPos::SEARCH_IGNORE_SWITCHES), -130.0f);
+    EXPECT_EQ(pos.GetLengthFrom(TrackPos(), TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES),
+              TrackPos::NOT_FOUND_LENGTH);
+
+    // The two legs of a fork do not reach each other; a loop has no end.
+    Build(Verts({"0 0 0", "100 0 0", "200 -50 0", "200 50 0", "300 0 0", "300 -100 0"}) +
+          Sections({{"J", "0 1"}, {"L0", "1 2"}, {"L1", "1 3"}, {"Loop", "4 5 4"}}));
+    EXPECT_EQ(At("L0", 10).GetLengthFrom(At("L1", 10), TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES),
+              3.4028235e38f);
+    EXPECT_EQ(At("Loop", 10).GetLengthToEnd(), -1.0f);
+    EXPECT_EQ(At("Loop", 10).SearchForwardForLengthFromTrackPos(At("J", 0), true), -1.0f);
+}
+
+TEST_F(TrackPosTest, MovesFireTheEventsOfEverySectionLeftPassedAndEntered)
+{
+    Build(Chain({100, 100, 100}));
+    EventRecorder events({"OnBallEnter", "OnBallExit", "OnBallEnterReverse", "OnBallExitReverse", "OnTrainEnter"});
+    const TrackPos a = At("A", 50.0f);
+    const TrackPos c = At("C", 50.0f);
+    CheckTrackPosMoveForEvent("OnBallEnter", "OnBallExit", a, c);
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnBallExit A", "OnBallEnter B", "OnBallExit B",
+                                                       "OnBallEnter C"}));
+    CheckTrackPosMoveForEvent("OnBallEnter", "OnBallExit", c, a);
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnBallExitReverse C", "OnBallEnterReverse B",
+                                                       "OnBallExitReverse B", "OnBallEnterReverse A"}));
+
+    CheckTrackPosMoveForEvent("OnBallEnter", nullptr, a, c);
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnBallEnter B", "OnBallEnter C"}));
+    CheckTrackPosMoveForEvent(nullptr, "OnBallExit", a, c);
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnBallExit A", "OnBallExit B"}));
+    CheckTrackPosMoveForEvent("OnBallEnter", "OnBallExit", a, At("A", 90.0f));
+    CheckTrackPosMoveForEvent("OnTrainEnter", nullptr, TrackPos(), c);
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnTrainEnter C"}));
+}
+}

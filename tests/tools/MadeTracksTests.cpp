@@ -1,0 +1,43 @@
+#include "tests/files/FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Every map's track file is committed as the track maker makes it from its
+// source now.
+TEST(MadeTracks, TheTrackMakerRemakesEveryCommittedTrackFile)
+{
+    const fs::path maker = fs::path(QUIL_ZAREL3_PATH).parent_path() / "trackmaker";
+    ASSERT_TRUE(fs::exists(maker)) << maker;
+    FileTestSupport::TempFolder folder;
+    int made = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(QUIL_SOURCE_DIR) / "tools/trackmaker")) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        const std::string map = entry.path().stem().string();
+        const fs::path output = folder.Path() / (map + ".zr3trk");
+        const std::string command = "'" + maker.string() + "' '" + entry.path().string() + "' '" + output.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const fs::path committed = fs::path(QUIL_SOURCE_DIR) / "data/maps" / map / "path.zr3trk";
+        EXPECT_TRUE(ReadBytes(output) == ReadBytes(committed))
+            << committed << " differs from what the track maker makes now: run tools/trackmaker/make-tracks.sh";
+        ++made;
+    }
+    EXPECT_GT(made, 0);
+}
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Remakes every map's track file from its source in this folder:
+#   tools/trackmaker/make-tracks.sh
+# QUIL_BUILD_DIR chooses the build folder (build/release). Running it twice
+# gives the same bytes.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="${QUIL_BUILD_DIR:-$root/build/release}"
+cmake --build "$build" -j3 --target trackmaker
+for source in "$root"/tools/trackmaker/*.txt; do
+    map=$(basename "$source" .txt)
+    "$build/trackmaker" "$source" "$root/data/maps/$map/path.zr3trk"
+done
