@@ -148,9 +148,8 @@ std::pair<uint16_t, uint16_t> Ordered(const Ends& ends, bool threeColours)
 }
 
 // The best palette entry of each texel and the summed error; transparent
-// texels take the transparent entry. ~0u when the ends cannot hold the
-// block (an opaque block of four colours whose ends are equal is fine: it
-// decodes as the three-colour mode, and no opaque texel needs entry 3).
+// texels take the transparent entry, so ends in the four-colour order
+// cannot hold them (~0u).
 unsigned Fit(const std::array<Texel, 16>& texels, uint16_t c0, uint16_t c1, std::array<uint8_t, 16>& indices)
 {
     const std::array<Texel, 4> palette = CMPRPalette(c0, c1);
