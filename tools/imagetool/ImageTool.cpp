@@ -17,7 +17,6 @@
 #include "platform/host/TPLWriter.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -148,12 +147,7 @@ int main(int argc, char** argv)
     const TPLFormatInfo* format = options.format ? options.format : DefaultFormat(image.GetDataType());
     const bool hasAlpha = image.GetDataType() == IMAGE_DATA_RGBA || image.GetDataType() == IMAGE_DATA_GRAY_ALPHA;
     if (options.splitAlpha && hasAlpha) {
-        std::vector<uint8_t> alpha(rgba.size());
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            std::memset(&alpha[i], rgba[i + 3], 3);
-            alpha[i + 3] = 255;
-            rgba[i + 3] = 255;
-        }
+        const std::vector<uint8_t> alpha = TPLWriter::SplitAlpha(rgba);
         const TPLFormatInfo* alphaFormat =
             options.alphaFormat ? options.alphaFormat : FindTPLFormatInfo(TPL_FORMAT_I8);
         const std::string alphaPath = AlphaCompanionPath(options.output);

@@ -1,0 +1,48 @@
+#include "tests/files/FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The art tool is built beside the game when cairo and FreeType are there.
+fs::path ArtMakerPath() { return fs::path(QUIL_ZAREL3_PATH).parent_path() / "artmaker"; }
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Every file the tools make is committed as they make it now: a changed
+// tool cannot leave stale data behind.
+TEST(MadeData, TheToolsRemakeTheCommittedFilesByteForByte)
+{
+    if (!fs::exists(ArtMakerPath()))
+        GTEST_SKIP() << "the art tool was not built (cairo or FreeType missing); install them with scripts/setup";
+    FileTestSupport::TempFolder folder;
+    const std::string command = "'" + ArtMakerPath().string() + "' all '" + (folder.Path() / "data").string() +
+                                "' '" + (folder.Path() / "banner").string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    int made = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), folder.Path());
+        const fs::path committed = fs::path(QUIL_SOURCE_DIR) / relative;
+        ++made;
+        ASSERT_TRUE(fs::exists(committed)) << relative << " is made by the tools but not committed";
+        EXPECT_TRUE(ReadBytes(entry.path()) == ReadBytes(committed))
+            << relative << " differs from what the tools make now: run tools/make-data.sh and commit";
+    }
+    EXPECT_GT(made, 0);
+}
+}
