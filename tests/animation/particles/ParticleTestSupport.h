@@ -4,7 +4,7 @@
 // effects draw with, a 16 x 16 picture "gfx/dot" and the engine font in the
 // game-data folder, effect texts read straight into definitions, and the
 // random source forced to a value a test chooses.
-#include "EffectTestSupport.h"
+#include "tests/animation/EffectTestSupport.h"
 
 #include "animation/AnimSystem.h"
 #include "animation/ParticleEffectDefinition.h"
