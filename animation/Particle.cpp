@@ -5,7 +5,6 @@
 #include "animation/ParticleEffectDefinition.h"
 #include "animation/ParticleEffectInstance.h"
 #include "core/AABB2.h"
-#include "core/Vector3.h"
 #include "graphics/FontBitmap.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
@@ -71,13 +70,17 @@ void Particle::DrawTextString() const
         *m_owner->GetDefinition().GetParticleTypes()[static_cast<std::size_t>(m_textTypeIndex)].m_textData;
     const Vector2 textSize = data.m_font->CalcStringRenderSize(text, data.m_size.y);
     const float height = textSize.y * textSize.CalcScaleRequiredToFitInsideBox(data.m_size);
-    const AABB2 box(data.m_size * -PARTICLE_TEXT_BOX_REACH, data.m_size * PARTICLE_TEXT_BOX_REACH);
+    const AABB2 box(m_position - data.m_size * PARTICLE_TEXT_BOX_REACH,
+                    m_position + data.m_size * PARTICLE_TEXT_BOX_REACH);
 
+    // The box sits on the particle and turns and scales about it. (The
+    // renderer's bare translation moves drawing by minus its offset, and each
+    // change applies after the ones before it: turns and scales about a
+    // pivot mean the same on it as anywhere.)
     PlatformRenderer& renderer = *theRenderer;
     renderer.PushCoordinateSystem();
-    renderer.TranslateCoordinateSystem3d(Vector3(m_position.x, m_position.y, 0.0f));
-    renderer.ScaleCoordinateSystem2d(m_scale, Vector2::ZERO);
-    renderer.RotateCoordinateSystem2d(m_rotation, Vector2::ZERO);
+    renderer.RotateCoordinateSystem2d(m_rotation, m_position);
+    renderer.ScaleCoordinateSystem2d(m_scale, m_position);
     renderer.PrintStringWordWrapped(box, text, m_color, height, *data.m_font, HALIGN_CENTER, VALIGN_CENTER);
     renderer.PopCoordinateSystem();
 }
