@@ -1,4 +1,5 @@
 #include "tests/animation/particles/ParticleTestSupport.h"
+#include "tests/ProgramRun.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include "animation/EffectSystem.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,5 +149,23 @@ TEST_F(ParticleFrameTest, TheDefaultEffectsLoadCleanlyAndDrawExactly)
                                          FRAME_SIZE))
             << effect.name;
     EXPECT_EQ(RedText(m_log), "");
+}
+
+// The program plays no effect of its own until the scenes do; it loads them
+// all at start-up, and the default ones raise nothing.
+TEST(DefaultEffectsRun, TheProgramLoadsTheDefaultEffectsWithoutAnError)
+{
+    FileTestSupport::TempFolder folder;
+    const std::filesystem::path script = folder.Path() / "close.txt";
+    std::ofstream(script) << "3.0  close\n";
+    const ProgramRun run = RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
+                                           "QUIL_SAVE_DIR='" + folder.Path().string() + "/save' QUIL_INPUT_SCRIPT='" +
+                                           script.string() + "' timeout 120 '" QUIL_ZAREL3_PATH "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Completed threaded startup loading for all subsystems."), std::string::npos)
+        << run.output;
+    for (const char* fault : {"effect file", "Unknown effect definition", "Parse error", "Syntax error",
+                              "Validation error", "EffectsSystem"})
+        EXPECT_EQ(run.output.find(fault), std::string::npos) << fault << " in:\n" << run.output;
 }
 }
