@@ -119,6 +119,15 @@ TEST_F(ParticleInstanceTest, SignalEventsFireInTheStepTheirDelayFallsInAndDoNotK
     EXPECT_TRUE(signals->AdvanceTime(m_emitter.get(), 0.05));
     EXPECT_EQ(fired, (std::vector<std::string>{"OnTick", "onTICK"}));
     EXPECT_EQ(counts, (std::vector<int>{3, 0}));
+
+    // Emission stopped: the events still come, while particles keep it alive.
+    fired.clear();
+    const auto stopped = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 1 EmitterEvents { "
+                                   "SpawnParticles { } SignalEvents { delay 0.1, event \"OnLate\" } } }");
+    EXPECT_FALSE(stopped->AdvanceTime(m_emitter.get(), 0.05));
+    stopped->StopEmitting();
+    EXPECT_FALSE(stopped->AdvanceTime(m_emitter.get(), 0.1));
+    EXPECT_EQ(fired, (std::vector<std::string>{"OnLate"}));
     // The definition's own bag was not stamped.
     EXPECT_EQ(signals->GetDefinition().GetSignalEvents()[0].m_params.GetParamCount(), 1u);
     tick.Disconnect();
@@ -202,6 +211,36 @@ TEST_F(ParticleInstanceTest, ParticlesFollowTheEmitterByTheirFactorAboutTheCurre
     EXPECT_EQ(handed->GetEmitter(), &taker);
     handed->OnEmitterRotate(0.0, std::acos(-1.0));
     EXPECT_NEAR(handed->GetParticles().front().m_position.x, 200.0f, 1e-3);
+}
+
+TEST_F(ParticleInstanceTest, SubEffectParticlesCarryTheirEffectOnAnEmitterOfTheirOwn)
+{
+    m_data.Write("effects/Child.effect", "Version 2 EffectDefinition { EffectComponent TestSpark \"child\" "
+                                         "{ life 5 } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    const auto parent = PlayBlock("{ SubEffect \"Child\" 1 ParticleLifespan 0.08 BlendMode add "
+                                  "ParticleEvents { MoveWithEmitter { age 0, moveWithEmitter 1 } } "
+                                  "EmitterEvents { SpawnParticles { spawnOffsetAbsX 3 } } }");
+    TakeCalls();
+    parent->AdvanceTime(m_emitter.get(), 0.05);
+    ASSERT_EQ(parent->GetParticles().size(), 1u);
+    const EffectEmitter* child = parent->GetParticles().front().m_subEmitter.get();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetPosition(), Vector2(3, 0));
+    parent->OnEmitterMove(Vector2(0, 0), Vector2(0, 4));
+    EXPECT_EQ(child->GetPosition(), Vector2(3, 4));
+    parent->DrawVisibleAspects();
+    // The sub-effect's emitter restores alpha blending; the rest of the
+    // effect still draws with its own.
+    EXPECT_EQ(theGX->GetBlendDestination(), GXBlendFactor::One);
+    parent->AdvanceTime(m_emitter.get(), 0.05);
+    EXPECT_TRUE(parent->GetParticles().empty());
+    // Its emitter steps with the particle (telling its effects of a move and
+    // a turn of nothing each step, as every emitter does) and dies with it.
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"child create", "child move (3,0)>(3,0)", "child rotate 0>0",
+                                                      "child advance 0.05", "child move (3,0)>(3,4)", "child draw",
+                                                      "child move (3,4)>(3,4)", "child rotate 0>0",
+                                                      "child advance 0.05", "child delete"}));
 }
 
 TEST_F(ParticleInstanceTest, TextComesFromThePlayBagOrTheDeclaredDefault)
