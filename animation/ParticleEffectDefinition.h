@@ -147,6 +147,8 @@ public:
     float GetMoveWithEmitterForLifespanFraction(float fraction) const;
 
     const std::vector<ParticleTypeDescriptor>& GetParticleTypes() const { return m_particleTypes; }
+    // The sum of the types' weights: nothing is spawned while it is 0.
+    int GetTotalWeight() const { return m_totalWeight; }
     const FloatInterval& GetRepeatTime() const { return m_repeatTime; }
     const FloatInterval& GetParticleLifespan() const { return m_particleLifespan; }
     int GetBlendMode() const { return m_blendMode; }

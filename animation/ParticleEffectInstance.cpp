@@ -182,8 +182,7 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
 {
     const ParticleEffectDefinition& definition = *m_definition;
     // Nothing to choose from: no particle can be made.
-    if (!std::any_of(definition.GetParticleTypes().begin(), definition.GetParticleTypes().end(),
-                     [](const ParticleEffectDefinition::ParticleTypeDescriptor& type) { return type.m_weight > 0; }))
+    if (definition.GetTotalWeight() <= 0)
         return;
     const bool fromInitialPoint = definition.GetSpawnFromInitialEmissionPoint();
     for (int i = 0; i < count; ++i) {
