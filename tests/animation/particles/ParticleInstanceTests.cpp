@@ -168,10 +168,12 @@ TEST_F(ParticleInstanceTest, AStepEndingOnThePeriodNeverRunsTheNextCycleBackward
     EventConnection tick = theEventSystem->Register("OnTick", [&ticks](const NamedParams&) { ++ticks; });
     m_random = Random::MAX;
     const auto loop = PlayBlock("{ RepeatTime [0.5, 1] EmitterEvents { SignalEvents { delay 0.1, event \"OnTick\" } } }");
+    // The first period is 1 s; the one drawn when it ends is shorter than
+    // where that step ended.
+    m_random = 0;
     loop->AdvanceTime(m_emitter.get(), 1.0);
     EXPECT_EQ(ticks, 1);
-    // The next period is shorter than where the last step ended.
-    m_random = 0;
+    EXPECT_EQ(loop->GetTime(), 1.0);
     loop->AdvanceTime(m_emitter.get(), 0.25);
     EXPECT_EQ(loop->GetRepeatTime(), 0.5);
     EXPECT_EQ(loop->GetTime(), 0.25);
