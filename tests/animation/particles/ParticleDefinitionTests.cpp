@@ -267,6 +267,11 @@ TEST_F(ParticleDefinitionTest, ScaleLookupsInterpolateHoldAndExtrapolateBeforeTh
     EXPECT_FLOAT_EQ(block->GetMoveWithEmitterForLifespanFraction(0.25f), 0.5f);
     EXPECT_FLOAT_EQ(block->GetMoveWithEmitterForLifespanFraction(0.75f), 1.0f);
 
+    // Before keys that share one age there is no line to extrapolate along.
+    const auto jump = DefineBlock("{ ParticleEvents { Scale { age 0.5, scale 1 age 0.5, scale 3 } } }");
+    EXPECT_EQ(Component(*jump)->GetScaleForLifespanFraction(0.2f), Vector2(3, 3));
+    EXPECT_EQ(Component(*jump)->GetScaleForLifespanFraction(0.7f), Vector2(3, 3));
+
     const auto bare = DefineBlock("{ }");
     EXPECT_EQ(Component(*bare)->GetScaleForLifespanFraction(0.5f), Vector2(1, 1));
     EXPECT_EQ(Component(*bare)->GetMoveWithEmitterForLifespanFraction(0.5f), 0.0f);
