@@ -56,7 +56,7 @@ void FontBitmap::LoadFontFile(const std::string& baseName)
         ParseFontFile(file, baseName);
     } catch (SyntaxErrorException& error) {
         // The reader's message is bare; the data author needs to know where.
-        error.SetMessage("Syntax error occured on line number " + std::to_string(file.GetLineNum()) + " in file '" +
+        error.SetMessage("Syntax error occured on line number " + std::to_string(file.GetLineNumForReport()) + " in file '" +
                          file.GetName() + "': \n" + error.GetMessage());
         throw;
     }
