@@ -100,9 +100,14 @@ const NativePath& WiiNANDFileTree::GetNativePath() const
 // the save folder does.
 std::string WiiNANDFileTree::GetNameForMessages(const BasicPath<>& path) const
 {
-    const HostNAND::Location location = HostNAND::Get().Resolve(MakeNative(path).c_str());
+    return GetNameForMessages(MakeNative(path));
+}
+
+std::string WiiNANDFileTree::GetNameForMessages(const std::string& storageName)
+{
+    const HostNAND::Location location = HostNAND::Get().Resolve(storageName.c_str());
     if (location.result != NAND_RESULT_OK || location.hostPath.empty())
-        return FileTree::GetNameForMessages(path);
+        return storageName;
     return location.hostPath.string();
 }
 
