@@ -123,6 +123,7 @@ void BindSystem::ThreadedLoadAfterStartup()
 
 void BindSystem::Shutdown()
 {
+    m_bindFile.Run();
     if (m_bindFile.PrepareToWrite())
         SaveBinds(BIND_SAVE_FILE);
 }

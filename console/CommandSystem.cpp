@@ -299,10 +299,10 @@ void CommandSystem::ExecuteGameVarCommand(GameVar* variable, const std::string& 
     theLog->Printf("%s", variable->GetReport().c_str());
 }
 
-bool CommandSystem::ExecCommandsFromFile(const QuilPath& path)
+CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
 {
     if (!theFileSystem.IsReady())
-        return true;
+        return FILE_RUN_IN_FULL;
     std::string name = path.GetTextForm();
     try {
         // Includes are expanded here rather than in the constructor: a
@@ -311,19 +311,19 @@ bool CommandSystem::ExecCommandsFromFile(const QuilPath& path)
         // own files skip such an include and run the rest.
         ParseFile buffer(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_NONE);
         if (!buffer.IsValid())
-            return buffer.WasReadInFull();
+            return buffer.WasReadInFull() ? FILE_RUN_IN_FULL : FILE_NOT_READ;
         name = buffer.GetNameForMessages();
         std::string failedInclude;
         try {
             if (!buffer.ProcessIncludes(&failedInclude)) {
                 theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: its include '%s' could not be loaded.\n",
                                name.c_str(), failedInclude.c_str());
-                return false;
+                return FILE_RUN_IN_PART;
             }
         } catch (const SyntaxErrorException& e) {
             theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: line %d: %s\n", name.c_str(),
                            buffer.GetLineNumForReport(), e.GetMessage().c_str());
-            return false;
+            return FILE_RUN_IN_PART;
         }
 
         bool isReadInFull = buffer.WasReadInFull();
@@ -341,11 +341,11 @@ bool CommandSystem::ExecCommandsFromFile(const QuilPath& path)
                 theLog->Printf(Rgba::RED, "ERROR: %s failed: %s\n", location.c_str(), e.what());
             }
         }
-        return isReadInFull;
+        return isReadInFull ? FILE_RUN_IN_FULL : FILE_RUN_IN_PART;
     } catch (const std::bad_alloc&) {
         theLog->Printf(Rgba::RED, "ERROR: '%s' could not be run in full: there is not enough memory for it.\n",
                        name.c_str());
-        return false;
+        return FILE_RUN_IN_PART;
     }
 }
 

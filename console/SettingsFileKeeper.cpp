@@ -44,8 +44,11 @@ QuilPath SettingsFileKeeper::GetBadCopyPath() const
 
 void SettingsFileKeeper::Run()
 {
-    if (!theCommandSystem->ExecCommandsFromFile(m_path))
-        m_mustKeepOldFile = true;
+    if (m_hasRun.exchange(true))
+        return;
+    const CommandSystem::FileRun run = theCommandSystem->ExecCommandsFromFile(m_path);
+    m_mustKeepOldFile = run != CommandSystem::FILE_RUN_IN_FULL;
+    m_couldNotRead = run == CommandSystem::FILE_NOT_READ;
 }
 
 bool SettingsFileKeeper::PrepareToWrite()
@@ -58,7 +61,8 @@ bool SettingsFileKeeper::PrepareToWrite()
     }
     const std::string name = theFileSystem->GetNameForMessages(m_path);
     const QuilPath copyPath = GetBadCopyPath();
-    if (!CopyFile(m_path, copyPath)) {
+    // What could not be read at start cannot be copied now either.
+    if (m_couldNotRead || !CopyFile(m_path, copyPath)) {
         theLog->Printf(Rgba::RED,
                        "ERROR: '%s' was not read in full at start, and could not be kept as '%s'; it was not "
                        "written, so nothing in it is lost.\n",
