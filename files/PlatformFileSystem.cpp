@@ -248,7 +248,7 @@ FileTree* PlatformFileSystem::GetFirstWritableFileTree(const QuilPath& path)
 std::string PlatformFileSystem::GetNameForMessages(const QuilPath& path)
 {
     for (FileTree* tree : GetLookupOrder(path)) {
-        if (tree->DoesFileExist(path.GetPath()))
+        if (tree->DoesFileExist(path.GetPath()) || tree->DoesDirectoryExist(path.GetPath()))
             return tree->GetNameForMessages(path.GetPath());
     }
     if (FileTree* tree = GetFirstWritableFileTree(path))

@@ -1,5 +1,7 @@
 #include "platform/wii/WiiFileSystem.h"
 
+#include "core/LogSystem.h"
+
 #include "core/AssertionFailure.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostDisc.h"
@@ -112,6 +114,10 @@ void WiiFileSystem::MountGameData()
     const std::string data = GetDiscDataFolderName();
     if (DoesDirectoryExist(QuilPath("GamePath", data)))
         AddFileTree("GameDataPath", new WiiDVDFileTree("GameDataPath", root / NativePath(data)));
+    else
+        theLog->Printf(Rgba::RED, "ERROR: The game data folder '%s' was not found (QUIL_DISC_DIR names the disc "
+                                  "folder, QUIL_DATA_DIR the data folder inside it).\n",
+                       (HostDisc::Get().GetRootFolder() / data).lexically_normal().string().c_str());
     AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
 
     const std::string language = LANGUAGE;

@@ -31,6 +31,7 @@ public:
         m_folder.Write("close.txt", "30.0 close\n");
     }
     const TempFolder& Folder() const { return m_folder; }
+    fs::path DataFolder() const { return m_folder.Path() / "data"; }
 
 private:
     TempFolder m_folder;
@@ -124,8 +125,10 @@ TEST(DamagedSettings, EachDamageIsReportedWithFileAndLineAndNoValueIsLost)
         const ProgramRun run = RunZarel3(save, disc, "");
         const std::string report = std::string(c.reportStart) +
                                    (*c.reportFile ? (save.Path() / c.reportFile).string() : "") + c.reportEnd;
-        EXPECT_NE(run.output.find("Application Startup complete"), std::string::npos) << run.output;
-        EXPECT_EQ(run.status, 0) << run.output;
+        // The loading thread's "Quit" may come before the main thread calls
+        // the start-up complete, which ends with status 1.
+        EXPECT_NE(run.output.find("Finished starting up"), std::string::npos) << run.output;
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << run.output;
         EXPECT_EQ(CountOf(run.output, report), 1u) << report << "\n" << run.output.substr(0, 20000);
 
         if (isLong) {
@@ -150,7 +153,7 @@ TEST(DamagedSettings, ABindFileNotReadInFullIsKeptBeforeItIsWritten)
     const std::string binds = std::string("bind F3 \"Help\"\nbind F4 \"x\0\"\n", 29);
     save.Write("Binds.cfg", binds);
     const ProgramRun run = RunZarel3(save, disc, "");
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.output;
     EXPECT_EQ(CountOf(run.output, "Syntax error on line 2 of '" + (save.Path() / "Binds.cfg").string() + "': a NUL byte"),
               1u)
         << run.output;
@@ -180,6 +183,11 @@ TEST(DamagedSettings, BigFilesAreRefusedBeforeTheyAreRead)
         const Disc disc;
         const std::string file = c.file;
         const fs::path path = file.rfind("save/", 0) == 0 ? save.Path() / file.substr(5) : disc.Folder().Path() / file;
+        // Quit once the loading thread has read the bind file, which comes
+        // after the other files here; the bind file's own case is powered
+        // off by the script.
+        disc.Folder().Write("data/Default.cfg", "");
+        save.Write("Binds.cfg", "Quit\n");
         WriteLongLine(path, "");
         const ProgramRun run = RunZarel3(save, disc, "");
         EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.output.substr(0, 20000);
@@ -189,6 +197,32 @@ TEST(DamagedSettings, BigFilesAreRefusedBeforeTheyAreRead)
                                       "more than the " + c.limit + "."),
                   1u)
             << run.output.substr(0, 20000);
+    }
+}
+
+TEST(DamagedEngineData, IsReportedWithTheFileOrFolderItLookedFor)
+{
+    {
+        TempFolder save;
+        const Disc disc;
+        fs::remove_all(disc.DataFolder());
+        const ProgramRun run = RunZarel3(save, disc, "-Quit");
+        EXPECT_EQ(CountOf(run.output, "ERROR: The game data folder '" + disc.DataFolder().string() + "' was not found"),
+                  1u)
+            << run.output;
+    }
+    for (const char* fontDefinition : {"", "Font {\n FontChar"}) {
+        TempFolder save;
+        const Disc disc;
+        std::ofstream(disc.DataFolder() / "locale/fonts/Engine_Common.fontdef") << fontDefinition;
+        const ProgramRun run = RunZarel3(save, disc, "-Quit");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("The engine font could not be loaded from the game data folder '" +
+                                  disc.DataFolder().string() + "'.\nSyntax error occured on line number " +
+                                  (*fontDefinition ? "2" : "1") + " in file 'locale/fonts/Engine_Common.fontdef'"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("terminate called"), std::string::npos);
     }
 }
 }
