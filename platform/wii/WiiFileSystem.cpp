@@ -1,8 +1,7 @@
 #include "platform/wii/WiiFileSystem.h"
 
-#include "core/LogSystem.h"
-
 #include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostDisc.h"
 #include "platform/host/HostFolderTree.h"
@@ -100,6 +99,10 @@ void WiiFileSystem::SetUserPaths()
         }
     }
     if (isCorrupt) {
+        theLog->Printf(Rgba::RED, "ERROR: The save banner '%s' is damaged: nothing is read from or saved to the save "
+                                  "folder this session. Delete it to save again.\n",
+                       WiiNANDFileTree::GetNameForMessages(std::string(home) + "/" +
+                                                           WiiNANDQuilFile::BANNER_FILE_NAME).c_str());
         ShowStorageError(std::nullopt);
         return;
     }
