@@ -102,7 +102,7 @@ void AnimSystem::ParseAnimSetFile(const QuilPath& path)
 
 void AnimSystem::ParseSequence(ParseBuffer& buffer)
 {
-    const int line = buffer.GetLineNum();
+    const int line = buffer.GetLineNumForReport();
     AnimSequence::Info info;
     auto appendFile = [&info](ParseBuffer& fileBuffer, bool playBackwards) {
         info.m_files.push_back({QuilPath("GameDataPath", fileBuffer.ParseWord()), playBackwards});

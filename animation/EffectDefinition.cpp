@@ -137,7 +137,7 @@ void EffectDefinition::ParseVariables(ParseFile& file)
 
 void EffectDefinition::ParseVariableDeclaration(ParseFile& file)
 {
-    const int line = file.GetLineNum();
+    const int line = file.GetLineNumForReport();
     const char sigil = file.AdvanceToNextToken();
     if (sigil != '%' && sigil != '$')
         RaiseEffectParseError(file, line, "bad variable declaration", file.ParseWord());
@@ -158,12 +158,12 @@ void EffectDefinition::ParseComponents(ParseFile& file)
     for (char next = file.AdvanceToNextToken(); next != '}'; next = file.AdvanceToNextToken()) {
         if (next == '\0')
             file.ParseExpectedToken('}');
-        int line = file.GetLineNum();
+        int line = file.GetLineNumForReport();
         const std::string blockType = file.ParseWord();
         if (!IsEffectKeyword(blockType, "EffectComponent"))
             RaiseEffectParseError(file, line, "unknown effect definition block type", blockType);
 
-        line = file.GetLineNum();
+        line = file.GetLineNumForReport();
         const std::string kind = file.ParseWord();
         const EffectComponentReaderMap& readers = EffectComponentReaders();
         const auto reader = readers.find(BasicCaseInsensitiveString<>(kind));

@@ -104,7 +104,8 @@ BindSystem::BindSystem()
           [this](const std::string& text) { return BindCustomTabCompletion(text); },
           "Bind a key to a console command that only works when in developer mode (does not archive to bind "
           "file).",
-          "")
+          ""),
+      m_bindFile(BIND_SAVE_FILE)
 {
 }
 
@@ -117,12 +118,14 @@ void BindSystem::Startup()
 
 void BindSystem::ThreadedLoadAfterStartup()
 {
-    theCommandSystem->ExecCommandsFromFile(BIND_SAVE_FILE);
+    m_bindFile.Run();
 }
 
 void BindSystem::Shutdown()
 {
-    SaveBinds(BIND_SAVE_FILE);
+    m_bindFile.Run();
+    if (m_bindFile.PrepareToWrite())
+        SaveBinds(BIND_SAVE_FILE);
 }
 
 void BindSystem::BuildInputDescriptionStringLookupTable()

@@ -15,6 +15,7 @@
 // offers input events, so the tables are guarded by one lock. It is never
 // held while a bound command string runs, since that string may itself bind.
 #include "console/QuilCommand.h"
+#include "console/SettingsFileKeeper.h"
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
@@ -87,6 +88,7 @@ private:
     QuilCommand m_bindCommand;
     QuilCommand m_bindUnarchiveCommand;
     QuilCommand m_bindDevCommand;
+    SettingsFileKeeper m_bindFile;
 };
 
 extern Subsystem<BindSystem> theBindSystem;

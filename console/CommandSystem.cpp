@@ -12,6 +12,7 @@
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -210,29 +211,29 @@ bool CommandSystem::IsAliasRegistered(const std::string& name)
 
 void CommandSystem::ExecuteCommandString(const std::string& commandString)
 {
-    RunCommandString(commandString, "");
+    RunCommandString(commandString, std::string());
 }
 
-void CommandSystem::RunCommandString(const std::string& commandString, const std::string& location)
+bool CommandSystem::RunCommandString(const std::string& commandString, const std::string& location)
 {
     if (t_isStopped)
-        return;
+        return true;
     if (t_nesting >= MAX_NESTING) {
         t_isStopped = true;
         theLog->Printf(Rgba::RED,
                        "ERROR: Command strings nested more than %d deep; \"%s\" was not run. Does an alias or "
                        "command file run itself?\n",
                        MAX_NESTING, commandString.c_str());
-        return;
+        return true;
     }
     const NestingLevel level;
 
-    ParseBuffer buffer(commandString, "unnamed", ParseBuffer::REPORT_EXCEPTION);
+    ParseBuffer buffer(commandString, location.empty() ? "unnamed" : location, ParseBuffer::REPORT_EXCEPTION);
     while (!t_isStopped) {
         std::string piece;
         try {
             if (buffer.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE))
-                return;
+                return true;
             piece = buffer.ParseStringToToken(PIECE_STOP_CHARS, ParseBuffer::SKIP_WHITESPACE);
             while (buffer.AdvanceToNextToken() == '"') {
                 piece += '"' + buffer.ParseQuotedString(false) + '"';
@@ -244,10 +245,11 @@ void CommandSystem::RunCommandString(const std::string& commandString, const std
             LogSyntaxErrorReport(buffer, commandString, e.GetMessage());
             if (!location.empty())
                 theLog->Printf(Rgba::RED, "ERROR: The rest of %s was not run.\n", location.c_str());
-            return;
+            return false;
         }
         ExecuteCommandSubstring(piece);
     }
+    return true;
 }
 
 void CommandSystem::ExecuteCommandSubstring(const std::string& piece)
@@ -297,39 +299,53 @@ void CommandSystem::ExecuteGameVarCommand(GameVar* variable, const std::string& 
     theLog->Printf("%s", variable->GetReport().c_str());
 }
 
-void CommandSystem::ExecCommandsFromFile(const QuilPath& path)
+CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
 {
     if (!theFileSystem.IsReady())
-        return;
-    // Includes are expanded here rather than in the constructor: a command
-    // file of the user's ("GameVars.txt") naming a missing include is
-    // reported and skipped instead of ending the program.
-    ParseFile buffer(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_NONE);
-    if (!buffer.IsValid())
-        return;
-    std::string failedInclude;
+        return FILE_RUN_IN_FULL;
+    std::string name = path.GetTextForm();
     try {
-        if (!buffer.ProcessIncludes(&failedInclude)) {
-            theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: its include '%s' could not be loaded.\n",
-                           path.GetTextForm().c_str(), failedInclude.c_str());
-            return;
-        }
-    } catch (const SyntaxErrorException& e) {
-        theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: line %d: %s\n", path.GetTextForm().c_str(),
-                       buffer.GetLineNum(), e.GetMessage().c_str());
-        return;
-    }
-
-    while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
-        const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + path.GetTextForm() + "'";
-        const std::string line = buffer.ParseStringToEndOfLine();
-        // One bad line (a value a variable refuses, a failing command) must
-        // not keep the rest of a settings file from running.
+        // Includes are expanded here rather than in the constructor: a
+        // command file of the game's data naming a missing include is
+        // reported and not run instead of ending the program. The player's
+        // own files skip such an include and run the rest.
+        ParseFile buffer(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_NONE);
+        if (!buffer.IsValid())
+            return buffer.WasReadInFull() ? FILE_RUN_IN_FULL : FILE_NOT_READ;
+        name = buffer.GetNameForMessages();
+        std::string failedInclude;
         try {
-            RunCommandString(line, location);
-        } catch (const std::exception& e) {
-            theLog->Printf(Rgba::RED, "ERROR: %s failed: %s\n", location.c_str(), e.what());
+            if (!buffer.ProcessIncludes(&failedInclude)) {
+                theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: its include '%s' could not be loaded.\n",
+                               name.c_str(), failedInclude.c_str());
+                return FILE_RUN_IN_PART;
+            }
+        } catch (const SyntaxErrorException& e) {
+            theLog->Printf(Rgba::RED, "ERROR: '%s' was not run: line %d: %s\n", name.c_str(),
+                           buffer.GetLineNumForReport(), e.GetMessage().c_str());
+            return FILE_RUN_IN_PART;
         }
+
+        bool isReadInFull = buffer.WasReadInFull();
+        while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
+            const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + name + "'";
+            const std::string line = buffer.ParseStringToEndOfLine();
+            // One bad line (a value a variable refuses, a failing command)
+            // must not keep the rest of a settings file from running.
+            try {
+                if (!RunCommandString(line, location))
+                    isReadInFull = false;
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                theLog->Printf(Rgba::RED, "ERROR: %s failed: %s\n", location.c_str(), e.what());
+            }
+        }
+        return isReadInFull ? FILE_RUN_IN_FULL : FILE_RUN_IN_PART;
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be run in full: there is not enough memory for it.\n",
+                       name.c_str());
+        return FILE_RUN_IN_PART;
     }
 }
 

@@ -69,9 +69,20 @@ public:
     void ExecuteCommandSubstring(const std::string& piece);
     void ExecuteCommand(const std::string& name, const std::string& arguments);
     void ExecuteGameVarCommand(GameVar* variable, const std::string& arguments);
+    // How much of a command file that exists was read and run.
+    enum FileRun
+    {
+        FILE_RUN_IN_FULL = 0,
+        // Part of it was left out (see ParseFile::WasReadInFull; also an
+        // include or a line that is not well formed): whoever writes it back
+        // keeps the old one first.
+        FILE_RUN_IN_PART = 1,
+        // It could not be read at all (reported).
+        FILE_NOT_READ = 2,
+    };
     // Runs every non-blank line of the file as a command string; a file that
-    // does not exist runs nothing.
-    void ExecCommandsFromFile(const QuilPath& path);
+    // does not exist runs nothing and counts as run in full.
+    FileRun ExecCommandsFromFile(const QuilPath& path);
 
     // Tab completion.
     void SetCustomTabCompletionHandler(const std::string& name, const InternalCommand::Completion& handler);
@@ -90,8 +101,8 @@ private:
     using Registry = std::map<BasicCaseInsensitiveString<>, InternalCommand*>;
 
     // Runs a command string; location names the file and line it came from,
-    // for the error reports, or is empty.
-    void RunCommandString(const std::string& commandString, const std::string& location);
+    // for the error reports, or is empty. False after a syntax error.
+    bool RunCommandString(const std::string& commandString, const std::string& location);
     // With the mutex held; tells whether an alias of the name was removed.
     InternalCommand* FindOrCreateInternalCommandLocked(const std::string& name, bool& wasAlias);
     void DeleteAllCommands();

@@ -26,7 +26,9 @@ std::vector<std::string> CompleteConfigFileName(const std::string& typed)
 }
 }
 
-ConfigFileLoader::ConfigFileLoader() = default;
+ConfigFileLoader::ConfigFileLoader() : m_archive(QuilPath("UserDataPath", "GameVars.txt"))
+{
+}
 
 ConfigFileLoader::~ConfigFileLoader() = default;
 
@@ -50,8 +52,13 @@ void ConfigFileLoader::RunStartupFiles()
         return;
     m_hasRunStartupFiles = true;
     theCommandSystem->ExecCommandsFromFile(QuilPath("GameDataPath", "Default.cfg"));
-    theCommandSystem->ExecCommandsFromFile(QuilPath("UserDataPath", "GameVars.txt"));
+    m_archive.Run();
     theGameVarManager->OverwriteGameVarsFromCommandLine();
+}
+
+bool ConfigFileLoader::PrepareArchiveForWriting()
+{
+    return m_archive.PrepareToWrite();
 }
 
 void ConfigFileLoader::Shutdown()

@@ -9,6 +9,7 @@
 //
 // Its readiness also gates every game variable's change function: none runs
 // before this loader has started.
+#include "console/SettingsFileKeeper.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -39,11 +40,14 @@ public:
     // shutdown that saves the archive, which must not save before the
     // archive has been read back (a "Quit" right at start).
     void RunStartupFiles();
+    // True when "GameVars.txt" may be written now (see SettingsFileKeeper).
+    bool PrepareArchiveForWriting();
 
 private:
     std::unique_ptr<QuilCommand> m_execCommand;
     Mutex m_startupFilesMutex;
     bool m_hasRunStartupFiles = false;
+    SettingsFileKeeper m_archive;
 };
 
 extern Subsystem<ConfigFileLoader> theConfigFileLoader;

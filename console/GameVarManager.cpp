@@ -71,8 +71,11 @@ void GameVarManager::PrepareForShutdown()
     // A shutdown right at the start (the "Quit" option) can come before the
     // loading thread has read the archive back; saving then would replace
     // the player's values with the defaults, so the loader reads it first.
-    if (theConfigFileLoader.IsReady())
+    if (theConfigFileLoader.IsReady()) {
         theConfigFileLoader->RunStartupFiles();
+        if (!theConfigFileLoader->PrepareArchiveForWriting())
+            return;
+    }
     SaveVariablesToFile(QuilPath("UserDataPath", ARCHIVE_FILE_NAME));
 }
 

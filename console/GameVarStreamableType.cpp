@@ -1,15 +1,84 @@
 #include "console/GameVarStreamableType.h"
 
+#include "core/LogSystem.h"
 #include "files/SyntaxErrorException.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include <sstream>
 
 namespace
 {
-template <class T>
-bool Extract(std::istringstream& stream, T& value)
+// Numbers are read wide and then checked, so that a value that does not fit
+// the type ("-5" for an unsigned, "1e999") is refused instead of wrapping
+// or being cut to the type's limit; "nan" and "inf" never read.
+template <class Wide, class T>
+bool ExtractInRange(std::istringstream& stream, T& value)
 {
-    return static_cast<bool>(stream >> value);
+    Wide wide{};
+    if (!(stream >> wide))
+        return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(wide) || std::fabs(wide) > static_cast<Wide>(std::numeric_limits<T>::max()))
+            return false;
+    } else if (wide < static_cast<Wide>(std::numeric_limits<T>::min()) ||
+               wide > static_cast<Wide>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    value = static_cast<T>(wide);
+    return true;
+}
+
+bool Extract(std::istringstream& stream, int& value)
+{
+    return ExtractInRange<long long>(stream, value);
+}
+
+bool Extract(std::istringstream& stream, unsigned int& value)
+{
+    return ExtractInRange<long long>(stream, value);
+}
+
+bool Extract(std::istringstream& stream, float& value)
+{
+    return ExtractInRange<double>(stream, value);
+}
+
+bool Extract(std::istringstream& stream, double& value)
+{
+    return ExtractInRange<double>(stream, value);
+}
+
+const char* WhatItTakes(int)
+{
+    return "a whole number from -2147483648 to 2147483647";
+}
+
+const char* WhatItTakes(unsigned int)
+{
+    return "a whole number from 0 to 4294967295";
+}
+
+const char* WhatItTakes(float)
+{
+    return "a number no larger than 3.40282e+38";
+}
+
+const char* WhatItTakes(double)
+{
+    return "a number no larger than 1.79769e+308";
+}
+
+const char* WhatItTakes(const Vector2&)
+{
+    return "two numbers";
+}
+
+const char* WhatItTakes(const Rgba&)
+{
+    return "a colour";
 }
 
 // These raise SyntaxErrorException on text that does not read.
@@ -55,8 +124,11 @@ void GameVarStreamableType<T>::SetFromString(const std::string& text)
         // Read into a temporary, then validate, then store: text that does
         // not read never reaches the validator or the value.
         T value = m_value;
-        if (!Extract(stream, value))
+        if (!Extract(stream, value)) {
+            theLog->Printf(Rgba::RED, "ERROR: Game variable '%s' refused '%s': it takes %s.\n",
+                           GetName().GetAsString().c_str(), text.c_str(), WhatItTakes(value));
             return;
+        }
         if (m_validator)
             m_validator(value);
         m_value = value;

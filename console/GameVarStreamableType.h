@@ -6,8 +6,10 @@
 // A variable of a type read from and written to text streams: int, unsigned
 // int, float, double, Vector2 and Rgba (instantiated in the .cpp only). It
 // keeps its default for the report. Setting it from text reads the leading
-// value; text that does not read leaves the value as it was, and so does a
-// value the validation function refuses. Setting from text runs no change
+// value; text that does not read as the type, or whose value does not fit
+// it, is refused with a red line naming the variable and the text, and a
+// value the validation function refuses is reported too: either way the
+// value stays as it was. Setting from text runs no change
 // function; Set does.
 template <class T>
 class GameVarStreamableType : public GameVar

@@ -8,10 +8,10 @@ void LogSyntaxErrorReport(ParseBuffer& buffer, const std::string& text, const st
 {
     // The same steps as the fatal report: the line number is taken first
     // (which skips whitespace), then the rest of that line from there.
-    const int line = buffer.GetLineNum();
+    const int line = buffer.GetLineNumForReport();
     std::string occurredAt;
     std::string lineWas;
-    if (line != -1) {
+    {
         occurredAt = buffer.ParseStringToToken("\n", ParseBuffer::DONT_SKIP_WHITESPACE);
         std::size_t start = 0;
         for (int i = 1; i < line && start != std::string::npos; ++i) {

@@ -87,3 +87,8 @@ bool FileTree::MakeDirectory(const BasicPath<>& path)
     }
     return made;
 }
+
+std::string FileTree::GetNameForMessages(const BasicPath<>& path) const
+{
+    return QuilPath(m_basePathName, path).GetTextForm();
+}

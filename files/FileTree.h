@@ -44,6 +44,9 @@ public:
     // Null pointers are not written.
     virtual void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                                  unsigned long* size) = 0;
+    // The file as a player finds it on this computer, for messages; the
+    // default is the root and path text.
+    virtual std::string GetNameForMessages(const BasicPath<>& path) const;
     virtual bool RemoveFile(const BasicPath<>& path) = 0;
     virtual bool RemoveEmptyDirectory(const BasicPath<>& path) = 0;
     virtual bool MakeSingleDirectory(const BasicPath<>& path) = 0;

@@ -101,7 +101,7 @@ void GameDataParser::BindValue(const std::string& key, std::unique_ptr<ValueStor
 
 std::string GameDataParser::DescribeLocation(const char* kind)
 {
-    return std::string(kind) + " occured on line number " + std::to_string(m_parseBuffer->GetLineNum()) +
+    return std::string(kind) + " occured on line number " + std::to_string(m_parseBuffer->GetLineNumForReport()) +
            " in file '" + m_parseBuffer->GetName() + "'";
 }
 

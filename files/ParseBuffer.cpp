@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "files/SyntaxErrorException.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -74,6 +75,17 @@ void ParseBuffer::InstallOwnedText(const std::string& text)
     m_stream = stream;
     m_ownsStream = true;
     m_isValid = true;
+    m_countedText = nullptr;
+}
+
+void ParseBuffer::ClearBuffer()
+{
+    if (m_ownsStream)
+        delete m_stream;
+    m_stream = nullptr;
+    m_ownsStream = false;
+    m_isValid = false;
+    m_countedText = nullptr;
 }
 
 void ParseBuffer::SetBuffer(const std::string& text)
@@ -221,14 +233,41 @@ int ParseBuffer::GetLineNum()
     SkipWhitespace();
     if (IsEndOfText(Peek()))
         return -1;
+    return CountLinesTo(static_cast<std::size_t>(Tell()));
+}
+
+int ParseBuffer::GetLineNumForReport()
+{
+    SkipWhitespace();
+    if (!m_stream)
+        return 1;
     const std::string_view text = GetText();
-    const std::size_t position = static_cast<std::size_t>(Tell());
-    int line = 1;
-    for (std::size_t i = 0; i < position && i < text.size(); ++i) {
-        if (text[i] == '\n')
-            ++line;
+    const long tell = Tell();
+    std::size_t position = tell < 0 ? text.size() : std::min(static_cast<std::size_t>(tell), text.size());
+    // At the end, the line that holds the last of the text.
+    if (IsEndOfText(Peek())) {
+        while (position > 0 && (text[position - 1] == '\0' || Text::isspace(static_cast<unsigned char>(text[position - 1]))))
+            --position;
     }
-    return line;
+    return CountLinesTo(position);
+}
+
+int ParseBuffer::CountLinesTo(std::size_t position)
+{
+    const std::string_view text = GetText();
+    position = std::min(position, text.size());
+    // New text, or a read position moved back (a rewind, or a caller's
+    // stream read elsewhere), counts from the start again.
+    if (text.data() != m_countedText || position < m_countedTo) {
+        m_countedText = text.data();
+        m_countedTo = 0;
+        m_lineFeedsCounted = 0;
+    }
+    m_lineFeedsCounted += static_cast<int>(
+        std::count(text.begin() + static_cast<std::ptrdiff_t>(m_countedTo),
+                   text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    m_countedTo = position;
+    return m_lineFeedsCounted + 1;
 }
 
 char ParseBuffer::AdvanceToNextToken()
@@ -570,23 +609,21 @@ void ParseBuffer::SyntaxError(const std::string& message)
     if (m_reportingType == REPORT_EXCEPTION)
         throw SyntaxErrorException(message);
 
-    const int line = GetLineNum();
-    std::string occurredAt;
-    std::string lineWas;
-    if (line != -1) {
-        const std::string_view text = GetText();
-        const auto restOfLine = [&text](std::size_t from) {
-            std::size_t to = from;
-            while (to < text.size() && text[to] != '\n' && text[to] != '\0')
-                ++to;
-            return std::string(text.substr(from, to - from));
-        };
-        occurredAt = restOfLine(static_cast<std::size_t>(Tell()));
-        std::size_t lineStart = 0;
-        for (int i = 1; i < line; ++i)
-            lineStart = text.find('\n', lineStart) + 1;
-        lineWas = restOfLine(lineStart);
-    }
+    // At the end of the text the report names the last line rather than -1.
+    const int line = GetLineNumForReport();
+    const std::string_view text = GetText();
+    const auto restOfLine = [&text](std::size_t from) {
+        std::size_t to = std::min(from, text.size());
+        while (to < text.size() && text[to] != '\n' && text[to] != '\0')
+            ++to;
+        return std::string(text.substr(std::min(from, text.size()), to - std::min(from, text.size())));
+    };
+    const long position = Tell();
+    const std::string occurredAt = restOfLine(position < 0 ? text.size() : static_cast<std::size_t>(position));
+    std::size_t lineStart = 0;
+    for (int i = 1; i < line; ++i)
+        lineStart = text.find('\n', lineStart) + 1;
+    const std::string lineWas = restOfLine(lineStart);
     std::string report = "Syntax error on line " + std::to_string(line) + " of buffer \"" + m_name +
                          "\":\n\nERROR: " + message + "\n\nOCCURRED AT: \"" + occurredAt +
                          "\"\n\nLINE WAS: \"" + lineWas + "\"";

@@ -64,7 +64,12 @@ public:
     // Queries.
     bool IsAtEndOfFile(WhitespaceHandlingType whitespaceHandling);
     bool IsAtEndOfFile();
+    // Linear over a whole read: the count of line feeds is carried forward
+    // from the last position asked about.
     int GetLineNum();
+    // The line of the read position for messages: like GetLineNum, but at
+    // the end of the text the last line instead of -1.
+    int GetLineNumForReport();
     char AdvanceToNextToken();
     int AdvanceUntil(const std::string& target);
     int GetLengthToToken(const std::string& stopChars);
@@ -100,9 +105,13 @@ public:
 
     [[noreturn]] void SyntaxError(const std::string& message);
 
+protected:
+    std::string_view GetText() const;
+    // No text any more: not valid, as if the text had never been set.
+    void ClearBuffer();
+
 private:
     void InstallOwnedText(const std::string& text);
-    std::string_view GetText() const;
     long Tell() const;
     void Seek(long position);
     int Peek();
@@ -111,6 +120,8 @@ private:
     void SkipWhitespace();
     bool ConsumeIfNext(char token);
 
+    int CountLinesTo(std::size_t position);
+
     static constexpr int EOF_CHAR = -1;
 
     std::string m_name;
@@ -118,4 +129,8 @@ private:
     ReportingType m_reportingType;
     bool m_isValid = false;
     bool m_ownsStream = false;
+    // Line feeds before m_countedTo in the text at m_countedText.
+    const char* m_countedText = nullptr;
+    std::size_t m_countedTo = 0;
+    int m_lineFeedsCounted = 0;
 };

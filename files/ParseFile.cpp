@@ -6,12 +6,14 @@
 #include "files/SyntaxErrorException.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace
 {
 const char* const DIRECTIVE = "#include";
 const char* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+const char* const NOT_FOUND = "it was not found";
 
 // Trees do not resolve "." or "..", but a folder link can make the same file
 // reachable under ever longer names; the depth limit ends that too.
@@ -46,35 +48,104 @@ ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, Preproce
     if (!theFileSystem->DoesFileExist(path))
         return;
     m_file.Open(path, std::ios::in);
+    // The tree that failed to open it has said why.
+    if (!m_file.IsOpen())
+        m_wasReadInFull = false;
     LoadFileIntoBufferAndClose(mode);
 }
 
 ParseFile::~ParseFile() = default;
 
+std::string ParseFile::GetNameForMessages() const
+{
+    return theFileSystem->GetNameForMessages(m_path);
+}
+
 void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
 {
     if (!m_file.IsOpen())
         return;
-    std::string text = m_file.ReadIntoString();
-    m_file.Close();
-    if (text.compare(0, 3, BYTE_ORDER_MARK) == 0)
-        text.erase(0, 3);
-    SetBuffer(text);
-    if (mode != PREPROCESS_INCLUDES)
-        return;
-
     std::string failedName;
     bool success = false;
     try {
+        std::string text;
+        const bool isRead = ReadText(text);
+        m_file.Close();
+        if (!isRead) {
+            m_wasReadInFull = false;
+            return;
+        }
+        if (text.compare(0, 3, BYTE_ORDER_MARK) == 0)
+            text.erase(0, 3);
+        CutAtNul(text);
+        SetBuffer(text);
+        if (mode != PREPROCESS_INCLUDES)
+            return;
         success = ProcessIncludes(&failedName);
     } catch (SyntaxErrorException& error) {
         // Only a file that reports by exception gets here; its reader sees
         // nothing of the file but the error, so it names file and line.
-        error.SetMessage("Syntax error occured on line number " + std::to_string(GetLineNum()) + " in file '" +
-                         GetName() + "': \n" + error.GetMessage());
+        error.SetMessage("Syntax error occured on line number " + std::to_string(GetLineNumForReport()) +
+                         " in file '" + GetName() + "': \n" + error.GetMessage());
         error.Show();
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: there is not enough memory for it.\n",
+                       GetNameForMessages().c_str());
+        ClearBuffer();
+        m_wasReadInFull = false;
+        return;
     }
-    QUIL_ASSERT(success, "ParseFile", "Failed to include file %s while parsing.", failedName.c_str());
+    QUIL_ASSERT(success, "ParseFile", "Failed to include file %s while parsing. (line %d of %s)",
+                failedName.c_str(), m_failedIncludeLine, GetNameForMessages().c_str());
+}
+
+bool ParseFile::ReadText(std::string& text)
+{
+    const int64_t size = m_file.GetSize();
+    if (size > MAXIMUM_TEXT_FILE_SIZE) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: it holds %lld bytes, more than the %lld a text file may "
+                                  "hold.\n",
+                       GetNameForMessages().c_str(), static_cast<long long>(size),
+                       static_cast<long long>(MAXIMUM_TEXT_FILE_SIZE));
+        return false;
+    }
+    // A short read has been logged and gives no text.
+    m_file.ReadIntoString(text);
+    return size <= 0 || !text.empty();
+}
+
+void ParseFile::CutAtNul(std::string& text)
+{
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string::npos)
+        return;
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    theLog->Printf(Rgba::RED, "Syntax error on line %d of '%s': a NUL byte, which no text file holds; the rest of the "
+                              "file was not read.\n",
+                   line, GetNameForMessages().c_str());
+    text.resize(nul);
+    m_wasReadInFull = false;
+}
+
+bool ParseFile::IsWritableByPlayer() const
+{
+    return theFileSystem->GetFirstWritableFileTree(m_path) != nullptr;
+}
+
+std::string ParseFile::CheckIncludeName(const std::string& name, bool isWritableByPlayer) const
+{
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return "a name with \"..\" would leave the folder of the file";
+        start = end + 1;
+    }
+    // Data files may start a name with a slash (it is dropped); a player's
+    // file that does so most likely means a file elsewhere on the computer.
+    if (isWritableByPlayer && !name.empty() && (name.front() == '/' || name.front() == '\\'))
+        return "an absolute name cannot be included";
+    return std::string();
 }
 
 bool ParseFile::ProcessIncludes(std::string* failedName)
@@ -85,31 +156,70 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
     StripComments();
     Rewind();
     const ExpansionScope scope(m_path);
+    const bool isWritableByPlayer = IsWritableByPlayer();
+    const ParseBuffer nothing(std::string(), GetName(), REPORT_EXCEPTION);
+    // Lines the splices added, so that messages name the line of the file.
+    int splicedLineFeeds = 0;
 
     for (int position = AdvanceUntil(DIRECTIVE); position != -1; position = AdvanceUntil(DIRECTIVE)) {
-        const int lengthToName = GetLengthToToken("\"\r\n");
-        // The name must open on the directive's own line; otherwise the span
-        // to replace would end somewhere inside the following lines.
-        if (GetLengthToToken("\"") != lengthToName)
-            SyntaxError("Couldn't find expected token-word \"\"\".");
-        ParseExpectedToken(std::string(DIRECTIVE));
-        const std::string name = ParseQuotedString(false);
-        // Each quote in the name was written as backslash and quote.
-        const int writtenNameLength = static_cast<int>(name.size() + std::count(name.begin(), name.end(), '"'));
+        const int line = GetLineNumForReport() - splicedLineFeeds;
+        std::string name;
+        int spanLength = 0;
+        try {
+            const int lengthToName = GetLengthToToken("\"\r\n");
+            // The name must open on the directive's own line; otherwise the
+            // span to replace would end somewhere inside the following lines.
+            if (GetLengthToToken("\"") != lengthToName)
+                SyntaxError("Couldn't find expected token-word \"\"\".");
+            ParseExpectedToken(std::string(DIRECTIVE));
+            name = ParseQuotedString(false);
+            // Each quote in the name was written as backslash and quote.
+            spanLength = lengthToName + static_cast<int>(name.size() + std::count(name.begin(), name.end(), '"')) + 2;
+        } catch (const SyntaxErrorException& error) {
+            if (!isWritableByPlayer)
+                throw;
+            theLog->Printf(Rgba::RED, "Syntax error on line %d of '%s': %s The include was skipped.\n", line,
+                           GetNameForMessages().c_str(), error.GetMessage().c_str());
+            m_wasReadInFull = false;
+            const std::string_view text = GetText();
+            const std::size_t lineEnd = std::min(text.find('\n', static_cast<std::size_t>(position)), text.size());
+            InsertBuffer(nothing, position, static_cast<int>(lineEnd) - position);
+            continue;
+        }
 
-        const QuilPath includePath = directory / BasicPath<>(name);
-        if (WouldRecurse(includePath)) {
-            theLog->Printf(Rgba::RED, "Include of file '%s' in file '%s' forms a cycle or nests deeper than %d files.",
-                           name.c_str(), GetName().c_str(), static_cast<int>(MAXIMUM_INCLUDE_DEPTH));
-        } else {
-            const ParseFile included(includePath, REPORT_FATAL, PREPROCESS_INCLUDES);
-            if (included.IsValid()) {
-                InsertBuffer(included, position, lengthToName + writtenNameLength + 2);
-                continue;
+        std::string problem = CheckIncludeName(name, isWritableByPlayer);
+        if (problem.empty()) {
+            const QuilPath includePath = directory / BasicPath<>(name);
+            if (WouldRecurse(includePath)) {
+                problem = "it forms a cycle or nests deeper than " + std::to_string(MAXIMUM_INCLUDE_DEPTH) + " files";
+            } else {
+                const ParseFile included(includePath, isWritableByPlayer ? GetReportingType() : REPORT_FATAL,
+                                         PREPROCESS_INCLUDES);
+                if (included.IsValid()) {
+                    if (!included.WasReadInFull())
+                        m_wasReadInFull = false;
+                    const std::string_view text = included.GetText();
+                    splicedLineFeeds += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+                    InsertBuffer(included, position, spanLength);
+                    continue;
+                }
+                problem = included.WasReadInFull() ? NOT_FOUND : "it could not be read";
             }
+        }
+        if (isWritableByPlayer) {
+            theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': the include of '%s' was skipped: %s.\n", line,
+                           GetNameForMessages().c_str(), name.c_str(), problem.c_str());
+            m_wasReadInFull = false;
+            InsertBuffer(nothing, position, spanLength);
+            continue;
+        }
+        if (problem == NOT_FOUND)
             theLog->Printf(Rgba::RED, "Could not find included file '%s' in file '%s'.", name.c_str(),
                            GetName().c_str());
-        }
+        else
+            theLog->Printf(Rgba::RED, "Include of file '%s' in file '%s' was refused: %s.", name.c_str(),
+                           GetName().c_str(), problem.c_str());
+        m_failedIncludeLine = line;
         if (failedName)
             *failedName = name;
         return false;

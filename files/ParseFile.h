@@ -3,6 +3,7 @@
 #include "files/QuilFileText.h"
 #include "files/QuilPath.h"
 
+#include <cstdint>
 #include <string>
 
 // A token buffer over a whole file. Every definition file is opened this way.
@@ -18,12 +19,24 @@
 // After expansion the buffer is one combined text: syntax errors name the top
 // file and lines of the combined text.
 //
-// A missing include (or one that would include a file already being
-// expanded) stops the load through the assertion report; a half-expanded
-// text is never handed on.
+// Names that leave the including file's folder ("..") are refused before
+// any tree sees them. In a file of the game's data, an include that cannot
+// be loaded (missing, refused, a cycle, deeper than 64 files) stops the load
+// through the assertion report, naming the file on this computer and the
+// line; a half-expanded text is never handed on. In a file the player can
+// write (a root with a writable tree: the save folder) such an include, or
+// one with an absolute name or a malformed directive, is reported with file
+// and line and skipped, and the rest of the file is read.
+//
+// A text file larger than MAXIMUM_TEXT_FILE_SIZE is refused before anything
+// is allocated for it; one that cannot be read (a read or allocation
+// failure) is reported the same way and leaves the buffer not valid. A NUL
+// byte is reported with file and line, and the text ends there.
 class ParseFile : public ParseBuffer
 {
 public:
+    static constexpr int64_t MAXIMUM_TEXT_FILE_SIZE = 2 * 1024 * 1024;
+
     enum PreprocessorMode
     {
         PREPROCESS_NONE = 0,
@@ -42,7 +55,23 @@ public:
     // cannot be loaded, whose name as written goes to failedName.
     bool ProcessIncludes(std::string* failedName);
 
+    // False when the file exists but not all of it was read: it could not
+    // be opened or read, it was too large, it held a NUL byte, or one of its
+    // includes was skipped. A reader that writes such a file back must keep
+    // the old one first.
+    bool WasReadInFull() const { return m_wasReadInFull; }
+    // The file as the player finds it on this computer.
+    std::string GetNameForMessages() const;
+
 private:
+    bool ReadText(std::string& text);
+    void CutAtNul(std::string& text);
+    bool IsWritableByPlayer() const;
+    // The reason a name as written may not be included, or empty.
+    std::string CheckIncludeName(const std::string& name, bool isWritableByPlayer) const;
+
     QuilPath m_path;
     QuilFileText m_file;
+    bool m_wasReadInFull = true;
+    int m_failedIncludeLine = 0;
 };

@@ -245,6 +245,17 @@ FileTree* PlatformFileSystem::GetFirstWritableFileTree(const QuilPath& path)
     return nullptr;
 }
 
+std::string PlatformFileSystem::GetNameForMessages(const QuilPath& path)
+{
+    for (FileTree* tree : GetLookupOrder(path)) {
+        if (tree->DoesFileExist(path.GetPath()) || tree->DoesDirectoryExist(path.GetPath()))
+            return tree->GetNameForMessages(path.GetPath());
+    }
+    if (FileTree* tree = GetFirstWritableFileTree(path))
+        return tree->GetNameForMessages(path.GetPath());
+    return path.GetTextForm();
+}
+
 bool PlatformFileSystem::RemoveFile(const QuilPath& path)
 {
     FileTree* tree = GetFirstWritableFileTree(path);

@@ -52,6 +52,11 @@ const QuilPath& QuilFile::GetPath() const
     return m_platformFile->GetPath();
 }
 
+int64_t QuilFile::GetSize() const
+{
+    return static_cast<int64_t>(m_platformFile->GetSize());
+}
+
 std::string QuilFile::ReadIntoString()
 {
     std::string text;

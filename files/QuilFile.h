@@ -31,6 +31,8 @@ public:
     void Close();
     std::iostream& GetStream() const;
     const QuilPath& GetPath() const;
+    // The size the platform file records; needs an open file.
+    int64_t GetSize() const;
 
     // The whole file from its first byte. A file that cannot be read to its
     // recorded size is logged and gives an empty string, never one padded

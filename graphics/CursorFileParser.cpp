@@ -28,7 +28,7 @@ void CursorFileParser::ParseFile(const QuilPath& path)
 
 void CursorFileParser::ParseCursor(ParseBuffer& buffer)
 {
-    const int line = buffer.GetLineNum();
+    const int line = buffer.GetLineNumForReport();
     Cursor::Info info;
     bool hasPicture = false;
     const auto readPicture = [&info, &hasPicture](ParseBuffer& valueBuffer, bool isAnimation) {

@@ -1,6 +1,8 @@
 #include "graphics/FontBitmap.h"
 
+#include "core/LogSystem.h"
 #include "core/StringUtils.h"
+#include "files/FileSystem.h"
 #include "files/LocalizedStringTable.h"
 #include "files/ParseFile.h"
 #include "files/QuilPath.h"
@@ -38,25 +40,30 @@ QuilPath FontFilePath(const std::string& name)
 FontBitmap::FontBitmap(const FontDescriptor& descriptor) : m_name(descriptor.m_name), m_flags(descriptor.m_flags)
 {
     const std::string name(m_name.c_str());
-    LoadFontFile(name + "_Common");
-    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName());
+    LoadFontFile(name + "_Common", true);
+    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false);
     if (m_flags & FontDescriptor::FLAG_FIXED_WIDTH_NUMERALS)
         MakeNumeralsFixedWidth();
 }
 
 FontBitmap::~FontBitmap() = default;
 
-void FontBitmap::LoadFontFile(const std::string& baseName)
+void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired)
 {
     const QuilPath path = FontFilePath(baseName + ".fontdef");
     ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
-    if (!file.IsValid())
+    if (!file.IsValid()) {
+        if (isRequired)
+            theLog->Printf(Rgba::RED, "ERROR: The font definition '%s' is missing or could not be read; the font "
+                                      "'%s' has no characters.\n",
+                           theFileSystem->GetNameForMessages(path).c_str(), m_name.c_str());
         return;
+    }
     try {
         ParseFontFile(file, baseName);
     } catch (SyntaxErrorException& error) {
         // The reader's message is bare; the data author needs to know where.
-        error.SetMessage("Syntax error occured on line number " + std::to_string(file.GetLineNum()) + " in file '" +
+        error.SetMessage("Syntax error occured on line number " + std::to_string(file.GetLineNumForReport()) + " in file '" +
                          file.GetName() + "': \n" + error.GetMessage());
         throw;
     }

@@ -54,7 +54,9 @@ public:
     static const FontBitmapChar s_nullFontChar;
 
 private:
-    void LoadFontFile(const std::string& baseName);
+    // The common file of a font is reported when it is missing; the file of
+    // a language need not be there.
+    void LoadFontFile(const std::string& baseName, bool isRequired);
     void ParseFontFile(ParseFile& file, const std::string& baseName);
     void ParseFontChar(ParseFile& file, const std::string& baseName);
 

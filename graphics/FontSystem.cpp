@@ -23,10 +23,14 @@ FontSystem::~FontSystem()
 
 void FontSystem::Startup()
 {
+    // Every error screen writes with the engine font: without it the engine
+    // cannot even say what went wrong later, so a damaged one ends it now,
+    // with the file and line that broke it.
     try {
         m_engineFont = GetFont(FontDescriptor(ENGINE_FONT_NAME, 0));
     } catch (const QuilException& exception) {
-        exception.Show();
+        QUIL_FAIL("FontSystem", "The engine font could not be loaded from the game data folder '%s'.\n%s",
+                  theFileSystem->GetNameForMessages(QuilPath("GameDataPath", "")).c_str(), exception.what());
     }
 }
 

@@ -81,6 +81,12 @@ const HostDisc::Entry* HostDisc::FindEntry(int32_t entryNum) const
     return &m_entries[static_cast<size_t>(entryNum)];
 }
 
+fs::path HostDisc::GetRootFolder() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_folder->GetPath();
+}
+
 int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
 {
     const size_t start = path.find_first_not_of('/');

@@ -44,6 +44,7 @@ public:
 
     // Forgets every entry number given out so far.
     void SetRootFolder(const std::filesystem::path& folder);
+    std::filesystem::path GetRootFolder() const;
 
     // -1 when the name is not on the disc.
     int32_t ConvertPathToEntryNum(const std::string& path);

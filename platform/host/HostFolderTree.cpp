@@ -118,6 +118,11 @@ int HostFolderTree::ReadIntoBuffer(const QuilPath& path, std::string& buffer, un
     return 0;
 }
 
+std::string HostFolderTree::GetNameForMessages(const BasicPath<>& path) const
+{
+    return (m_folder.GetPath() / path.GetAsString()).string();
+}
+
 void HostFolderTree::GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                                      unsigned long* size)
 {

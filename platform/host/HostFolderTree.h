@@ -29,6 +29,7 @@ public:
     int64_t GetTimeFileModified(const BasicPath<>& path) override;
     PlatformQuilFile* OpenFile(const QuilPath& fullPath, const BasicPath<>& path, std::ios_base::openmode mode) override;
     int ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size) override;
+    std::string GetNameForMessages(const BasicPath<>& path) const override;
     void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                          unsigned long* size) override;
     bool RemoveFile(const BasicPath<>& path) override;

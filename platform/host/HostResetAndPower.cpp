@@ -4,9 +4,19 @@
 #include "platform/host/OSReport.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <semaphore.h>
+#include <thread>
 #include <unistd.h>
+
+namespace
+{
+// Posted by the signal handler (sem_post is safe there) to wake the watcher.
+sem_t s_powerSignals;
+}
 
 HostResetAndPower& HostResetAndPower::Get()
 {
@@ -42,6 +52,11 @@ void HostResetAndPower::InstallSignalHandlers()
     // Interrupted reads and writes carry on; the second signal finds the
     // default action back and ends the program.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
+    static std::once_flag s_watcherStarted;
+    std::call_once(s_watcherStarted, [] {
+        sem_init(&s_powerSignals, 0, 0);
+        std::thread(WatchPowerSignals).detach();
+    });
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
@@ -49,6 +64,20 @@ void HostResetAndPower::InstallSignalHandlers()
 void HostResetAndPower::OnPowerSignal(int)
 {
     s_isPowerSignalled = 1;
+    sem_post(&s_powerSignals);
+}
+
+void HostResetAndPower::WatchPowerSignals()
+{
+    for (;;) {
+        while (sem_wait(&s_powerSignals) != 0 && errno == EINTR) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POWER_SIGNAL_GRACE_MILLISECONDS));
+        if (!s_isPowerSignalled)
+            continue;
+        OSReport("The power button was pressed while the program was busy; it ends now.\n");
+        Get().End(Ending::POWER_OFF);
+    }
 }
 
 void HostResetAndPower::PressReset()

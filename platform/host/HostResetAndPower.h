@@ -5,7 +5,10 @@
 //   signal handler only stores a flag; the press reaches the power callback
 //   on the main thread, when the main loop delivers pending presses between
 //   two frames. A second signal of the same kind ends the program at once,
-//   should the first one go unheard.
+//   should the first one go unheard. While the main loop is not running
+//   (start-up, or a frame that reads for long) no frame delivers the press:
+//   a signal not taken within POWER_SIGNAL_GRACE ends the program then, as a
+//   power-off (nothing is saved on that path anyway).
 // - The reset key (HostSDLInput) presses the reset button at once.
 // - A restart runs the program again with the arguments it was started with;
 //   a power-off or a return to the system menu ends the process with status
@@ -58,8 +61,12 @@ public:
 private:
     HostResetAndPower() = default;
 
+    static constexpr int POWER_SIGNAL_GRACE_MILLISECONDS = 50;
+
     static void InstallSignalHandlers();
     static void OnPowerSignal(int signalNumber);
+    // The thread that ends the program when a signal goes undelivered.
+    static void WatchPowerSignals();
     [[noreturn]] void Restart();
 
     static inline volatile std::sig_atomic_t s_isPowerSignalled = 0;

@@ -4,6 +4,7 @@
 #include "core/LogSystem.h"
 #include "files/QuilPath.h"
 #include "platform/host/DVD.h"
+#include "platform/host/HostDisc.h"
 #include "platform/wii/WiiDVDQuilFile.h"
 
 WiiDVDFileTree::WiiDVDFileTree(const BasicCaseInsensitiveString<>& basePathName, const NativePath& nativePath)
@@ -82,6 +83,13 @@ int WiiDVDFileTree::ReadIntoBuffer(const QuilPath& path, std::string& buffer, un
     }
     size = fileSize;
     return 0;
+}
+
+std::string WiiDVDFileTree::GetNameForMessages(const BasicPath<>& path) const
+{
+    std::string name = GetNativeName(path);
+    name.erase(0, name.find_first_not_of('/'));
+    return (HostDisc::Get().GetRootFolder() / name).lexically_normal().string();
 }
 
 void WiiDVDFileTree::GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,

@@ -1,6 +1,7 @@
 #include "platform/wii/WiiFileSystem.h"
 
 #include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostDisc.h"
 #include "platform/host/HostFolderTree.h"
@@ -98,6 +99,10 @@ void WiiFileSystem::SetUserPaths()
         }
     }
     if (isCorrupt) {
+        theLog->Printf(Rgba::RED, "ERROR: The save banner '%s' is damaged: nothing is read from or saved to the save "
+                                  "folder this session. Delete it to save again.\n",
+                       WiiNANDFileTree::GetNameForMessages(std::string(home) + "/" +
+                                                           WiiNANDQuilFile::BANNER_FILE_NAME).c_str());
         ShowStorageError(std::nullopt);
         return;
     }
@@ -112,6 +117,10 @@ void WiiFileSystem::MountGameData()
     const std::string data = GetDiscDataFolderName();
     if (DoesDirectoryExist(QuilPath("GamePath", data)))
         AddFileTree("GameDataPath", new WiiDVDFileTree("GameDataPath", root / NativePath(data)));
+    else
+        theLog->Printf(Rgba::RED, "ERROR: The game data folder '%s' was not found (QUIL_DISC_DIR names the disc "
+                                  "folder, QUIL_DATA_DIR the data folder inside it).\n",
+                       (HostDisc::Get().GetRootFolder() / data).lexically_normal().string().c_str());
     AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
 
     const std::string language = LANGUAGE;

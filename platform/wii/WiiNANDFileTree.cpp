@@ -2,6 +2,7 @@
 
 #include "core/AssertionFailure.h"
 #include "core/LogSystem.h"
+#include "platform/host/HostNAND.h"
 #include "platform/host/NAND.h"
 #include "platform/wii/WiiNANDQuilFile.h"
 
@@ -93,6 +94,21 @@ int32_t WiiNANDFileTree::GetType(const std::string& name, uint8_t& type) const
 const NativePath& WiiNANDFileTree::GetNativePath() const
 {
     QUIL_FAIL("WiiNANDFileTree", "Cannot get native paths on a NAND tree");
+}
+
+// The console's storage names mean nothing to a player on a PC: the file in
+// the save folder does.
+std::string WiiNANDFileTree::GetNameForMessages(const BasicPath<>& path) const
+{
+    return GetNameForMessages(MakeNative(path));
+}
+
+std::string WiiNANDFileTree::GetNameForMessages(const std::string& storageName)
+{
+    const HostNAND::Location location = HostNAND::Get().Resolve(storageName.c_str());
+    if (location.result != NAND_RESULT_OK || location.hostPath.empty())
+        return storageName;
+    return location.hostPath.string();
 }
 
 bool WiiNANDFileTree::DoesFileExist(const BasicPath<>& path)

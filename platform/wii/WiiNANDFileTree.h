@@ -29,6 +29,9 @@ public:
     // Always a file object (the caller's), open or not; writing to a tree
     // that is not writable is the assertion report.
     PlatformQuilFile* OpenFile(const QuilPath& fullPath, const BasicPath<>& path, std::ios_base::openmode mode) override;
+    std::string GetNameForMessages(const BasicPath<>& path) const override;
+    // The host file a storage name stands for, or the name itself.
+    static std::string GetNameForMessages(const std::string& storageName);
     void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                          unsigned long* size) override;
     bool RemoveFile(const BasicPath<>& path) override;

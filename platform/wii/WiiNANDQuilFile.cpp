@@ -9,6 +9,7 @@
 #include "platform/host/NAND.h"
 #include "platform/host/TPLFile.h"
 #include "platform/wii/WiiFileSystem.h"
+#include "platform/wii/WiiNANDFileTree.h"
 
 #include <cstring>
 #include <memory>
@@ -153,30 +154,51 @@ WiiNANDQuilFile::~WiiNANDQuilFile()
     Close();
 }
 
+std::string WiiNANDQuilFile::GetNameForMessages() const
+{
+    return WiiNANDFileTree::GetNameForMessages(m_nativeName);
+}
+
 void WiiNANDQuilFile::ReadWhole()
 {
     NANDFileInfo info;
     int32_t result = NANDOpen(m_nativeName.c_str(), &info, NAND_ACCESS_READ);
     if (result != NAND_RESULT_OK) {
-        theLog->Printf(Rgba::RED, "ERROR: Could not open '%s' in storage (error %d).\n", m_nativeName.c_str(),
+        theLog->Printf(Rgba::RED, "ERROR: Could not open '%s' (storage error %d).\n", GetNameForMessages().c_str(),
                        static_cast<int>(result));
         return;
     }
     uint32_t length = 0;
     result = NANDGetLength(&info, &length);
-    TransferBlock block;
-    if (result == NAND_RESULT_OK) {
-        block = NewTransferBlock(RoundUp32(length));
-        result = NANDRead(&info, block.get(), RoundUp32(length));
-    }
-    NANDClose(&info);
-    // A short read would hand out a file cut off somewhere.
-    if (result < 0 || static_cast<uint32_t>(result) < length) {
-        theLog->Printf(Rgba::RED, "ERROR: Could not read '%s' from storage (result %d).\n", m_nativeName.c_str(),
-                       static_cast<int>(result));
+    if (result == NAND_RESULT_OK && length > MAXIMUM_READ_SIZE) {
+        NANDClose(&info);
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: it holds %u bytes, more than the %u a saved file may "
+                                  "hold.\n",
+                       GetNameForMessages().c_str(), static_cast<unsigned>(length),
+                       static_cast<unsigned>(MAXIMUM_READ_SIZE));
         return;
     }
-    m_contents.write(reinterpret_cast<const char*>(block.get()), length);
+    try {
+        TransferBlock block;
+        if (result == NAND_RESULT_OK) {
+            block = NewTransferBlock(RoundUp32(length));
+            result = NANDRead(&info, block.get(), RoundUp32(length));
+        }
+        NANDClose(&info);
+        // A short read would hand out a file cut off somewhere.
+        if (result < 0 || static_cast<uint32_t>(result) < length) {
+            theLog->Printf(Rgba::RED, "ERROR: Could not read '%s' (storage result %d).\n",
+                           GetNameForMessages().c_str(), static_cast<int>(result));
+            return;
+        }
+        m_contents.write(reinterpret_cast<const char*>(block.get()), length);
+    } catch (const std::bad_alloc&) {
+        NANDClose(&info);
+        theLog->Printf(Rgba::RED, "ERROR: Could not read '%s': there is not enough memory for it.\n",
+                       GetNameForMessages().c_str());
+        std::stringstream().swap(m_contents);
+        return;
+    }
     m_contents.seekp(0);
     m_isOpen = true;
 }
@@ -210,7 +232,7 @@ void WiiNANDQuilFile::Close()
         return;
     if (m_hasDroppedWrites) {
         theLog->Printf(Rgba::RED, "ERROR: '%s' was not saved: storage is full and part of it was dropped.\n",
-                       m_nativeName.c_str());
+                       GetNameForMessages().c_str());
         m_contents.setstate(std::ios_base::badbit);
         return;
     }
@@ -236,7 +258,7 @@ void WiiNANDQuilFile::Commit()
     }
     if (result != NAND_RESULT_OK) {
         NANDSimpleSafeCancel(&info);
-        throw QuilException("Couldn't open NAND file " + m_nativeName + " for writing", "Exception");
+        throw QuilException("Couldn't open '" + GetNameForMessages() + "' for writing", "Exception");
     }
 
     const std::string_view bytes = m_contents.view();
@@ -245,11 +267,11 @@ void WiiNANDQuilFile::Commit()
     const int32_t written = NANDWrite(&info, copy.get(), static_cast<uint32_t>(bytes.size()));
     if (written < 0 || static_cast<size_t>(written) < bytes.size()) {
         NANDSimpleSafeCancel(&info);
-        throw QuilException("Couldn't write NAND file " + m_nativeName, "Exception");
+        throw QuilException("Couldn't write '" + GetNameForMessages() + "'", "Exception");
     }
     if (NANDSimpleSafeClose(&info) != NAND_RESULT_OK) {
         NANDSimpleSafeCancel(&info);
-        throw QuilException("Couldn't close NAND file " + m_nativeName + " after writing", "Exception");
+        throw QuilException("Couldn't close '" + GetNameForMessages() + "' after writing", "Exception");
     }
     CreateBanner();
 }

@@ -58,8 +58,13 @@ public:
     static bool IsSpaceAvailableForSaveFilesAndBannerFiles(uint32_t blocks, uint32_t inodes, uint32_t* blocksNeeded,
                                                            uint32_t* inodesNeeded);
 
+    // Larger files are refused unread: they were never written by the game,
+    // and reading one would take most of the first memory region.
+    static constexpr uint32_t MAXIMUM_READ_SIZE = 4 * 1024 * 1024;
+
 private:
     void ReadWhole();
+    std::string GetNameForMessages() const;
     // Throws QuilException when the file cannot be written.
     void Commit();
     static bool FillBannerPictures();

@@ -117,9 +117,9 @@ TEST_F(CommandSystemTest, CommandStringsAndTheirOutput)
 TEST_F(CommandSystemTest, AnUnclosedQuoteStopsOnlyItsOwnString)
 {
     EXPECT_EQ(Run("Help Alias; Alias broken \"Help"),
-              (std::vector<LogEntry>{ALIAS_HELP, Red("Syntax error on line -1 of buffer \"unnamed\":\n\nERROR: Illegal "
+              (std::vector<LogEntry>{ALIAS_HELP, Red("Syntax error on line 1 of buffer \"unnamed\":\n\nERROR: Illegal "
                                                      "EOF found inside quoted string.\n\nOCCURRED AT: \"\"\n\nLINE "
-                                                     "WAS: \"\"\n")}));
+                                                     "WAS: \"Help Alias; Alias broken \"Help\"\n")}));
     EXPECT_FALSE(theCommandSystem->IsAliasRegistered("broken"));
     EXPECT_EQ(Run("Alias broken \"Help\nAlias\"; Help Alias"),
               (std::vector<LogEntry>{Red("Syntax error on line 2 of buffer \"unnamed\":\n\nERROR: Illegal EOL found "
@@ -134,7 +134,7 @@ TEST_F(CommandSystemTest, AnUnclosedQuoteStopsOnlyItsOwnString)
     ASSERT_EQ(reports.size(), 2u);
     for (const LogEntry& report : reports) {
         EXPECT_EQ(report.colour, "red");
-        EXPECT_EQ(report.text.rfind("Syntax error on line -1 of buffer \"unnamed\":\n\nERROR: Illegal EOF", 0), 0u)
+        EXPECT_EQ(report.text.rfind("Syntax error on line 1 of buffer \"unnamed\":\n\nERROR: Illegal EOF", 0), 0u)
             << report;
     }
 }

@@ -7,6 +7,12 @@ using namespace ConsoleTestSupport;
 
 namespace
 {
+// Messages name a file as it is found on this computer.
+std::string DataFile(const std::string& name)
+{
+    return (ConsoleSession::Get().m_data.Path() / name).string();
+}
+
 class ConfigFileLoaderTest : public testing::Test
 {
 protected:
@@ -54,10 +60,12 @@ TEST_F(ConfigFileLoaderTest, CommandFilesRunLineByLineWithoutComments)
     EXPECT_EQ(m_log.Take(),
               (std::vector<LogEntry>{White("  Alias  -  Create an alias for a command string\n"),
                                      Grey("TestFileNumber 25 Default 0 (No description)"), Grey("one\n"),
-                                     Grey("\"two; three\"\n"), Red("Syntax error on line -1 of buffer \"unnamed\":\n\n"
-                                                                  "ERROR: Illegal EOF found inside quoted string.\n\n"
-                                                                  "OCCURRED AT: \"\"\n\nLINE WAS: \"\"\n"),
-                                     Red("ERROR: The rest of line 8 of 'GameDataPath:/Commands.cfg' was not run.\n"),
+                                     Grey("\"two; three\"\n"),
+                                     Red("Syntax error on line 1 of buffer \"line 8 of '" + DataFile("Commands.cfg") +
+                                         "'\":\n\nERROR: Illegal EOF found inside quoted string.\n\n"
+                                         "OCCURRED AT: \"\"\n\nLINE WAS: \"Echo \"http:\"\n"),
+                                     Red("ERROR: The rest of line 8 of '" + DataFile("Commands.cfg") +
+                                         "' was not run.\n"),
                                      Grey("after\n")}));
     EXPECT_EQ(number.Get(), 25);
 
@@ -100,8 +108,8 @@ TEST_F(ConfigFileLoaderTest, IncludedFilesAreSplicedInAndAMissingOneRunsNothing)
     EXPECT_EQ(Exec("MissingInclude"),
               (std::vector<LogEntry>{
                   Red("Could not find included file 'NoSuchPart.txt' in file 'MissingInclude.cfg'."),
-                  Red("ERROR: 'GameDataPath:/MissingInclude.cfg' was not run: its include 'NoSuchPart.txt' could "
-                      "not be loaded.\n")}));
+                  Red("ERROR: '" + DataFile("MissingInclude.cfg") +
+                      "' was not run: its include 'NoSuchPart.txt' could not be loaded.\n")}));
 }
 
 TEST_F(ConfigFileLoaderTest, AFileThatExecsItselfStops)
@@ -128,11 +136,12 @@ TEST_F(ConfigFileLoaderTest, ABadLineIsReportedWithItsFileAndTheRestRuns)
     EXPECT_EQ(offset.Get(), Vector2(3, 4));
     ASSERT_EQ(output.size(), 4u);
     EXPECT_EQ(output[0].text.rfind("Syntax error setting gamevar 'TestFileOffset':\n", 0), 0u) << output[0];
-    EXPECT_EQ(output[1].text.rfind("ERROR: line 1 of 'GameDataPath:/Bad.cfg' failed: Syntax error setting gamevar", 0),
+    EXPECT_EQ(output[1].text.rfind("ERROR: line 1 of '" + DataFile("Bad.cfg") + "' failed: Syntax error setting gamevar",
+                                   0),
               0u)
         << output[1];
-    EXPECT_EQ(output[2], Red("ERROR: line 2 of 'GameDataPath:/Bad.cfg' failed: Message for std::runtime_error "
-                             "thrown with ThrowStd command\n"));
+    EXPECT_EQ(output[2], Red("ERROR: line 2 of '" + DataFile("Bad.cfg") +
+                             "' failed: Message for std::runtime_error thrown with ThrowStd command\n"));
     EXPECT_EQ(output[3], Grey("TestFileOffset ( 3, 4 ) Default ( 1, 1 ) (No description)"));
 }
 }

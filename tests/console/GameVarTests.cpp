@@ -40,6 +40,46 @@ TEST(GameVarStreamable, ReadsTheLeadingNumberAndKeepsTheValueOnGarbage)
     EXPECT_EQ(number.Get(), 12);
 }
 
+TEST(GameVarStreamable, TextThatDoesNotFitTheTypeIsRefusedWithOneRedLine)
+{
+    GameVarUnsigned width("TestWidth", 640);
+    GameVarInt count("TestCount", 3);
+    GameVarFloat scale("TestScale", 1.5f);
+    GameVarDouble rate("TestRate", 2.5);
+    const struct
+    {
+        GameVar& variable;
+        const char* text;
+        const char* takes;
+    } cases[] = {
+        {width, "-5", "a whole number from 0 to 4294967295"},
+        {width, "4294967296", "a whole number from 0 to 4294967295"},
+        {width, "abc", "a whole number from 0 to 4294967295"},
+        {count, "2147483648", "a whole number from -2147483648 to 2147483647"},
+        {count, "99999999999999999999", "a whole number from -2147483648 to 2147483647"},
+        {scale, "nan", "a number no larger than 3.40282e+38"},
+        {scale, "1e39", "a number no larger than 3.40282e+38"},
+        {rate, "1e999", "a number no larger than 1.79769e+308"},
+        {rate, "inf", "a number no larger than 1.79769e+308"},
+    };
+    for (const auto& c : cases) {
+        LogRecorder log;
+        c.variable.SetFromString(c.text);
+        EXPECT_EQ(log.Take(), std::vector<LogEntry>{Red("ERROR: Game variable '" + c.variable.GetName().GetAsString() +
+                                                        "' refused '" + c.text + "': it takes " + c.takes + ".\n")})
+            << c.text;
+    }
+    EXPECT_EQ(width.Get(), 640u);
+    EXPECT_EQ(count.Get(), 3);
+    EXPECT_EQ(scale.Get(), 1.5f);
+    EXPECT_EQ(rate.Get(), 2.5);
+    // The limits themselves fit.
+    width.SetFromString("4294967295");
+    count.SetFromString("-2147483648");
+    EXPECT_EQ(width.Get(), 4294967295u);
+    EXPECT_EQ(count.Get(), -2147483647 - 1);
+}
+
 TEST(GameVarStreamable, ReportsValueDefaultAndDescription)
 {
     GameVarFloat speed("Speed", 0.5f);

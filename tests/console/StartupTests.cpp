@@ -114,9 +114,9 @@ void RunDamagedArchive()
             red += entry.text;
     checks.Contains(red, "ERROR: Unknown command \"NoSuchVariable\"", "unknown names");
     checks.Contains(red, "ERROR: Illegal EOF found inside quoted string.", "the unclosed quote");
-    checks.Contains(red, "ERROR: The rest of line 3 of 'UserDataPath:/GameVars.txt' was not run.", "its place");
-    checks.Contains(red, "ERROR: line 4 of 'UserDataPath:/GameVars.txt' failed: Syntax error setting gamevar "
-                         "'TestOffset'",
+    const std::string archive = (save.Path() / "GameVars.txt").string();
+    checks.Contains(red, "ERROR: The rest of line 3 of '" + archive + "' was not run.", "its place");
+    checks.Contains(red, "ERROR: line 4 of '" + archive + "' failed: Syntax error setting gamevar 'TestOffset'",
                     "a value that does not read");
     checks.Equal(text.Get(), "first", "the good text line");
     checks.Equal(number.Get(), 5, "the line after the damage");

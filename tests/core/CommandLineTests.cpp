@@ -63,9 +63,9 @@ TEST(TokenizeCommandLineDeathTest, MalformedLinesEndTheProgram)
                 "commands must begin with a hypen \\('-'\\) character, and command names may not be in quotes "
                 "\\(e.g. -command, not -\"command\"\\).\n");
     EXPECT_EXIT(TokenizeCommandLine("-say \"open"), testing::ExitedWithCode(1),
-                // The report's line is -1 at the end of the text.
-                "Syntax error on line -1 of buffer \"unnamed\":\n\nERROR: Illegal EOF found inside quoted "
-                "string.\n\nOCCURRED AT: \"\"\n\nLINE WAS: \"\"");
+                // At the end of the text the report names the last line.
+                "Syntax error on line 1 of buffer \"unnamed\":\n\nERROR: Illegal EOF found inside quoted "
+                "string.\n\nOCCURRED AT: \"\"\n\nLINE WAS: \"-say \"open\"");
     EXPECT_EXIT(TokenizeCommandLine("-say \"two\nlines\""), testing::ExitedWithCode(1),
                 // The report skips the line break before it counts lines.
                 "Syntax error on line 2 of buffer \"unnamed\":\n\nERROR: Illegal EOL found inside quoted "

@@ -92,4 +92,37 @@ TEST(ProgramEnding, ClosingTheWindowPowersOffWithStatusZero)
     EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("::: Shutdown : Application"), std::string::npos) << run.output;
 }
+
+// "-Quit" reads the settings on the main thread, where no frame delivers a
+// signal; a long settings file (200,000 lines) keeps it busy far longer
+// than the grace a power request gets.
+TEST(ProgramEnding, SigtermDuringALongReadAtStartEndsTheProgramBeforeTheReadIsDone)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zarel3-busy-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "save");
+    {
+        std::ofstream archive(folder / "save" / "GameVars.txt");
+        for (int i = 0; i < 200'000; ++i)
+            archive << "ShowFPS 1\n";
+    }
+    const std::string log = (folder / "log").string();
+    const std::string script = folder / "run.sh";
+    std::ofstream(script) << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR='" << (folder / "save").string()
+                          << "' '" << QUIL_ZAREL3_PATH << "' -Quit > '" << log << "' 2>&1 &\n"
+                          << "p=$!\n"
+                          << "for i in $(seq 400); do grep -q 'ShowFPS true' '" << log
+                          << "' && break; sleep 0.005; done\n"
+                          << "kill -TERM $p\n"
+                          << "wait $p; echo status=$?\n"
+                          << "echo lines=$(grep -c 'ShowFPS true' '" << log << "')\n"
+                          << "cat '" << log << "'\n";
+    const ProgramRun run = RunShellCommand("sh '" + script + "'");
+    std::filesystem::remove_all(folder);
+    EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output.substr(0, 3000);
+    EXPECT_NE(run.output.find("The power button was pressed while the program was busy; it ends now."),
+              std::string::npos);
+    EXPECT_EQ(run.output.find("lines=200000"), std::string::npos);
+    EXPECT_EQ(run.output.find("Shutting down subsystem"), std::string::npos);
+}
 }

@@ -142,7 +142,7 @@ TEST(GameDataParser, ErrorsNameLineFileAndKey)
          "Validation Error"},
         // The int takes the leading digits; what is left is the next entry.
         {"Count 7.5\n",
-         "Validation error occured on line number -1 in file 'test.txt' on key '.5': \n"
+         "Validation error occured on line number 1 in file 'test.txt' on key '.5': \n"
          "Unknown key '.5' with value ''.",
          "Validation Error"},
         {"Flag maybe\nCount 1",
@@ -221,7 +221,7 @@ TEST(GameDataParser, EveryMissingRequiredKeyIsLoggedAndTheFirstRaised)
         parser.AddRequiredHandler("Ball", [](ParseBuffer&) {});
         parser.AddOptionalHandler("Optional", [](ParseBuffer&) {});
     });
-    const char* const prefix = "Requirement check failure error occured on line number -1 in file 'test.txt': \n";
+    const char* const prefix = "Requirement check failure error occured on line number 1 in file 'test.txt': \n";
     EXPECT_EQ(outcome.message, std::string(prefix) + "Required key 'count' has not been set!");
     EXPECT_EQ(outcome.title, "Validation Error");
     const std::size_t countKey = outcome.log.find("Required key 'count' has not been set!");
@@ -257,7 +257,7 @@ TEST(GameDataParser, AnUnclosedBlockEndsAsAnEmptyUnknownKey)
         });
     });
     EXPECT_NE(outcome.message.find("on key '': \nUnknown key '' with value ''."), std::string::npos);
-    EXPECT_NE(outcome.message.find("Validation error occured on line number -1 in file 'test.txt' on key 'Set'"),
+    EXPECT_NE(outcome.message.find("Validation error occured on line number 2 in file 'test.txt' on key 'Set'"),
               std::string::npos);
 }
 

@@ -251,6 +251,27 @@ TEST(ParseBuffer, StripCommentsKeepsLineBreaks)
     EXPECT_EQ(stars.ParseStringToToken("", ParseBuffer::DONT_SKIP_WHITESPACE), "a  c / d ");
 }
 
+TEST(ParseBuffer, LineNumbersFollowTheReadForwardBackAndIntoNewText)
+{
+    ParseBuffer buffer("a\nb\n\nc d\ne\n\n", "test", ParseBuffer::REPORT_EXCEPTION);
+    const std::pair<const char*, int> words[] = {{"a", 1}, {"b", 2}, {"c", 4}, {"d", 4}, {"e", 5}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [word, line] : words) {
+            EXPECT_EQ(buffer.GetLineNum(), line) << word;
+            EXPECT_EQ(buffer.ParseWord(), word);
+        }
+        EXPECT_EQ(buffer.GetLineNum(), -1);
+        // Messages name the line that holds the last of the text.
+        EXPECT_EQ(buffer.GetLineNumForReport(), 5);
+        buffer.Rewind();
+    }
+    buffer.SetBuffer("x\ny");
+    buffer.ParseWord();
+    EXPECT_EQ(buffer.GetLineNum(), 2);
+    ParseBuffer empty("", "test", ParseBuffer::REPORT_EXCEPTION);
+    EXPECT_EQ(empty.GetLineNumForReport(), 1);
+}
+
 TEST(ParseBuffer, LineNumbersAndPositions)
 {
     ParseBuffer buffer("a\n\n  b", "test", ParseBuffer::REPORT_EXCEPTION);

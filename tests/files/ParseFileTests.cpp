@@ -149,13 +149,13 @@ TEST_F(ParseFileTest, IncludeCyclesEndWithARedLineInsteadOfRecursing)
 {
     m_data.Write("self.txt", "a #include \"self.txt\"");
     EXPECT_EXIT(Expand("self.txt"), testing::ExitedWithCode(1),
-                "Include of file 'self.txt' in file 'self.txt' forms a cycle(.|\n)*"
+                "Include of file 'self.txt' in file 'self.txt' was refused: it forms a cycle(.|\n)*"
                 "Failed to include file self.txt while parsing\\.");
 
     m_data.Write("one.txt", "#include \"two.txt\"");
     m_data.Write("two.txt", "#include \"one.txt\"");
     EXPECT_EXIT(Expand("one.txt"), testing::ExitedWithCode(1),
-                "Include of file 'one.txt' in file 'two.txt' forms a cycle(.|\n)*"
+                "Include of file 'one.txt' in file 'two.txt' was refused: it forms a cycle(.|\n)*"
                 "Failed to include file one.txt while parsing\\.");
 }
 
@@ -164,4 +164,94 @@ TEST_F(ParseFileTest, TheSameFileMayBeIncludedTwiceWhenItIsNoCycle)
     m_data.Write("b.txt", "B");
     m_data.Write("top.txt", "#include \"b.txt\" #include \"b.txt\"");
     EXPECT_EQ(Expand("top.txt"), "B B");
+}
+
+namespace
+{
+// A file of the save folder: includes that cannot be loaded are skipped.
+class PlayerFileTest : public ParseFileTest
+{
+protected:
+    void SetUp() override
+    {
+        ParseFileTest::SetUp();
+        theFileSystem->AddFileTree("UserDataPath", new HostFolderTree("UserDataPath", m_save.Path(), true));
+    }
+
+    TempFolder m_save;
+};
+}
+
+TEST_F(PlayerFileTest, AnIncludeThatCannotBeLoadedSkipsOnlyItsOwnLine)
+{
+    m_save.Write("inc/good.txt", "G\n");
+    m_save.Write("inc/self.txt", "S #include \"self.txt\"");
+    m_save.Write("inc/nested.txt", "N #include \"gone.txt\"");
+    m_save.Write("inc/broken.txt", "#include gone.txt\nB");
+    m_data.Write("outside.txt", "O");
+    const struct
+    {
+        const char* directive;
+        const char* expanded;
+        const char* problem;
+    } cases[] = {
+        {"#include \"missing.txt\"", "", "the include of 'missing.txt' was skipped: it was not found"},
+        {"#include \"self.txt\"", "S ", "the include of 'self.txt' was skipped: it forms a cycle"},
+        {"#include \"../outside.txt\"", "", "the include of '../outside.txt' was skipped: a name with \"..\""},
+        {"#include \"sub\\..\\..\\x.txt\"", "", "a name with \"..\" would leave the folder"},
+        {"#include \"/etc/passwd\"", "", "the include of '/etc/passwd' was skipped: an absolute name"},
+        {"#include \"nested.txt\"", "N ", "Line 1 of '" /* the nested file names itself */},
+        {"#include \"broken.txt\"", "\nB", "Couldn't find expected token-word"},
+        {"#include missing.txt", "", "Syntax error on line 2 of '"},
+    };
+    for (const auto& c : cases) {
+        m_save.Write("inc/top.txt", std::string("a\n") + c.directive + " tail\n#include \"good.txt\"\nz\n");
+        LogCapture log;
+        ParseFile file(QuilPath("UserDataPath", "inc/top.txt"), ParseBuffer::REPORT_EXCEPTION,
+                       ParseFile::PREPROCESS_INCLUDES);
+        const std::string logged = log.Take();
+        ASSERT_TRUE(file.IsValid()) << c.directive;
+        EXPECT_FALSE(file.WasReadInFull()) << c.directive;
+        // A malformed directive loses the rest of its line; a failed include only itself.
+        const std::string tail = std::string(c.directive).find('"') == std::string::npos ? "" : " tail";
+        EXPECT_EQ(TextOf(file), std::string("a\n") + c.expanded + tail + "\nG\n\nz\n") << c.directive;
+        EXPECT_NE(logged.find(c.problem), std::string::npos) << c.directive << "\n" << logged;
+        EXPECT_NE(logged.find((m_save.Path() / "inc").string()), std::string::npos) << logged;
+    }
+    // Nothing from outside the save folder was read.
+    m_save.Write("inc/top.txt", "#include \"good.txt\"");
+    ParseFile good(QuilPath("UserDataPath", "inc/top.txt"), ParseBuffer::REPORT_EXCEPTION,
+                   ParseFile::PREPROCESS_INCLUDES);
+    EXPECT_TRUE(good.WasReadInFull());
+}
+
+TEST_F(PlayerFileTest, ADataFileRefusesAClimbingNameWithTheFatalReportNamingHostFileAndLine)
+{
+    m_data.Write("top.txt", "a\n\n#include \"../x.txt\"");
+    EXPECT_EXIT(Expand("top.txt"), testing::ExitedWithCode(1),
+                "Include of file '../x.txt' in file 'top.txt' was refused(.|\n)*"
+                "Failed to include file ../x.txt while parsing\\. \\(line 3 of [^\n]*top\\.txt\\)");
+}
+
+TEST_F(PlayerFileTest, NulBytesAndOversizedFilesAreReportedWithFileAndLine)
+{
+    m_save.Write("nul.txt", std::string("a 1\nb 2\nc\0d\ne 5\n", 17));
+    {
+        LogCapture log;
+        ParseFile file(QuilPath("UserDataPath", "nul.txt"), ParseBuffer::REPORT_EXCEPTION,
+                       ParseFile::PREPROCESS_INCLUDES);
+        EXPECT_EQ(TextOf(file), "a 1\nb 2\nc");
+        EXPECT_FALSE(file.WasReadInFull());
+        EXPECT_NE(log.Take().find("Syntax error on line 3 of '" + (m_save.Path() / "nul.txt").string() +
+                                  "': a NUL byte"),
+                  std::string::npos);
+    }
+    m_save.Write("big.txt", std::string(ParseFile::MAXIMUM_TEXT_FILE_SIZE + 1, 'x'));
+    LogCapture log;
+    ParseFile file(QuilPath("UserDataPath", "big.txt"), ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_NONE);
+    EXPECT_FALSE(file.IsValid());
+    EXPECT_FALSE(file.WasReadInFull());
+    EXPECT_NE(log.Take().find("ERROR: '" + (m_save.Path() / "big.txt").string() + "' was not read: it holds 2097153 "
+                              "bytes, more than the 2097152 a text file may hold."),
+              std::string::npos);
 }

@@ -111,7 +111,7 @@ TEST_F(StorageTest, ACommitCutShortBeforeTheRenameLeavesTheOldFile)
     auto file = Open("Profile1.sav", std::ios::out);
     file->Write("new save", 8);
     file->Close();
-    EXPECT_NE(log.Take().find("Couldn't close NAND file " + StorageFolders::Home("Profile1.sav") + " after writing"),
+    EXPECT_NE(log.Take().find("Couldn't close '" + (m_folders.Save().Path() / "Profile1.sav").string() + "' after writing"),
               std::string::npos);
     EXPECT_TRUE(file->GetStream().bad()) << "the writer learns that the save failed";
     EXPECT_FALSE(FileSystem().GetIsWriting());
@@ -140,8 +140,20 @@ TEST_F(StorageTest, NamesLongerThanTwelveCharactersAreRefused)
     auto file = Open("ThirteenChars", std::ios::out);
     file->Write("x", 1);
     file->Close();
-    EXPECT_NE(log.Take().find("Couldn't open NAND file"), std::string::npos);
+    EXPECT_NE(log.Take().find("Couldn't open '/title/"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_folders.Save().Path() / "ThirteenChars"));
+}
+
+TEST_F(StorageTest, AFileTooLargeToHaveBeenSavedIsRefusedUnreadNamingItInTheSaveFolder)
+{
+    m_folders.Save().Write("big.txt", std::string(WiiNANDQuilFile::MAXIMUM_READ_SIZE + 1, 'x'));
+    Save("fits.txt", std::string(1000, 'y'));
+    LogCapture log;
+    EXPECT_FALSE(Open("big.txt", std::ios::in)->IsOpen());
+    EXPECT_TRUE(Open("fits.txt", std::ios::in)->IsOpen());
+    EXPECT_NE(log.Take().find("ERROR: '" + (m_folders.Save().Path() / "big.txt").string() +
+                              "' was not read: it holds 4194305 bytes, more than the 4194304 a saved file may hold."),
+              std::string::npos);
 }
 
 TEST_F(StorageTest, BusyAndOutOfMemoryAreTriedAgainOtherCodesAreAnswers)

@@ -306,10 +306,26 @@ TEST_F(FontSystemTest, TheGamesFontsAdvanceAsTheTypefaceSays)
     }
 }
 
-TEST_F(FontSystemTest, ABrokenEngineFontFailsStartup)
+TEST_F(FontSystemTest, ABrokenOrEmptyEngineFontEndsStartupWithTheFatalReportNamingFileAndLine)
 {
-    m_data.Write("locale/fonts/Engine_Common.fontdef", "Font { FontChar \"a\" { Colour 1 } }");
-    EXPECT_THROW(theFontSystem->Startup(), SyntaxErrorException);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_data.Write("locale/fonts/Engine_Common.fontdef", "Font {\n FontChar \"a\" { Colour 1 } }");
+    EXPECT_EXIT(theFontSystem->Startup(), testing::ExitedWithCode(1),
+                "The engine font could not be loaded(.|\n)*line number 2 in file "
+                "'locale/fonts/Engine_Common.fontdef'");
+    m_data.Write("locale/fonts/Engine_Common.fontdef", "");
+    EXPECT_EXIT(theFontSystem->Startup(), testing::ExitedWithCode(1),
+                "line number 1 in file 'locale/fonts/Engine_Common.fontdef'(.|\n)*expected token-word \"font\"");
+}
+
+TEST_F(FontSystemTest, AMissingFontDefinitionIsReportedAndTheFontHasNoCharacters)
+{
+    FileTestSupport::LogCapture log;
+    FontBitmap* font = theFontSystem->GetFont(FontDescriptor("Nowhere", 0));
+    EXPECT_EQ(&font->GetChar('a'), &FontBitmap::s_nullFontChar);
+    EXPECT_NE(log.Take().find("ERROR: The font definition 'GameDataPath:/locale/fonts/Nowhere_Common.fontdef' is "
+                              "missing or could not be read; the font 'Nowhere' has no characters."),
+              std::string::npos);
 }
 
 TEST(FontSystemDeathTest, NoEngineFontIsAFatalAssertion)
