@@ -1,9 +1,13 @@
 #include "platform/host/HostOggDecoder.h"
 
+#include "platform/host/DVD.h"
+
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 struct HostOggDecoder::Vorbis
 {
@@ -24,6 +28,24 @@ int SeekCallback(void* decoder, ogg_int64_t offset, int whence)
 }
 
 long TellCallback(void* decoder) { return static_cast<HostOggDecoder*>(decoder)->TellBytes(); }
+
+// The game names its files as the file system's trees give them: a name on
+// the disc, or a host path whose leading "/" the path grooming dropped.
+FILE* OpenNamedFile(const std::string& name)
+{
+    DVDFileInfo info;
+    if (DVDOpen(name.c_str(), &info)) {
+        const int descriptor = ::dup(info.hostDescriptor);
+        DVDClose(&info);
+        FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "rb") : nullptr;
+        if (!file && descriptor >= 0)
+            ::close(descriptor);
+        return file;
+    }
+    if (FILE* file = std::fopen(name.c_str(), "rb"))
+        return file;
+    return name.empty() || name[0] == '/' ? nullptr : std::fopen(("/" + name).c_str(), "rb");
+}
 }
 
 HostOggDecoder::HostOggDecoder() : m_vorbis(std::make_unique<Vorbis>()) {}
@@ -38,7 +60,7 @@ HostOggDecoder::~HostOggDecoder()
 
 FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned int length)
 {
-    m_file = std::fopen(path, "rb");
+    m_file = OpenNamedFile(path);
     if (!m_file)
         return FMOD_ERR_OPENING_FILE;
     if (std::fseek(m_file, 0, SEEK_END) != 0)
