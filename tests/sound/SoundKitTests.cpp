@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,5 +210,72 @@ TEST_F(SoundKitTest, FaultsOnDemand)
     EXPECT_EQ(system->getNumDrivers(&drivers), FMOD_ERR_NO_DRIVER);
     EXPECT_EQ(drivers, 0);
     system->release();
+}
+}
+
+namespace
+{
+size_t s_hookBytes = 0;
+
+void* CountingAlloc(unsigned int size, FMOD_MEMORY_TYPE)
+{
+    s_hookBytes += size;
+    return std::malloc(size);
+}
+
+void* CountingRealloc(void* block, unsigned int size, FMOD_MEMORY_TYPE) { return std::realloc(block, size); }
+
+void CountingFree(void* block, FMOD_MEMORY_TYPE) { std::free(block); }
+
+TEST_F(SoundKitTest, SamplesLiveInTheHooksMemory)
+{
+    m_system->release();
+    ASSERT_EQ(FMOD_Memory_Initialize(nullptr, 0, CountingAlloc, CountingRealloc, CountingFree, 0x00100000), FMOD_OK);
+    FMOD_System_Create(&m_system);
+    m_system->init(32, 0, nullptr);
+    const size_t before = s_hookBytes;
+    Create(Write("tone.ogg", MakeTone(1.0)));
+    EXPECT_GE(s_hookBytes - before, 44100u * 2u);
+    m_system->release();
+    m_system = nullptr;
+    FMOD_Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0);
+}
+
+// Each update in virtual time mixes one video frame into the capture, so
+// the same calls give the same file.
+TEST_F(SoundKitTest, UpdatesInVirtualTimeCaptureOneVideoFrameEach)
+{
+    const std::string tone = Write("tone.ogg", MakeTone(0.5));
+    const std::string tune = Write("tune.ogg", MakeTone(0.3, 48000, 480.0, 0.5f, 2));
+    m_system->release();
+    m_system = nullptr;
+    auto captureRun = [&](const std::string& name) {
+        const std::string path = (m_files.Path() / name).string();
+        setenv("QUIL_AUDIO_CAPTURE", path.c_str(), 1);
+        FMOD::System* system = nullptr;
+        FMOD_System_Create(&system);
+        system->init(32, 0, nullptr);
+        unsetenv("QUIL_AUDIO_CAPTURE");
+        FMOD::Sound* effect = nullptr;
+        FMOD::Sound* music = nullptr;
+        system->createSound(tone.c_str(), FMOD_CREATESAMPLE, nullptr, &effect);
+        system->createSound(tune.c_str(), FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, nullptr, &music);
+        FMOD::Channel* channel = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, music, false, &channel);
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame % 7 == 0)
+                system->playSound(FMOD_CHANNEL_FREE, effect, false, &channel);
+            system->update();
+        }
+        system->release();
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::string first = captureRun("first.wav");
+    const std::string second = captureRun("second.wav");
+    const int64_t frames = 60 * HostTimeBase::GetVirtualFrameTicks() * 48000 / HostTimeBase::TICKS_PER_SECOND;
+    EXPECT_EQ(frames, 48048);
+    EXPECT_EQ(first.size(), 44u + static_cast<size_t>(frames) * 4u);
+    EXPECT_TRUE(first == second);
 }
 }
