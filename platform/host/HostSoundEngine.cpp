@@ -951,6 +951,12 @@ void HostSoundEngine::Mix(float* stereo, int frames)
     m_streamerWake.notify_one();
 }
 
+void HostSoundEngine::FillStreams()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    WaitForStreams(lock);
+}
+
 void HostSoundEngine::FillDeviceBuffer(float* stereo, int frames)
 {
     if (!m_virtualTime) {

@@ -118,6 +118,9 @@ public:
     // thread to fill every stream, so that the mix depends only on what was
     // asked for. Never call it while the audio callback mixes (real time).
     void Mix(float* stereo, int frames);
+    // Waits until the kit's thread has filled every playing stream (not to
+    // be called from the audio callback).
+    void FillStreams();
     // The audio callback's part: mixes (real time) or plays what update
     // mixed (virtual time).
     void FillDeviceBuffer(float* stereo, int frames);
