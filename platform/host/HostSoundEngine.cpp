@@ -139,7 +139,18 @@ FMOD_RESULT HostSoundEngine::GetNumDrivers(int* count)
             return FMOD_ERR_NO_DRIVER;
         m_audioStarted = true;
     }
-    *count = SDL_GetNumAudioDevices(0) > 0 ? 1 : 0;
+    // A driver may list devices it cannot open (or list none and still have
+    // a default one): the output counts only if it opens.
+    SDL_AudioSpec wanted{};
+    wanted.freq = OUTPUT_RATE;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 2;
+    wanted.samples = static_cast<Uint16>(m_bufferFrames);
+    wanted.callback = [](void*, Uint8* stream, int bytes) { std::memset(stream, 0, static_cast<size_t>(bytes)); };
+    const SDL_AudioDeviceID probe = m_device ? m_device : SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (probe && probe != m_device)
+        SDL_CloseAudioDevice(probe);
+    *count = probe ? 1 : 0;
     return *count ? FMOD_OK : FMOD_ERR_NO_DRIVER;
 }
 
@@ -931,6 +942,8 @@ void HostSoundEngine::RunStreamer()
 void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
 {
     m_al->render(m_al->device, stereo, frames);
+    if (!m_capture->IsOpen())
+        return;
     if (fromCallback)
         m_captureRing->Write(stereo, static_cast<size_t>(frames));
     else

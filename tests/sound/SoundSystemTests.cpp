@@ -30,6 +30,7 @@ class SoundSystemTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         HostTimeBase::SetVirtualTime(true);
         for (SubsystemBaseParent* holder : {static_cast<SubsystemBaseParent*>(&theGameVarManager),
                                             static_cast<SubsystemBaseParent*>(&theCommandSystem)}) {

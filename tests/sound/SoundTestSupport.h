@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class KitTest : public testing::Test
 protected:
     void SetUp() override
     {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         HostTimeBase::SetVirtualTime(true);
         ASSERT_EQ(FMOD_System_Create(&m_system), FMOD_OK);
         ASSERT_EQ(m_system->init(32, 0, nullptr), FMOD_OK);
