@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/TimeSystem.h"
 #include "files/FileSystem.h"
+#include "files/PackFileWriter.h"
 #include "platform/host/HostFolderTree.h"
 #include "sound/FmodExSoundSystem.h"
 #include "sound/Sound2D.h"
@@ -458,5 +459,24 @@ TEST_F(SoundSystemTest, AllSoundPausesWhileTheApplicationShowsAnError)
     theSoundSystem2D->UnpauseAll();
     EXPECT_EQ(groups(), none);
     theApplication = nullptr;
+}
+}
+
+namespace
+{
+TEST_F(SoundSystemTest, ASoundInsideAPackFilePlays)
+{
+    PackFileWriter writer;
+    writer.AddFile("sound/other.ogg", MakeTone(0.1, 22050, 300.0));
+    writer.AddFile("sound/packed.ogg", MakeTone(1.0));
+    m_data.Write("sounds.qpk", *writer.Write());
+    theFileSystem->AddPackFile("GameDataPath", QuilPath("GameDataPath", "sounds.qpk"));
+    Load("Sound Packed { file packed }\nMusic PackedSong { file packed loop normal }\n");
+    ASSERT_EQ(theSoundSystem2D->GetSoundCount(), 2u);
+    EXPECT_TRUE(Find("packed").Play(1.0f, theSoundSystem2D->GetSoundEffectsGroup()));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+    Find("packed").Stop();
+    EXPECT_TRUE(Find("packedsong").Play(1.0f, theSoundSystem2D->GetMusicGroup()));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
 }
 }
