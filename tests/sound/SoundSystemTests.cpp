@@ -156,6 +156,7 @@ TEST_F(SoundSystemTest, FilesAreLookedForAsGivenThenOggMp3AndFsb)
     };
     for (const Case& test : cases) {
         FileTestSupport::TempFolder data;
+        theFileSystem.DoDestroy();
         theFileSystem.DoCreate();
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", data.Path(), false));
         for (const std::string& file : test.files)
