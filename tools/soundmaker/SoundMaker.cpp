@@ -306,13 +306,14 @@ Samples MakeCollapse()
     return out;
 }
 
-// The menu music: a calm tune in D hijaz at 100 beats a minute, eight bars
-// that repeat, with a plucked lute, a soft pad, a bass and a hand drum.
+// The menu music: a calm tune in D hijaz at 100 beats a minute, sixteen
+// bars that repeat: eight of a plucked lute, eight of a reed flute that
+// answers it, over a soft pad, a bass and a hand drum.
 class MenuTune
 {
 public:
     static constexpr double BEAT = 0.6;
-    static constexpr int BARS = 8;
+    static constexpr int BARS = 16;
     static constexpr double LOOP = BARS * 4 * BEAT;
 
     Samples Make()
@@ -322,6 +323,7 @@ public:
         AddPad();
         AddBass();
         AddMelody();
+        AddFlute();
         AddDrum();
         AddEcho();
         Samples stereo(m_left.size() * 2);
@@ -355,8 +357,29 @@ private:
         int third;
         int fifth;
     };
-    static constexpr Chord CHORDS[BARS] = {{50, 54, 57}, {55, 58, 62}, {48, 51, 55}, {50, 54, 57},
-                                           {50, 54, 57}, {55, 58, 62}, {51, 55, 58}, {50, 54, 57}};
+    static constexpr Chord D = {50, 54, 57};
+    static constexpr Chord G_MINOR = {55, 58, 62};
+    static constexpr Chord C_MINOR = {48, 51, 55};
+    static constexpr Chord E_FLAT = {51, 55, 58};
+    static constexpr Chord CHORDS[BARS] = {D, G_MINOR, C_MINOR, D, D,       G_MINOR, E_FLAT, D,
+                                           G_MINOR, G_MINOR, E_FLAT, D, C_MINOR, G_MINOR, E_FLAT, D};
+
+    // A melody as bars of (length in beats, note), 0 resting, from a beat
+    // of the tune on; gives (beat, length, note) of each note.
+    static std::vector<std::tuple<double, double, int>> Notes(
+        double firstBeat, const std::vector<std::vector<std::pair<double, int>>>& bars)
+    {
+        std::vector<std::tuple<double, double, int>> notes;
+        for (size_t bar = 0; bar < bars.size(); ++bar) {
+            double beat = firstBeat + static_cast<double>(bar) * 4.0;
+            for (const auto& [length, note] : bars[bar]) {
+                if (note)
+                    notes.emplace_back(beat, length, note);
+                beat += length;
+            }
+        }
+        return notes;
+    }
 
     void AddPad()
     {
@@ -394,29 +417,16 @@ private:
 
     void AddMelody()
     {
-        // Notes as (beat within the tune, length in beats, note); 0 rests.
-        static const std::vector<std::tuple<double, double, int>> melody = [] {
-            const std::vector<std::vector<std::pair<double, int>>> bars = {
-                {{0.5, 69}, {0.5, 70}, {1, 69}, {0.5, 66}, {0.5, 67}, {1, 69}},
-                {{1, 70}, {0.5, 69}, {0.5, 67}, {1, 66}, {1, 67}},
-                {{0.5, 72}, {0.5, 70}, {0.5, 69}, {0.5, 67}, {1, 67}, {1, 63}},
-                {{0.5, 66}, {0.5, 67}, {2, 69}, {1, 0}},
-                {{1, 74}, {0.5, 72}, {0.5, 70}, {1, 69}, {0.5, 70}, {0.5, 69}},
-                {{1, 67}, {1, 70}, {0.5, 69}, {0.5, 67}, {1, 66}},
-                {{0.5, 67}, {0.5, 66}, {1, 63}, {0.5, 66}, {0.5, 67}, {1, 69}},
-                {{1, 66}, {2, 62}, {1, 0}},
-            };
-            std::vector<std::tuple<double, double, int>> notes;
-            for (size_t bar = 0; bar < bars.size(); ++bar) {
-                double beat = static_cast<double>(bar) * 4.0;
-                for (const auto& [length, note] : bars[bar]) {
-                    if (note)
-                        notes.emplace_back(beat, length, note);
-                    beat += length;
-                }
-            }
-            return notes;
-        }();
+        static const std::vector<std::tuple<double, double, int>> melody = Notes(0.0, {
+            {{0.5, 69}, {0.5, 70}, {1, 69}, {0.5, 66}, {0.5, 67}, {1, 69}},
+            {{1, 70}, {0.5, 69}, {0.5, 67}, {1, 66}, {1, 67}},
+            {{0.5, 72}, {0.5, 70}, {0.5, 69}, {0.5, 67}, {1, 67}, {1, 63}},
+            {{0.5, 66}, {0.5, 67}, {2, 69}, {1, 0}},
+            {{1, 74}, {0.5, 72}, {0.5, 70}, {1, 69}, {0.5, 70}, {0.5, 69}},
+            {{1, 67}, {1, 70}, {0.5, 69}, {0.5, 67}, {1, 66}},
+            {{0.5, 67}, {0.5, 66}, {1, 63}, {0.5, 66}, {0.5, 67}, {1, 69}},
+            {{1, 66}, {2, 62}, {1, 0}},
+        });
         uint32_t seed = 200;
         for (const auto& [beat, length, note] : melody) {
             const double ring = std::max(1.0, length * BEAT + 0.6);
@@ -428,15 +438,49 @@ private:
         }
     }
 
+    // A breathy reed flute with a slow vibrato, for the second half.
+    void AddFlute()
+    {
+        static const std::vector<std::tuple<double, double, int>> melody = Notes(32.0, {
+            {{2, 74}, {1, 72}, {1, 70}},
+            {{1, 69}, {1, 70}, {2, 67}},
+            {{1, 67}, {1, 70}, {2, 75}},
+            {{1.5, 74}, {0.5, 72}, {2, 69}},
+            {{1, 72}, {1, 75}, {1, 74}, {1, 72}},
+            {{2, 70}, {1, 69}, {1, 67}},
+            {{1, 67}, {1, 66}, {1, 63}, {1, 66}},
+            {{2.5, 69}, {1.5, 0}},
+        });
+        Noise noise(400);
+        for (const auto& [beat, length, note] : melody) {
+            const double seconds = length * BEAT;
+            const double hertz = MidiToHertz(note);
+            Samples voice(static_cast<size_t>((seconds + 0.3) * MUSIC_RATE));
+            OnePoleLowPass breath(2500.0, MUSIC_RATE);
+            double phase = 0.0;
+            for (size_t i = 0; i < voice.size(); ++i) {
+                const double t = static_cast<double>(i) / MUSIC_RATE;
+                const double vibrato = 1.0 + 0.004 * std::min(1.0, t / 0.4) * std::sin(TWO_PI * 5.0 * t);
+                phase += TWO_PI * hertz * vibrato / MUSIC_RATE;
+                const double tone = std::sin(phase) + 0.25 * std::sin(2.0 * phase) + 0.08 * std::sin(3.0 * phase);
+                voice[i] = (static_cast<float>(tone) + 0.15f * breath(noise.Next())) *
+                           Swell(t, 0.08, std::max(0.0, seconds - 0.1), 0.3);
+            }
+            Add(beat * BEAT, voice, 0.2f, -0.15f);
+        }
+    }
+
     void AddDrum()
     {
         // Eighths of a bar: D (deep) and T (rim), with a softer ghost stroke.
         const char* pattern = "DT.TD.T.";
+        // The last bar rolls into the repeat.
+        const char* fill = "DT.TDTTT";
         Noise noise(300);
         for (int bar = 0; bar < BARS; ++bar) {
             for (int eighth = 0; eighth < 8; ++eighth) {
                 const double start = (bar * 4 + eighth * 0.5) * BEAT;
-                const char stroke = pattern[eighth];
+                const char stroke = (bar == BARS - 1 ? fill : pattern)[eighth];
                 if (stroke == 'D') {
                     Samples deep(static_cast<size_t>(0.35 * MUSIC_RATE));
                     for (size_t i = 0; i < deep.size(); ++i) {
