@@ -46,13 +46,6 @@ FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
     return ChannelEngine() ? ChannelEngine()->SetChannelGroup(this, group) : FMOD_ERR_BAD_HANDLE;
 }
 
-FMOD_RESULT Channel::getChannelGroup(ChannelGroup** group)
-{
-    if (!group)
-        return FMOD_ERR_BAD_PARAMETER;
-    return ChannelEngine() ? ChannelEngine()->GetChannelGroup(this, group) : FMOD_ERR_BAD_HANDLE;
-}
-
 FMOD_RESULT Channel::setFrequency(float frequency) { return SetProperty(this, KitChannelProperty::FREQUENCY, frequency); }
 
 FMOD_RESULT Channel::getFrequency(float* frequency) { return GetProperty(this, KitChannelProperty::FREQUENCY, frequency); }

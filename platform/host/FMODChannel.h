@@ -19,7 +19,6 @@ public:
     FMOD_RESULT setPaused(bool paused);
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT setChannelGroup(ChannelGroup* group);
-    FMOD_RESULT getChannelGroup(ChannelGroup** group);
     // In Hz; the sound's own frequency plays it at its recorded speed.
     FMOD_RESULT setFrequency(float frequency);
     FMOD_RESULT getFrequency(float* frequency);

@@ -2,12 +2,9 @@
 
 #include "platform/host/HostSoundEngine.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace FMOD {
 
-ChannelGroup::ChannelGroup(System& system, const char* name) : m_system(system), m_name(name) {}
+ChannelGroup::ChannelGroup(System& system) : m_system(system) {}
 
 FMOD_RESULT ChannelGroup::release() { return m_system.GetEngine().ReleaseGroup(this); }
 
@@ -32,17 +29,6 @@ FMOD_RESULT ChannelGroup::getPaused(bool* paused)
 }
 
 FMOD_RESULT ChannelGroup::stop() { return m_system.GetEngine().StopGroup(this); }
-
-FMOD_RESULT ChannelGroup::getName(char* name, int length)
-{
-    if (!name || length <= 0)
-        return FMOD_ERR_BAD_PARAMETER;
-    return m_system.GetEngine().ReadGroup([&] {
-        const size_t count = std::min(m_name.size(), static_cast<size_t>(length - 1));
-        std::memcpy(name, m_name.data(), count);
-        name[count] = '\0';
-    });
-}
 
 float ChannelGroup::GetEffectiveVolume() const
 {

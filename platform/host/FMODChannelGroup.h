@@ -1,19 +1,18 @@
 #pragma once
 #include "platform/host/FMODKit.h"
 
-#include <string>
-#include <vector>
 
 class HostSoundEngine;
 
 namespace FMOD {
 
 // A volume and a pause flag over channels and child groups. A new group is a
-// child of the master group until addGroup moves it.
+// child of the master group until addGroup moves it. Its name is only the
+// caller's: the kit looks nothing up by it.
 class ChannelGroup
 {
 public:
-    ChannelGroup(System& system, const char* name);
+    explicit ChannelGroup(System& system);
     ChannelGroup(const ChannelGroup&) = delete;
     ChannelGroup& operator=(const ChannelGroup&) = delete;
 
@@ -27,7 +26,6 @@ public:
     FMOD_RESULT getPaused(bool* paused);
     // Stops every channel in this group and in the groups under it.
     FMOD_RESULT stop();
-    FMOD_RESULT getName(char* name, int length);
 
     // The kit's own view.
     float GetEffectiveVolume() const;
@@ -41,7 +39,6 @@ private:
     friend class ::HostSoundEngine;
 
     System& m_system;
-    std::string m_name;
     ChannelGroup* m_parent = nullptr;
     float m_volume = 1.0f;
     bool m_paused = false;

@@ -77,10 +77,7 @@ FMOD_RESULT System::release()
     return FMOD_OK;
 }
 
-FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group)
-{
-    return m_engine->CreateGroup(name, group);
-}
+FMOD_RESULT System::createChannelGroup(const char*, ChannelGroup** group) { return m_engine->CreateGroup(group); }
 
 FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** group) { return m_engine->GetMasterGroup(group); }
 

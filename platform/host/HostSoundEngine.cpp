@@ -115,7 +115,7 @@ FMOD::System* HostSoundEngine::CreateSystem() { return New<FMOD::System>(); }
 
 HostSoundEngine::HostSoundEngine(FMOD::System& system) : m_system(system), m_al(std::make_unique<OpenAL>())
 {
-    m_master = New<FMOD::ChannelGroup>(m_system, "master");
+    m_master = New<FMOD::ChannelGroup>(m_system);
     s_current = this;
 }
 
@@ -338,12 +338,12 @@ void HostSoundEngine::CloseOpenAL()
     }
 }
 
-FMOD_RESULT HostSoundEngine::CreateGroup(const char* name, FMOD::ChannelGroup** group)
+FMOD_RESULT HostSoundEngine::CreateGroup(FMOD::ChannelGroup** group)
 {
     if (!group)
         return FMOD_ERR_BAD_PARAMETER;
     std::lock_guard<std::mutex> lock(m_mutex);
-    *group = New<FMOD::ChannelGroup>(m_system, name ? name : "");
+    *group = New<FMOD::ChannelGroup>(m_system);
     (*group)->SetParent(m_master);
     m_groups.push_back(*group);
     return FMOD_OK;
@@ -821,16 +821,6 @@ FMOD_RESULT HostSoundEngine::SetChannelGroup(const FMOD::Channel* channel, FMOD:
     m_slots[static_cast<size_t>(index)].group = group ? group : m_master;
     ApplyGain(index);
     ApplyPlayState(index);
-    return FMOD_OK;
-}
-
-FMOD_RESULT HostSoundEngine::GetChannelGroup(const FMOD::Channel* channel, FMOD::ChannelGroup** group)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const int index = FindSlot(channel);
-    if (index < 0)
-        return FMOD_ERR_BAD_HANDLE;
-    *group = m_slots[static_cast<size_t>(index)].group;
     return FMOD_OK;
 }
 

@@ -73,7 +73,7 @@ public:
     FMOD_RESULT Update();
     void Release();
 
-    FMOD_RESULT CreateGroup(const char* name, FMOD::ChannelGroup** group);
+    FMOD_RESULT CreateGroup(FMOD::ChannelGroup** group);
     FMOD_RESULT GetMasterGroup(FMOD::ChannelGroup** group);
     FMOD_RESULT ReleaseGroup(FMOD::ChannelGroup* group);
     FMOD_RESULT AddGroup(FMOD::ChannelGroup* parent, FMOD::ChannelGroup* child);
@@ -109,7 +109,6 @@ public:
     FMOD_RESULT SetChannelProperty(const FMOD::Channel* channel, ChannelProperty property, float value);
     FMOD_RESULT GetChannelProperty(const FMOD::Channel* channel, ChannelProperty property, float* value);
     FMOD_RESULT SetChannelGroup(const FMOD::Channel* channel, FMOD::ChannelGroup* group);
-    FMOD_RESULT GetChannelGroup(const FMOD::Channel* channel, FMOD::ChannelGroup** group);
     FMOD_RESULT IsChannelPlaying(const FMOD::Channel* channel, bool* playing);
 
     // Mixes `frames` frames of 48 kHz stereo into `stereo` from the loopback
