@@ -886,10 +886,17 @@ void HostSoundEngine::RefillStream(int index)
         if (frames == 0)
             break;
         const ALuint buffer = data.freeBuffers.back();
-        data.freeBuffers.pop_back();
+        alGetError();
         alBufferData(buffer, data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.staging,
                      static_cast<ALsizei>(frames * data.channels * static_cast<long>(sizeof(int16_t))), data.rate);
         alSourceQueueBuffers(slot.source, 1, &buffer);
+        // A buffer OpenAL refused would leave the stream never full, and a
+        // mix waiting for it forever: the stream ends there instead.
+        if (alGetError() != AL_NO_ERROR) {
+            data.endOfData = true;
+            break;
+        }
+        data.freeBuffers.pop_back();
     }
     ApplyPlayState(index);
 }
