@@ -152,11 +152,11 @@ void Normalise(Samples& samples, float peak)
     }
 }
 
-Samples MakeEffect(double seconds, const std::function<float(double, size_t)>& voice)
+Samples MakeEffect(double seconds, const std::function<float(double)>& voice)
 {
     Samples out(static_cast<size_t>(seconds * EFFECT_RATE));
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = voice(static_cast<double>(i) / EFFECT_RATE, i);
+        out[i] = voice(static_cast<double>(i) / EFFECT_RATE);
     // Every effect ends in silence without a click.
     const size_t fade = std::min<size_t>(out.size(), EFFECT_RATE / 100);
     for (size_t i = 0; i < fade; ++i)
@@ -169,7 +169,7 @@ Samples MakeUIClick()
 {
     Noise noise(11);
     BandPass air(3500.0, 2.0, EFFECT_RATE);
-    Samples out = MakeEffect(0.06, [&](double t, size_t) {
+    Samples out = MakeEffect(0.06, [&](double t) {
         const float body = static_cast<float>(std::sin(TWO_PI * 1200.0 * t * (1.0 - 2.0 * t))) * Pluck(t, 0.001, 0.012);
         return 0.8f * body + 0.5f * air(noise.Next()) * Pluck(t, 0.0005, 0.006);
     });
@@ -180,7 +180,7 @@ Samples MakeUIClick()
 // A faint glassy blip of two notes a fifth apart: the pointer over a button.
 Samples MakeUIHover()
 {
-    Samples out = MakeEffect(0.12, [](double t, size_t) {
+    Samples out = MakeEffect(0.12, [](double t) {
         return 0.6f * static_cast<float>(std::sin(TWO_PI * 1318.5 * t)) * Pluck(t, 0.004, 0.03) +
                0.4f * static_cast<float>(std::sin(TWO_PI * 1975.5 * t)) * Pluck(t - 0.03, 0.004, 0.03);
     });
@@ -194,7 +194,7 @@ Samples MakeSpawn(double root, double seconds, uint32_t seed, float sparkle)
     const double notes[] = {0, 4, 7, 12, 16};
     Noise noise(seed);
     BandPass shimmer(6000.0, 1.5, EFFECT_RATE);
-    Samples out = MakeEffect(seconds, [&](double t, size_t) {
+    Samples out = MakeEffect(seconds, [&](double t) {
         float sum = 0.0f;
         for (int i = 0; i < 5; ++i)
             sum += Bell(t - i * 0.07, MidiToHertz(root + notes[i]), 0.35) * (1.0f - 0.1f * static_cast<float>(i));
@@ -214,7 +214,7 @@ Samples MakeJarExplode()
     std::vector<std::pair<double, double>> shards;
     for (int i = 0; i < 9; ++i)
         shards.push_back({0.04 + 0.05 * i + 0.02 * shardNoise.Next(), 2500.0 + 1500.0 * shardNoise.Next()});
-    Samples out = MakeEffect(0.7, [&](double t, size_t) {
+    Samples out = MakeEffect(0.7, [&](double t) {
         const float knock = static_cast<float>(std::sin(TWO_PI * 140.0 * t * (1.0 - 0.8 * t))) * Pluck(t, 0.002, 0.06);
         const float burst = grit(noise.Next()) * Pluck(t, 0.001, 0.09);
         float tinkle = 0.0f;
@@ -235,7 +235,7 @@ Samples MakeScarabExplode()
         coins.push_back({0.05 + 0.045 * i, MidiToHertz(86 + std::round(scatter.Next() * 5.0))});
     Noise noise(37);
     BandPass sizzle(7000.0, 1.0, EFFECT_RATE);
-    Samples out = MakeEffect(1.0, [&](double t, size_t) {
+    Samples out = MakeEffect(1.0, [&](double t) {
         float sum = Bell(t, MidiToHertz(62), 0.5) + Bell(t, MidiToHertz(66), 0.5) + Bell(t, MidiToHertz(69), 0.5);
         for (const auto& [start, hertz] : coins)
             sum += 0.35f * Bell(t - start, hertz, 0.12);
@@ -248,7 +248,7 @@ Samples MakeScarabExplode()
 // A mushroom grows: a round bubbling rise.
 Samples MakeMushroomForm()
 {
-    Samples out = MakeEffect(0.5, [](double t, size_t) {
+    Samples out = MakeEffect(0.5, [](double t) {
         // The pitch rises from 180 Hz with a wobble of 40 Hz at 18 Hz.
         const double phase = TWO_PI * (180.0 * t + 250.0 * t * t) + 40.0 / 18.0 * (1.0 - std::cos(TWO_PI * 18.0 * t));
         return static_cast<float>(std::sin(phase) + 0.3 * std::sin(2.0 * phase)) * Swell(t, 0.05, 0.25, 0.2);
@@ -262,7 +262,7 @@ Samples MakeMushroomBreak()
 {
     Noise noise(41);
     OnePoleLowPass muffle(1200.0, EFFECT_RATE);
-    Samples out = MakeEffect(0.4, [&](double t, size_t) {
+    Samples out = MakeEffect(0.4, [&](double t) {
         const float thud = static_cast<float>(std::sin(TWO_PI * (110.0 * t - 90.0 * t * t))) * Pluck(t, 0.003, 0.08);
         const float crunch = muffle(noise.Next()) * Pluck(t - 0.01, 0.002, 0.05) * 2.0f;
         return thud + crunch;
@@ -298,7 +298,7 @@ Samples MakeCollapse()
 {
     Noise noise(47);
     BandPass body(900.0, 1.2, EFFECT_RATE);
-    Samples out = MakeEffect(0.16, [&](double t, size_t) {
+    Samples out = MakeEffect(0.16, [&](double t) {
         const float drop = static_cast<float>(std::sin(TWO_PI * (700.0 * t - 1800.0 * t * t))) * Pluck(t, 0.002, 0.04);
         return drop + 0.6f * body(noise.Next()) * Pluck(t, 0.001, 0.025);
     });
