@@ -22,6 +22,7 @@ namespace
 constexpr FMOD_MODE EFFECT_MODE = FMOD_NO_TAG_SCAN | FMOD_CREATESAMPLE;
 constexpr FMOD_MODE MUSIC_MODE = FMOD_NO_TAG_SCAN | FMOD_CREATESTREAM;
 constexpr int CREATE_SOUND_INFO_SIZE = 108;
+static_assert(EFFECT_MODE == 0x08000200 && MUSIC_MODE == 0x08000080);
 }
 
 Sound2D::Sound2D(ParseBuffer& buffer, bool isMusic) : m_isMusic(isMusic)
