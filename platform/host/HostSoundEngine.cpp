@@ -37,6 +37,22 @@ void AudioCallback(void* engine, Uint8* stream, int bytes)
     static_cast<HostSoundEngine*>(engine)->FillDeviceBuffer(reinterpret_cast<float*>(stream),
                                                             bytes / static_cast<int>(2 * sizeof(float)));
 }
+
+void SilentCallback(void*, Uint8* stream, int bytes) { std::memset(stream, 0, static_cast<size_t>(bytes)); }
+
+// The device plays what the loopback device mixes, in its format: SDL
+// converts for the hardware.
+SDL_AudioSpec DeviceSpec(unsigned int bufferFrames, SDL_AudioCallback callback, void* userdata)
+{
+    SDL_AudioSpec spec{};
+    spec.freq = HostSoundEngine::OUTPUT_RATE;
+    spec.format = AUDIO_F32SYS;
+    spec.channels = 2;
+    spec.samples = static_cast<Uint16>(bufferFrames);
+    spec.callback = callback;
+    spec.userdata = userdata;
+    return spec;
+}
 }
 
 struct FMOD::Sound::Data
@@ -141,12 +157,7 @@ FMOD_RESULT HostSoundEngine::GetNumDrivers(int* count)
     }
     // A driver may list devices it cannot open (or list none and still have
     // a default one): the output counts only if it opens.
-    SDL_AudioSpec wanted{};
-    wanted.freq = OUTPUT_RATE;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(m_bufferFrames);
-    wanted.callback = [](void*, Uint8* stream, int bytes) { std::memset(stream, 0, static_cast<size_t>(bytes)); };
+    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, SilentCallback, nullptr);
     const SDL_AudioDeviceID probe = m_device ? m_device : SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (probe && probe != m_device)
         SDL_CloseAudioDevice(probe);
@@ -249,15 +260,8 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
         m_capture->Open(capture, OUTPUT_RATE);
 
-    SDL_AudioSpec wanted{};
-    wanted.freq = OUTPUT_RATE;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(m_bufferFrames);
-    wanted.callback = AudioCallback;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, AudioCallback, this);
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (m_device == 0) {
         CloseOpenAL();
         return FMOD_ERR_HARDWARE_BUFFER;
