@@ -92,6 +92,10 @@ void TheGame::RegisterCommands()
 
 void TheGame::Update()
 {
+    if (!m_haveSoundsBeenCommitted && theSoundSystem2D.IsDoneWithThreadedLoad()) {
+        theSoundSystem2D->CommitRegistration();
+        m_haveSoundsBeenCommitted = true;
+    }
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);
     theRenderer->EndRenderFrame();

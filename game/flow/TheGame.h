@@ -19,6 +19,10 @@ public:
 
     // The game's console commands; the command system is running by then.
     void RegisterCommands();
+
+private:
+    // The sounds go to the sound kit once every threaded load is done.
+    bool m_haveSoundsBeenCommitted = false;
 };
 
 extern AutoRegisteringSubsystem<TheGame> theGame;

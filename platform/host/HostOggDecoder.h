@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/host/FMODKit.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+// Decodes the Ogg Vorbis data that lies in a byte range of a file, with
+// libvorbisfile, into 16-bit interleaved samples. A chained file has several
+// links (logical streams), each with its own format; reads stay in one link.
+class HostOggDecoder
+{
+public:
+    HostOggDecoder();
+    ~HostOggDecoder();
+    HostOggDecoder(const HostOggDecoder&) = delete;
+    HostOggDecoder& operator=(const HostOggDecoder&) = delete;
+
+    // The range is `length` bytes at `offset`; a length of 0 runs to the
+    // file's end. Data that does not begin as Ogg is FMOD_ERR_NOT_OGG.
+    FMOD_RESULT Open(const char* path, unsigned int offset, unsigned int length);
+
+    int GetLinkCount() const;
+    int GetChannels(int link) const;
+    int GetRate(int link) const;
+    int64_t GetFrames(int link) const;
+
+    bool SeekToLinkStart(int link);
+    // Up to `frames` frames of the link from where the decoder stands; fewer
+    // only at the link's end; -1 on a decoding error.
+    long Read(int link, int16_t* out, long frames);
+
+    // libvorbisfile's file callbacks over the range.
+    size_t ReadBytes(void* out, size_t size, size_t count);
+    int SeekBytes(int64_t offset, int whence);
+    long TellBytes() const;
+
+private:
+    int64_t GetLinkStart(int link) const;
+
+    struct Vorbis;
+    std::unique_ptr<Vorbis> m_vorbis;
+    FILE* m_file = nullptr;
+    long m_start = 0;
+    long m_size = 0;
+    long m_position = 0;
+};

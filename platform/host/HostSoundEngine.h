@@ -1,0 +1,182 @@
+#pragma once
+// The inside of the host's sound kit (see FMODKit.h): one per kit system.
+// Every call of the kit's objects comes here and runs under one lock, except
+// the mixing itself, which the audio callback (or, in virtual time, update)
+// does through OpenAL without taking it.
+#include "platform/host/FMODKit.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class HostAudioCapture;
+class HostOggDecoder;
+class HostSampleRing;
+
+class HostSoundEngine
+{
+public:
+    static constexpr int OUTPUT_RATE = 48000;
+    static constexpr int MAX_CHANNELS = 64;
+    static constexpr unsigned int DEFAULT_BUFFER_FRAMES = 1024;
+
+    // Failures a test can ask for; the next calls fail as told.
+    struct Faults
+    {
+        bool noDriver = false;
+        // This many init calls return FMOD_ERR_HARDWARE_BUFFER.
+        int initFailures = 0;
+        // Every createSound returns it while it is not FMOD_OK.
+        FMOD_RESULT createSoundResult = FMOD_OK;
+        // The next playSoundFailures calls return playSoundResult.
+        FMOD_RESULT playSoundResult = FMOD_OK;
+        int playSoundFailures = 0;
+    };
+    static Faults s_faults;
+
+    // The memory hooks; null hooks use the C library.
+    static void SetMemoryHooks(FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_MEMORY_REALLOCCALLBACK realloc,
+                               FMOD_MEMORY_FREECALLBACK free);
+    static void* Allocate(size_t size);
+    static void Free(void* block);
+    template <class T, class... Args>
+    static T* New(Args&&... args)
+    {
+        return new (Allocate(sizeof(T))) T(std::forward<Args>(args)...);
+    }
+    template <class T>
+    static void Delete(T* object)
+    {
+        if (object) {
+            object->~T();
+            Free(object);
+        }
+    }
+
+    // The system being made; the engine of the last System made.
+    static FMOD::System* CreateSystem();
+    explicit HostSoundEngine(FMOD::System& system);
+    ~HostSoundEngine();
+    HostSoundEngine(const HostSoundEngine&) = delete;
+    HostSoundEngine& operator=(const HostSoundEngine&) = delete;
+
+    FMOD_RESULT GetNumDrivers(int* count);
+    FMOD_RESULT GetDriverCaps(int driver, FMOD_CAPS* caps, int* minFrequency, int* maxFrequency,
+                              FMOD_SPEAKERMODE* speakerMode);
+    FMOD_RESULT SetSpeakerMode(FMOD_SPEAKERMODE speakerMode);
+    FMOD_RESULT SetBufferFrames(unsigned int frames);
+    FMOD_RESULT Init(int maxChannels);
+    FMOD_RESULT Update();
+    void Release();
+
+    FMOD_RESULT CreateGroup(FMOD::ChannelGroup** group);
+    FMOD_RESULT GetMasterGroup(FMOD::ChannelGroup** group);
+    FMOD_RESULT ReleaseGroup(FMOD::ChannelGroup* group);
+    FMOD_RESULT AddGroup(FMOD::ChannelGroup* parent, FMOD::ChannelGroup* child);
+    FMOD_RESULT SetGroupVolume(FMOD::ChannelGroup* group, float volume);
+    FMOD_RESULT SetGroupPaused(FMOD::ChannelGroup* group, bool paused);
+    FMOD_RESULT StopGroup(FMOD::ChannelGroup* group);
+    // Reads a group's field under the lock.
+    template <class F>
+    FMOD_RESULT ReadGroup(F read)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        read();
+        return FMOD_OK;
+    }
+
+    FMOD_RESULT CreateSound(const char* fileName, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo,
+                            FMOD::Sound** sound);
+    FMOD_RESULT ReleaseSound(FMOD::Sound* sound);
+    FMOD_RESULT GetSoundDefaults(FMOD::Sound* sound, float* frequency);
+    FMOD_RESULT GetSubSound(FMOD::Sound* sound, int index, FMOD::Sound** subsound);
+    FMOD_RESULT GetNumSubSounds(FMOD::Sound* sound, int* count);
+    FMOD_RESULT GetSoundLength(FMOD::Sound* sound, unsigned int* frames);
+    FMOD_RESULT PlaySound(int channelIndex, FMOD::Sound* sound, bool paused, FMOD::Channel** channel);
+
+    // What a channel handle can be asked or told.
+    enum class ChannelProperty
+    {
+        VOLUME,
+        PAUSED,
+        FREQUENCY,
+    };
+    FMOD_RESULT StopChannel(const FMOD::Channel* channel);
+    FMOD_RESULT SetChannelProperty(const FMOD::Channel* channel, ChannelProperty property, float value);
+    FMOD_RESULT GetChannelProperty(const FMOD::Channel* channel, ChannelProperty property, float* value);
+    FMOD_RESULT SetChannelGroup(const FMOD::Channel* channel, FMOD::ChannelGroup* group);
+    FMOD_RESULT IsChannelPlaying(const FMOD::Channel* channel, bool* playing);
+
+    // Mixes `frames` frames of 48 kHz stereo into `stereo` from the loopback
+    // device and hands them to the capture. Outside the audio callback (in
+    // virtual time, in tests and benchmarks) it first waits for the kit's
+    // thread to fill every stream, so that the mix depends only on what was
+    // asked for. Never call it while the audio callback mixes (real time).
+    void Mix(float* stereo, int frames);
+    // Waits until the kit's thread has filled every playing stream (not to
+    // be called from the audio callback).
+    void FillStreams();
+    // The audio callback's part: mixes (real time) or plays what update
+    // mixed (virtual time).
+    void FillDeviceBuffer(float* stereo, int frames);
+
+    static HostSoundEngine* GetCurrent() { return s_current; }
+
+private:
+    struct Slot;
+    struct OpenAL;
+
+    FMOD::Channel* MakeHandle(int slot) const;
+    // The slot of a live handle, or -1; finds a finished one out.
+    int FindSlot(const FMOD::Channel* channel);
+    bool HasFinished(int slot);
+    void FreeSlot(int slot);
+    void ApplyGain(int slot);
+    void ApplyPlayState(int slot);
+    void ApplyToAllChannels();
+    void ForgetFinishedChannels();
+    FMOD_RESULT LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link);
+    FMOD::Sound* MakeSound(FMOD_MODE mode, const std::string& path, const FMOD_CREATESOUNDEXINFO* exinfo,
+                           HostOggDecoder* decoder, int link);
+    void DestroySound(FMOD::Sound* sound);
+    bool IsStreamFull(int slot);
+    void RefillStream(int slot);
+    void WaitForStreams(std::unique_lock<std::mutex>& lock);
+    void RunStreamer();
+    void Render(float* stereo, int frames, bool fromCallback);
+    void CloseOpenAL();
+
+    static HostSoundEngine* s_current;
+
+    FMOD::System& m_system;
+    std::mutex m_mutex;
+    std::condition_variable m_streamerWake;
+    std::condition_variable m_streamsFilled;
+    std::thread m_streamer;
+    bool m_stopStreamer = false;
+
+    std::unique_ptr<OpenAL> m_al;
+    std::vector<Slot> m_slots;
+    uint64_t m_playCount = 0;
+    FMOD::ChannelGroup* m_master = nullptr;
+    std::vector<FMOD::ChannelGroup*> m_groups;
+    std::vector<FMOD::Sound*> m_sounds;
+
+    bool m_audioStarted = false;
+    bool m_initialized = false;
+    bool m_virtualTime = false;
+    unsigned int m_bufferFrames = DEFAULT_BUFFER_FRAMES;
+    FMOD_SPEAKERMODE m_speakerMode = FMOD_SPEAKERMODE_STEREO;
+    uint32_t m_device = 0;
+    int64_t m_renderedTicks = 0;
+    int64_t m_renderedFrames = 0;
+    std::vector<float> m_frameMix;
+    std::unique_ptr<HostSampleRing> m_playback;
+    std::unique_ptr<HostSampleRing> m_captureRing;
+    std::unique_ptr<HostAudioCapture> m_capture;
+    std::vector<float> m_captureDrain;
+};

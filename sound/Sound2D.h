@@ -1,0 +1,72 @@
+#pragma once
+// One sound effect or music track of the sound definitions: its name, its
+// file under "sound/", whether it loops and whether it is music. It loads
+// itself into the sound kit, starts instances of itself on the kit's
+// channels, and stops, re-levels and re-pitches all its instances at once.
+//
+// A definition block:
+//     Sound click { file click }
+//     Music MenuMusic { file menu_theme loop normal }
+// "file" is looked for as given, then with ".ogg", ".mp3" and ".fsb";
+// "loop" takes only "normal" (in any case).
+//
+// The sound subsystem owns every Sound2D and calls it under its lock.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ParseBuffer;
+
+namespace FMOD {
+class Channel;
+class ChannelGroup;
+class Sound;
+}
+
+class Sound2D
+{
+public:
+    // The kit's loop bits.
+    static constexpr uint32_t LOOP_OFF = 0x1;
+    static constexpr uint32_t LOOP_NORMAL = 0x2;
+
+    // Reads the name and the block; a file that is not found or a bad loop
+    // word raises the parser's exception.
+    Sound2D(ParseBuffer& buffer, bool isMusic);
+    ~Sound2D();
+    Sound2D(const Sound2D&) = delete;
+    Sound2D& operator=(const Sound2D&) = delete;
+
+    void FindFullFileName(const std::string& file);
+    void ParseLoopMode(ParseBuffer& buffer);
+    // Creates the kit sound (nothing without a kit system); a failure is
+    // logged and leaves the sound without one.
+    void LoadFmodSound();
+    // True when an instance was started, or a music track already had one.
+    bool Play(float volume, FMOD::ChannelGroup* group);
+    void Stop();
+    // The first instance's volume; 0 without an instance.
+    float GetVolume() const;
+    void SetVolume(float volume);
+    // Every instance plays at the sound's own frequency times the factor.
+    void SetSpeed(float factor);
+    bool IsPlaying() const;
+    // Forgets the instances that have finished; the step is not used.
+    void AdvanceTime(double step);
+
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetFileName() const { return m_fileName; }
+    bool IsMusic() const { return m_isMusic; }
+    uint32_t GetLoopMode() const { return m_loopMode; }
+    bool HasFmodSound() const { return m_sound != nullptr; }
+    const std::vector<FMOD::Channel*>& GetChannels() const { return m_channels; }
+
+private:
+    FMOD::Sound* m_sound = nullptr;
+    bool m_isMusic;
+    uint32_t m_loopMode = LOOP_OFF;
+    std::string m_name;
+    std::string m_fileName;
+    double m_lastPlayTime = 0.0;
+    std::vector<FMOD::Channel*> m_channels;
+};

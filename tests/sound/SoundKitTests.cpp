@@ -1,0 +1,281 @@
+#include "SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace SoundTestSupport;
+
+namespace
+{
+using SoundKitTest = KitTest;
+
+
+TEST_F(SoundKitTest, GainIsChannelTimesGroupsTimesMaster)
+{
+    FMOD::Sound* tone = Create(Write("tone.ogg", MakeTone(1.0)));
+    FMOD::Channel* full = Play(tone);
+    Mix(2400);
+    const double fullLevel = Rms(Mix(12000), 0, 12000);
+    full->stop();
+    ASSERT_GT(fullLevel, 0.1);
+
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_EQ(m_system->createChannelGroup("Effects", &group), FMOD_OK);
+    ASSERT_EQ(m_master->addGroup(group), FMOD_OK);
+    group->setVolume(0.5f);
+    m_master->setVolume(0.5f);
+    Play(tone, 0.5f, group);
+    Mix(2400);
+    EXPECT_NEAR(Rms(Mix(12000), 0, 12000) / fullLevel, 0.125, 0.004);
+}
+
+TEST_F(SoundKitTest, PausedGroupIsSilentWhileItsChannelsStillPlay)
+{
+    FMOD::Sound* tone = Create(Write("tone.ogg", MakeTone(0.5)));
+    FMOD::ChannelGroup* parent = nullptr;
+    FMOD::ChannelGroup* child = nullptr;
+    m_system->createChannelGroup("Parent", &parent);
+    m_system->createChannelGroup("Child", &child);
+    parent->addGroup(child);
+    FMOD::Channel* channel = Play(tone, 1.0f, child);
+    parent->setPaused(true);
+    // Longer than the sound: a paused channel does not run out.
+    EXPECT_EQ(Rms(Mix(48000), 0, 48000), 0.0);
+    EXPECT_TRUE(IsPlaying(channel));
+    parent->setPaused(false);
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+    bool paused = true;
+    EXPECT_EQ(channel->getPaused(&paused), FMOD_OK);
+    EXPECT_FALSE(paused);
+}
+
+TEST_F(SoundKitTest, StoppedFinishedAndStolenHandlesFail)
+{
+    FMOD::Sound* tone = Create(Write("tone.ogg", MakeTone(0.2)));
+    FMOD::Channel* stopped = Play(tone);
+    EXPECT_EQ(stopped->stop(), FMOD_OK);
+    EXPECT_FALSE(IsPlaying(stopped));
+    float volume = 0.0f;
+    EXPECT_EQ(stopped->setVolume(0.5f), FMOD_ERR_BAD_HANDLE);
+    EXPECT_EQ(stopped->getVolume(&volume), FMOD_ERR_BAD_HANDLE);
+    EXPECT_EQ(stopped->stop(), FMOD_ERR_BAD_HANDLE);
+
+    // The new instance may take the same channel: the old handle stays dead.
+    FMOD::Channel* finished = Play(tone);
+    EXPECT_NE(finished, stopped);
+    EXPECT_FALSE(IsPlaying(stopped));
+    Mix(48000 / 2);
+    EXPECT_FALSE(IsPlaying(finished));
+    EXPECT_EQ(finished->setPaused(true), FMOD_ERR_BAD_HANDLE);
+
+    FMOD::Sound* loop = Create(Write("loop.ogg", MakeTone(0.1)), FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    std::vector<FMOD::Channel*> channels;
+    for (int i = 0; i < 32; ++i)
+        channels.push_back(Play(loop));
+    FMOD::Channel* thirtyThird = Play(loop);
+    ASSERT_NE(thirtyThird, nullptr);
+    EXPECT_FALSE(IsPlaying(channels[0]));
+    for (int i = 1; i < 32; ++i)
+        EXPECT_TRUE(IsPlaying(channels[size_t(i)])) << i;
+    EXPECT_TRUE(IsPlaying(thirtyThird));
+    // The next steals the next oldest.
+    Play(loop);
+    EXPECT_FALSE(IsPlaying(channels[1]));
+}
+
+TEST_F(SoundKitTest, FrequencyChangesSpeed)
+{
+    FMOD::Sound* tone = Create(Write("tone.ogg", MakeTone(0.5, 22050)));
+    float frequency = 0.0f;
+    tone->getDefaults(&frequency, nullptr, nullptr, nullptr);
+    EXPECT_EQ(frequency, 22050.0f);
+    const int normal = FramesUntilEnd(Play(tone));
+    FMOD::Channel* fast = Play(tone);
+    fast->setFrequency(44100.0f);
+    fast->getFrequency(&frequency);
+    EXPECT_EQ(frequency, 44100.0f);
+    const int doubled = FramesUntilEnd(fast);
+    EXPECT_NEAR(normal, 24000, 480);
+    EXPECT_NEAR(doubled, 12000, 480);
+}
+
+TEST_F(SoundKitTest, StreamsPlayToTheirEndAndLoopWithoutAGap)
+{
+    // 120 whole cycles: the loop's seam is inaudible if nothing is lost.
+    const std::string path = Write("tune.ogg", MakeTone(0.25, 48000, 480.0, 0.5f, 2));
+    FMOD::Sound* once = Create(path, FMOD_CREATESTREAM);
+    EXPECT_NEAR(FramesUntilEnd(Play(once)), 12000, 240);
+
+    FMOD::Sound* looping = Create(path, FMOD_CREATESTREAM | FMOD_LOOP_NORMAL);
+    FMOD::Channel* channel = Play(looping);
+    const std::vector<float> mixed = Mix(48000 * 2);
+    double quietest = 1.0;
+    for (size_t at = 4800; at + 480 <= 96000; at += 240)
+        quietest = std::min(quietest, Rms(mixed, at, 480));
+    EXPECT_GT(quietest, 0.2);
+    EXPECT_TRUE(IsPlaying(channel));
+
+    // A stream plays on one channel: playing it again takes it back.
+    FMOD::Channel* again = Play(looping);
+    EXPECT_FALSE(IsPlaying(channel));
+    EXPECT_TRUE(IsPlaying(again));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.2);
+}
+
+TEST_F(SoundKitTest, SoundsAreReadFromARangeOfAFileAndKnownByTheirContent)
+{
+    const std::string tone = MakeTone(0.3);
+    const std::string pack = std::string(1000, 'x') + tone + std::string(500, 'y');
+    const std::string path = Write("pack.bin", pack);
+    for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM}) {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof info;
+        info.fileoffset = 1000;
+        info.length = static_cast<unsigned int>(tone.size());
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(m_system->createSound(path.c_str(), mode, &info, &sound), FMOD_OK) << mode;
+        Play(sound);
+        EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1) << mode;
+        sound->release();
+    }
+
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(m_system->createSound(path.c_str(), FMOD_CREATESAMPLE, nullptr, &sound), FMOD_ERR_NOT_OGG);
+    EXPECT_EQ(m_system->createSound(Write("fake.ogg", "RIFF....WAVE").c_str(), FMOD_CREATESAMPLE, nullptr, &sound),
+              FMOD_ERR_NOT_OGG);
+    EXPECT_EQ(m_system->createSound(Write("broken.ogg", "OggS and then nothing").c_str(), FMOD_CREATESAMPLE, nullptr,
+                                    &sound),
+              FMOD_ERR_LOADING_FILE);
+    EXPECT_EQ(m_system->createSound((m_files.Path() / "missing.ogg").c_str(), FMOD_CREATESAMPLE, nullptr, &sound),
+              FMOD_ERR_OPENING_FILE);
+    EXPECT_EQ(sound, nullptr);
+}
+
+TEST_F(SoundKitTest, AChainedFileIsASoundOfSubsounds)
+{
+    const std::string path = Write("bank.ogg", MakeTone(0.2, 22050, 300.0, 0.5f, 1, 1) +
+                                                   MakeTone(0.4, 44100, 600.0, 0.5f, 2, 2));
+    for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM}) {
+        FMOD::Sound* bank = Create(path, mode);
+        int count = 0;
+        bank->getNumSubSounds(&count);
+        EXPECT_EQ(count, 2);
+        FMOD::Channel* channel = nullptr;
+        EXPECT_EQ(m_system->playSound(FMOD_CHANNEL_FREE, bank, false, &channel), FMOD_ERR_HAS_SUBSOUNDS);
+        FMOD::Sound* second = nullptr;
+        ASSERT_EQ(bank->getSubSound(1, &second), FMOD_OK);
+        unsigned int length = 0;
+        second->getLength(&length);
+        EXPECT_EQ(length, 17640u);
+        FMOD::Sound* first = nullptr;
+        bank->getSubSound(0, &first);
+        EXPECT_NEAR(FramesUntilEnd(Play(first)), 9600, 240) << mode;
+        EXPECT_EQ(first->release(), FMOD_OK);
+        bank->release();
+    }
+}
+
+TEST_F(SoundKitTest, FaultsOnDemand)
+{
+    HostSoundEngine::s_faults.createSoundResult = FMOD_ERR_OUT_OF_MEMORY;
+    FMOD::Sound* sound = nullptr;
+    const std::string path = Write("tone.ogg", MakeTone(0.1));
+    EXPECT_EQ(m_system->createSound(path.c_str(), FMOD_CREATESAMPLE, nullptr, &sound), FMOD_ERR_OUT_OF_MEMORY);
+    HostSoundEngine::s_faults.createSoundResult = FMOD_OK;
+    sound = Create(path);
+    HostSoundEngine::s_faults.playSoundResult = FMOD_ERR_LOADING_FILE;
+    HostSoundEngine::s_faults.playSoundFailures = 1;
+    FMOD::Channel* channel = nullptr;
+    EXPECT_EQ(m_system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_ERR_LOADING_FILE);
+    EXPECT_EQ(m_system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+
+    m_system->release();
+    m_system = nullptr;
+    FMOD::System* system = nullptr;
+    FMOD_System_Create(&system);
+    int drivers = -1;
+    EXPECT_EQ(system->getNumDrivers(&drivers), FMOD_OK);
+    EXPECT_EQ(drivers, 1);
+    HostSoundEngine::s_faults.initFailures = 1;
+    EXPECT_EQ(system->init(32, 0, nullptr), FMOD_ERR_HARDWARE_BUFFER);
+    EXPECT_EQ(system->init(32, 0, nullptr), FMOD_OK);
+    system->release();
+
+    HostSoundEngine::s_faults.noDriver = true;
+    FMOD_System_Create(&system);
+    EXPECT_EQ(system->getNumDrivers(&drivers), FMOD_ERR_NO_DRIVER);
+    EXPECT_EQ(drivers, 0);
+    system->release();
+}
+}
+
+namespace
+{
+size_t s_hookBytes = 0;
+
+void* CountingAlloc(unsigned int size, FMOD_MEMORY_TYPE)
+{
+    s_hookBytes += size;
+    return std::malloc(size);
+}
+
+void* CountingRealloc(void* block, unsigned int size, FMOD_MEMORY_TYPE) { return std::realloc(block, size); }
+
+void CountingFree(void* block, FMOD_MEMORY_TYPE) { std::free(block); }
+
+TEST_F(SoundKitTest, SamplesLiveInTheHooksMemory)
+{
+    m_system->release();
+    ASSERT_EQ(FMOD_Memory_Initialize(nullptr, 0, CountingAlloc, CountingRealloc, CountingFree, 0x00100000), FMOD_OK);
+    FMOD_System_Create(&m_system);
+    m_system->init(32, 0, nullptr);
+    const size_t before = s_hookBytes;
+    Create(Write("tone.ogg", MakeTone(1.0)));
+    EXPECT_GE(s_hookBytes - before, 44100u * 2u);
+    m_system->release();
+    m_system = nullptr;
+    FMOD_Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0);
+}
+
+// Each update in virtual time mixes one video frame into the capture, so
+// the same calls give the same file.
+TEST_F(SoundKitTest, UpdatesInVirtualTimeCaptureOneVideoFrameEach)
+{
+    const std::string tone = Write("tone.ogg", MakeTone(0.5));
+    const std::string tune = Write("tune.ogg", MakeTone(0.3, 48000, 480.0, 0.5f, 2));
+    m_system->release();
+    m_system = nullptr;
+    auto captureRun = [&](const std::string& name) {
+        const std::string path = (m_files.Path() / name).string();
+        setenv("QUIL_AUDIO_CAPTURE", path.c_str(), 1);
+        FMOD::System* system = nullptr;
+        FMOD_System_Create(&system);
+        system->init(32, 0, nullptr);
+        unsetenv("QUIL_AUDIO_CAPTURE");
+        FMOD::Sound* effect = nullptr;
+        FMOD::Sound* music = nullptr;
+        system->createSound(tone.c_str(), FMOD_CREATESAMPLE, nullptr, &effect);
+        system->createSound(tune.c_str(), FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, nullptr, &music);
+        FMOD::Channel* channel = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, music, false, &channel);
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame % 7 == 0)
+                system->playSound(FMOD_CHANNEL_FREE, effect, false, &channel);
+            system->update();
+        }
+        system->release();
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::string first = captureRun("first.wav");
+    const std::string second = captureRun("second.wav");
+    const int64_t frames = 60 * HostTimeBase::GetVirtualFrameTicks() * 48000 / HostTimeBase::TICKS_PER_SECOND;
+    EXPECT_EQ(frames, 48048);
+    EXPECT_EQ(first.size(), 44u + static_cast<size_t>(frames) * 4u);
+    EXPECT_TRUE(first == second);
+}
+}

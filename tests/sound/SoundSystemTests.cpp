@@ -1,0 +1,483 @@
+#include "SoundTestSupport.h"
+
+#include "console/CommandSubsystem.h"
+#include "console/GameVarManagerSubsystem.h"
+#include "core/Clock.h"
+#include "core/TimeSystem.h"
+#include "files/FileSystem.h"
+#include "files/PackFileWriter.h"
+#include "platform/host/HostFolderTree.h"
+#include "sound/FmodExSoundSystem.h"
+#include "sound/Sound2D.h"
+#include "sound/Sound2DFader.h"
+#include "sound/SoundSystem2D.h"
+#include "tests/console/ConsoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogRecorder;
+using namespace SoundTestSupport;
+
+namespace
+{
+// The sound subsystem over a game-data folder of the test's making, with the
+// kit started in virtual time and the time system running.
+class SoundSystemTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        HostTimeBase::SetVirtualTime(true);
+        for (SubsystemBaseParent* holder : {static_cast<SubsystemBaseParent*>(&theGameVarManager),
+                                            static_cast<SubsystemBaseParent*>(&theCommandSystem)}) {
+            holder->Create();
+            holder->Startup();
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (SubsystemBaseParent* holder : {static_cast<SubsystemBaseParent*>(&theCommandSystem),
+                                            static_cast<SubsystemBaseParent*>(&theGameVarManager)}) {
+            holder->Shutdown();
+            holder->DoDestroy();
+        }
+        HostTimeBase::SetVirtualTime(false);
+    }
+
+    void SetUp() override
+    {
+        theTimeSystem.Create();
+        theTimeSystem.Startup();
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", m_data.Path(), false));
+        Master().AdvanceTime(10.0);
+    }
+
+    void TearDown() override
+    {
+        StopSound();
+        HostSoundEngine::s_faults = HostSoundEngine::Faults();
+        theFileSystem.DoDestroy();
+        theTimeSystem.Shutdown();
+        theTimeSystem.DoDestroy();
+    }
+
+    void StartSound()
+    {
+        theFmodExSoundSystem.DoCreate();
+        theFmodExSoundSystem->Startup();
+        theSoundSystem2D.DoCreate();
+        theSoundSystem2D->Startup();
+    }
+
+    void StopSound()
+    {
+        if (theSoundSystem2D.DoesExist()) {
+            theSoundSystem2D->Shutdown();
+            theSoundSystem2D.DoDestroy();
+        }
+        if (theFmodExSoundSystem.DoesExist()) {
+            theFmodExSoundSystem->Shutdown();
+            theFmodExSoundSystem.DoDestroy();
+        }
+    }
+
+    // Starts the subsystems and reads the definitions.
+    void Load(const std::string& definitions, bool commit = true)
+    {
+        m_data.Write("GameSounds.txt", definitions);
+        StartSound();
+        theSoundSystem2D->LoadSounds();
+        theSoundSystem2D.SetDoneWithThreadedLoad(true);
+        if (commit)
+            theSoundSystem2D->CommitRegistration();
+    }
+
+    void WriteSound(const std::string& name, const std::string& bytes) { m_data.Write("sound/" + name, bytes); }
+
+    static Sound2D& Find(const std::string& name)
+    {
+        Sound2D* sound = theSoundSystem2D->FindSound(name);
+        EXPECT_NE(sound, nullptr) << name;
+        return *sound;
+    }
+
+    static std::vector<float> Mix(int frames)
+    {
+        std::vector<float> stereo(static_cast<size_t>(frames) * 2);
+        theFmodExSoundSystem->GetSystem()->GetEngine().Mix(stereo.data(), frames);
+        return stereo;
+    }
+
+    static Clock& Master() { return *theTimeSystem->GetSystemMasterClock(); }
+
+    // One frame of the given length: the time system, then the sounds.
+    static void Frame(double seconds)
+    {
+        HostTimeBase::AdvanceVirtualTicks(std::llround(seconds * HostTimeBase::TICKS_PER_SECOND));
+        theTimeSystem.Update();
+        theSoundSystem2D->Update();
+    }
+
+    static std::string RedText(LogRecorder& log)
+    {
+        std::string text;
+        for (const auto& entry : log.Take()) {
+            if (entry.colour == "red")
+                text += entry.text;
+        }
+        return text;
+    }
+
+    FileTestSupport::TempFolder m_data;
+};
+
+TEST_F(SoundSystemTest, FilesAreLookedForAsGivenThenOggMp3AndFsb)
+{
+    struct Case
+    {
+        std::vector<std::string> files;
+        std::string value;
+        std::string found;
+    };
+    const std::vector<Case> cases = {
+        {{"click", "click.ogg", "click.mp3", "click.fsb"}, "click", "sound/click"},
+        {{"click.ogg", "click.mp3", "click.fsb"}, "click", "sound/click.ogg"},
+        {{"click.mp3", "click.fsb"}, "click", "sound/click.mp3"},
+        {{"click.fsb"}, "click", "sound/click.fsb"},
+        {{"click.ogg"}, "click.ogg", "sound/click.ogg"},
+        {{"ui/click.ogg"}, "ui/click", "sound/ui/click.ogg"},
+    };
+    for (const Case& test : cases) {
+        FileTestSupport::TempFolder data;
+        theFileSystem.DoDestroy();
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", data.Path(), false));
+        for (const std::string& file : test.files)
+            data.Write("sound/" + file, "x");
+        data.Write("GameSounds.txt", "Sound Click { file " + test.value + " }\n");
+        StartSound();
+        theSoundSystem2D->LoadSounds();
+        EXPECT_EQ(Find("CLICK").GetFileName(), test.found) << test.value;
+        StopSound();
+    }
+}
+
+TEST_F(SoundSystemTest, DefinitionsReadUntilTheFirstErrorAndKeepWhatWasRead)
+{
+    WriteSound("a.ogg", "x");
+    WriteSound("b.ogg", "x");
+    LogRecorder log;
+    Load("Music A { file a loop NORMAL }\n"
+         "Sound B { file b loop Normal }\n"
+         "Sound Plain { file a }\n"
+         "Sound Bidi { file a loop bidi }\n"
+         "Sound After { file b }\n",
+         false);
+    EXPECT_EQ(theSoundSystem2D->GetSoundCount(), 3u);
+    EXPECT_TRUE(Find("a").IsMusic());
+    EXPECT_EQ(Find("a").GetLoopMode(), Sound2D::LOOP_NORMAL);
+    EXPECT_EQ(Find("b").GetLoopMode(), Sound2D::LOOP_NORMAL);
+    EXPECT_FALSE(Find("b").IsMusic());
+    EXPECT_EQ(Find("plain").GetLoopMode(), Sound2D::LOOP_OFF);
+    EXPECT_EQ(theSoundSystem2D->FindSound("Bidi"), nullptr);
+    EXPECT_EQ(theSoundSystem2D->FindSound("After"), nullptr);
+    EXPECT_NE(RedText(log).find("Invalid loop mode bidi"), std::string::npos);
+
+    StopSound();
+    Load("Sound A { file a }\n"
+         "Sound Click {\n  file click }\n"
+         "Sound A { file b }\n",
+         false);
+    const std::string red = RedText(log);
+    EXPECT_NE(red.find("line number 3"), std::string::npos) << red;
+    EXPECT_NE(red.find("Could not locate file click"), std::string::npos) << red;
+    EXPECT_EQ(theSoundSystem2D->GetSoundCount(), 1u);
+    EXPECT_EQ(Find("a").GetFileName(), "sound/a.ogg");
+}
+
+TEST_F(SoundSystemTest, CommitLoadsTheSoundsAndRemovesTheInvalidOnes)
+{
+    WriteSound("tone.ogg", MakeTone(0.2));
+    WriteSound("bad.ogg", "not a sound");
+    LogRecorder log;
+    Load("Sound Tone { file tone }\nSound Bad { file bad }\nMusic Song { file tone loop normal }\n");
+    const std::vector<ConsoleTestSupport::LogEntry> entries = log.Take();
+    std::vector<std::string> texts;
+    for (const auto& entry : entries)
+        texts.push_back(entry.colour + ":" + entry.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "grey:Commiting registered sound data to the audio hardware...\n",
+                         "grey:Error 3 opening sound file 'sound/bad.ogg' : The file is not Ogg Vorbis data.\n",
+                         "red:Invalid sound 'Bad' found. Removing...\n"}));
+    EXPECT_EQ(theSoundSystem2D->GetSoundCount(), 2u);
+    EXPECT_TRUE(Find("tone").HasFmodSound());
+    EXPECT_TRUE(Find("song").HasFmodSound());
+}
+
+TEST_F(SoundSystemTest, WithoutADriverThereIsNoSystemNoGroupAndNoSound)
+{
+    WriteSound("tone.ogg", MakeTone(0.2));
+    HostSoundEngine::s_faults.noDriver = true;
+    LogRecorder log;
+    Load("Sound Tone { file tone }\nMusic Song { file tone }\n");
+    EXPECT_EQ(theFmodExSoundSystem->GetSystem(), nullptr);
+    EXPECT_EQ(theSoundSystem2D->GetMasterGroup(), nullptr);
+    EXPECT_EQ(theSoundSystem2D->GetMusicGroup(), nullptr);
+    EXPECT_EQ(theSoundSystem2D->GetSoundEffectsGroup(), nullptr);
+    EXPECT_EQ(theSoundSystem2D->GetSoundCount(), 0u);
+    const std::string text = log.TakeText();
+    EXPECT_NE(text.find("FMOD failed to find any sound drivers. The game will run with no sound.\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("Invalid sound 'Song' found. Removing...\nInvalid sound 'Tone' found. Removing...\n"),
+              std::string::npos)
+        << text;
+    // Every group operation does nothing.
+    theSoundSystem2D->PauseAll();
+    theSoundSystem2D->StopSoundEffects();
+    Frame(0.02);
+}
+
+TEST_F(SoundSystemTest, TheKitRetriesInStereoWhenItsBufferCannotBeMade)
+{
+    HostSoundEngine::s_faults.initFailures = 1;
+    StartSound();
+    ASSERT_NE(theFmodExSoundSystem->GetSystem(), nullptr);
+    EXPECT_NE(theSoundSystem2D->GetMusicGroup(), nullptr);
+    StopSound();
+    HostSoundEngine::s_faults.initFailures = 2;
+    StartSound();
+    FMOD::ChannelGroup* group = nullptr;
+    // The second failure is not looked at: the system stays, uninitialised.
+    EXPECT_NE(theFmodExSoundSystem->GetSystem(), nullptr);
+    EXPECT_EQ(theFmodExSoundSystem->GetSystem()->getMasterChannelGroup(&group), FMOD_OK);
+}
+
+TEST_F(SoundSystemTest, ASoundIsNotStartedTwiceWithinTheReplayDelay)
+{
+    WriteSound("tone.ogg", MakeTone(0.5));
+    Load("Sound Tone { file tone }\nMusic Song { file tone loop normal }\n");
+    Sound2D& tone = Find("tone");
+    FMOD::ChannelGroup* effects = theSoundSystem2D->GetSoundEffectsGroup();
+    EXPECT_FALSE(tone.Play(1.0f, nullptr));
+    EXPECT_TRUE(tone.Play(1.0f, effects));
+    EXPECT_FALSE(tone.Play(1.0f, effects));
+    Master().AdvanceTime(0.001);
+    EXPECT_TRUE(tone.Play(0.5f, effects));
+    EXPECT_EQ(tone.GetChannels().size(), 2u);
+    EXPECT_EQ(tone.GetVolume(), 1.0f);
+    EXPECT_TRUE(tone.IsPlaying());
+
+    // A music track keeps its one instance.
+    Sound2D& song = Find("song");
+    EXPECT_TRUE(song.Play(0.5f, theSoundSystem2D->GetMusicGroup()));
+    Master().AdvanceTime(0.5);
+    EXPECT_TRUE(song.Play(1.0f, theSoundSystem2D->GetMusicGroup()));
+    EXPECT_EQ(song.GetChannels().size(), 1u);
+    EXPECT_EQ(song.GetVolume(), 0.5f);
+
+    // Finished instances are forgotten at the next update.
+    Mix(48000);
+    Frame(0.02);
+    EXPECT_TRUE(tone.GetChannels().empty());
+    EXPECT_FALSE(tone.IsPlaying());
+    EXPECT_EQ(song.GetChannels().size(), 1u);
+    EXPECT_EQ(tone.GetVolume(), 0.0f);
+}
+
+TEST_F(SoundSystemTest, PlayFailuresAndSoundBanks)
+{
+    WriteSound("tone.ogg", MakeTone(0.5, 22050));
+    WriteSound("bank.ogg", MakeTone(0.2, 22050, 300.0, 0.5f, 1, 1) + MakeTone(0.2, 44100, 600.0, 0.5f, 1, 2));
+    Load("Sound Tone { file tone }\nSound Bank { file bank }\n");
+    FMOD::ChannelGroup* effects = theSoundSystem2D->GetSoundEffectsGroup();
+    LogRecorder log;
+
+    Sound2D& bank = Find("bank");
+    ASSERT_TRUE(bank.Play(1.0f, effects));
+    float frequency = 0.0f;
+    bank.GetChannels()[0]->getFrequency(&frequency);
+    EXPECT_EQ(frequency, 22050.0f);
+
+    Sound2D& tone = Find("tone");
+    HostSoundEngine::s_faults.playSoundResult = FMOD_ERR_LOADING_FILE;
+    HostSoundEngine::s_faults.playSoundFailures = 1;
+    EXPECT_FALSE(tone.Play(1.0f, effects));
+    EXPECT_TRUE(tone.HasFmodSound());
+    Master().AdvanceTime(0.01);
+    EXPECT_TRUE(tone.Play(1.0f, effects));
+
+    // A bank whose first subsound cannot be had.
+    HostSoundEngine::s_faults.playSoundResult = FMOD_ERR_HAS_SUBSOUNDS;
+    HostSoundEngine::s_faults.playSoundFailures = 1;
+    Master().AdvanceTime(0.01);
+    EXPECT_FALSE(tone.Play(1.0f, effects));
+    EXPECT_TRUE(tone.HasFmodSound());
+
+    HostSoundEngine::s_faults.playSoundResult = FMOD_ERR_OUT_OF_MEMORY;
+    HostSoundEngine::s_faults.playSoundFailures = 1;
+    Master().AdvanceTime(0.01);
+    EXPECT_FALSE(tone.Play(1.0f, effects));
+    EXPECT_FALSE(tone.HasFmodSound());
+    Master().AdvanceTime(0.01);
+    EXPECT_FALSE(tone.Play(1.0f, effects));
+    EXPECT_EQ(RedText(log), "Error trying to play sound 'Tone'. (19) Error loading file.\n"
+                            "Error trying to get subsound 0 from 'Tone'. (2) An invalid parameter was passed to "
+                            "this function.\n"
+                            "Error trying to play sound 'Tone'. (8) Not enough memory or resources.\n");
+    // Its running instance is still stopped with the others.
+    theSoundSystem2D->StopAll();
+    EXPECT_TRUE(tone.GetChannels().empty());
+    EXPECT_TRUE(bank.GetChannels().empty());
+}
+
+TEST_F(SoundSystemTest, SpeedVolumeAndStop)
+{
+    WriteSound("tone.ogg", MakeTone(1.0, 22050));
+    Load("Sound Tone { file tone }\n");
+    Sound2D& tone = Find("tone");
+    FMOD::ChannelGroup* effects = theSoundSystem2D->GetSoundEffectsGroup();
+    tone.Play(1.0f, effects);
+    Master().AdvanceTime(0.01);
+    tone.Play(1.0f, effects);
+    tone.SetSpeed(2.0f);
+    tone.SetVolume(0.25f);
+    Master().AdvanceTime(0.01);
+    tone.Play(1.0f, effects);
+    std::vector<float> frequencies;
+    for (FMOD::Channel* channel : tone.GetChannels()) {
+        float frequency = 0.0f;
+        channel->getFrequency(&frequency);
+        frequencies.push_back(frequency);
+    }
+    EXPECT_EQ(frequencies, (std::vector<float>{44100.0f, 44100.0f, 22050.0f}));
+    EXPECT_EQ(tone.GetVolume(), 0.25f);
+
+    FMOD::Channel* first = tone.GetChannels()[0];
+    first->stop();
+    LogRecorder log;
+    tone.SetVolume(0.5f);
+    tone.Stop();
+    EXPECT_TRUE(tone.GetChannels().empty());
+    EXPECT_EQ(RedText(log), "Error setting volume on instance of sound 'Tone'.\n"
+                            "Error stoping instance of sound 'Tone'.\n");
+    Mix(4800);
+}
+
+TEST_F(SoundSystemTest, RampsEndExactlyOnTheirTarget)
+{
+    WriteSound("tone.ogg", MakeTone(1.0));
+    Load("Music Song { file tone loop normal }\n");
+    Sound2D& song = Find("song");
+    Sound2DFader silent(song, 1.0f, 1.0);
+    silent.AdvanceTime(0.5);
+    EXPECT_EQ(song.GetVolume(), 0.0f);
+
+    ASSERT_TRUE(song.Play(0.2f, theSoundSystem2D->GetMusicGroup()));
+    Sound2DFader ramp(song, 1.0f, 2.0);
+    for (int step = 1; step <= 40; ++step) {
+        EXPECT_FALSE(ramp.IsDone()) << step;
+        ramp.AdvanceTime(0.05);
+    }
+    EXPECT_TRUE(ramp.IsDone());
+    EXPECT_EQ(song.GetVolume(), 1.0f);
+    ramp.Set(0.5f, 1.0);
+    ramp.AdvanceTime(0.5);
+    EXPECT_FLOAT_EQ(song.GetVolume(), 0.75f);
+
+    Sound2DFader instant(song, 0.3f, 0.0);
+    EXPECT_TRUE(instant.IsDone());
+    instant.AdvanceTime(0.0);
+    EXPECT_EQ(song.GetVolume(), 0.3f);
+
+    // The subsystem drops a ramp once done, after the frame that ended it.
+    theSoundSystem2D->FadeSound(song, 0.8f, 0.1);
+    theSoundSystem2D->FadeSound(song, 0.6f, 0.1);
+    EXPECT_EQ(theSoundSystem2D->GetFaderCount(), 1u);
+    Frame(0.05);
+    EXPECT_FLOAT_EQ(song.GetVolume(), 0.45f);
+    EXPECT_EQ(theSoundSystem2D->GetFaderCount(), 1u);
+    Frame(0.05);
+    EXPECT_EQ(song.GetVolume(), 0.6f);
+    EXPECT_EQ(theSoundSystem2D->GetFaderCount(), 0u);
+}
+
+TEST_F(SoundSystemTest, NothingMovesUntilTheThreadedLoadIsDone)
+{
+    WriteSound("tone.ogg", MakeTone(1.0));
+    Load("Music Song { file tone loop normal }\n");
+    Sound2D& song = Find("song");
+    song.Play(0.0f, theSoundSystem2D->GetMusicGroup());
+    theSoundSystem2D->FadeSound(song, 1.0f, 0.1);
+    theSoundSystem2D.SetDoneWithThreadedLoad(false);
+    Frame(0.05);
+    EXPECT_EQ(song.GetVolume(), 0.0f);
+    theSoundSystem2D.SetDoneWithThreadedLoad(true);
+    Frame(0.05);
+    EXPECT_FLOAT_EQ(song.GetVolume(), 0.5f);
+}
+
+TEST_F(SoundSystemTest, AllSoundPausesWhileTheApplicationShowsAnError)
+{
+    ConsoleTestSupport::TestApplication application({});
+    StartSound();
+    theSoundSystem2D.SetDoneWithThreadedLoad(true);
+    auto paused = [](FMOD::ChannelGroup* group) {
+        bool isPaused = false;
+        group->getPaused(&isPaused);
+        return isPaused;
+    };
+    auto groups = [&] {
+        return std::vector<bool>{paused(theSoundSystem2D->GetSoundEffectsGroup()),
+                                 paused(theSoundSystem2D->GetMusicGroup()),
+                                 paused(theSoundSystem2D->GetMasterGroup())};
+    };
+    const std::vector<bool> none{false, false, false};
+    const std::vector<bool> all{true, true, true};
+
+    theSoundSystem2D->PauseMusic();
+    Application::Error error(UnicodeString("The disc could not be read."));
+    application.AddErrorToList(&error);
+    Frame(0.02);
+    EXPECT_EQ(groups(), all);
+    EXPECT_TRUE(theSoundSystem2D->IsPausedForError());
+    Frame(0.02);
+    EXPECT_EQ(groups(), all);
+    application.RemoveErrorFromList(&error);
+    Frame(0.02);
+    EXPECT_EQ(groups(), none);
+    EXPECT_FALSE(theSoundSystem2D->IsPausedForError());
+
+    theSoundSystem2D->PauseAll();
+    Frame(0.02);
+    EXPECT_EQ(groups(), all);
+    theSoundSystem2D->UnpauseAll();
+    EXPECT_EQ(groups(), none);
+    theApplication = nullptr;
+}
+}
+
+namespace
+{
+TEST_F(SoundSystemTest, ASoundInsideAPackFilePlays)
+{
+    PackFileWriter writer;
+    writer.AddFile("sound/other.ogg", MakeTone(0.1, 22050, 300.0));
+    writer.AddFile("sound/packed.ogg", MakeTone(1.0));
+    m_data.Write("sounds.qpk", *writer.Write());
+    theFileSystem->AddPackFile("GameDataPath", QuilPath("GameDataPath", "sounds.qpk"));
+    Load("Sound Packed { file packed }\nMusic PackedSong { file packed loop normal }\n");
+    ASSERT_EQ(theSoundSystem2D->GetSoundCount(), 2u);
+    EXPECT_TRUE(Find("packed").Play(1.0f, theSoundSystem2D->GetSoundEffectsGroup()));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+    Find("packed").Stop();
+    EXPECT_TRUE(Find("packedsong").Play(1.0f, theSoundSystem2D->GetMusicGroup()));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+}
+}
