@@ -3,6 +3,7 @@
 #include "core/LogSystem.h"
 #include "core/Rgba.h"
 #include "core/StringUtils.h"
+#include "core/UnicodeString.h"
 #include "game/tracks/EndOfTrackBlockerSwitch.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackSwitch.h"
