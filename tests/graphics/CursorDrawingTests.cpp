@@ -1,5 +1,7 @@
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/input/InputTestSupport.h"
+#include "FontTestSupport.h"
+#include "GoldenImage.h"
 
 #include "core/Application.h"
 #include "graphics/CursorSubsystem.h"
@@ -162,5 +164,27 @@ TEST_F(CursorDrawingTest, TheErrorScreenHidesTheCursorUntilTheErrorIsGone)
     theApplication->RemoveErrorFromList(&disc);
     PointAt(10, 20);
     ExpectOneQuad(Vector2(10.0f, 20.0f), Vector2(42.0f, 36.0f));
+}
+
+TEST_F(CursorDrawingTest, GoldenTheGamesCrosshair)
+{
+    // The default data's crosshair, centred on the pointer over a mid-tone.
+    m_data.Write("cursors/Crosshair.tpl", FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/cursors/Crosshair.tpl"));
+    Cursor::Info info;
+    info.m_name = "Game";
+    info.m_fileName = "cursors/Crosshair";
+    info.m_pointerPosition = Vector2(0.5f, 0.5f);
+    theCursorSystem->AddCustomCursor(info);
+    ASSERT_TRUE(theCursorSystem->UseCustomCursor("Game"));
+    theGX->FillFrameBuffer(GXColor{96, 128, 160, 255});
+    PointAt(24, 24);
+    ASSERT_EQ(Frame().size(), 1u);
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const uint32_t p = theGX->GetPixel(x, y);
+            rgb.insert(rgb.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
+        }
+    EXPECT_TRUE(GoldenImage::Matches("game_crosshair", rgb, 48, 48));
 }
 }

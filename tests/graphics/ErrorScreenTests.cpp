@@ -1,4 +1,5 @@
 #include "FontTestSupport.h"
+#include "GoldenImage.h"
 
 #include "core/Application.h"
 #include "core/EventConnection.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,26 +107,14 @@ TEST_F(ErrorScreenTest, TheCoverIsOpaqueBlackOverTheWholePicture)
 
 // The error's text over the cover, with the game's engine font, on the
 // console's 640 x 480 picture (the whole window, as no render window is set up).
-class ErrorTextTest : public FontTestSupport::FontTest
+class ErrorTextTest : public FontTestSupport::DrawnTextTest
 {
 protected:
-    void SetUp() override
-    {
-        FontTest::SetUp();
-        AddEngineFont();
-        theFontSystem.Startup();
-        theVideoSystem.Create();
-        theVideoSystem.Startup();
-        renderer.Startup();
-        renderer.m_drawToo = true;
-    }
     void TearDown() override
     {
         while (Application::Error* error = theApplication->GetErrorFromList())
             theApplication->RemoveErrorFromList(error);
-        theVideoSystem.Shutdown();
-        theVideoSystem.DoDestroy();
-        FontTest::TearDown();
+        DrawnTextTest::TearDown();
     }
 
     // The text the frame printed, read back from where its glyphs lie on
@@ -142,7 +132,6 @@ protected:
         return text;
     }
 
-    FontTestSupport::GlyphRecordingRenderer renderer;
     Application::Error disc{UnicodeString("The disc could not be read.")};
     Application::Error nunchuk{UnicodeString("Please remove the Nunchuk.")};
 };
@@ -160,7 +149,9 @@ TEST_F(ErrorTextTest, TheOldestErrorIsPrintedUntilItIsRemovedThenTheNext)
 
 TEST_F(ErrorTextTest, TheTextIsWhiteAtSize48CentredInTheGameplayRegion)
 {
-    theApplication->AddErrorToList(&disc);
+    Application::Error reread{UnicodeString("The disc could not be read. Please check the disc and wait while it is "
+                                            "read again.")};
+    theApplication->AddErrorToList(&reread);
     Frame();
     ASSERT_FALSE(renderer.m_quads.empty());
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
@@ -172,14 +163,39 @@ TEST_F(ErrorTextTest, TheTextIsWhiteAtSize48CentredInTheGameplayRegion)
         top = std::min(top, quad.mins.y);
         bottom = std::max(bottom, quad.maxs.y);
     }
-    // Two lines in 640 x 480: the text is wider than the picture at this size.
+    // Whole lines, more than one (the text is wider than 640 x 480 at this
+    // size), centred on the picture's middle.
     const float trailingRoom = 48.0f * theFontSystem->GetEngineFont()->GetChar('.').m_acWidths.y;
     EXPECT_GT(right, 320.0f);
     EXPECT_LT(left, 320.0f);
-    EXPECT_FLOAT_EQ(top, 240.0f - 48.0f);
-    EXPECT_FLOAT_EQ(bottom, 240.0f + 48.0f);
+    EXPECT_FLOAT_EQ(top + bottom, 480.0f);
+    EXPECT_GE(bottom - top, 96.0f);
+    EXPECT_FLOAT_EQ(std::fmod(bottom - top, 48.0f), 0.0f);
     EXPECT_GE(left, 0.0f);
     EXPECT_LE(right + trailingRoom, 640.0f);
+    theApplication->RemoveErrorFromList(&reread);
+}
+
+TEST_F(ErrorTextTest, GoldenDamagedSaveText)
+{
+    // The English text of the damaged save banner's error.
+    Application::Error damaged{UnicodeString("The save data of this game is damaged and cannot be used.\\nPlease "
+                                             "delete it in the console's data management.")};
+    theApplication->AddErrorToList(&damaged);
+    Frame();
+    const std::vector<uint8_t> frame = FramePixels(640, 480);
+    // White ink on the black cover, its edges anti-aliased: many pixels lie
+    // between the two.
+    size_t ink = 0, edge = 0;
+    for (size_t i = 0; i < frame.size(); i += 3) {
+        EXPECT_TRUE(frame[i] == frame[i + 1] && frame[i] == frame[i + 2]) << "pixel " << i / 3 << " is not grey";
+        ink += frame[i] == 255;
+        edge += frame[i] > 0 && frame[i] < 255;
+    }
+    EXPECT_GT(ink, 2000u);
+    EXPECT_GT(edge, ink / 2);
+    EXPECT_TRUE(GoldenImage::Matches("error_text_damaged_save", frame, 640, 480));
+    theApplication->RemoveErrorFromList(&damaged);
 }
 
 TEST_F(ErrorTextTest, TheCoverIsDrawnBeforeTheText)

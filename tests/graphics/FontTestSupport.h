@@ -6,6 +6,8 @@
 #include "TextureTestSupport.h"
 
 #include "graphics/FontSystem.h"
+#include "graphics/VideoSubsystem.h"
+#include "platform/host/SoftwareGX.h"
 #include "platform/wii/QGXRenderer.h"
 
 #include <filesystem>
@@ -44,13 +46,14 @@ protected:
         TextureTest::TearDown();
     }
 
-    // The game's own engine font, as the error screen prints with it.
-    void AddEngineFont()
+    // One of the game's own fonts, "Engine" (as the error screen prints
+    // with it) or "Zarel3".
+    void AddGameFont(const std::string& name)
     {
-        for (const char* file : {"Engine_Common.fontdef", "Engine_Common0.tpl"})
-            m_data.Write(std::string("locale/fonts/") + file,
-                         ReadBytes(std::string(QUIL_SOURCE_DIR "/data/locale/fonts/") + file));
+        for (const std::string& file : {name + "_Common.fontdef", name + "_Common0.tpl"})
+            m_data.Write("locale/fonts/" + file, ReadBytes(QUIL_SOURCE_DIR "/data/locale/fonts/" + file));
     }
+    void AddEngineFont() { AddGameFont("Engine"); }
 
     static FontBitmap& Font(const char* name) { return *theFontSystem->GetFont(FontDescriptor(name, 0)); }
 };
@@ -85,5 +88,42 @@ public:
 
     std::vector<Quad> m_quads;
     bool m_drawToo = false;
+};
+
+// Text drawn for real, with the game's engine font, into the software
+// frame buffer of the console's 640 x 480 picture.
+class DrawnTextTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        AddEngineFont();
+        theFontSystem.Startup();
+        theVideoSystem.Create();
+        theVideoSystem.Startup();
+        renderer.Startup();
+        renderer.m_drawToo = true;
+    }
+    void TearDown() override
+    {
+        theVideoSystem.Shutdown();
+        theVideoSystem.DoDestroy();
+        FontTest::TearDown();
+    }
+
+    // The frame buffer's top-left corner as RGB bytes.
+    static std::vector<uint8_t> FramePixels(int width, int height)
+    {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = theGX->GetPixel(x, y);
+                rgb.insert(rgb.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
+            }
+        return rgb;
+    }
+
+    GlyphRecordingRenderer renderer;
 };
 }

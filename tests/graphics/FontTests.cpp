@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,14 +184,72 @@ TEST_F(FontSystemTest, TheDefaultFontIsTheEngineFontUntilOneIsSet)
     EXPECT_GT(theFontSystem->CalcStringRenderSize(UnicodeString("ab"), engine, 10.0f).x, 0.0f);
 }
 
-TEST_F(FontSystemTest, TheEngineFontHasEveryPrintableCharacterAndTheButtons)
+// The characters of the texts of a string table file (UTF-8 between the
+// double quotes of each "#KEY" line).
+std::vector<unsigned short> TextCharacters(const std::string& table)
 {
-    AddEngineFont();
-    const FontBitmap& engine = Font(FontSystem::ENGINE_FONT_NAME);
-    for (unsigned short code = ' '; code <= '~'; ++code)
-        EXPECT_NE(&engine.GetChar(code), &FontBitmap::s_nullFontChar) << code;
-    for (unsigned short code = 0xE000; code <= 0xE005; ++code)
-        EXPECT_GT(engine.GetChar(code).m_uvSize.x, 0.0f) << code;
+    std::vector<unsigned short> codes;
+    size_t line = 0;
+    while (line < table.size()) {
+        const size_t end = std::min(table.find('\n', line), table.size());
+        const size_t open = table.find('"', line);
+        if (table[line] == '#' && open < end) {
+            const size_t close = table.rfind('"', end);
+            for (size_t i = open + 1; i < close;) {
+                const auto byte = static_cast<unsigned char>(table[i]);
+                const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
+                unsigned code = length == 1 ? byte : byte & (length == 2 ? 0x1F : 0x0F);
+                for (int k = 1; k < length; ++k)
+                    code = code << 6 | (static_cast<unsigned char>(table[i + k]) & 0x3F);
+                codes.push_back(static_cast<unsigned short>(code));
+                i += length;
+            }
+        }
+        line = end + 1;
+    }
+    return codes;
+}
+
+TEST_F(FontSystemTest, TheGamesFontsHaveEveryCharacterOfTheTextsLatin1AndTheButtons)
+{
+    const std::vector<unsigned short> texts =
+        TextCharacters(ReadBytes(QUIL_SOURCE_DIR "/data/locale/strings/English.txt"));
+    ASSERT_GT(texts.size(), 200u);
+    for (const char* name : {"Engine", "Zarel3"}) {
+        AddGameFont(name);
+        const FontBitmap& font = Font(name);
+        for (unsigned short code : texts)
+            EXPECT_NE(&font.GetChar(code), &FontBitmap::s_nullFontChar) << name << " " << code;
+        for (unsigned short code = ' '; code <= 0xFF; ++code)
+            if (code <= '~' || code >= 0xA0)
+                EXPECT_GT(font.GetChar(code).GetAdvance(), 0.0f) << name << " " << code;
+        for (unsigned short code = 0xE000; code <= 0xE005; ++code)
+            EXPECT_GT(font.GetChar(code).m_uvSize.x, 0.0f) << name << " " << code;
+    }
+}
+
+TEST_F(FontSystemTest, TheGamesFontsAdvanceAsTheTypefaceSays)
+{
+    // Advance widths of DejaVu Sans and DejaVu Sans Bold in font units:
+    // the fonts keep FreeType's unrounded advances, so their ratios hold.
+    struct Case
+    {
+        const char* font;
+        unsigned short code;
+        float units;
+    };
+    const Case cases[] = {
+        {"Engine", 'A', 1401}, {"Engine", 'W', 2025}, {"Engine", 'i', 569},   {"Engine", 'm', 1995},
+        {"Engine", ' ', 651},  {"Engine", 0xE9, 1260}, {"Zarel3", 'A', 1585}, {"Zarel3", 'W', 2259},
+        {"Zarel3", 'i', 702},  {"Zarel3", ' ', 713},  {"Zarel3", 0xE9, 1389},
+    };
+    for (const char* name : {"Engine", "Zarel3"})
+        AddGameFont(name);
+    for (const Case& c : cases) {
+        const FontBitmap& font = Font(c.font);
+        const float perUnit = font.GetChar('.').GetAdvance() / (c.font == std::string("Engine") ? 651.0f : 778.0f);
+        EXPECT_NEAR(font.GetChar(c.code).GetAdvance() / perUnit, c.units, 0.5f) << c.font << " " << c.code;
+    }
 }
 
 TEST_F(FontSystemTest, ABrokenEngineFontFailsStartup)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace ImageTestSupport;
 
 namespace
@@ -79,16 +81,89 @@ TEST(TplReaderTest, EachFormatDecodesAsDescribed)
          {255, 0, 0, 255, 255, 0, 0, 0x6D, 255, 255, 255, 255}},
         {"RGBA8", 6, 2, Block(64, {{0, 0x11}, {1, 0x22}, {32, 0x33}, {33, 0x44}, {2, 0x55}, {3, 0x66}, {34, 0x77}, {35, 0x88}}),
          {0x22, 0x33, 0x44, 0x11, 0x66, 0x77, 0x88, 0x55}},
-        // Four colours (c0 > c1): red, blue and two thirds between; the
-        // fifth pixel lies in the second 4x4 block, all green.
-        {"CMPR", 14, 5, Block(32, {{0, 0xF8}, {3, 0x1F}, {4, 0x1B}, {8, 0x07}, {9, 0xE0}}),
-         {255, 0, 0, 255, 0, 0, 255, 255, 170, 0, 85, 255, 85, 0, 170, 255, 0, 255, 0, 255}},
-        // Three colours (c0 <= c1): the midpoint, then transparent black.
-        {"CMPR transparent", 14, 4, Block(32, {{1, 0x1F}, {2, 0xF8}, {4, 0x1B}}),
-         {0, 0, 255, 255, 255, 0, 0, 255, 127, 0, 127, 255, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeFirstRow(HandMadeFile(c.format, c.width, 1, c.texels)), c.firstRow) << c.name;
+}
+
+// A compressed block's end colours are RGB565, widened to 8 bits by
+// repeating their top bits; with c0 > c1 the texels between lie at
+// (5 c0 + 3 c1) / 8 and (3 c0 + 5 c1) / 8 (rounded down), otherwise the
+// third is the average and the fourth transparent with the average's colour.
+Pixels ConsolePalette(uint16_t c0, uint16_t c1)
+{
+    const auto expand = [](uint16_t v) {
+        const unsigned r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        return std::array<unsigned, 3>{r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
+    };
+    const std::array<unsigned, 3> a = expand(c0), b = expand(c1);
+    Pixels palette;
+    for (int entry = 0; entry < 4; ++entry) {
+        for (int c = 0; c < 3; ++c) {
+            const unsigned values[4] = {a[c], b[c], c0 > c1 ? (5 * a[c] + 3 * b[c]) >> 3 : (a[c] + b[c]) >> 1,
+                                        c0 > c1 ? (3 * a[c] + 5 * b[c]) >> 3 : (a[c] + b[c]) >> 1};
+            palette.push_back(uint8_t(values[entry]));
+        }
+        palette.push_back(entry == 3 && c0 <= c1 ? 0 : 255);
+    }
+    return palette;
+}
+
+TEST(TplReaderTest, CompressedBlocksDecodeAsTheConsolesHardwareDoes)
+{
+    const std::pair<uint16_t, uint16_t> ends[] = {
+        {0xF800, 0x001F},  // red to blue, four colours
+        {0xFFFF, 0x0000},  // white to black: the widest spread
+        {0x7BEF, 0x39E7},  // greys that round differently at 3/8 and 5/8
+        {0x8410, 0x8411},  // nearly equal, four colours
+        {0x001F, 0xF800},  // blue then red: three colours and transparent
+        {0x1234, 0xFEDC},  // three colours, odd sums
+        {0x5555, 0x5555},  // equal ends: three colours
+    };
+    for (const auto& [c0, c1] : ends) {
+        // First row of the first 4x4 block: the texels take entries 0, 1, 2, 3.
+        const std::string file = HandMadeFile(
+            14, 4, 1, Block(32, {{0, uint8_t(c0 >> 8)}, {1, uint8_t(c0)}, {2, uint8_t(c1 >> 8)}, {3, uint8_t(c1)}, {4, 0x1B}}));
+        EXPECT_EQ(DecodeFirstRow(file), ConsolePalette(c0, c1)) << std::hex << c0 << " " << c1;
+    }
+}
+
+// The writer's end colours for a block, and the texels they decode to.
+Pixels RoundTrip(const Pixels& texels, uint16_t width, uint16_t height)
+{
+    const std::string file = TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_CMPR), texels.data(), width, height);
+    TPLFile tpl;
+    EXPECT_TRUE(tpl.Bind(file.data(), file.size()));
+    Pixels rgba;
+    uint32_t w = 0, h = 0;
+    tpl.DecodeLevel(0, 0, rgba, w, h);
+    return rgba;
+}
+
+TEST(TplWriterTest, CompressedBlocksFindEndsBeyondTheirTexels)
+{
+    // Only the two colours between c0 and c1 appear: taking the block's own
+    // extremes as ends would miss them; the writer finds the real ends.
+    const Pixels palette = ConsolePalette(0xF81F, 0x07E0);
+    Pixels texels;
+    for (int i = 0; i < 16; ++i)
+        texels.insert(texels.end(), palette.begin() + (i % 3 ? 8 : 12), palette.begin() + (i % 3 ? 12 : 16));
+    EXPECT_EQ(RoundTrip(texels, 4, 4), texels);
+}
+
+TEST(TplWriterTest, TransparentTexelsKeepTheColourAroundThem)
+{
+    // White ink on transparent white, as a glyph page: the transparent
+    // texels decode white, not black, so filtering leaves no dark fringe.
+    Pixels texels;
+    for (int i = 0; i < 64; ++i)
+        texels.insert(texels.end(), {255, 255, 255, uint8_t(i % 3 == 0 ? 255 : 0)});
+    const Pixels decoded = RoundTrip(texels, 8, 8);
+    ASSERT_EQ(decoded.size(), texels.size());
+    for (size_t i = 0; i < decoded.size(); i += 4) {
+        EXPECT_EQ(Pixels(decoded.begin() + i, decoded.begin() + i + 3), (Pixels{255, 255, 255})) << i / 4;
+        EXPECT_EQ(decoded[i + 3], texels[i + 3]) << i / 4;
+    }
 }
 
 TEST(TplReaderTest, SmallerLevelsFollowTheFirst)

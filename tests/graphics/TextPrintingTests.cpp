@@ -1,7 +1,10 @@
 #include "FontTestSupport.h"
+#include "GoldenImage.h"
 
 #include "graphics/FontBitmap.h"
 #include "graphics/PlatformRenderer.h"
+#include "platform/host/TPLFormat.h"
+#include "platform/host/TPLWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -123,3 +126,48 @@ TEST_F(TextPrintingTest, EscapedLineBreaksPrintOnTheNextLineAndEmptyTextDrawsNot
     EXPECT_TRUE(renderer.m_quads.empty());
 }
 }
+
+namespace
+{
+// A one-glyph font whose page is compressed: white ink (a ring) on
+// transparency, as compressed pages hold their glyphs.
+class CompressedPageTest : public DrawnTextTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawnTextTest::SetUp();
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float distance = std::hypot(x + 0.5f - 16.0f, y + 0.5f - 16.0f);
+                rgba.insert(rgba.end(), {255, 255, 255, uint8_t(distance > 7.0f && distance < 12.0f ? 255 : 0)});
+            }
+        m_data.Write("locale/fonts/Ring_Common0.tpl",
+                     TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_CMPR), rgba.data(), 32, 32));
+        m_data.Write("locale/fonts/Ring_Common.fontdef",
+                     "Font { FontChar \"o\" { FontPage 0 Position (0, 0) Size (32, 32) ACWidths (0, 0) } }");
+    }
+};
+
+TEST_F(CompressedPageTest, GoldenGlyphEdgesAreNeverDarkerThanWhatLiesUnder)
+{
+    // Magnified four times over light grey, the filtered edges mix the
+    // ink with the grey and never with black.
+    renderer.SetCoordinateSystem2d(AABB2(0.0f, 0.0f, 640.0f, 480.0f));
+    theGX->FillFrameBuffer(GXColor{200, 200, 200, 255});
+    renderer.XYPrintString(Vector2(16, 16), UnicodeString("o"), Font("Ring"), Rgba::WHITE, 128.0f, 0.0f);
+    const std::vector<uint8_t> frame = FramePixels(160, 160);
+    size_t between = 0, ink = 0, darker = 0;
+    for (size_t i = 0; i < frame.size(); ++i) {
+        darker += frame[i] < 200;
+        between += frame[i] > 200 && frame[i] < 255;
+        ink += frame[i] == 255;
+    }
+    EXPECT_EQ(darker, 0u);
+    EXPECT_GT(between, 300u);
+    EXPECT_GT(ink, 3000u);
+    EXPECT_TRUE(GoldenImage::Matches("compressed_page_text", frame, 160, 160));
+}
+}
+
