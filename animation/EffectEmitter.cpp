@@ -42,6 +42,8 @@ void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* param
 {
     if (name.empty())
         return;
+    // A reload on another thread must wait until the instance is built.
+    const std::shared_lock lock = theEffectSystem->LockDefinitionsForPlay();
     const EffectDefinition* definition = theEffectSystem->GetEffectByName(name);
     if (!definition) {
         theLog->Printf(Rgba::RED, "Unknown effect definition '%s'", name.c_str());

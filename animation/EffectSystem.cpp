@@ -15,6 +15,8 @@
 #include "graphics/RendererSubsystem.h"
 #include "input/InputSubsystem.h"
 
+#include <mutex>
+
 template <>
 void SubsystemBase<EffectSystem>::SetDependencies()
 {
@@ -48,13 +50,24 @@ void EffectSystem::ThreadedLoadAfterStartup()
 
 void EffectSystem::Shutdown()
 {
+    std::unique_lock lock(m_definitionsMutex);
     DestroyEveryPlayingEffect();
     m_effectDefinitions.clear();
 }
 
 unsigned EffectSystem::LoadEffectDefinitions(const QuilPath& folder, const std::string& fileNamePattern)
 {
-    unsigned count = 0;
+    DefinitionList definitions = ReadEffectDefinitions(folder, fileNamePattern);
+    std::unique_lock lock(m_definitionsMutex);
+    for (std::unique_ptr<EffectDefinition>& definition : definitions)
+        m_effectDefinitions.push_back(std::move(definition));
+    return static_cast<unsigned>(definitions.size());
+}
+
+EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath& folder,
+                                                                 const std::string& fileNamePattern) const
+{
+    DefinitionList definitions;
     for (const QuilPath& path :
          theFileSystem->GetFileList(folder, fileNamePattern, true, PlatformFileSystem::SEARCH_FILES)) {
         // Syntax errors come back as exceptions, so that one broken file is
@@ -62,10 +75,9 @@ unsigned EffectSystem::LoadEffectDefinitions(const QuilPath& folder, const std::
         ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
         if (!file.IsValid())
             continue;
-        m_effectDefinitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
-        ++count;
+        definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
     }
-    return count;
+    return definitions;
 }
 
 EffectDefinition* EffectSystem::GetEffectByName(const std::string& name) const
@@ -75,6 +87,11 @@ EffectDefinition* EffectSystem::GetEffectByName(const std::string& name) const
             return definition.get();
     }
     return nullptr;
+}
+
+std::shared_lock<std::shared_mutex> EffectSystem::LockDefinitionsForPlay() const
+{
+    return std::shared_lock(m_definitionsMutex);
 }
 
 void EffectSystem::RegisterEmitter(EffectEmitter* emitter)
@@ -92,9 +109,14 @@ void EffectSystem::UnregisterEmitter(EffectEmitter* emitter)
 void EffectSystem::Command_ReloadEffects(const std::string&)
 {
     theEventSystem->Fire("CookAssets", nullptr);
-    DestroyEveryPlayingEffect();
-    m_effectDefinitions.clear();
-    LoadEffectDefinitions(m_effectsPath, m_fileNamePattern);
+    // The files are read before the lock is taken, so a play on another
+    // thread waits only for the exchange, and never finds the list empty.
+    DefinitionList replaced = ReadEffectDefinitions(m_effectsPath, m_fileNamePattern);
+    {
+        std::unique_lock lock(m_definitionsMutex);
+        DestroyEveryPlayingEffect();
+        m_effectDefinitions.swap(replaced);
+    }
 }
 
 void EffectSystem::DestroyEveryPlayingEffect()

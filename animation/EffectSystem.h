@@ -4,10 +4,15 @@
 // thread, and again on the console command "ReloadEffects". It owns the
 // definitions; emitters own what plays.
 //
-// Threads: the definition list changes only while loading, and lookups take
-// no lock, so a reload must not run while another thread plays effects.
-// Emitters come and go on the main and loading threads; the mutex guards
-// their register, and a reload holds it while it empties every emitter.
+// Threads: effects are played on the main thread and on loading threads
+// (objects built while a level loads), and a reload on the main thread
+// deletes every definition. A readers-writer lock keeps the two apart: a
+// play holds it shared while it looks its definition up and builds the
+// instance from it; changing the list holds it alone, and only for the
+// change itself, never while files are read, so plays on the main thread
+// wait for nothing slow. Emitters come and go on the main and loading
+// threads; the emitter mutex guards their register, and a reload holds it
+// while it empties every emitter.
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -15,6 +20,7 @@
 
 #include <list>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -42,8 +48,11 @@ public:
     // skipped; files that cannot be read are kept without components.
     unsigned LoadEffectDefinitions(const QuilPath& folder, const std::string& fileNamePattern);
     // The first definition loaded under the name, without regard to ASCII
-    // case; null when there is none.
+    // case; null when there is none. Another thread may change the list:
+    // hold LockDefinitionsForPlay while the definition is used.
     EffectDefinition* GetEffectByName(const std::string& name) const;
+    // Keeps every definition alive, and the list as it is, while held.
+    std::shared_lock<std::shared_mutex> LockDefinitionsForPlay() const;
 
     void RegisterEmitter(EffectEmitter* emitter);
     void UnregisterEmitter(EffectEmitter* emitter);
@@ -53,11 +62,15 @@ public:
     void Command_ReloadEffects(const std::string& arguments);
 
 private:
+    using DefinitionList = std::vector<std::unique_ptr<EffectDefinition>>;
+
+    DefinitionList ReadEffectDefinitions(const QuilPath& folder, const std::string& fileNamePattern) const;
     void DestroyEveryPlayingEffect();
 
     QuilPath m_effectsPath;
     std::string m_fileNamePattern;
-    std::vector<std::unique_ptr<EffectDefinition>> m_effectDefinitions;
+    DefinitionList m_effectDefinitions;
+    mutable std::shared_mutex m_definitionsMutex;
     std::list<EffectEmitter*> m_emitters;
     // Lives as long as the system, not only until Shutdown: emitters that
     // outlive the shutdown still unregister under it.

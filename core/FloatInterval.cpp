@@ -25,3 +25,8 @@ FloatInterval& FloatInterval::SetFromStream(std::istringstream& stream)
     *this = buffer.ParseFloatInterval();
     return *this;
 }
+
+std::ostream& operator<<(std::ostream& stream, const FloatInterval& interval)
+{
+    return stream << "[ " << interval.GetMin() << ", " << interval.GetMax() << " ]";
+}

@@ -38,3 +38,6 @@ private:
     float m_min = 0.0f;
     float m_max = 0.0f;
 };
+
+// "[ min, max ]", as messages show an interval.
+std::ostream& operator<<(std::ostream& stream, const FloatInterval& interval);

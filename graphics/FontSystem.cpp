@@ -34,6 +34,7 @@ void FontSystem::Shutdown()
 {
     m_engineFont = nullptr;
     m_defaultFont = nullptr;
+    MutexLock lock(m_fontsMutex);
     for (const auto& [descriptor, font] : m_fonts)
         delete font;
     m_fonts.clear();
@@ -41,6 +42,7 @@ void FontSystem::Shutdown()
 
 FontBitmap* FontSystem::GetFont(const FontDescriptor& descriptor)
 {
+    MutexLock lock(m_fontsMutex);
     const auto found = m_fonts.find(descriptor);
     if (found != m_fonts.end())
         return found->second;
@@ -49,6 +51,7 @@ FontBitmap* FontSystem::GetFont(const FontDescriptor& descriptor)
 
 FontBitmap* FontSystem::LoadFont(const FontDescriptor& descriptor)
 {
+    MutexLock lock(m_fontsMutex);
     if (m_fonts.count(descriptor) != 0) {
         const std::string message = "FontSystem::LoadFont() was called on an already-loaded font (\"" +
                                     std::string(descriptor.m_name.c_str()) + "\")!";

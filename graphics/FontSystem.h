@@ -6,7 +6,10 @@
 // its threaded loading, and until then the default is the engine font.
 //
 // Fonts are asked for on the subsystem loading thread and on the main
-// thread; the map has no lock of its own.
+// thread. One lock covers finding and loading, so two threads asking for the
+// same new font get the same font, read once. The engine and default fonts
+// are set once and read without it.
+#include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 #include "core/UnicodeString.h"
@@ -58,6 +61,8 @@ public:
 
 private:
     std::map<FontDescriptor, FontBitmap*> m_fonts;
+    // Recursive: GetFont loads through LoadFont while holding it.
+    Mutex m_fontsMutex;
     FontBitmap* m_engineFont = nullptr;
     FontBitmap* m_defaultFont = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/StringUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 bool RenderQueue::RenderCommand::ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second)
@@ -11,9 +12,15 @@ bool RenderQueue::RenderCommand::ShouldRenderBefore(const RenderCommand* first, 
     const int secondPass = second->GetPass();
     if (firstPass != secondPass)
         return firstPass < secondPass;
+    // A NaN depth compares with nothing, which would leave the sort without
+    // a strict weak ordering; NaNs go after every number instead.
     const float firstDepth = first->GetDepth();
     const float secondDepth = second->GetDepth();
-    if (firstDepth != secondDepth)
+    const bool firstIsNaN = std::isnan(firstDepth);
+    const bool secondIsNaN = std::isnan(secondDepth);
+    if (firstIsNaN != secondIsNaN)
+        return secondIsNaN;
+    if (!firstIsNaN && firstDepth != secondDepth)
         return firstDepth < secondDepth;
     return reinterpret_cast<std::uintptr_t>(first->GetTexture()) <
            reinterpret_cast<std::uintptr_t>(second->GetTexture());

@@ -26,7 +26,8 @@ public:
         // Null for no group.
         virtual const char* GetGroup() const { return nullptr; }
 
-        // The queue's ordering: pass, then depth, then texture address.
+        // The queue's ordering: pass, then depth (a NaN after every number),
+        // then texture address.
         static bool ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second);
     };
 

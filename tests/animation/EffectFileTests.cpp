@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace EffectTestSupport;
@@ -144,6 +146,50 @@ TEST_F(EffectFileTest, AReloadEndsEveryPlayingEffectAndReadsTheFolderAgain)
     }
     theEffectSystem->Command_ReloadEffects("");
     EXPECT_EQ(second.GetEffectCount(), 0u);
+}
+
+// A loading thread plays effects on the emitters of the objects it builds
+// while the main thread may reload the files.
+TEST_F(EffectFileTest, PlaysOnAnotherThreadAndReloadsExcludeEachOther)
+{
+    theEffectSystem->ThreadedLoadAfterStartup();
+    LogRecorder log;
+    // Neither thread records: an emitter's instances may outlive their
+    // definitions once it has left the register, as long as nothing reads them.
+    g_recordSparkCalls = false;
+    std::atomic<bool> stop = false;
+    std::atomic<int> checkRequested = 0;
+    std::atomic<int> checkDone = 0;
+    std::atomic<int> plays = 0;
+    std::thread loader([&] {
+        while (!stop) {
+            EffectEmitter emitter(Vector2(0, 0), 0.0);
+            for (int i = 0; i < 20 && !stop; ++i) {
+                emitter.PlayEffect("Sparkle", nullptr);
+                ++plays;
+                // While the main thread waits for the answer, every playing
+                // spark checks that its definition is alive.
+                const int round = checkRequested;
+                if (round != checkDone) {
+                    emitter.AdvanceTime(0.01);
+                    checkDone = round;
+                }
+            }
+        }
+    });
+    constexpr int ROUNDS = 40;
+    for (int round = 1; round <= ROUNDS; ++round) {
+        theEffectSystem->Command_ReloadEffects("");
+        checkRequested = round;
+        while (checkDone != round)
+            std::this_thread::yield();
+    }
+    stop = true;
+    loader.join();
+
+    EXPECT_GT(plays, ROUNDS);
+    EXPECT_EQ(g_sparkStepsOnDeadDefinitions, 0);
+    EXPECT_EQ(RedText(log).find("Unknown effect definition"), std::string::npos);
 }
 
 // The command system starts once per process, so this runs in a child.

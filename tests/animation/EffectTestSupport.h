@@ -21,14 +21,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace EffectTestSupport
 {
-// "<component> <call> <details>" for every call of every spark, in order.
+// "<component> <call> <details>" for every call of every spark, in order,
+// while recording is on.
 inline std::vector<std::string> g_sparkCalls;
+inline std::atomic<bool> g_recordSparkCalls = true;
+// Steps taken by sparks whose definition had been deleted.
+inline std::atomic<int> g_sparkStepsOnDeadDefinitions = 0;
 
 inline std::string Number(double value)
 {
@@ -60,10 +65,13 @@ public:
         file.ParseExpectedToken('}');
     }
 
+    ~TestSparkDefinition() override { m_isAlive = false; }
+
     EffectComponentInstance* CreateComponentInstance(EffectEmitter* emitter, const NamedParams* params) const override;
 
     double m_life = 0.0;
     bool m_isLooping = false;
+    bool m_isAlive = true;
 };
 
 class TestSparkInstance : public EffectComponentInstance
@@ -82,6 +90,8 @@ public:
     bool AdvanceTime(EffectEmitter* emitter, double seconds) override
     {
         m_time += seconds;
+        if (!m_definition.m_isAlive)
+            ++g_sparkStepsOnDeadDefinitions;
         Record("advance " + Number(seconds) + (emitter == m_emitter ? "" : " on a stranger"));
         return (!m_isEmitting || m_time >= m_definition.m_life - 1e-9) && !m_isLooping;
     }
@@ -111,7 +121,11 @@ public:
     }
 
 private:
-    void Record(const std::string& call) const { g_sparkCalls.push_back(m_definition.GetName() + " " + call); }
+    void Record(const std::string& call) const
+    {
+        if (g_recordSparkCalls)
+            g_sparkCalls.push_back(m_definition.GetName() + " " + call);
+    }
 
     const TestSparkDefinition& m_definition;
     EffectEmitter* m_emitter;
@@ -133,6 +147,8 @@ protected:
             return new TestSparkDefinition(owner, file);
         });
         g_sparkCalls.clear();
+        g_recordSparkCalls = true;
+        g_sparkStepsOnDeadDefinitions = 0;
         theFileSystem.DoCreate();
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_TEST_DATA_DIR, false));
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", m_data.Path(), false));

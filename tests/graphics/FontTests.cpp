@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace FontTestSupport;
@@ -167,6 +170,57 @@ TEST_F(FontSystemTest, FontsLoadOnceByNameWithoutRegardToCase)
         EXPECT_EQ(error.GetMessage(), "FontSystem::LoadFont() was called on an already-loaded font (\"unit\")!");
         EXPECT_EQ(error.GetTitle(), "Internal Engine Error - Font System");
     }
+}
+
+// Counts the font definition files it opens.
+class DefinitionCountingTree : public HostFolderTree
+{
+public:
+    using HostFolderTree::HostFolderTree;
+
+    PlatformQuilFile* OpenFile(const QuilPath& fullPath, const BasicPath<>& path,
+                               std::ios_base::openmode mode) override
+    {
+        PlatformQuilFile* file = HostFolderTree::OpenFile(fullPath, path, mode);
+        if (file && fullPath.GetTextForm().ends_with(".fontdef"))
+            ++m_definitionsOpened;
+        return file;
+    }
+
+    std::atomic<int> m_definitionsOpened = 0;
+};
+
+TEST_F(FontSystemTest, ThreadsAskingForOneNewFontAtOnceShareOneLoad)
+{
+    FileTestSupport::TempFolder crowdFolder;
+    crowdFolder.Write("locale/fonts/Crowd_Common.fontdef", ReadBytes(QUIL_TEST_DATA_DIR "/fonts/Unit_Common.fontdef"));
+    auto* counting = new DefinitionCountingTree("GameDataPath", crowdFolder.Path(), false);
+    theFileSystem->AddFileTree("GameDataPath", counting);
+    WriteTexture("locale/fonts/Crowd_Common0", 100, 20);
+
+    constexpr int THREADS = 8;
+    std::latch start(THREADS);
+    std::atomic<int> failures = 0;
+    FontBitmap* fonts[THREADS] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < THREADS; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            try {
+                fonts[i] = theFontSystem->GetFont(FontDescriptor("Crowd", 0));
+            } catch (const QuilException&) {
+                ++failures;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(failures, 0);
+    ASSERT_NE(fonts[0], nullptr);
+    for (FontBitmap* font : fonts)
+        EXPECT_EQ(font, fonts[0]);
+    EXPECT_EQ(counting->m_definitionsOpened, 1);
+    EXPECT_FLOAT_EQ(fonts[0]->CalcStringRenderSize(UnicodeString("ab"), 10.0f).x, 14.0f);
 }
 
 TEST_F(FontSystemTest, TheDefaultFontIsTheEngineFontUntilOneIsSet)

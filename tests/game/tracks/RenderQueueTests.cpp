@@ -135,7 +135,10 @@ TEST(RenderQueue, OrderingGoesByPassThenDepthThenTexture)
         {{journal, "", 4, 1.0f, FakeTexture(0x2000)}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, true},
         {{journal, "", 4, 1.0f, nullptr}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, true, false},
         {{journal, "", 4, 1.0f, FakeTexture(0x1000)}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, false},
-        {{journal, "", 4, nan, nullptr}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, false},
+        {{journal, "", 4, nan, nullptr}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, true},
+        {{journal, "", 4, nan, nullptr}, {journal, "", 4, nan, FakeTexture(0x1000)}, true, false},
+        {{journal, "", 4, nan, FakeTexture(0x1000)}, {journal, "", 4, nan, FakeTexture(0x1000)}, false, false},
+        {{journal, "", 1, nan}, {journal, "", 2, -5.0f}, true, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(RenderQueue::RenderCommand::ShouldRenderBefore(&cases[i].a, &cases[i].b), cases[i].aBeforeB) << i;
@@ -173,6 +176,23 @@ TEST(RenderQueue, SortIsStableAndRenderDrawsInQueueOrder)
     EXPECT_EQ(journal.deleted, 0);
     queue.Clear();
     EXPECT_EQ(journal.deleted, 8);
+}
+
+TEST(RenderQueue, NaNDepthsSortAfterEveryNumberOfTheirPass)
+{
+    Journal journal;
+    RenderQueue queue;
+    const float nan = std::nanf("");
+    queue.Enqueue(new NamedCommand(journal, "nan 1", 2, nan));
+    queue.Enqueue(new NamedCommand(journal, "5", 2, 5.0f));
+    queue.Enqueue(new NamedCommand(journal, "-1", 2, -1.0f));
+    queue.Enqueue(new NamedCommand(journal, "nan earlier pass", 1, nan));
+    queue.Enqueue(new NamedCommand(journal, "nan 2", 2, nan));
+    queue.Enqueue(new NamedCommand(journal, "5 again", 2, 5.0f));
+    queue.Sort();
+    queue.Render();
+    EXPECT_EQ(journal.drawn, (std::vector<std::string>{"nan earlier pass", "-1", "5", "5 again", "nan 1", "nan 2"}));
+    queue.Clear();
 }
 
 TEST(RenderQueue, RemovingDeletesOnlyTheMatchingCommandsAndKeepsTheOrder)

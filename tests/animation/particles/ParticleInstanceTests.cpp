@@ -1,0 +1,288 @@
+#include "ParticleTestSupport.h"
+
+#include "core/EventConnection.h"
+#include "core/EventSystem.h"
+#include "platform/host/SoftwareGX.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ParticleTestSupport;
+
+namespace
+{
+class ParticleInstanceTest : public ParticleTest
+{
+protected:
+    // Plays the block on the test's emitter.
+    std::unique_ptr<ParticleEffectInstance> PlayBlock(const std::string& block, const NamedParams* params = nullptr,
+                                                      const std::string& variables = "")
+    {
+        m_effects.push_back(DefineBlock(block, variables));
+        const ParticleEffectDefinition* component = Component(*m_effects.back());
+        EXPECT_NE(component, nullptr) << RedText(m_log);
+        return component ? Play(*component, *m_emitter, params) : nullptr;
+    }
+
+    // How many particles each step of the given length spawned: those no
+    // older than the step.
+    std::vector<int> SpawnsPerStep(ParticleEffectInstance& instance, double step, int steps)
+    {
+        std::vector<int> spawns;
+        for (int i = 0; i < steps; ++i) {
+            instance.AdvanceTime(m_emitter.get(), step);
+            spawns.push_back(static_cast<int>(std::count_if(
+                instance.GetParticles().begin(), instance.GetParticles().end(),
+                [step](const Particle& particle) { return particle.m_age <= step * 1.000001; })));
+        }
+        return spawns;
+    }
+
+    void SetUp() override
+    {
+        ParticleTest::SetUp();
+        m_emitter = std::make_unique<EffectEmitter>(Vector2(0, 0), 0.0);
+    }
+    void TearDown() override
+    {
+        m_emitter.reset();
+        m_effects.clear();
+        ParticleTest::TearDown();
+    }
+
+    std::unique_ptr<EffectEmitter> m_emitter;
+    // Outlive the instances played from them.
+    std::vector<std::unique_ptr<EffectDefinition>> m_effects;
+};
+
+TEST_F(ParticleInstanceTest, ABurstSpawnsInItsFirstStepAndAgesByTheWholeStep)
+{
+    const auto burst = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 5 "
+                                 "EmitterEvents { SpawnParticles { count 10 } } }");
+    EXPECT_FALSE(burst->AdvanceTime(m_emitter.get(), 0.05));
+    ASSERT_EQ(burst->GetParticles().size(), 10u);
+    for (const Particle& particle : burst->GetParticles()) {
+        EXPECT_DOUBLE_EQ(particle.m_age, 0.05);
+        EXPECT_EQ(particle.m_lifespan, 5.0);
+        EXPECT_NE(particle.m_anim, nullptr);
+    }
+    EXPECT_FALSE(burst->AdvanceTime(m_emitter.get(), 0.05));
+    EXPECT_EQ(burst->GetParticles().size(), 10u);
+}
+
+TEST_F(ParticleInstanceTest, CountsRoundHalfUpAndNothingLeftFinishes)
+{
+    const std::pair<const char*, std::size_t> counts[] = {{"2.5", 3}, {"2.49", 2}, {"0", 0}, {"-3", 0}};
+    for (const auto& [count, particles] : counts) {
+        const auto instance = PlayBlock(std::string("{ Texture \"gfx/dot\" 1 ParticleLifespan 0.01 "
+                                                    "EmitterEvents { SpawnParticles { count ") +
+                                        count + " } } }");
+        EXPECT_EQ(instance->AdvanceTime(m_emitter.get(), 0.001), particles == 0) << count;
+        EXPECT_EQ(instance->GetParticles().size(), particles) << count;
+        EXPECT_TRUE(instance->AdvanceTime(m_emitter.get(), 0.05)) << count;
+    }
+    // No type to choose from: the burst makes nothing instead of failing.
+    const auto typeless = PlayBlock("{ Texture \"gfx/dot\" 0 EmitterEvents { SpawnParticles { count 4 } } }");
+    EXPECT_TRUE(typeless->AdvanceTime(m_emitter.get(), 0.05));
+    EXPECT_TRUE(typeless->GetParticles().empty());
+}
+
+TEST_F(ParticleInstanceTest, AWindowSpawnsAtItsRateWithTheFractionCarriedOver)
+{
+    const auto window = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 "
+                                  "EmitterEvents { SpawnParticles { duration 1 count 10 } } }");
+    EXPECT_EQ(SpawnsPerStep(*window, 0.05, 20),
+              (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(ParticleInstanceTest, SignalEventsFireInTheStepTheirDelayFallsInAndDoNotKeepTheEffect)
+{
+    std::vector<std::string> fired;
+    std::vector<int> counts;
+    EventConnection tick = theEventSystem->Register("OnTick", [&](const NamedParams& params) {
+        std::string name;
+        int count = 0;
+        params.GetParam("EventName", &name);
+        params.GetParam("Count", &count);
+        fired.push_back(name);
+        counts.push_back(count);
+    });
+    EventConnection late =
+        theEventSystem->Register("OnLate", [&](const NamedParams&) { fired.push_back("OnLate"); });
+    const auto signals = PlayBlock("{ EmitterEvents { SignalEvents { event \"OnTick\", int \"Count\" 3 "
+                                   "delay 0.04, event \"onTICK\" delay 0.05, event \"OnLate\" } } }");
+    EXPECT_TRUE(signals->AdvanceTime(m_emitter.get(), 0.05));
+    EXPECT_EQ(fired, (std::vector<std::string>{"OnTick", "onTICK"}));
+    EXPECT_EQ(counts, (std::vector<int>{3, 0}));
+    // The definition's own bag was not stamped.
+    EXPECT_EQ(signals->GetDefinition().GetSignalEvents()[0].m_params.GetParamCount(), 1u);
+    tick.Disconnect();
+    late.Disconnect();
+}
+
+TEST_F(ParticleInstanceTest, ALoopingEffectRerollsEachCycleAndStopsWhenTold)
+{
+    const std::string block = "{ Texture \"gfx/dot\" 1 RepeatTime 2 ParticleLifespan 100 "
+                              "EmitterEvents { SpawnParticles { duration 1 count [8, 16] } } }";
+    const auto loop = PlayBlock(block);
+    EXPECT_TRUE(loop->IsLooping());
+    // Steps of 1/8 s; the window's last edge counts a whole step.
+    const std::vector<int> firstCycle = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(SpawnsPerStep(*loop, 0.125, 16), firstCycle);
+    m_random = Random::MAX;
+    const std::vector<int> secondCycle = {2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(SpawnsPerStep(*loop, 0.125, 16), secondCycle);
+    EXPECT_EQ(loop->GetTime(), 2.0);
+
+    // Stopped halfway through the window: the cycle's emission still
+    // happens, and once its particles are gone the effect is done.
+    m_random = 0;
+    const auto stopped = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 2 ParticleLifespan 0.5 "
+                                   "EmitterEvents { SpawnParticles { duration 1 count 8 } } }");
+    EXPECT_EQ(SpawnsPerStep(*stopped, 0.125, 4), (std::vector<int>{1, 1, 1, 1}));
+    stopped->StopLoopingEffect();
+    EXPECT_FALSE(stopped->IsLooping());
+    std::vector<bool> finished;
+    for (int step = 5; step <= 13; ++step)
+        finished.push_back(stopped->AdvanceTime(m_emitter.get(), 0.125));
+    EXPECT_EQ(finished, (std::vector<bool>{false, false, false, false, false, false, false, true, true}));
+}
+
+TEST_F(ParticleInstanceTest, AStepEndingOnThePeriodNeverRunsTheNextCycleBackwards)
+{
+    int ticks = 0;
+    EventConnection tick = theEventSystem->Register("OnTick", [&ticks](const NamedParams&) { ++ticks; });
+    m_random = Random::MAX;
+    const auto loop = PlayBlock("{ RepeatTime [0.5, 1] EmitterEvents { SignalEvents { delay 0.1, event \"OnTick\" } } }");
+    loop->AdvanceTime(m_emitter.get(), 1.0);
+    EXPECT_EQ(ticks, 1);
+    // The next period is shorter than where the last step ended.
+    m_random = 0;
+    loop->AdvanceTime(m_emitter.get(), 0.25);
+    EXPECT_EQ(loop->GetRepeatTime(), 0.5);
+    EXPECT_EQ(loop->GetTime(), 0.25);
+    EXPECT_EQ(ticks, 2);
+    tick.Disconnect();
+}
+
+TEST_F(ParticleInstanceTest, ParticlesFollowTheEmitterByTheirFactorAboutTheCurrentEmitter)
+{
+    const auto follow = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 "
+                                  "ParticleEvents { MoveWithEmitter { age 0, moveWithEmitter 0.5 } } "
+                                  "EmitterEvents { SpawnParticles { speed 2 spawnOffsetAbsX 10 } } }");
+    follow->AdvanceTime(m_emitter.get(), 0.5);
+    ASSERT_EQ(follow->GetParticles().size(), 1u);
+    const Particle& particle = follow->GetParticles().front();
+    EXPECT_EQ(particle.m_position, Vector2(11, 0));
+
+    m_emitter->SetPosition(Vector2(10, 0));
+    follow->OnEmitterMove(Vector2(0, 0), Vector2(10, 0));
+    EXPECT_EQ(particle.m_position, Vector2(16, 0));
+    follow->OnEmitterRotate(0.0, 1.0);
+    EXPECT_NEAR(particle.m_position.x, 10 + 6 * std::cos(0.5), 1e-5);
+    EXPECT_NEAR(particle.m_position.y, 6 * std::sin(0.5), 1e-5);
+    EXPECT_NEAR(particle.m_velocity.x, 2 * std::cos(0.5), 1e-5);
+    EXPECT_FLOAT_EQ(particle.m_rotation, 0.5f);
+
+    // Handed to another emitter, whose giver is then gone: turns pivot
+    // about the new one.
+    auto giver = std::make_unique<EffectEmitter>(Vector2(0, 0), 0.0);
+    const auto handed = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 "
+                                  "ParticleEvents { MoveWithEmitter { age 0, moveWithEmitter 1 } } "
+                                  "EmitterEvents { SpawnParticles { } } }");
+    handed->AdvanceTime(giver.get(), 0.1);
+    EffectEmitter taker(Vector2(100, 0), 0.0);
+    handed->OnEmitterHandOver(&taker);
+    giver.reset();
+    EXPECT_EQ(handed->GetEmitter(), &taker);
+    handed->OnEmitterRotate(0.0, std::acos(-1.0));
+    EXPECT_NEAR(handed->GetParticles().front().m_position.x, 200.0f, 1e-3);
+}
+
+TEST_F(ParticleInstanceTest, TextComesFromThePlayBagOrTheDeclaredDefault)
+{
+    const std::string block = "{ TextString $Score font=\"Engine\" size=(40, 10) 1 TextString \"Fixed\" "
+                              "font=\"Engine\" size=(40, 10) 1 Texture \"gfx/dot\" 1 }";
+    const std::string variables = "$Score \"100\"";
+    NamedParams score;
+    score.SetParam("Score", LocalizedString("1200"));
+    NamedParams mistyped;
+    mistyped.SetParam("Score", std::string("1200"));
+    const std::pair<const NamedParams*, const char*> cases[] = {{&score, "1200"}, {&mistyped, "100"}, {nullptr, "100"}};
+    for (const auto& [params, text] : cases) {
+        const auto instance = PlayBlock(block, params, variables);
+        EXPECT_EQ(instance->GetStringForParticleTypeIndex(0), UnicodeString(text));
+        EXPECT_EQ(instance->GetStringForParticleTypeIndex(1), UnicodeString("Fixed"));
+        EXPECT_EQ(instance->GetStringForParticleTypeIndex(2), UnicodeString(""));
+    }
+}
+
+TEST_F(ParticleInstanceTest, ColoursComeFromTheBagAndAlphaKeysInWholeSteps)
+{
+    const std::string variables = "%Tint (0, 0, 0)";
+    NamedParams params;
+    params.SetParam("Tint", Rgba(200, 100, 50, 255));
+    const auto tinted = PlayBlock("{ ParticleEvents { RGB { age 0, rgb %Tint age 1, rgb (0, 0, 250) } "
+                                  "Alpha { age 0, alpha 255 age 1, alpha 0 } } }",
+                                  &params, variables);
+    EXPECT_EQ(tinted->GetRGBAForLifespanFraction(0.0f), Rgba(200, 100, 50, 255));
+    // 255 + trunc(0.3 * -255) = 179, the colour by the float rule.
+    EXPECT_EQ(tinted->GetRGBAForLifespanFraction(0.3f), Rgba(140, 70, 110, 179));
+    EXPECT_EQ(tinted->GetDefinition().GetRGBKeys()[0].m_color, Rgba(0, 0, 0, 255));
+    const auto plain = PlayBlock("{ }");
+    EXPECT_EQ(plain->GetRGBAForLifespanFraction(0.5f), Rgba::WHITE);
+}
+
+TEST_F(ParticleInstanceTest, EachBlendCodeSetsItsFactorPair)
+{
+    struct Case
+    {
+        const char* word;
+        GXBlendFactor source;
+        GXBlendFactor destination;
+    };
+    // The graphics layer names the destination's colour, as a source factor, SrcClr.
+    const Case cases[] = {
+        {"add", GXBlendFactor::SrcAlpha, GXBlendFactor::One},
+        {"alpha", GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+        {"burn", GXBlendFactor::SrcClr, GXBlendFactor::InvSrcAlpha},
+        {"overlay", GXBlendFactor::SrcClr, GXBlendFactor::One},
+        {"modulate", GXBlendFactor::SrcClr, GXBlendFactor::Zero},
+        {"modulate2x", GXBlendFactor::SrcClr, GXBlendFactor::SrcClr},
+    };
+    for (const Case& c : cases) {
+        const auto instance = PlayBlock(std::string("{ BlendMode ") + c.word + " }");
+        instance->DrawVisibleAspects();
+        EXPECT_EQ(theGX->GetBlendSource(), c.source) << c.word;
+        EXPECT_EQ(theGX->GetBlendDestination(), c.destination) << c.word;
+    }
+}
+
+TEST_F(ParticleInstanceTest, TheNewestParticleUnderAPointIsFoundAndCanBeDeleted)
+{
+    const auto pair = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { "
+                                "SpawnParticles { } SpawnParticles { spawnOffsetAbsX 8 } } }");
+    pair->AdvanceTime(m_emitter.get(), 0.01);
+    ASSERT_EQ(pair->GetParticles().size(), 2u);
+    const Particle* older = &pair->GetParticles().front();
+    const Particle* newer = &pair->GetParticles().back();
+    // Each covers its 16 x 16 picture, left and top edges included.
+    const std::pair<Vector2, const Particle*> points[] = {
+        {Vector2(4, 0), newer}, {Vector2(-8, -8), older}, {Vector2(8, 0), newer},
+        {Vector2(16, 0), nullptr}, {Vector2(4, 8), nullptr}};
+    for (const auto& [point, particle] : points)
+        EXPECT_EQ(pair->GetParticleAtPosition(point), particle) << point;
+
+    Particle stranger;
+    pair->DeleteParticle(&stranger);
+    EXPECT_EQ(pair->GetParticles().size(), 2u);
+    pair->DeleteParticle(pair->GetParticleAtPosition(Vector2(4, 0)));
+    EXPECT_EQ(pair->GetParticleAtPosition(Vector2(4, 0)), older);
+    EXPECT_EQ(pair->GetParticles().size(), 1u);
+}
+}
