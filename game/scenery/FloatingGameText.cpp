@@ -7,6 +7,7 @@
 #include "graphics/PlatformRenderer.h"
 #include "graphics/RendererSubsystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -120,7 +121,9 @@ void FloatingGameText::DrawString(const UnicodeString& line, const Vector2& posi
         alpha = m_elapsed / fadeTime;
     else if (m_elapsed > m_lifetime - fadeTime)
         alpha = (m_lifetime - m_elapsed) / fadeTime;
-    const uint8_t alphaByte = static_cast<uint8_t>(255.0 * alpha);
+    // A lifetime set below zero would leave the fade outside 0 to 1 for the
+    // one draw before the scene deletes the text.
+    const uint8_t alphaByte = static_cast<uint8_t>(255.0 * std::clamp(alpha, 0.0, 1.0));
     const Rgba shadowColour(0, 0, 0, alphaByte);
     const Rgba textColour(m_tint.r, m_tint.g, m_tint.b, alphaByte);
 

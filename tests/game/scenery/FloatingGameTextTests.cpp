@@ -193,7 +193,7 @@ TEST_F(FloatingGameTextTest, TheTextDriftsAndGrowsOverItsLifeAndEndsExactlyAtIt)
     }
 }
 
-TEST_F(FloatingGameTextTest, ALifetimeOfZeroKeepsTheStartAndEndsAtOnce)
+TEST_F(FloatingGameTextTest, ALifetimeOfZeroKeepsTheStartAndEndsAtOnceAndOneBelowZeroIsTransparent)
 {
     ScopedGameVar lifetime("FloatingGameTextLifetime", "0");
     FloatingGameText text(Vector2(50, 60), UnicodeString("A"), Rgba::WHITE);
@@ -201,6 +201,14 @@ TEST_F(FloatingGameTextTest, ALifetimeOfZeroKeepsTheStartAndEndsAtOnce)
     EXPECT_EQ(text.EvaluatePositionForTime(0.0, Vector2(50, 60)), Vector2(50, 60));
     DrawFrame({&text});
     EXPECT_FLOAT_EQ(TakeQuads().at(1).size.x, 24.0f);
+
+    // Below zero the one draw before the scene deletes it is transparent.
+    ScopedGameVar negative("FloatingGameTextLifetime", "-1");
+    FloatingGameText early(Vector2(50, 60), UnicodeString("A"), Rgba::WHITE);
+    early.Update(0.1);
+    EXPECT_TRUE(early.ShouldDestroy());
+    DrawFrame({&early});
+    EXPECT_EQ(TakeQuads().at(1).colour.a, 0);
 }
 
 TEST_F(FloatingGameTextTest, TheFadeFollowsTheFadeTimeReadAtEveryDraw)
