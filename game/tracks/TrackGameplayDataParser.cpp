@@ -29,10 +29,6 @@ std::string FloatText(float value)
     return stream.str();
 }
 
-bool IsSpeedKnown(const TrackVert& vert)
-{
-    return vert.IsSpeedSetByUser() || vert.GetSpeed() != 0.0f;
-}
 }
 
 TrackGameplayDataParser::TrackGameplayDataParser(Track& track, const std::vector<TrackSection*>& endingSections,
@@ -194,7 +190,7 @@ void TrackGameplayDataParser::PropagateSpeedsAlongBranch(TrackSection* section)
 
     std::vector<const TrackSection*> walked{section};
     TrackSection* end = section;
-    while (!IsSpeedKnown(*end->GetEndTrackVert()) && end->GetNextTrackSection() &&
+    while (!end->GetEndTrackVert()->IsSpeedKnown() && end->GetNextTrackSection() &&
            std::find(walked.begin(), walked.end(), end->GetNextTrackSection()) == walked.end()) {
         end = end->GetNextTrackSection();
         walked.push_back(end);

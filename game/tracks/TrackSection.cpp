@@ -18,10 +18,6 @@ Vector2 FlatDifference(const TrackVert& from, const TrackVert& to)
     return Vector2(to.GetPosition().x - from.GetPosition().x, to.GetPosition().y - from.GetPosition().y);
 }
 
-bool IsSpeedKnown(const TrackVert& vert)
-{
-    return vert.IsSpeedSetByUser() || vert.GetSpeed() != 0.0f;
-}
 
 // A segment of no length is evaluated at its start, never divided by.
 float FractionAlong(float distance, float length)
@@ -81,11 +77,11 @@ void TrackSection::CalcSegmentLengths()
 
 void TrackSection::PropagateStartEndTrackVertSpeeds()
 {
-    if (!IsSpeedKnown(*m_verts.front())) {
+    if (!m_verts.front()->IsSpeedKnown()) {
         theLog->Printf(Rgba::RED, "Section %s speed not set at start.", m_name.c_str());
         return;
     }
-    if (!IsSpeedKnown(*m_verts.back())) {
+    if (!m_verts.back()->IsSpeedKnown()) {
         theLog->Printf(Rgba::RED, "Section %s speed not set at end.", m_name.c_str());
         return;
     }

@@ -12,6 +12,8 @@ public:
     const Vector3& GetPosition() const { return m_position; }
     float GetSpeed() const { return m_speed; }
     bool IsSpeedSetByUser() const { return m_isSpeedSetByUser; }
+    // Unset speeds are 0 until defaults or interpolation fill them.
+    bool IsSpeedKnown() const { return m_isSpeedSetByUser || m_speed != 0.0f; }
 
     // A speed the gameplay data names for this vertex.
     void UserSetSpeed(float speed)
