@@ -12,8 +12,10 @@
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainPusher.h"
 #include "game/trains/TrainPusherThatHovers.h"
+#include "graphics/FontSystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
+#include "platform/host/GXRecorder.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/SoftwareGX.h"
 #include "profiles/Zarel3ProfileData.h"
@@ -35,7 +37,7 @@ namespace
 {
 // The game's own data folder, with a fixture track beside it, the ball sets
 // and every service a train's pieces draw through.
-class PusherDataTest : public testing::Test
+class TrainDataTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -90,7 +92,7 @@ protected:
     FileTestSupport::TempFolder m_fixtures;
 };
 
-TEST_F(PusherDataTest, EveryPusherAnimationIsInTheDataAndTheDeathsPlayOnce)
+TEST_F(TrainDataTest, EveryPusherAnimationIsInTheDataAndTheDeathsPlayOnce)
 {
     for (const char* name :
          {"PusherWalk", "PusherPushBack1", "PusherPushBack2", "PusherPushBack3", "PusherDeath", "PusherFinalWalk",
@@ -114,7 +116,7 @@ TEST_F(PusherDataTest, EveryPusherAnimationIsInTheDataAndTheDeathsPlayOnce)
     EXPECT_NE(theTextureManager->GetTextureForName(TrainPiece::HIGHLIGHT_TEXTURE, nullptr, false), nullptr);
 }
 
-TEST_F(PusherDataTest, APusherPushesThreeBallsOneHighlightedOneHidden)
+TEST_F(TrainDataTest, APusherPushesThreeBallsOneHighlightedOneHidden)
 {
     // A gentle bend (the file's y runs up the screen), sinking a little so
     // that each piece draws over the one ahead, whatever the textures'
@@ -168,5 +170,31 @@ TEST_F(PusherDataTest, APusherPushesThreeBallsOneHighlightedOneHidden)
         }
     }
     EXPECT_TRUE(GoldenImage::Matches("pusher_and_balls", rgb, 320, 128));
+}
+
+TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
+{
+    theFontSystem.Create();
+    theFontSystem->Startup();
+    GXRecorder recorder;
+    theGX->SetRecorder(&recorder);
+    TrainBall ball(GamePieceFlavor::GetSpecificFlavor("red"));
+    ball.DebugDraw();
+    EXPECT_TRUE(recorder.GetPrimitives().empty());
+
+    ball.OrphanFromPusher();
+    ball.DebugDraw();
+    theGX->SetRecorder(nullptr);
+    theFontSystem->Shutdown();
+    theFontSystem.DoDestroy();
+    // One glyph in black, one pixel down and right, then in red.
+    const std::vector<GXRecorder::Primitive>& glyphs = recorder.GetPrimitives();
+    ASSERT_EQ(glyphs.size(), 2u);
+    const GXRecorder::Vertex& shadow = glyphs[0].vertices.at(0);
+    const GXRecorder::Vertex& text = glyphs[1].vertices.at(0);
+    EXPECT_EQ((std::vector<int>{shadow.colour0.r, shadow.colour0.g, shadow.colour0.b}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{text.colour0.r, text.colour0.g, text.colour0.b}), (std::vector<int>{255, 0, 0}));
+    EXPECT_NEAR(shadow.x - text.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(shadow.y - text.y, 1.0f, 1e-4f);
 }
 }
