@@ -61,7 +61,14 @@ TheGame::TheGame()
 
 void TheGame::Startup()
 {
+    m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
     RegisterCommands();
+}
+
+void TheGame::Shutdown()
+{
+    // The time system shuts down after the game and takes its clocks with it.
+    m_gameClock.SetParentClock(nullptr);
 }
 
 void TheGame::ThreadedLoadAfterStartup()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/AutoRegisteringSubsystem.h"
+#include "core/Clock.h"
 #include "core/SubsystemImplementation.h"
 
 // The game subsystem: boots the game and runs its flow each frame. It draws
@@ -14,15 +15,19 @@ public:
     // Reads the game's definition files. A broken file ends the program
     // with a report of the reader's message (file, line and key).
     void ThreadedLoadAfterStartup() override;
-    void Shutdown() override {}
+    void Shutdown() override;
     void Update() override;
 
     // The game's console commands; the command system is running by then.
     void RegisterCommands();
 
+    // Paces play; hangs below the application clock once the game has started.
+    Clock& GetGameClock() { return m_gameClock; }
+
 private:
     // The sounds go to the sound kit once every threaded load is done.
     bool m_haveSoundsBeenCommitted = false;
+    Clock m_gameClock{nullptr};
 };
 
 extern AutoRegisteringSubsystem<TheGame> theGame;

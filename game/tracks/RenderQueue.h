@@ -47,6 +47,9 @@ public:
     // Compared without regard to case; commands without a group stay.
     void RemoveGroup(const std::string& group);
 
+    // In enqueue order until sorted.
+    const std::vector<RenderCommand*>& GetCommands() const { return m_commands; }
+
 private:
     std::vector<RenderCommand*> m_commands;
 };

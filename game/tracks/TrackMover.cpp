@@ -1,0 +1,266 @@
+#include "game/tracks/TrackMover.h"
+
+#include "animation/AnimInstance.h"
+#include "animation/AnimSequence.h"
+#include "animation/AnimSystem.h"
+#include "console/GameVarBool.h"
+#include "console/GameVarStreamableType.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "core/NamedParams.h"
+#include "game/flow/TheGame.h"
+#include "game/tracks/TrackSection.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+GameVarFloat gv_shadowPower("ShadowPower", 0.6f, GameVar::ARCHIVE, "(No description)");
+
+namespace
+{
+GameVarBool gv_showMoverDebug("ShowMoverDebug", false, GameVar::DONT_ARCHIVE, "(No description)");
+GameVarFloat gv_ballReflectionAlpha("BallReflectionAlpha", 0.5f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_ballReflectionOffset("BallReflectionOffset", 0.333f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_angleSpeedMultiplierMaxAngle("AngleSpeedMultiplierMaxAngle", 25.0f, GameVar::ARCHIVE,
+                                             "(No description)");
+GameVarFloat gv_velocityTurnSpeedMultiplierNormalSpeed("VelocityTurnSpeedMultiplierNormalSpeed", 30.0f,
+                                                       GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_maxTurnSpeedInDegreesPerSecond("MaxTurnSpeedInDegreesPerSecond", 120.0f, GameVar::ARCHIVE,
+                                               "(No description)");
+
+// The integer part of the value, wrapped into a byte as the drawing colours are.
+uint8_t ToByte(float value)
+{
+    return static_cast<uint8_t>(static_cast<int>(value));
+}
+}
+
+const Texture* TrackMover::TrackMoverAnimRenderCommand::GetTexture() const
+{
+    return m_pass == RENDER_PASS_REFLECTIONS ? m_mover->GetReflectionTexture() : m_mover->GetDrawTexture();
+}
+
+TrackMover::TrackMover(const std::string& effectName) : m_effectName(effectName), m_emitter(Vector2::ZERO, 0.0) {}
+
+TrackMover::~TrackMover()
+{
+    theAnimSystem->DestroyInstance(m_animInstance);
+    if (!m_effectName.empty())
+        HandOverEffects();
+}
+
+void TrackMover::HandOverEffects()
+{
+    m_emitter.StopEmitting();
+    NamedParams params;
+    params.SetParam("EffectEmitter", &m_emitter);
+    theEventSystem->Fire("TakeEffect", &params);
+}
+
+float TrackMover::GetScale() const
+{
+    return m_trackPos.GetScale();
+}
+
+float TrackMover::GetDrawScale() const
+{
+    return m_trackPos.GetScale();
+}
+
+float TrackMover::GetDepth() const
+{
+    return m_trackPos.GetPosition3().z;
+}
+
+const Texture* TrackMover::GetDrawTexture() const
+{
+    return m_animInstance->GetTexture();
+}
+
+Rgba TrackMover::GetTint(bool reflection) const
+{
+    const uint8_t c = ToByte(255.0f * (1.0f - gv_shadowPower.Get() * m_occlusion));
+    return Rgba(c, c, c, reflection ? 128 : 255);
+}
+
+void TrackMover::SetAnimation(const std::string& name)
+{
+    if (!m_animInstance) {
+        m_animInstance = theAnimSystem->Play(name, nullptr);
+        if (!m_animInstance) {
+            theLog->Printf(Rgba::RED, "Track mover: unknown animation '%s'.\n", name.c_str());
+            return;
+        }
+        m_animInstance->PickRandomFrame();
+    } else {
+        const AnimSequence* sequence = theAnimSystem->PickSequence(name);
+        if (!sequence) {
+            theLog->Printf(Rgba::RED, "Track mover: unknown animation '%s'.\n", name.c_str());
+            return;
+        }
+        const double time = m_animInstance->GetTime();
+        m_animInstance->SetSequence(*sequence);
+        m_animInstance->SetTime(time);
+    }
+    std::vector<AnimSequence*> sequences;
+    m_animInstance->GetListOfAnimations(sequences);
+    // Only placements move the animation, never a clock.
+    m_animInstance->Stop();
+    for (const AnimSequence* sequence : sequences)
+        sequence->MarkRegistered();
+    m_radius = GetRadiusFromAnim();
+}
+
+float TrackMover::GetRadiusFromAnim()
+{
+    const Texture* texture = m_animInstance ? m_animInstance->GetTexture() : nullptr;
+    return texture ? texture->GetSize().x * 0.5f : 0.0f;
+}
+
+void TrackMover::SetTrackPos(const TrackPos& pos)
+{
+    if (m_animInstance) {
+        const float travelled =
+            m_trackPos.GetLengthFrom(pos, TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES);
+        if (travelled < TrackPos::NOT_FOUND_LENGTH) {
+            // Without a drawn size the step would be infinite.
+            if (m_radius != 0.0f) {
+                const float advance = travelled / (pos.GetScale() * GetAnimationRadiusMovementModifier() * m_radius);
+                const AnimSequence& sequence = *m_animInstance->GetSequence();
+                const unsigned before = sequence.GetFrame(m_animInstance->GetTime());
+                m_animInstance->SetTime(m_animInstance->GetTime() + advance);
+                if (before > sequence.GetFrame(m_animInstance->GetTime()))
+                    OnAnimationLooped();
+            }
+            UpdateRotation(travelled);
+        }
+    }
+    m_trackPos = pos;
+    m_emitter.SetPosition(GetPos());
+    if (!m_hasRotation) {
+        m_rotation = m_trackPos.GetOrientationDegrees();
+        m_hasRotation = true;
+    }
+    UpdateRenderPass();
+}
+
+void TrackMover::UpdateRotation(float travelled)
+{
+    const float target = m_trackPos.GetOrientationDegrees();
+    const float diff = target - m_rotation;
+    float sign = diff < 0.0f ? -1.0f : 1.0f;
+    float angle = std::fabs(diff);
+    if (angle > 180.0f) {
+        sign = -sign;
+        angle = 360.0f - angle;
+    }
+    const float sharpness = std::clamp(angle / gv_angleSpeedMultiplierMaxAngle.Get(), 0.0f, 1.0f);
+    const float step = gv_maxTurnSpeedInDegreesPerSecond.Get() * sharpness *
+                       (std::fabs(travelled) / gv_velocityTurnSpeedMultiplierNormalSpeed.Get());
+    if (step > angle) {
+        m_rotation = target;
+        return;
+    }
+    m_rotation = std::fmod(m_rotation + sign * step, 360.0f);
+    if (m_rotation < 0.0f)
+        m_rotation += 360.0f;
+}
+
+void TrackMover::UpdateRenderPass()
+{
+    const SceneRenderPass oldPass = m_renderPass;
+    if (const TrackSection* section = m_trackPos.GetTrackSection()) {
+        const float drawnRadius = m_radius * GetDrawScale();
+        TrackPos ahead = m_trackPos;
+        ahead.Move(drawnRadius);
+        TrackPos behind = m_trackPos;
+        behind.Move(-drawnRadius);
+        const TrackSection* samples[] = {behind.GetTrackSection(), section, ahead.GetTrackSection()};
+
+        m_isUnderwater = section->IsUnderwater();
+        int occluded = 0;
+        bool allUnshootable = true;
+        for (const TrackSection* sample : samples) {
+            occluded += sample && sample->IsOccluded();
+            allUnshootable = allUnshootable && sample && sample->IsUnshootable();
+        }
+        m_targetOcclusion = occluded / 3.0f;
+        SetIsShootable(!allUnshootable);
+
+        // A quarter of the drawn radius at the mover's speed; without a
+        // drawn size there is nothing to ease over.
+        if (drawnRadius != 0.0f) {
+            const float tau = 0.25f * drawnRadius / std::fabs(m_velocity);
+            const float step = static_cast<float>(theGame->GetGameClock().GetLastDeltaSeconds());
+            const float k = std::min(tau, step) / tau;
+            m_occlusion = k * m_targetOcclusion + (1.0f - k) * m_occlusion;
+        }
+    }
+    if (m_isUnderwater)
+        m_renderPass = RENDER_PASS_BACKGROUND_BALLS;
+    else if (m_targetOcclusion > 0.0f)
+        m_renderPass = RENDER_PASS_MIDGROUND_BALLS;
+    else
+        m_renderPass = RENDER_PASS_FOREGROUND_BALLS;
+    if (m_renderPass != oldPass && oldPass != -1)
+        OnChangeLayers();
+}
+
+void TrackMover::OnChangeLayers()
+{
+    if (m_effectName.empty())
+        return;
+    HandOverEffects();
+    m_emitter.PlayEffect(m_effectName, nullptr);
+}
+
+void TrackMover::Update(double deltaSeconds)
+{
+    if (!m_hasStartedEffect) {
+        m_emitter.PlayEffect(m_effectName, nullptr);
+        m_hasStartedEffect = true;
+    }
+    m_emitter.AdvanceTime(deltaSeconds);
+}
+
+void TrackMover::EnqueueDraw(RenderQueue& queue) const
+{
+    queue.Enqueue(new TrackMoverDrawTracerRenderCommand(*this, &TrackMover::DrawTracer, RENDER_PASS_TRACK_EFFECTS,
+                                                        0.0f, ""));
+    if (!m_animInstance || m_trackPos.IsOffStart() || m_trackPos.IsOffEnd())
+        return;
+    if (!m_isUnderwater && GetReflectionTexture())
+        queue.Enqueue(new TrackMoverAnimRenderCommand(this, RENDER_PASS_REFLECTIONS));
+    queue.Enqueue(new TrackMoverAnimRenderCommand(this, m_renderPass));
+}
+
+void TrackMover::Draw(SceneRenderPass pass) const
+{
+    const bool reflection = pass == RENDER_PASS_REFLECTIONS;
+    const Texture* texture = reflection ? GetReflectionTexture() : GetDrawTexture();
+    if (!texture)
+        return;
+    const float scale = GetDrawScale();
+    const float diameter = 2.0f * scale * m_radius;
+    Rgba colour = GetTint(false);
+    Vector2 offset = Vector2::ZERO;
+    Vector2 size = texture->GetSize() * scale;
+    if (reflection) {
+        colour.a = ToByte(255.0f * gv_ballReflectionAlpha.Get());
+        offset = Vector2(0.0f, gv_ballReflectionOffset.Get() * diameter);
+        size = -size;
+    }
+    theRenderer->DrawTexturedRectCentered2d(*texture, GetPos() + GetDrawOffset() + offset, size, GetDrawRotation(),
+                                            Vector2(1.0f, 1.0f), colour);
+    if (gv_showMoverDebug.Get()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", m_velocity);
+        theRenderer->XYPrintString(GetPos() - Vector2(m_radius, m_radius), text, Rgba::WHITE, 16.0f, 0.0f);
+        DebugDraw();
+    }
+}

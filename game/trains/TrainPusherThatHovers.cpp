@@ -1,0 +1,6 @@
+#include "game/trains/TrainPusherThatHovers.h"
+
+TrainPusherThatHovers::TrainPusherThatHovers()
+{
+    SetAnimation("PusherHover");
+}

@@ -1,0 +1,200 @@
+#include "animation/AnimSequence.h"
+#include "animation/AnimSystem.h"
+#include "animation/EffectSystem.h"
+#include "core/Random.h"
+#include "files/FileSystem.h"
+#include "game/results/StatsManager.h"
+#include "game/tracks/RenderQueue.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackParser.h"
+#include "game/tracks/TrackSection.h"
+#include "game/trains/GamePieceFlavor.h"
+#include "game/trains/TrainBall.h"
+#include "game/trains/TrainPusher.h"
+#include "game/trains/TrainPusherThatHovers.h"
+#include "graphics/FontSystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "platform/host/GXRecorder.h"
+#include "platform/host/HostFolderTree.h"
+#include "platform/host/SoftwareGX.h"
+#include "profiles/Zarel3ProfileData.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/files/FileTestSupport.h"
+#include "tests/game/tracks/MoverTestSupport.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogEntry;
+using ConsoleTestSupport::LogRecorder;
+
+namespace
+{
+// The game's own data folder, with a fixture track beside it, the ball sets
+// and every service a train's pieces draw through.
+class TrainDataTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Random::SetSourceForTesting([] { return 0; });
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", m_fixtures.Path(), false));
+        theRenderer.DoCreate();
+        theRenderer->Startup();
+        theTextureManager.DoCreate();
+        theAnimSystem.DoCreate();
+        theAnimSystem->RegisterAnims();
+        theAnimSystem.SetDoneWithThreadedLoad(true);
+        theEffectSystem.DoCreate();
+        theStats.DoCreate();
+        theStats->Startup();
+        theZarel3ProfileData.DoCreate();
+        theZarel3ProfileData->Startup();
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    }
+
+    void TearDown() override
+    {
+        GamePieceFlavor::UnloadForTesting();
+        theZarel3ProfileData->Shutdown();
+        theZarel3ProfileData.DoDestroy();
+        theStats->Shutdown();
+        theStats.DoDestroy();
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
+        theAnimSystem->Shutdown();
+        theAnimSystem.DoDestroy();
+        theTextureManager->Shutdown();
+        theTextureManager.DoDestroy();
+        theRenderer->Shutdown();
+        theRenderer.DoDestroy();
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        Random::SetSourceForTesting(nullptr);
+    }
+
+    static std::vector<std::string> RedLines(LogRecorder& log)
+    {
+        std::vector<std::string> red;
+        for (const LogEntry& entry : log.Take())
+            if (entry.colour == "red")
+                red.push_back(entry.text);
+        return red;
+    }
+
+    FileTestSupport::TempFolder m_fixtures;
+};
+
+TEST_F(TrainDataTest, EveryPusherAnimationIsInTheDataAndTheDeathsPlayOnce)
+{
+    for (const char* name :
+         {"PusherWalk", "PusherPushBack1", "PusherPushBack2", "PusherPushBack3", "PusherDeath", "PusherFinalWalk",
+          "PusherFinalPushBack1", "PusherFinalPushBack2", "PusherFinalPushBack3", "PusherFinalDeath", "PusherHover"}) {
+        const AnimSequence* sequence = theAnimSystem->PickSequence(name);
+        ASSERT_NE(sequence, nullptr) << name;
+        EXPECT_TRUE(sequence->IsValidSequence()) << name;
+    }
+    EXPECT_FALSE(theAnimSystem->PickSequence("PusherDeath")->IsLooping());
+    EXPECT_FALSE(theAnimSystem->PickSequence("PusherFinalDeath")->IsLooping());
+    // Played backwards from its end and forwards into the walk: a looping
+    // one would wrap to its first frame at once.
+    EXPECT_FALSE(theAnimSystem->PickSequence("PusherPushBack1")->IsLooping());
+
+    LogRecorder log;
+    TrainPusher pusher(false);
+    TrainPusher finalPusher(true);
+    TrainPusherThatHovers hoverer;
+    TrainBall ball(GamePieceFlavor::GetSpecificFlavor("red"));
+    EXPECT_TRUE(RedLines(log).empty());
+    EXPECT_NE(theTextureManager->GetTextureForName(TrainPiece::HIGHLIGHT_TEXTURE, nullptr, false), nullptr);
+}
+
+TEST_F(TrainDataTest, APusherPushesThreeBallsOneHighlightedOneHidden)
+{
+    // A gentle bend (the file's y runs up the screen), sinking a little so
+    // that each piece draws over the one ahead, whatever the textures'
+    // addresses (without a range of scales the height changes no size).
+    m_fixtures.Write("bend.zr3trk", TrackTestSupport::Verts({"20 -92 10", "80 -70 8", "140 -60 6", "200 -62 4",
+                                                             "260 -76 2", "310 -96 0"}) +
+                                        TrackTestSupport::Sections({{"A", "0 1 2 3 4 5"}}));
+    TrackParser parser(QuilPath("GameDataPath", "bend.zr3trk"));
+    Track track(parser, Track::CREATION_MODE_NORMAL);
+    const TrackSection* section = track.GetTrackSectionByName("A");
+    ASSERT_NE(section, nullptr);
+    const auto place = [section](TrainPiece& piece, float distance) {
+        TrackPos pos(section);
+        pos.Move(distance);
+        piece.SetTrackPos(pos);
+    };
+
+    // Built as a level loads them: their textures in one registration batch.
+    theTextureManager->BeginRegistration(1);
+    TrainPusher pusher(false);
+    TrainBall blue(GamePieceFlavor::GetSpecificFlavor("blue"));
+    TrainBall green(GamePieceFlavor::GetSpecificFlavor("green"));
+    TrainBall red(GamePieceFlavor::GetSpecificFlavor("red"));
+    theTextureManager->EndRegistration();
+    theTextureManager->CommitRegistration();
+    place(pusher, 60.0f);
+    place(blue, 92.0f);
+    place(green, 124.0f);
+    place(red, 156.0f);
+    blue.SetHighlighted(true);
+    green.Hide();
+
+    theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 320.0f, 128.0f);
+    theGX->SetViewport(0, 0, 320, 128, 0, 1);
+    theGX->SetScissor(0, 0, 320, 128);
+    theGX->FillFrameBuffer(GXColor{196, 170, 120, 255});
+    RenderQueue queue;
+    for (const TrainPiece* piece : std::vector<const TrainPiece*>{&pusher, &blue, &green, &red})
+        piece->EnqueueDraw(queue);
+    // As on a map without reflections.
+    queue.RemovePass(RENDER_PASS_REFLECTIONS);
+    queue.Sort();
+    queue.Render();
+    queue.Clear();
+
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const uint32_t pixel = theGX->GetPixel(x, y);
+            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+        }
+    }
+    EXPECT_TRUE(GoldenImage::Matches("pusher_and_balls", rgb, 320, 128));
+}
+
+TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
+{
+    theFontSystem.Create();
+    theFontSystem->Startup();
+    GXRecorder recorder;
+    theGX->SetRecorder(&recorder);
+    TrainBall ball(GamePieceFlavor::GetSpecificFlavor("red"));
+    ball.DebugDraw();
+    EXPECT_TRUE(recorder.GetPrimitives().empty());
+
+    ball.OrphanFromPusher();
+    ball.DebugDraw();
+    theGX->SetRecorder(nullptr);
+    theFontSystem->Shutdown();
+    theFontSystem.DoDestroy();
+    // One glyph in black, one pixel down and right, then in red.
+    const std::vector<GXRecorder::Primitive>& glyphs = recorder.GetPrimitives();
+    ASSERT_EQ(glyphs.size(), 2u);
+    const GXRecorder::Vertex& shadow = glyphs[0].vertices.at(0);
+    const GXRecorder::Vertex& text = glyphs[1].vertices.at(0);
+    EXPECT_EQ((std::vector<int>{shadow.colour0.r, shadow.colour0.g, shadow.colour0.b}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{text.colour0.r, text.colour0.g, text.colour0.b}), (std::vector<int>{255, 0, 0}));
+    EXPECT_NEAR(shadow.x - text.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(shadow.y - text.y, 1.0f, 1e-4f);
+}
+}
