@@ -6,10 +6,12 @@
 #include "core/NamedParams.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/TrackMover.h"
+#include "graphics/FontSystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/FontTestSupport.h"
 #include "tests/game/tracks/MoverTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +370,43 @@ TEST_F(MarkedTrackTest, TheMirrorImageIsFaintOffsetAndFlipped)
         EXPECT_NEAR(flipped.x - mirror.centre.x, picture.corners[i].x - picture.centre.x, 1e-3f) << i;
         EXPECT_NEAR(flipped.y - mirror.centre.y, picture.corners[i].y - picture.centre.y, 1e-3f) << i;
     }
+}
+
+TEST_F(MarkedTrackTest, TheDebugTextShowsTheVelocityInEveryPassDrawn)
+{
+    // The game's engine font is the default font.
+    for (const char* file : {"Engine_Common.fontdef", "Engine_Common0.tpl"})
+        m_data.Write(std::string("locale/fonts/") + file,
+                     FontTestSupport::ReadBytes(std::string(QUIL_SOURCE_DIR "/data/locale/fonts/") + file));
+    theFontSystem.Create();
+    theFontSystem->Startup();
+    theRenderer->Startup();
+    auto mover = Rolling();
+    mover->m_reflection = true;
+    mover->SetVelocity(-12.34f);
+    mover->SetTrackPos(At("A", 40));
+
+    std::vector<size_t> quads;
+    for (bool debug : {false, true}) {
+        theGameVarManager->FindGameVar("ShowMoverDebug")->SetFromString(debug ? "true" : "false");
+        GXRecorder recorder;
+        theGX->SetRecorder(&recorder);
+        RenderQueue queue;
+        mover->EnqueueDraw(queue);
+        queue.Sort();
+        queue.Render();
+        queue.Clear();
+        theGX->SetRecorder(nullptr);
+        quads.push_back(recorder.GetPrimitives().size());
+    }
+    theGameVarManager->FindGameVar("ShowMoverDebug")->SetFromString("false");
+    theRenderer->Shutdown();
+    theFontSystem->Shutdown();
+    theFontSystem.DoDestroy();
+
+    // "-12.3" is five glyphs, printed with the mirror image and the picture.
+    EXPECT_EQ(quads[0], 2u);
+    EXPECT_EQ(quads[1], 2u + 2u * 5u);
 }
 
 TEST(TrackMoverGameVars, RegisterWithTheirDefaultsAndArchiveFlags)
