@@ -172,11 +172,14 @@ TEST_F(TrackDataTest, OnTheOasisTrackATracerRunsToTheEndsAndBlockersRollToTheirL
     theTextureManager->CommitRegistration();
 
     LogRecorder log;
+    TrackTestSupport::EventRecorder handovers({"TakeEffect"});
     TrackTracer tracer(track.get());
     int steps = 0;
     for (; !tracer.IsDone() && steps < 200; ++steps)
         tracer.Update(0.05);
     EXPECT_TRUE(tracer.IsDone());
+    // Both starts merge and then fork into two ending legs: four trails.
+    EXPECT_EQ(handovers.Take().size(), 4u);
     for (const LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "yellow") << entry.text;
 
