@@ -125,6 +125,19 @@ TEST_F(TrackMoverTest, TheAnimationRollsByDistanceAndReportsEachLoopForwards)
     EXPECT_NEAR(mover->m_animInstance->GetTime(), 0.5, 1e-4);
 }
 
+TEST_F(TrackMoverTest, TheRollIsMeasuredInRadiiAtTheNewPlacesScale)
+{
+    // Rising from height 0 (scale 1) to 10 (scale 2).
+    Build(Verts({"0 0 0", "100 0 10"}) + Sections({{"A", "0 1"}}), "MinScale 1\nMaxScale 2\n");
+    auto mover = Rolling();
+    mover->SetTrackPos(At("A", 10));
+    const TrackPos next = At("A", 60);
+    ASSERT_FLOAT_EQ(next.GetScale(), 1.6f);
+    mover->SetTrackPos(next);
+    EXPECT_NEAR(mover->m_animInstance->GetTime(), 50.0 / (1.6 * 10.0), 1e-4);
+    EXPECT_FLOAT_EQ(mover->GetRadius(), 16.0f);
+}
+
 TEST_F(TrackMoverTest, AnUnknownAnimationIsReportedAndTheMoverRunsWithoutOne)
 {
     Build(Chain({100}));
