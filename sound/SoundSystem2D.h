@@ -54,6 +54,8 @@ public:
     virtual void UnpauseAll();
     // Every instance of every registered sound; the current music stays current.
     virtual void StopAll();
+    // Once, by the name the sound definitions give it.
+    virtual void Play(const std::string& name) {}
     void PauseSoundEffects();
     void UnpauseSoundEffects();
     void StopSoundEffects();

@@ -5,10 +5,9 @@
 #include "animation/AnimSystem.h"
 #include "console/GameVarBool.h"
 #include "console/GameVarStreamableType.h"
-#include "core/EventSystem.h"
 #include "core/LogSystem.h"
-#include "core/NamedParams.h"
 #include "game/flow/TheGame.h"
+#include "game/tracks/HandOverEffects.h"
 #include "game/tracks/TrackSection.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
@@ -51,15 +50,7 @@ TrackMover::~TrackMover()
 {
     theAnimSystem->DestroyInstance(m_animInstance);
     if (!m_effectName.empty())
-        HandOverEffects();
-}
-
-void TrackMover::HandOverEffects()
-{
-    m_emitter.StopEmitting();
-    NamedParams params;
-    params.SetParam("EffectEmitter", &m_emitter);
-    theEventSystem->Fire("TakeEffect", &params);
+        HandOverEffects(m_emitter);
 }
 
 float TrackMover::GetScale() const
@@ -215,7 +206,7 @@ void TrackMover::OnChangeLayers()
 {
     if (m_effectName.empty())
         return;
-    HandOverEffects();
+    HandOverEffects(m_emitter);
     m_emitter.PlayEffect(m_effectName, nullptr);
 }
 

@@ -99,8 +99,6 @@ public:
 protected:
     void UpdateRotation(float travelled);
     void UpdateRenderPass();
-    // Stops the emitter and fires "TakeEffect" so the scene lets its effects play out.
-    void HandOverEffects();
 
     float m_occlusion = 0.0f;
     AnimInstance* m_animInstance = nullptr;

@@ -5,6 +5,7 @@
 #include "animation/EffectEmitter.h"
 #include "game/flow/TheGame.h"
 #include "game/tracks/TrackMover.h"
+#include "sound/SoundSystem2D.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/tracks/TrackTestSupport.h"
 
@@ -26,6 +27,7 @@ struct HolderAccess : Holder
     }
 };
 using GameHolder = HolderAccess<AutoRegisteringSubsystem<TheGame>, TheGame>;
+using SoundHolder = HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>;
 
 // The game subsystem, made but not started: its clock is a root that tests
 // step by hand.

@@ -2,9 +2,12 @@
 #include "animation/EffectSystem.h"
 #include "console/GameVarBool.h"
 #include "core/EventSystem.h"
+#include "core/Random.h"
 #include "files/FileSystem.h"
 #include "game/tracks/EndOfTrackBlockerSwitch.h"
 #include "game/tracks/RenderQueue.h"
+#include "game/tracks/TrackBlocker.h"
+#include "game/tracks/TrackTracer.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
 #include "game/tracks/TrackReflector.h"
@@ -18,6 +21,7 @@
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/tracks/TrackTestSupport.h"
+#include "tests/game/tracks/MoverTestSupport.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,19 @@ protected:
         theTextureManager->EndRegistration();
         theTextureManager->CommitRegistration();
         return track;
+    }
+
+    // The frame buffer as three bytes a pixel.
+    static std::vector<uint8_t> FrameRGB()
+    {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const uint32_t pixel = theGX->GetPixel(x, y);
+                rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+            }
+        }
+        return rgb;
     }
 
     // The log's red lines, but for the switch gates' effects, which the
@@ -142,5 +159,59 @@ TEST_F(TrackDataTest, TheOasisTrackDrawsItsSwitchesReflectorsAndDebugLines)
         }
     }
     EXPECT_TRUE(GoldenImage::Matches("oasis_track", rgb, 640, 480));
+}
+
+TEST_F(TrackDataTest, OnTheOasisTrackATracerRunsToTheEndsAndBlockersRollToTheirLimits)
+{
+    // As a level loads: the registration blocker marks its frames for the batch.
+    theTextureManager->BeginRegistration(1);
+    TrackParser parser(QuilPath("GameDataPath", "maps/oasis/path.zr3trk"));
+    const auto track = std::make_unique<Track>(parser, Track::CREATION_MODE_NORMAL);
+    delete new TrackBlocker(nullptr, nullptr);
+    theTextureManager->EndRegistration();
+    theTextureManager->CommitRegistration();
+
+    LogRecorder log;
+    TrackTestSupport::EventRecorder handovers({"TakeEffect"});
+    TrackTracer tracer(track.get());
+    int steps = 0;
+    for (; !tracer.IsDone() && steps < 200; ++steps)
+        tracer.Update(0.05);
+    EXPECT_TRUE(tracer.IsDone());
+    // Both starts merge and then fork into two ending legs: four trails.
+    EXPECT_EQ(handovers.Take().size(), 4u);
+    for (const LogEntry& entry : log.Take())
+        EXPECT_NE(entry.colour, "yellow") << entry.text;
+
+    std::vector<Train*> trains;
+    std::vector<std::unique_ptr<TrackBlocker>> blockers;
+    Random::Seed(1);  // each blocker starts on a random frame
+    for (TrackSection* section : track->GetEndingTrackSections())
+        blockers.push_back(std::make_unique<TrackBlocker>(section, &trains));
+    ASSERT_EQ(blockers.size(), 2u);
+    theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+    theGX->SetViewport(0, 0, 640, 480, 0, 1);
+    theGX->SetScissor(0, 0, 640, 480);
+    // At their start, halfway and at rest (28 units take 19 steps): both legs
+    // of the fork end the track, so both blockers come to rest on the
+    // junction, 8 units before the fork.
+    for (int step = 0; step <= 20; ++step) {
+        if (step == 0 || step == 10 || step == 20) {
+            theGX->FillFrameBuffer(GXColor{190, 160, 110, 255});
+            track->DebugDraw();
+            RenderQueue queue;
+            track->Draw(queue);
+            for (const auto& blocker : blockers)
+                blocker->EnqueueDraw(queue);
+            queue.Sort();
+            queue.Render();
+            queue.Clear();
+            EXPECT_TRUE(GoldenImage::Matches("oasis_blockers_" + std::to_string(step), FrameRGB(), 640, 480));
+        }
+        for (const auto& blocker : blockers)
+            blocker->Update(0.05);
+    }
+    for (const auto& blocker : blockers)
+        EXPECT_EQ(blocker->GetPos(), blocker->GetLimitPos().GetPosition());
 }
 }

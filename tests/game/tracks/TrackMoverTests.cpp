@@ -6,10 +6,12 @@
 #include "core/NamedParams.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/TrackMover.h"
+#include "graphics/FontSystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/FontTestSupport.h"
 #include "tests/game/tracks/MoverTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,19 @@ TEST_F(TrackMoverTest, TheAnimationRollsByDistanceAndReportsEachLoopForwards)
     mover->m_modifier = 2.0f;
     mover->SetTrackPos(At("A", 25));
     EXPECT_NEAR(mover->m_animInstance->GetTime(), 0.5, 1e-4);
+}
+
+TEST_F(TrackMoverTest, TheRollIsMeasuredInRadiiAtTheNewPlacesScale)
+{
+    // Rising from height 0 (scale 1) to 10 (scale 2).
+    Build(Verts({"0 0 0", "100 0 10"}) + Sections({{"A", "0 1"}}), "MinScale 1\nMaxScale 2\n");
+    auto mover = Rolling();
+    mover->SetTrackPos(At("A", 10));
+    const TrackPos next = At("A", 60);
+    ASSERT_FLOAT_EQ(next.GetScale(), 1.6f);
+    mover->SetTrackPos(next);
+    EXPECT_NEAR(mover->m_animInstance->GetTime(), 50.0 / (1.6 * 10.0), 1e-4);
+    EXPECT_FLOAT_EQ(mover->GetRadius(), 16.0f);
 }
 
 TEST_F(TrackMoverTest, AnUnknownAnimationIsReportedAndTheMoverRunsWithoutOne)
@@ -368,6 +383,43 @@ TEST_F(MarkedTrackTest, TheMirrorImageIsFaintOffsetAndFlipped)
         EXPECT_NEAR(flipped.x - mirror.centre.x, picture.corners[i].x - picture.centre.x, 1e-3f) << i;
         EXPECT_NEAR(flipped.y - mirror.centre.y, picture.corners[i].y - picture.centre.y, 1e-3f) << i;
     }
+}
+
+TEST_F(MarkedTrackTest, TheDebugTextShowsTheVelocityInEveryPassDrawn)
+{
+    // The game's engine font is the default font.
+    for (const char* file : {"Engine_Common.fontdef", "Engine_Common0.tpl"})
+        m_data.Write(std::string("locale/fonts/") + file,
+                     FontTestSupport::ReadBytes(std::string(QUIL_SOURCE_DIR "/data/locale/fonts/") + file));
+    theFontSystem.Create();
+    theFontSystem->Startup();
+    theRenderer->Startup();
+    auto mover = Rolling();
+    mover->m_reflection = true;
+    mover->SetVelocity(-12.34f);
+    mover->SetTrackPos(At("A", 40));
+
+    std::vector<size_t> quads;
+    for (bool debug : {false, true}) {
+        theGameVarManager->FindGameVar("ShowMoverDebug")->SetFromString(debug ? "true" : "false");
+        GXRecorder recorder;
+        theGX->SetRecorder(&recorder);
+        RenderQueue queue;
+        mover->EnqueueDraw(queue);
+        queue.Sort();
+        queue.Render();
+        queue.Clear();
+        theGX->SetRecorder(nullptr);
+        quads.push_back(recorder.GetPrimitives().size());
+    }
+    theGameVarManager->FindGameVar("ShowMoverDebug")->SetFromString("false");
+    theRenderer->Shutdown();
+    theFontSystem->Shutdown();
+    theFontSystem.DoDestroy();
+
+    // "-12.3" is five glyphs, printed with the mirror image and the picture.
+    EXPECT_EQ(quads[0], 2u);
+    EXPECT_EQ(quads[1], 2u + 2u * 5u);
 }
 
 TEST(TrackMoverGameVars, RegisterWithTheirDefaultsAndArchiveFlags)
