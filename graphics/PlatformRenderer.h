@@ -15,6 +15,7 @@
 #include "core/IntVector2.h"
 #include "core/Rgba.h"
 #include "core/SubsystemImplementation.h"
+#include "core/UnicodeString.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "graphics/BlendFactor.h"
@@ -30,7 +31,6 @@ class QuilPath;
 class RenderContext;
 class Texture;
 class TextureConfiguration;
-class UnicodeString;
 
 class PlatformRenderer : public SubsystemImplementation
 {
