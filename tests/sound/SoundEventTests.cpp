@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,5 +209,33 @@ TEST_F(SoundEventTest, WithoutAKitTheVolumesAreZeroButStillAnnounced)
                                      "MusicVolumeChanged 0.6"}));
     Fire("PauseMusic");
     Fire("StopSoundEffects");
+}
+
+// A misspelt name in the menus would only show as a red line at run time.
+TEST_F(SoundEventTest, TheShippedMenusPlaySoundsThatAreDefined)
+{
+    theFileSystem.DoDestroy();
+    theFileSystem.DoCreate();
+    const std::filesystem::path data = std::filesystem::path(QUIL_SOURCE_DIR) / "data";
+    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", data, false));
+    StartSound();
+    theSoundSystem2D->LoadSounds();
+    theSoundSystem2D.SetDoneWithThreadedLoad(true);
+    theSoundSystem2D->CommitRegistration();
+
+    std::ifstream file(data / "UIScreenLayout.txt");
+    const std::string layout((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::regex playSound("event PlaySound (\\S+?)\"");
+    std::set<std::string> names;
+    for (auto match = std::sregex_iterator(layout.begin(), layout.end(), playSound); match != std::sregex_iterator();
+         ++match)
+        names.insert((*match)[1]);
+    EXPECT_EQ(names, (std::set<std::string>{"MenuMusic", "UIClick", "UIHover"}));
+    LogRecorder log;
+    for (const std::string& name : names) {
+        Fire("PlaySound", [&name](NamedParams& p) { p.SetParam<std::string>("Params", name); });
+        EXPECT_EQ(Find(name).GetChannels().size(), 1u) << name;
+    }
+    EXPECT_EQ(RedText(log), "");
 }
 }
