@@ -1,10 +1,13 @@
 #include "sound/SoundSystem2D.h"
 
 #include "console/GameVarStreamableType.h"
+#include "console/SyntaxErrorReport.h"
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
 #include "core/Clock.h"
+#include "core/EventSystem.h"
 #include "core/LogSystem.h"
+#include "core/NamedParams.h"
 #include "core/QuilException.h"
 #include "core/Rgba.h"
 #include "core/TimeSystem.h"
@@ -16,6 +19,7 @@
 #include "sound/Sound2D.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 template <>
 void SubsystemBase<SoundSystem2D>::SetDependencies()
@@ -35,8 +39,6 @@ const char* const SOUNDSYSTEM_SOURCE = "SoundSystem2D";
 Subsystem<SoundSystem2D> theSoundSystem2D(SOUNDSYSTEM_NAME, UPDATE_QUEUE_SERVICES);
 
 GameVarFloat gv_MusicCrossFadeSeconds("MusicCrossFadeSeconds", 2.0f, GameVar::ARCHIVE);
-GameVarFloat gv_DefaultSoundEffectsVolume("DefaultSoundEffectsVolume", 1.0f);
-GameVarFloat gv_DefaultMusicVolume("DefaultMusicVolume", 1.0f);
 
 SoundSystem2D::SoundSystem2D() = default;
 
@@ -49,6 +51,7 @@ SoundSystem2D::~SoundSystem2D()
 void SoundSystem2D::Startup()
 {
     CreateChannelGroups();
+    RegisterEvents();
     LoadProfileData();
 }
 
@@ -107,10 +110,17 @@ void SoundSystem2D::Register(Sound2D* sound)
     MutexLock lock(m_mutex);
     Sound2D*& entry = m_sounds[sound->GetName()];
     if (entry && entry != sound) {
-        std::erase_if(m_faders, [entry](const Sound2DFader& fader) { return fader.GetSound() == entry; });
+        Forget(entry);
         delete entry;
     }
     entry = sound;
+}
+
+void SoundSystem2D::Forget(Sound2D* sound)
+{
+    std::erase_if(m_faders, [sound](const Sound2DFader& fader) { return fader.GetSound() == sound; });
+    if (m_currentMusic == sound)
+        m_currentMusic = nullptr;
 }
 
 void SoundSystem2D::CommitRegistration()
@@ -126,7 +136,7 @@ void SoundSystem2D::CommitRegistration()
         }
         theLog->Printf(Rgba::RED, "Invalid sound '%s' found. Removing...\n", entry->first.c_str());
         Sound2D* sound = entry->second;
-        std::erase_if(m_faders, [sound](const Sound2DFader& fader) { return fader.GetSound() == sound; });
+        Forget(sound);
         delete sound;
         entry = m_sounds.erase(entry);
     }
@@ -160,6 +170,7 @@ void SoundSystem2D::Shutdown()
 {
     MutexLock lock(m_mutex);
     m_faders.clear();
+    m_currentMusic = nullptr;
     for (auto& [name, sound] : m_sounds)
         delete sound;
     m_sounds.clear();
@@ -218,6 +229,53 @@ void SoundSystem2D::UnpauseMusic()
         m_musicGroup->setPaused(false);
 }
 
+bool SoundSystem2D::Play(const std::string& name)
+{
+    return Play(name, m_defaultVolume);
+}
+
+bool SoundSystem2D::Play(const std::string& name, float volume)
+{
+    if (m_isRegistering || name.empty() || !theFmodExSoundSystem->GetSystem())
+        return false;
+    MutexLock lock(m_mutex);
+    Sound2D* sound = FindSound(name);
+    if (!sound) {
+        theLog->Printf(Rgba::RED, "Tried to play sound '%s' that does not exist.\n", name.c_str());
+        return false;
+    }
+    if (!sound->IsMusic())
+        return sound->Play(volume, m_soundEffectsGroup);
+    const double seconds = gv_MusicCrossFadeSeconds.Get();
+    if (m_currentMusic && m_currentMusic != sound)
+        FadeSound(*m_currentMusic, 0.0f, seconds);
+    m_currentMusic = sound;
+    FadeSound(*sound, volume, seconds);
+    return sound->Play(0.0f, m_musicGroup);
+}
+
+void SoundSystem2D::Stop(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    if (Sound2D* sound = FindSound(name))
+        sound->Stop();
+}
+
+void SoundSystem2D::SetSpeed(const std::string& name, float factor)
+{
+    MutexLock lock(m_mutex);
+    if (Sound2D* sound = FindSound(name))
+        sound->SetSpeed(factor);
+}
+
+void SoundSystem2D::SetVolumeOfSound(const std::string& name, float volume)
+{
+    MutexLock lock(m_mutex);
+    Sound2D* sound = FindSound(name);
+    if (sound && sound->IsPlaying())
+        sound->SetVolume(volume);
+}
+
 void SoundSystem2D::FadeSound(Sound2D& sound, float targetVolume, double seconds)
 {
     MutexLock lock(m_mutex);
@@ -246,4 +304,151 @@ size_t SoundSystem2D::GetFaderCount()
 {
     MutexLock lock(m_mutex);
     return m_faders.size();
+}
+
+void SoundSystem2D::SetSoundEffectsVolume(float volume)
+{
+    if (m_soundEffectsGroup)
+        m_soundEffectsGroup->setVolume(volume);
+    NamedParams params;
+    params.SetParam("Volume", GetSoundEffectsVolume());
+    theEventSystem->Fire("SoundEffectsVolumeChanged", &params);
+}
+
+float SoundSystem2D::GetSoundEffectsVolume() const
+{
+    float volume = 0.0f;
+    if (m_soundEffectsGroup)
+        m_soundEffectsGroup->getVolume(&volume);
+    return volume;
+}
+
+void SoundSystem2D::SetMusicVolume(float volume)
+{
+    if (!m_isMusicEnabled)
+        m_disabledMusicVolume = volume;
+    else if (m_musicGroup)
+        m_musicGroup->setVolume(volume);
+    NamedParams params;
+    params.SetParam("Volume", GetMusicVolume());
+    theEventSystem->Fire("MusicVolumeChanged", &params);
+}
+
+float SoundSystem2D::GetMusicVolume() const
+{
+    if (!m_isMusicEnabled)
+        return m_disabledMusicVolume;
+    float volume = 0.0f;
+    if (m_musicGroup)
+        m_musicGroup->getVolume(&volume);
+    return volume;
+}
+
+void SoundSystem2D::DisableMusic()
+{
+    if (m_isMusicEnabled) {
+        m_disabledMusicVolume = GetMusicVolume();
+        SetMusicVolume(0.0f);
+    }
+    m_isMusicEnabled = false;
+}
+
+void SoundSystem2D::EnableMusic(bool enable)
+{
+    const bool wasEnabled = m_isMusicEnabled;
+    if (!enable && wasEnabled)
+        DisableMusic();
+    m_isMusicEnabled = enable;
+    if (enable && !wasEnabled)
+        SetMusicVolume(m_disabledMusicVolume);
+}
+
+void SoundSystem2D::RegisterEvents()
+{
+    const auto ignoringParams = [this](void (SoundSystem2D::*operation)()) {
+        return EventSlot(*this, [this, operation](const NamedParams&) { (this->*operation)(); });
+    };
+    theEventSystem->Register("ChangeSoundEffectsVolume", EventSlot(this, &SoundSystem2D::OnChangeSoundEffectsVolume));
+    theEventSystem->Register("ShowScreenOptions", EventSlot(this, &SoundSystem2D::OnShowScreenOptions));
+    theEventSystem->Register("PlaySound", EventSlot(this, &SoundSystem2D::OnPlaySound));
+    theEventSystem->Register("StopSound", EventSlot(this, &SoundSystem2D::OnStopSound));
+    theEventSystem->Register("PlayMusicTrack", EventSlot(this, &SoundSystem2D::OnPlayMusicTrack));
+    theEventSystem->Register("PauseMusic", ignoringParams(&SoundSystem2D::PauseMusic));
+    theEventSystem->Register("UnpauseMusic", ignoringParams(&SoundSystem2D::UnpauseMusic));
+    theEventSystem->Register("StopMusic", EventSlot(this, &SoundSystem2D::OnStopMusic));
+    theEventSystem->Register("PauseSoundEffects", ignoringParams(&SoundSystem2D::PauseSoundEffects));
+    theEventSystem->Register("UnpauseSoundEffects", ignoringParams(&SoundSystem2D::UnpauseSoundEffects));
+    theEventSystem->Register("StopSoundEffects", ignoringParams(&SoundSystem2D::StopSoundEffects));
+    theEventSystem->Register("ChangeMusicVolume", EventSlot(this, &SoundSystem2D::OnChangeMusicVolume));
+    theEventSystem->Register("DisableMusic", ignoringParams(&SoundSystem2D::DisableMusic));
+    theEventSystem->Register("EnableMusic", EventSlot(*this, [this](const NamedParams&) { EnableMusic(true); }));
+}
+
+// Without a float "Value" the volume stays as it is.
+void SoundSystem2D::OnChangeSoundEffectsVolume(const NamedParams& params)
+{
+    float volume = 0.0f;
+    if (params.GetParam("Value", &volume) == NamedParams::PARAM_FOUND)
+        SetSoundEffectsVolume(volume);
+}
+
+void SoundSystem2D::OnChangeMusicVolume(const NamedParams& params)
+{
+    float volume = 0.0f;
+    if (params.GetParam("Value", &volume) == NamedParams::PARAM_FOUND)
+        SetMusicVolume(volume);
+}
+
+void SoundSystem2D::OnShowScreenOptions(const NamedParams&)
+{
+    NamedParams params;
+    params.SetParam("Value", GetSoundEffectsVolume());
+    theEventSystem->Fire("SetSoundEffectsVolumeSlider", &params);
+    params.SetParam("Value", GetMusicVolume());
+    theEventSystem->Fire("SetMusicVolumeSlider", &params);
+}
+
+void SoundSystem2D::OnPlaySound(const NamedParams& params)
+{
+    float volume = m_defaultVolume;
+    std::string name;
+    if (params.GetParam("Name", &name) == NamedParams::PARAM_FOUND) {
+        params.GetParam("Volume", &volume);
+        Play(name, volume);
+        return;
+    }
+    std::string text;
+    if (params.GetParam("Params", &text) != NamedParams::PARAM_FOUND)
+        return;
+    const std::optional<std::vector<std::string>> words = ReadArgumentWords(text, 2);
+    if (!words)
+        return;
+    const float given = static_cast<float>(std::atof((*words)[1].c_str()));
+    if (given > 0.0f)
+        volume = given;
+    Play((*words)[0], volume);
+}
+
+void SoundSystem2D::OnStopSound(const NamedParams& params)
+{
+    std::string name;
+    if (params.GetParam("Name", &name) == NamedParams::PARAM_FOUND ||
+        params.GetParam("Params", &name) == NamedParams::PARAM_FOUND)
+        Stop(name);
+}
+
+void SoundSystem2D::OnPlayMusicTrack(const NamedParams& params)
+{
+    std::string name;
+    if (params.GetParam("TrackName", &name) == NamedParams::PARAM_FOUND)
+        Play(name, 1.0f);
+}
+
+void SoundSystem2D::OnStopMusic(const NamedParams&)
+{
+    MutexLock lock(m_mutex);
+    for (auto& [name, sound] : m_sounds) {
+        if (sound->IsMusic())
+            sound->Stop();
+    }
 }

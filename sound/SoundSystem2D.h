@@ -8,7 +8,19 @@
 // nothing plays before. One lock guards the register, the sounds' channel
 // lists and the ramps, since loading threads also stop sounds (a scene's
 // throw-away scorpion) while the main thread updates them.
+//
+// Starting a music track cross-fades: the current track ramps to silence and
+// the new one up from silence, both over "MusicCrossFadeSeconds". A track
+// faded out keeps its instance, playing on at volume 0, so starting it again
+// resumes it where it is; a stopped track starts from its beginning.
+//
+// Data and other subsystems drive it by named events ("PlaySound",
+// "StopSound", "PlayMusicTrack", the pause, stop and volume events). The two
+// volume settings are the "SoundEffects" and "Music" groups' volumes, never
+// clamped; while music is disabled the "Music" group is silent and the music
+// setting is held aside, where the getter and the setter find it.
 #include "core/BasicCaseInsensitiveString.h"
+#include "core/EventTrackable.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -18,6 +30,7 @@
 #include <string>
 #include <vector>
 
+class NamedParams;
 class ParseBuffer;
 class Sound2D;
 
@@ -25,7 +38,7 @@ namespace FMOD {
 class ChannelGroup;
 }
 
-class SoundSystem2D : public SubsystemImplementation
+class SoundSystem2D : public SubsystemImplementation, public EventTrackable
 {
 public:
     SoundSystem2D();
@@ -62,8 +75,43 @@ public:
     void PauseMusic();
     void UnpauseMusic();
 
-    // Starts or re-aims the ramp of that sound.
+    // Plays the named sound (any case) at the volume, a music track with a
+    // cross-fade. False while registering, for an empty name, without a kit
+    // system (all silently) and for an unknown name (logged in red); else
+    // whether an instance was started or a music track already had one.
+    bool Play(const std::string& name);
+    bool Play(const std::string& name, float volume);
+    // Each of these does nothing for a name that is not registered.
+    void Stop(const std::string& name);
+    void SetSpeed(const std::string& name, float factor);
+    // Only while the sound plays; a running ramp overrides it at the next update.
+    void SetVolumeOfSound(const std::string& name, float volume);
+    // Starts or re-aims the ramp of that sound, from its present volume.
     void FadeSound(Sound2D& sound, float targetVolume, double seconds);
+
+    // Each setter fires its "...VolumeChanged" event with the getter's value.
+    // Without a kit system the getters give 0, except the held music setting.
+    void SetSoundEffectsVolume(float volume);
+    float GetSoundEffectsVolume() const;
+    void SetMusicVolume(float volume);
+    float GetMusicVolume() const;
+    void DisableMusic();
+    void EnableMusic(bool enable);
+    bool IsMusicEnabled() const { return m_isMusicEnabled; }
+
+    // The handlers live as long as this object.
+    void RegisterEvents();
+    void OnChangeSoundEffectsVolume(const NamedParams& params);
+    void OnShowScreenOptions(const NamedParams& params);
+    // "Name" with an optional "Volume", or "Params": a name and a volume
+    // that counts only above 0.
+    void OnPlaySound(const NamedParams& params);
+    // "Name", or the whole "Params" text as one name.
+    void OnStopSound(const NamedParams& params);
+    void OnPlayMusicTrack(const NamedParams& params);
+    // Every instance of every music track; the current track stays current.
+    void OnStopMusic(const NamedParams& params);
+    void OnChangeMusicVolume(const NamedParams& params);
 
     // Null for a name that is not registered. Use it under GetMutex.
     Sound2D* FindSound(const std::string& name);
@@ -74,18 +122,26 @@ public:
     FMOD::ChannelGroup* GetMusicGroup() const { return m_musicGroup; }
     bool IsPausedForError() const { return m_isPausedForError; }
     size_t GetFaderCount();
+    Sound2D* GetCurrentMusic() const { return m_currentMusic; }
 
     // Set by the campaign around the registration of a level's resources.
     bool m_isRegistering = false;
 
 private:
     void Register(Sound2D* sound);
+    // Drops the ramp of a sound that is going away, and the sound as the
+    // current music.
+    void Forget(Sound2D* sound);
 
     std::map<BasicCaseInsensitiveString<>, Sound2D*> m_sounds;
     std::vector<Sound2DFader> m_faders;
     FMOD::ChannelGroup* m_masterGroup = nullptr;
     FMOD::ChannelGroup* m_soundEffectsGroup = nullptr;
     FMOD::ChannelGroup* m_musicGroup = nullptr;
+    Sound2D* m_currentMusic = nullptr;
+    bool m_isMusicEnabled = true;
+    float m_disabledMusicVolume = 0.0f;
+    float m_defaultVolume = 1.0f;
     bool m_isPausedForError = false;
     Mutex m_mutex;
 };
