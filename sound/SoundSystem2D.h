@@ -67,8 +67,6 @@ public:
     virtual void UnpauseAll();
     // Every instance of every registered sound; the current music stays current.
     virtual void StopAll();
-    // Once, by the name the sound definitions give it.
-    virtual void Play(const std::string& name) {}
     void PauseSoundEffects();
     void UnpauseSoundEffects();
     void StopSoundEffects();
@@ -79,7 +77,8 @@ public:
     // cross-fade. False while registering, for an empty name, without a kit
     // system (all silently) and for an unknown name (logged in red); else
     // whether an instance was started or a music track already had one.
-    bool Play(const std::string& name);
+    // Virtual so that tests can watch what the game plays.
+    virtual bool Play(const std::string& name);
     bool Play(const std::string& name, float volume);
     // Each of these does nothing for a name that is not registered.
     void Stop(const std::string& name);

@@ -30,7 +30,11 @@ class RecordingSound : public SoundSystem2D
 {
 public:
     explicit RecordingSound(Journal& journal) : m_journal(journal) {}
-    void Play(const std::string& name) override { m_journal.push_back("sound " + name); }
+    bool Play(const std::string& name) override
+    {
+        m_journal.push_back("sound " + name);
+        return true;
+    }
 
 private:
     Journal& m_journal;
