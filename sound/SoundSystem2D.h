@@ -22,6 +22,8 @@ public:
     virtual void UnpauseAll() {}
     // Every instance of every registered sound; the current music stays current.
     virtual void StopAll() {}
+    // Once, by the name the sound definitions give it.
+    virtual void Play(const std::string& name) {}
 };
 
 extern Subsystem<SoundSystem2D> theSoundSystem2D;
