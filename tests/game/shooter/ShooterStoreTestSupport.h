@@ -1,7 +1,10 @@
 #pragma once
-// The store fixture: the shooter fixture plus the statistics and the profile
-// data made and started, and the store emptied after each test.
+// The store fixture: the shooter fixture plus the statistics, the profile
+// data and the effect system made and started, and the store emptied after
+// each test.
+#include "animation/EffectSystem.h"
 #include "core/QuilException.h"
+#include "game/trains/GamePieceFlavor.h"
 #include "game/results/StatsManager.h"
 #include "game/shooter/ShooterStore.h"
 #include "profiles/Zarel3ProfileData.h"
@@ -30,11 +33,15 @@ protected:
         theStats->Startup();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
+        theEffectSystem.DoCreate();
     }
 
     void TearDown() override
     {
         theShooterStore.UnloadForTesting();
+        GamePieceFlavor::UnloadForTesting();
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
         theZarel3ProfileData->Shutdown();
         theZarel3ProfileData.DoDestroy();
         theStats->Shutdown();

@@ -5,6 +5,8 @@
 // and a sound system of the test's own, and an ammo kind that journals what
 // the shooter asks of it.
 #include "animation/AnimSystem.h"
+#include "console/GameVar.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "core/EventSystem.h"
 #include "core/EventTrackable.h"
 #include "core/NamedParams.h"
@@ -35,6 +37,13 @@ inline std::string Point(const Vector2& point)
     char text[64];
     std::snprintf(text, sizeof text, "(%g,%g)", point.x, point.y);
     return text;
+}
+
+inline void SetGameVar(const std::string& name, float value)
+{
+    GameVar* variable = theGameVarManager->FindGameVar(name);
+    ASSERT_NE(variable, nullptr) << name;
+    variable->SetFromString(std::to_string(value));
 }
 
 class FixedRenderWindow : public GameRenderWindow
