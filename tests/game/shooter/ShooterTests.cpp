@@ -138,4 +138,147 @@ TEST_F(ShooterTest, TheReloadEndsWhenTheDelayCopiedAtConstructionHasRunOut)
         Take();
     }
 }
+
+TEST_F(ShooterTest, AShotFromOneAmmoLeavesAnEmptyEntryThatANewLoadQueuesBehind)
+{
+    m_shooter->LoadAmmo(Make("A"));
+    Shoot();
+    EXPECT_TRUE(m_shooter->IsReadyToLoad());
+    Take();
+    m_shooter->LoadAmmo(Make("B", "blue"));
+    EXPECT_EQ(Take(), (Journal{"B secondary", "sound ShooterReload"}));
+    m_shooter->Update(0.5);
+    EXPECT_EQ(Take(), (Journal{"event OnPrimaryAmmoReplaced blue", "B primary", "B update"}));
+
+    // [∅] runs out to [ ] without a word; the next load is the primary.
+    Shoot();
+    Take();
+    m_shooter->Update(0.5);
+    EXPECT_EQ(Take(), Journal{});
+    EXPECT_EQ(m_shooter->GetPrimaryAmmo(), nullptr);
+    m_shooter->LoadAmmo(Make("C"));
+    EXPECT_EQ(Take(), (Journal{"event OnPrimaryAmmoReplaced red", "C primary", "sound ShooterReload"}));
+}
+
+TEST_F(ShooterTest, ReplacingThePrimaryAnnouncesItExceptOnAnEmptyShooter)
+{
+    m_shooter->ReplacePrimaryAmmo(Make("A"));
+    EXPECT_EQ(Take(), Journal{});
+    EXPECT_NE(m_shooter->GetPrimaryAmmo(), nullptr);
+
+    m_shooter->LoadAmmo(Make("B", "blue"));
+    Take();
+    m_shooter->ReplacePrimaryAmmo(Make("C", "blue"));
+    EXPECT_EQ(Take(), (Journal{"A deleted", "event OnPrimaryAmmoReplaced blue", "C primary"}));
+
+    // During the reload the new primary can be fired at once.
+    Shoot();
+    Take();
+    m_shooter->ReplacePrimaryAmmo(Make("D"));
+    EXPECT_EQ(Take(), (Journal{"event OnPrimaryAmmoReplaced red", "D primary"}));
+    Shoot();
+    EXPECT_EQ(Take(), (Journal{"D shot from (400,540) at (0,-800)", "sound LaunchD", "event OnShot"}));
+}
+
+TEST_F(ShooterTest, DestroyingAnnouncesWhatIsThenThePrimary)
+{
+    m_shooter->DestroyPrimaryAmmo();
+    m_shooter->DestroySecondaryAmmo();
+    m_shooter->LoadAmmo(Make("A"));
+    m_shooter->DestroySecondaryAmmo();
+    m_shooter->LoadAmmo(Make("B", "blue"));
+    Take();
+
+    // The unchanged primary is announced again.
+    m_shooter->DestroySecondaryAmmo();
+    EXPECT_EQ(Take(), (Journal{"B deleted", "event OnPrimaryAmmoReplaced red", "A primary"}));
+    m_shooter->DestroyPrimaryAmmo();
+    EXPECT_EQ(Take(), Journal{"A deleted"});
+    EXPECT_TRUE(m_shooter->IsReadyToLoad());
+
+    // During the reload the secondary moves up at once.
+    m_shooter->LoadAmmo(Make("C"));
+    m_shooter->LoadAmmo(Make("D", "blue"));
+    Shoot();
+    Take();
+    m_shooter->DestroyPrimaryAmmo();
+    EXPECT_EQ(Take(), (Journal{"event OnPrimaryAmmoReplaced blue", "D primary"}));
+    m_shooter->Update(0.5);
+    EXPECT_EQ(Take(), Journal{"D update"});
+}
+
+TEST_F(ShooterTest, MovesKeepSixteenUnitsFromTheEdgesAndWaitWhileTheCursorShows)
+{
+    struct Case
+    {
+        float startX;
+        int delta;
+        float endX;
+    };
+    const Case cases[] = {{764, 10, 774}, {780, 10, 784}, {400, 1000, 784}, {20, -10, 16}, {400, -1000, 16},
+                          {400, 0, 400}};
+    for (const Case& c : cases) {
+        m_shooter->MoveDelta(static_cast<int>(c.startX - m_shooter->GetPosition().x));
+        m_shooter->MoveDelta(c.delta);
+        EXPECT_EQ(m_shooter->GetPosition(), Vector2(c.endX, 540)) << c.startX << " " << c.delta;
+        // The box follows: the layer is 40 x 30.
+        EXPECT_EQ(m_shooter->GetBounds().mins, Vector2(c.endX - 20, 525)) << c.startX << " " << c.delta;
+    }
+
+    m_cursor.ShowCursor(true);
+    m_shooter->MoveDelta(-100);
+    EXPECT_EQ(m_shooter->GetPosition(), Vector2(400, 540));
+}
+
+TEST_F(ShooterTest, TheNetWidensTheBoxAtTheNextMoveAndStartsItsEffectOnce)
+{
+    const AABB2 narrow(380, 525, 420, 555);
+    FireBool("SetShooterNetEffect", "Enabled", true);
+    EXPECT_EQ(m_shooter->GetNetEffectEmitter().GetEffectCount(), 1u);
+    EXPECT_EQ(m_shooter->GetBounds().mins, narrow.mins);
+    m_shooter->MoveDelta(0);
+    EXPECT_EQ(m_shooter->GetBounds().mins, Vector2(-420, 525));
+    EXPECT_EQ(m_shooter->GetBounds().maxs, Vector2(1220, 555));
+
+    FireBool("SetShooterNetEffect", "Enabled", true);
+    m_shooter->CalcBounds();
+    EXPECT_EQ(m_shooter->GetNetEffectEmitter().GetEffectCount(), 1u);
+    EXPECT_EQ(m_shooter->GetBounds().mins, Vector2(-420, 525));
+
+    // Without a bool "Enabled" the event is ignored.
+    NamedParams asInt;
+    asInt.SetParam("Enabled", 0);
+    theEventSystem->Fire("SetShooterNetEffect", &asInt);
+    theEventSystem->Fire("SetShooterNetEffect", nullptr);
+    m_shooter->CalcBounds();
+    EXPECT_EQ(m_shooter->GetBounds().mins, Vector2(-420, 525));
+
+    FireBool("SetShooterNetEffect", "Enabled", false);
+    EXPECT_EQ(m_shooter->GetBounds().mins, Vector2(-420, 525));
+    m_shooter->CalcBounds();
+    EXPECT_EQ(m_shooter->GetBounds().mins, narrow.mins);
+    EXPECT_EQ(m_shooter->GetBounds().maxs, narrow.maxs);
+}
+
+TEST_F(ShooterTest, OnlyAFloatSpeedModifierChangesLaterShots)
+{
+    NamedParams asInt;
+    asInt.SetParam("SpeedModifier", 3);
+    NamedParams asFloat;
+    asFloat.SetParam("SpeedModifier", 2.0f);
+    NamedParams asDouble;
+    asDouble.SetParam("SpeedModifier", 4.0);
+    const struct
+    {
+        NamedParams* params;
+        const char* velocity;
+    } cases[] = {{&asFloat, "(0,-1600)"}, {&asInt, "(0,-1600)"}, {&asDouble, "(0,-1600)"}, {nullptr, "(0,-1600)"}};
+    for (const auto& c : cases) {
+        theEventSystem->Fire("SetShooterSpeedModifier", c.params);
+        m_shooter->ReplacePrimaryAmmo(Make("A"));
+        Take();
+        Shoot();
+        EXPECT_EQ(Take().front(), std::string("A shot from (400,540) at ") + c.velocity);
+    }
+}
 }
