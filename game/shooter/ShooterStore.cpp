@@ -1,5 +1,6 @@
 #include "game/shooter/ShooterStore.h"
 
+#include "core/AssertionFailure.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
@@ -54,6 +55,8 @@ const ShooterData& ShooterStore::GetCurrentShooterData() const
     if (const ShooterData* shooter = FindShooterData(current))
         return *shooter;
     theLog->Printf(Rgba::YELLOW, "Cannot find shooter set name %s, defaulting to the first one\n", current.c_str());
+    // The file's required "Shooter" key keeps a loaded list from being empty.
+    QUIL_ASSERT(!m_shooters.empty(), "ShooterStore", "No shooter definitions are loaded");
     return m_shooters.front();
 }
 
