@@ -35,9 +35,11 @@ void ShooterStore::LoadShooterData(const std::string& fileName)
         {"PurchaseSelectedShooter", &ShooterStore::OnPurchaseSelectedShooter},
         {"UseSelectedShooter", &ShooterStore::OnUseSelectedShooter},
     };
-    for (const auto& [event, handler] : handlers)
-        m_eventConnections.push_back(
-            theEventSystem->Register(event, [this, handler](const NamedParams& params) { (this->*handler)(params); }));
+    for (const auto& entry : handlers) {
+        const auto handler = entry.second;
+        m_eventConnections.push_back(theEventSystem->Register(
+            entry.first, [this, handler](const NamedParams& params) { (this->*handler)(params); }));
+    }
 
     ShooterDataParser(m_shooters).Parse(fileName);
 }
