@@ -16,6 +16,7 @@
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
+#include "game/shooter/ShooterStore.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
 #include "game/tracks/Track.h"
@@ -76,6 +77,8 @@ void TheGame::ThreadedLoadAfterStartup()
     try {
         theLog->Printf("Loading game piece flavors...\n");
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+        theLog->Printf("Loading shooter definitions...\n");
+        theShooterStore.LoadShooterData("ShooterDefs.txt");
         theLog->Printf("Loading floating game text font...\n");
         FloatingGameText::OnPostInit();
     } catch (const QuilException& error) {
