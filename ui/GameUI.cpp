@@ -15,6 +15,7 @@
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
 
 template <>
 void SubsystemBase<GameUI>::SetDependencies()
@@ -44,6 +45,8 @@ void GameUI::Startup()
 
 void GameUI::ThreadedLoadAfterStartup()
 {
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Loading UI Styles...");
+    UIStyleManager::LoadUIStyles("UIStyles.txt");
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Building UI screens...");
     BuildUIScreens();
 }

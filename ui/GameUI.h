@@ -54,6 +54,9 @@ public:
     std::vector<std::string> GetScreenNames() const;
 
     Clock* GetUIClock() const { return m_uiClock; }
+    // In the edit mode every widget drawn with a fitted frame is outlined.
+    bool IsInEditMode() const { return m_isInEditMode; }
+    void SetEditMode(bool isInEditMode) { m_isInEditMode = isInEditMode; }
     // The whole screen in the UI's virtual coordinates.
     AABB2 GetVirtualScreenBounds() const;
 
@@ -74,6 +77,7 @@ private:
     ScreenRegistry m_screens;
     std::vector<UIScreen*> m_activeStack;
     Clock* m_uiClock = nullptr;
+    bool m_isInEditMode = false;
     std::unique_ptr<Mutex> m_loadingMutex;
     // Guards the registry and the stack against the loading thread's publish.
     mutable Mutex m_registryMutex;

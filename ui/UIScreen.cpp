@@ -188,6 +188,8 @@ void UIScreen::AdvanceTime()
     const double step = m_clock ? m_clock->GetLastDeltaSeconds() : 0.0;
     if (step == 0.0)
         return;
+    for (const std::unique_ptr<UIWidget>& widget : m_widgets)
+        widget->UpdateStyleAnimations(step);
     if (!m_currentAnimation)
         return;
     const double t0 = m_animationTime;

@@ -66,8 +66,8 @@ public:
     bool StartAnimation(const std::string& name);
     bool StartInAnimation();
     bool StartOutAnimation();
-    // The per-frame step by the screen clock's last step; a step of 0
-    // freezes the screen's animations.
+    // The per-frame step by the screen clock's last step, also for the
+    // widgets' style images; a step of 0 freezes the screen's animations.
     void AdvanceTime();
 
     UIAnimation* GetCurrentAnimation() const { return m_currentAnimation; }
