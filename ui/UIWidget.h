@@ -83,6 +83,9 @@ public:
     void Hide(bool hide);
     void Show() { Hide(false); }
     bool IsDisabled() const { return m_isDisabled; }
+    // Set by the screen while the widget is its selected widget.
+    void SetFocus(bool hasFocus) { m_hasFocus = hasFocus; }
+    bool HasFocus() const { return m_hasFocus; }
 
     // Merges by trigger: a second command for a trigger joins the first
     // after "; ".
@@ -196,6 +199,7 @@ private:
     VerticalAlignment m_textVerticalAlignment = VALIGN_CENTER;
     Vector2 m_size;
     bool m_isHidden = false;
+    bool m_hasFocus = false;
     bool m_isDisabled = false;
     bool m_hideIfDisabled = false;
     bool m_wordWrap = false;

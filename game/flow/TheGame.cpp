@@ -11,6 +11,7 @@
 #include "core/EngineGameVars.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
+#include "core/SubsystemManager.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
@@ -21,6 +22,7 @@
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "profiles/ProfileSystem.h"
 #include "profiles/Zarel3ProfileData.h"
@@ -60,6 +62,14 @@ TheGame::TheGame()
 void TheGame::Startup()
 {
     RegisterCommands();
+    // The 4:3 play area inside a 16:9 view; the UI's virtual coordinates
+    // follow it.
+    theGameRenderWindow->SetupViewport(Vector2(800.0f, 600.0f), Vector2(1067.0f, 600.0f));
+    theFontSystem->SetDefaultFont(theFontSystem->GetFont(FontDescriptor("Zarel3", 0)));
+    theInputSystem->RegisterHandlerCallback(
+        [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, &theGameUI);
+    theInputSystem->RegisterHandlerCallback(
+        [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, &theBindSystem);
 }
 
 void TheGame::ThreadedLoadAfterStartup()
@@ -86,9 +96,30 @@ void TheGame::RegisterCommands()
                                       "");
 }
 
+bool TheGame::IsEverySubsystemLoaded()
+{
+    for (const SubsystemBaseParent* holder : theSubsystemManager.GetAllSubsystems()) {
+        if (!holder->IsDoneWithThreadedLoad())
+            return false;
+    }
+    return true;
+}
+
+void TheGame::ShowUIOnceLoaded()
+{
+    if (m_isUIShown || !IsEverySubsystemLoaded())
+        return;
+    m_isUIShown = true;
+    theGameUI->GotoScreen("MainMenuIntro", "", {}, true);
+    theGameUI->Update();
+    theCursorSystem->ShowCursor(true);
+}
+
 void TheGame::Update()
 {
+    ShowUIOnceLoaded();
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);
+    theGameUI->DrawUI();
     theRenderer->EndRenderFrame();
 }

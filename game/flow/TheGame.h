@@ -3,8 +3,9 @@
 #include "core/SubsystemImplementation.h"
 
 // The game subsystem: boots the game and runs its flow each frame. It draws
-// the frame from its own Update: begin, clear to black, the game's drawing,
-// end (which presents the picture and waits for the retrace, pacing the loop).
+// the frame from its own Update: begin, clear to black, the game's drawing
+// and the UI, end (which presents the picture and waits for the retrace,
+// pacing the loop). Once every subsystem has loaded it shows the title.
 class TheGame : public SubsystemImplementation
 {
 public:
@@ -19,6 +20,12 @@ public:
 
     // The game's console commands; the command system is running by then.
     void RegisterCommands();
+
+private:
+    static bool IsEverySubsystemLoaded();
+    void ShowUIOnceLoaded();
+
+    bool m_isUIShown = false;
 };
 
 extern AutoRegisteringSubsystem<TheGame> theGame;
