@@ -539,14 +539,10 @@ void GameUI::StartPendingTransition()
     theLog->Printf(Rgba::YELLOW, "GameUI: starting transition screen '%s', which was asked for while pushing",
                    NameOrNull(m_transitionScreen));
     Fire(EVENT_IDLE);
-    if (!m_transitionScreen)
-        return;
-    if (m_pendingPopCount > 0) {
-        PreparePop(m_pendingPopCount);
-        Fire(EVENT_POPPING);
-    } else {
-        Fire(EVENT_TRANSITION);
-    }
+    // The pops asked for with it have begun already; popping goes on to the
+    // transition.
+    if (m_transitionScreen)
+        Fire(m_pendingPopCount > 0 ? EVENT_POPPING : EVENT_TRANSITION);
 }
 
 void GameUI::ClearScreenStackBelow(const std::string& name)
