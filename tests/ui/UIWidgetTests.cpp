@@ -76,6 +76,49 @@ TEST_F(WidgetTest, AStyleAndEventHooksComeFromTheBlockAndEndWithTheWidget)
     EXPECT_TRUE(fired.commands.empty());
 }
 
+TEST_F(WidgetTest, EachEventHookReadsItsParameter)
+{
+    WriteTexture("images/tile", 50, 10);
+    const auto screen = ParseScreen("screen S { widget Button W { mins 1 2 texture \"images/tile\"\n"
+                                    "  onaction enter \"entered\" onaction ping \"pinged\"\n"
+                                    "  eventToDisableOn Off eventToEnableOn On EventToExecuteActionOn Act\n"
+                                    "  EventToSetMinsFrom Move EventToSetSizeFrom Grow EventToSetTextureFrom Paint } }");
+    UIWidget& widget = *screen->GetWidgetByName("W");
+    FiredCommands fired;
+    NamedParams ping;
+    ping.SetParam<std::string>("Params", "ping");
+    theEventSystem->Fire("Act", &ping);
+    theEventSystem->Fire("Act", nullptr);
+    theEventSystem->Fire("Off", nullptr);
+    EXPECT_TRUE(widget.IsDisabled());
+    theEventSystem->Fire("Act", nullptr);
+    theEventSystem->Fire("On", nullptr);
+    EXPECT_FALSE(widget.IsDisabled());
+    EXPECT_EQ(fired.commands, (std::vector<std::string>{"pinged", "entered"}));
+
+    NamedParams place;
+    place.SetParam<Vector2>("Mins", Vector2(5, 6));
+    place.SetParam<Vector2>("Size", Vector2(7, 8));
+    theEventSystem->Fire("Move", &place);
+    theEventSystem->Fire("Grow", &place);
+    EXPECT_EQ(widget.GetMinsDefault(), Vector2(5, 6));
+    EXPECT_EQ(widget.GetMins(), Vector2(1, 2));
+    EXPECT_EQ(widget.GetSize(), Vector2(7, 8));
+
+    std::vector<AnimSequence*> sequences;
+    widget.GetListOfAnimations(sequences);
+    EXPECT_EQ(sequences.size(), 1u);
+    theEventSystem->Fire("Paint", nullptr);
+    sequences.clear();
+    widget.GetListOfAnimations(sequences);
+    EXPECT_TRUE(sequences.empty());
+    NamedParams paint;
+    paint.SetParam<std::string>("Params", "images/tile");
+    theEventSystem->Fire("Paint", &paint);
+    widget.GetListOfAnimations(sequences);
+    EXPECT_EQ(sequences.size(), 1u);
+}
+
 TEST_F(WidgetTest, BlendWordsPickTheirFactors)
 {
     const std::pair<const char*, std::pair<BlendFactor, BlendFactor>> cases[] = {
