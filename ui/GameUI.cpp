@@ -199,7 +199,7 @@ void GameUI::BuildUIScreens()
     for (const auto& [name, screen] : built)
         screen->PostInit();
 
-    DeleteScreens();
+    RetireScreens();
     {
         MutexLock lock(m_registryMutex);
         m_screens.swap(built);
@@ -214,21 +214,29 @@ void GameUI::BuildUIScreens()
 
 void GameUI::DeleteScreens()
 {
-    ScreenRegistry old;
+    RetireScreens();
+    std::vector<ScreenRegistry> retired;
     {
         MutexLock lock(m_registryMutex);
-        old.swap(m_screens);
-        m_activeStack.clear();
-        m_pushList.clear();
-        m_ghostPool.clear();
-        m_transitionScreen = nullptr;
-        m_isTransitionPending = false;
-        m_savedStack.clear();
-        m_restoreSavedStack = false;
+        retired.swap(m_retiredScreens);
     }
-    // The old screens go outside the lock: their widgets' destructors may
-    // fire events whose handlers call back into the UI.
-    old.clear();
+    // Outside the lock: the widgets' destructors may fire events whose
+    // handlers call back into the UI.
+    retired.clear();
+}
+
+void GameUI::RetireScreens()
+{
+    MutexLock lock(m_registryMutex);
+    m_retiredScreens.push_back(std::move(m_screens));
+    m_screens.clear();
+    m_activeStack.clear();
+    m_pushList.clear();
+    m_ghostPool.clear();
+    m_transitionScreen = nullptr;
+    m_isTransitionPending = false;
+    m_savedStack.clear();
+    m_restoreSavedStack = false;
 }
 
 void GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
@@ -594,6 +602,12 @@ void GameUI::TransitionToSavedScreenStack(const std::string& transitionName)
 
 void GameUI::Update()
 {
+    std::vector<ScreenRegistry> retired;
+    {
+        MutexLock lock(m_registryMutex);
+        retired.swap(m_retiredScreens);
+    }
+    retired.clear();
     if (theGameRenderWindow.IsReady())
         theGameRenderWindow->RestoreViewport();
     for (UIScreen* screen : GetSetOfVisibleScreens())

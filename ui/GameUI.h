@@ -81,6 +81,8 @@ public:
 
     // Rebuilds every screen and puts the stack back by name: the bottom
     // screen is gone to, the others pushed; names no longer known drop out.
+    // The old screens live on until the next Update, since the rebuild may
+    // come from inside one of their actions.
     void BuildUIScreens();
     // Deletes every screen and forgets every reference to them.
     void DeleteScreens();
@@ -158,6 +160,9 @@ public:
     const std::string& GetNewWidgetName() const { return m_newWidgetName; }
 
 private:
+    // Forgets every reference to the screens and moves them to the retired
+    // registries.
+    void RetireScreens();
     void RegisterEvents();
     // The "WidgetExecuteCommand" handler: runs "CommandString".
     void ExecuteCommandString(const NamedParams& params);
@@ -179,6 +184,7 @@ private:
     void StartPendingTransition();
 
     ScreenRegistry m_screens;
+    std::vector<ScreenRegistry> m_retiredScreens;
     std::vector<UIScreen*> m_activeStack;
     std::vector<UIScreen*> m_savedStack;
     std::list<UIScreen*> m_pushList;

@@ -118,3 +118,32 @@ TEST_F(FocusTest, ReturnAndEscapeGoToTheSelectedWidgetThenTheScreen)
     EXPECT_EQ(fired.commands, (Log{"enter A", "enter A", "screen escape"}));
 }
 }
+
+namespace
+{
+// The old screens outlive the call that rebuilt the UI until the next
+// update, so the screen that ran the action may finish its step.
+TEST_F(FocusTest, AnActionThatRebuildsTheUILeavesTheCallingScreenAliveUntilTheNextUpdate)
+{
+    m_data.Write("UIScreenLayout.txt", "screen Menu {\n" + Logged("A", 0, 0) + Logged("B", 0, 40) + "}");
+    theGameUI->BuildUIScreens();
+    theGameUI->GotoScreen("Menu", "", {}, true);
+    UIScreen* old = theGameUI->GetScreenForName("Menu");
+    old->SetSelectedWidget("A");
+    bool rebuilt = false;
+    EventConnection rebuild = theEventSystem->Register("WidgetExecuteCommand", [&rebuilt](const NamedParams& params) {
+        std::string command;
+        params.GetParam("CommandString", &command);
+        if (command == "losefocus A" && !rebuilt) {
+            rebuilt = true;
+            theGameUI->BuildUIScreens();
+        }
+    });
+    EXPECT_TRUE(old->ProcessInputEvent(Press(KeyTab)));
+    rebuild.Disconnect();
+    EXPECT_EQ(old->GetSelectedWidget()->GetName(), "B");
+    EXPECT_NE(theGameUI->GetScreenForName("Menu"), old);
+    EXPECT_EQ(theGameUI->GetScreenAtTopOfActiveStack(), theGameUI->GetScreenForName("Menu"));
+    theGameUI->Update();
+}
+}
