@@ -1,5 +1,7 @@
 #include "tests/ui/UITestSupport.h"
 
+#include "input/InputDescription.h"
+#include "input/InputEvent.h"
 #include "ui/UIWidget.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,31 @@ TEST_F(StackTest, ASecondPushInOneFrameWaitsVisibleUntilTheFirstHandsOff)
     EXPECT_EQ(Stack(), (Names{"A", "B", "C"}));
     Frames(5);
     EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(StackTest, OnlyTheReadyTopScreenTakesInputAndDrawingEndsWithAnEvent)
+{
+    Build(Animated("A") + "screen B { onaction enter \"b enter\" }\n");
+    theGameUI->GotoScreen("A", "", {}, true);
+    theGameUI->PushDialog("B");
+    FiredCommands fired;
+    EXPECT_FALSE(theGameUI->ProcessInputEvent(InputEvent(InputEvent::PRESSED, KeyReturn, 3)));
+    EXPECT_EQ(theGameUI->GetLastInputDevice(), 3u);
+    Frames(5);
+    ASSERT_EQ(State(), "Idle");
+    EXPECT_EQ(Stack(), (Names{"A", "B"}));
+    EXPECT_TRUE(theGameUI->ProcessInputEvent(InputEvent(InputEvent::PRESSED, KeyReturn, 0)));
+    EXPECT_EQ(fired.commands, Names{"b enter"});
+
+    bool finished = false;
+    EventConnection drawn =
+        theEventSystem->Register("UIFinishedDrawing", [&finished](const NamedParams&) { finished = true; });
+    {
+        RecordingScope scope;
+        theGameUI->DrawUI();
+    }
+    drawn.Disconnect();
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(StackTest, PopCountsComeFromTheCommandAndAreCappedAtTheStack)
