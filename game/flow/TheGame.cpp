@@ -66,10 +66,12 @@ void TheGame::Startup()
     // follow it.
     theGameRenderWindow->SetupViewport(Vector2(800.0f, 600.0f), Vector2(1067.0f, 600.0f));
     theFontSystem->SetDefaultFont(theFontSystem->GetFont(FontDescriptor("Zarel3", 0)));
+    // One owner keeps the two in this order: the UI sees input before the
+    // bindings.
     theInputSystem->RegisterHandlerCallback(
-        [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, &theGameUI);
+        [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, this);
     theInputSystem->RegisterHandlerCallback(
-        [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, &theBindSystem);
+        [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, this);
 }
 
 void TheGame::ThreadedLoadAfterStartup()
