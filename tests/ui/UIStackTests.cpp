@@ -245,3 +245,26 @@ TEST_F(StackTest, CommandsReadTheirArgumentsAndTheBridgeRunsCommandStrings)
     EXPECT_EQ(Stack(), Names{"a b"});
 }
 }
+
+namespace
+{
+using CommandTest = WidgetTest;
+
+TEST_F(CommandTest, TheUICommandsAreRegisteredAndTheBridgeRunsACommandString)
+{
+    for (const char* name : {"SelectWidget", "PushDialog", "PopDialog", "GotoScreen", "GotoScreenNoOuts", "PlayUIAnim",
+                             "NewWidgetName", "ShowScreenStack", "SetScreenInAnim", "SetScreenOutAnim", "Event",
+                             "SaveScreenStack", "TransitionToSavedScreenStack", "ClearScreenStackBelow"})
+        EXPECT_NE(theCommandSystem->FindInternalCommand(name), nullptr) << name;
+
+    m_data.Write("UIScreenLayout.txt", "screen A { }\nscreen B { }\n");
+    theGameUI->BuildUIScreens();
+    theCommandSystem->ExecuteCommandString("gotoscreen A; PushDialog B");
+    ASSERT_NE(theGameUI->GetScreenOnActiveStack(1), nullptr);
+    NamedParams params;
+    params.SetParam<std::string>("CommandString", "PopDialog");
+    theEventSystem->Fire("WidgetExecuteCommand", &params);
+    EXPECT_EQ(theGameUI->GetScreenOnActiveStack(1), nullptr);
+    EXPECT_EQ(theGameUI->GetScreenAtTopOfActiveStack(), theGameUI->GetScreenForName("A"));
+}
+}
