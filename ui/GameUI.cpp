@@ -5,16 +5,29 @@
 #include "console/CommandSubsystem.h"
 #include "core/AssertionFailure.h"
 #include "core/Clock.h"
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
 #include "core/LogSystem.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
 #include "files/FileSystem.h"
 #include "files/ParseFile.h"
+#include "files/ParseBuffer.h"
 #include "files/SyntaxErrorException.h"
 #include "graphics/GameRenderWindowSubsystem.h"
+#include "input/InputDescription.h"
+#include "input/InputEvent.h"
+#include "input/InputSubsystem.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
+#include "ui/UIWidget.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
 
 template <>
 void SubsystemBase<GameUI>::SetDependencies()
@@ -28,7 +41,62 @@ void SubsystemBase<GameUI>::SetDependencies()
 
 Subsystem<GameUI> theGameUI("UI System", UPDATE_QUEUE_SERVICES);
 
-GameUI::GameUI() = default;
+namespace
+{
+bool IsReadyToHandOff(const UIScreen* screen)
+{
+    if (!screen)
+        return true;
+    const UIAnimation* animation = screen->GetCurrentAnimation();
+    return !animation || screen->GetAnimationTime() >= animation->GetHandoffTime();
+}
+
+bool IsFinished(const UIScreen* screen)
+{
+    const UIAnimation* animation = screen->GetCurrentAnimation();
+    return !animation || screen->GetAnimationTime() > animation->GetEndTime();
+}
+
+const char* NameOrNull(const UIScreen* screen)
+{
+    return screen ? screen->GetName().c_str() : "NULL";
+}
+
+// The first two blank-separated words, whole however long; a missing word
+// is empty.
+std::pair<std::string, std::string> SplitTwoWords(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::pair<std::string, std::string> words;
+    stream >> words.first >> words.second;
+    return words;
+}
+}
+
+GameUI::GameUI()
+    : m_lastInputDevice(PlatformInputSystem::DEVICEID_UNKNOWN), m_stateMachine(STATE_IDLE, "GameUI")
+{
+    m_stateMachine.setStateName(STATE_IDLE, "Idle");
+    m_stateMachine.setStateName(STATE_POPPING, "Popping");
+    m_stateMachine.setStateName(STATE_PUSHING, "Pushing");
+    m_stateMachine.setStateName(STATE_TRANSITIONING, "Transitioning");
+    m_stateMachine.setEventName(EVENT_PUSHING, "Pushing");
+    m_stateMachine.setEventName(EVENT_POPPING, "Popping");
+    m_stateMachine.setEventName(EVENT_IDLE, "Idle");
+    m_stateMachine.addUpdateMethod(STATE_POPPING, &GameUI::PoppingUpdate);
+    m_stateMachine.addUpdateMethod(STATE_PUSHING, &GameUI::PushingUpdate);
+    m_stateMachine.addUpdateMethod(STATE_TRANSITIONING, &GameUI::TransitioningUpdate);
+    m_stateMachine.addEventMethod(EVENT_POPPING, STATE_IDLE, STATE_POPPING, nullptr);
+    m_stateMachine.addEventMethod(EVENT_TRANSITION, STATE_POPPING, STATE_TRANSITIONING, &GameUI::TransitioningBegin);
+    m_stateMachine.addEventMethod(EVENT_TRANSITION, STATE_IDLE, STATE_TRANSITIONING, &GameUI::TransitioningBegin);
+    m_stateMachine.addEventMethod(EVENT_PUSHING, STATE_POPPING, STATE_PUSHING, nullptr);
+    m_stateMachine.addEventMethod(EVENT_PUSHING, STATE_TRANSITIONING, STATE_PUSHING, nullptr);
+    m_stateMachine.addEventMethod(EVENT_PUSHING, STATE_IDLE, STATE_PUSHING, nullptr);
+    m_stateMachine.addEventMethod(EVENT_IDLE, STATE_TRANSITIONING, STATE_IDLE, nullptr);
+    m_stateMachine.addEventMethod(EVENT_IDLE, STATE_PUSHING, STATE_IDLE, nullptr);
+    m_stateMachine.addEventMethod(EVENT_IDLE, STATE_POPPING, STATE_IDLE, nullptr);
+    m_stateMachine.enableLogging(true);
+}
 
 GameUI::~GameUI()
 {
@@ -40,10 +108,62 @@ void GameUI::Startup()
 {
     m_uiClock = new Clock(theTimeSystem->GetApplicationClock());
     m_loadingMutex = std::make_unique<Mutex>();
+    RegisterEvents();
+}
+
+void GameUI::RegisterEvents()
+{
+    static const struct
+    {
+        const char* name;
+        void (*handler)(const std::string&);
+        const char* help;
+    } s_commands[] = {
+        {"SelectWidget", Command_SelectWidget,
+         "Select a widget on the current screen; usage is: SelectWidget <widgetName>"},
+        {"PushDialog", Command_PushDialog,
+         "Push a dialog screen open over the current screen; usage is: PushDialog <screenName>"},
+        {"PopDialog", Command_PopDialog,
+         "Pop one or more dialogs off the active screen stack; usage is: PopDialog <numberOfScreensToPop>"},
+        {"GotoScreen", Command_GotoScreen,
+         "Transition to another screen; usage is: GotoScreen <newScreenName> [<transitionScreenName>]"},
+        {"GotoScreenNoOuts", Command_GotoScreenNoOuts,
+         "Transition to another screen without playing out anims; usage is: GotoScreen <newScreenName> "
+         "[<transitionScreenName>]"},
+        {"PlayUIAnim", Command_PlayUIAnim, "Play a UI animation; usage is: PlayUIAnim <animName> [<screenName>]"},
+        {"NewWidgetName", Command_NewWidgetName,
+         "Set the name for the next new widget; usage is: NewWidgetName <widgetName>"},
+        {"ShowScreenStack", Command_ShowScreenStack, "Prints the screen stack to the console."},
+        {"SetScreenInAnim", Command_SetScreenInAnim,
+         "Sets the desired screen's next \"In\" anim; usage is: SetScreenInAnim <screenName> <AnimName>"},
+        {"SetScreenOutAnim", Command_SetScreenOutAnim,
+         "Sets the desired screen's next \"Out\" anim; usage is: SetScreenOutAnim <screenName> <AnimName>"},
+        {"Event", Command_FireEvent, "Fires an event on the command system with no parameters"},
+        {"SaveScreenStack", Command_SaveScreenStack,
+         "Saves the current screen stack in the UI to be transitioned to later"},
+        {"TransitionToSavedScreenStack", Command_TransitionToSavedScreenStack,
+         "Transitions to the previously saved screen stack with the given transition screen"},
+        {"ClearScreenStackBelow", Command_ClearScreenStackBelow, "Clear the screen stack blow a given screen"},
+    };
+    if (theCommandSystem.DoesExist()) {
+        for (const auto& command : s_commands)
+            theCommandSystem->RegisterCommand(command.name, command.handler, command.help, "");
+    }
+    theEventSystem->Register("WidgetExecuteCommand", EventSlot(this, &GameUI::ExecuteCommandString));
+}
+
+void GameUI::ExecuteCommandString(const NamedParams& params)
+{
+    std::string command;
+    params.GetParam("CommandString", &command);
+    if (theCommandSystem.DoesExist())
+        theCommandSystem->ExecuteCommandString(command);
 }
 
 void GameUI::ThreadedLoadAfterStartup()
 {
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Loading UI Styles...");
+    UIStyleManager::LoadUIStyles("UIStyles.txt");
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Building UI screens...");
     BuildUIScreens();
 }
@@ -62,6 +182,12 @@ void GameUI::Shutdown()
 
 void GameUI::BuildUIScreens()
 {
+    std::vector<std::string> stackNames;
+    {
+        MutexLock lock(m_registryMutex);
+        for (const UIScreen* screen : m_activeStack)
+            stackNames.push_back(screen->GetName());
+    }
     ScreenRegistry built;
     ParseUIFile(QuilPath("GameDataPath", "UIScreenLayout.txt"), built);
     const QuilPath folder("GameDataPath", "UIScreens");
@@ -73,26 +199,44 @@ void GameUI::BuildUIScreens()
     for (const auto& [name, screen] : built)
         screen->PostInit();
 
-    ScreenRegistry old;
+    RetireScreens();
     {
         MutexLock lock(m_registryMutex);
-        old.swap(m_screens);
         m_screens.swap(built);
-        m_activeStack.clear();
     }
-    // The old screens go outside the lock: their widgets' destructors may
-    // fire events whose handlers call back into the UI.
-    old.clear();
+    for (size_t i = 0; i < stackNames.size(); ++i) {
+        if (i == 0)
+            GotoScreen(stackNames[i], "", {}, true);
+        else
+            PushDialog(stackNames[i]);
+    }
 }
 
 void GameUI::DeleteScreens()
 {
-    ScreenRegistry old;
+    RetireScreens();
+    std::vector<ScreenRegistry> retired;
     {
         MutexLock lock(m_registryMutex);
-        old.swap(m_screens);
-        m_activeStack.clear();
+        retired.swap(m_retiredScreens);
     }
+    // Outside the lock: the widgets' destructors may fire events whose
+    // handlers call back into the UI.
+    retired.clear();
+}
+
+void GameUI::RetireScreens()
+{
+    MutexLock lock(m_registryMutex);
+    m_retiredScreens.push_back(std::move(m_screens));
+    m_screens.clear();
+    m_activeStack.clear();
+    m_pushList.clear();
+    m_ghostPool.clear();
+    m_transitionScreen = nullptr;
+    m_isTransitionPending = false;
+    m_savedStack.clear();
+    m_restoreSavedStack = false;
 }
 
 void GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
@@ -147,22 +291,494 @@ AABB2 GameUI::GetVirtualScreenBounds() const
     return theGameRenderWindow->GetViewportBounds();
 }
 
+
 UIScreen* GameUI::GetScreenAtTopOfActiveStack() const
 {
     MutexLock lock(m_registryMutex);
     return m_activeStack.empty() ? nullptr : m_activeStack.back();
 }
 
+UIScreen* GameUI::GetScreenOnActiveStack(int index) const
+{
+    MutexLock lock(m_registryMutex);
+    return index >= 0 && index < static_cast<int>(m_activeStack.size()) ? m_activeStack[index] : nullptr;
+}
+
 bool GameUI::IsScreenAtTopOfActiveStackReadyToHandOff() const
 {
-    const UIScreen* top = GetScreenAtTopOfActiveStack();
-    if (!top)
-        return false;
-    const UIAnimation* animation = top->GetCurrentAnimation();
-    return !animation || top->GetAnimationTime() >= animation->GetHandoffTime();
+    return IsReadyToHandOff(GetScreenAtTopOfActiveStack());
 }
 
 UIScreen* GameUI::GetCurrentReadyScreen() const
 {
-    return IsScreenAtTopOfActiveStackReadyToHandOff() ? GetScreenAtTopOfActiveStack() : nullptr;
+    if (GetState() != STATE_IDLE)
+        return nullptr;
+    UIScreen* top = GetScreenAtTopOfActiveStack();
+    return top && IsReadyToHandOff(top) ? top : nullptr;
+}
+
+std::vector<UIScreen*> GameUI::GetSetOfVisibleScreens() const
+{
+    MutexLock lock(m_registryMutex);
+    std::vector<UIScreen*> visible;
+    for (UIScreen* screen : m_activeStack) {
+        if (screen->IsVisible())
+            visible.push_back(screen);
+    }
+    for (auto ghost = m_ghostPool.rbegin(); ghost != m_ghostPool.rend(); ++ghost) {
+        if ((*ghost)->IsVisible())
+            visible.push_back(*ghost);
+    }
+    if (m_transitionScreen && m_transitionScreen->IsVisible())
+        visible.push_back(m_transitionScreen);
+    return visible;
+}
+
+bool GameUI::IsScreenVisible(const UIScreen* screen) const
+{
+    for (const UIScreen* visible : GetSetOfVisibleScreens()) {
+        if (visible == screen)
+            return true;
+    }
+    MutexLock lock(m_registryMutex);
+    for (const UIScreen* waiting : m_pushList) {
+        if (waiting == screen)
+            return true;
+    }
+    return false;
+}
+
+void GameUI::RunPopStep()
+{
+    while (m_pendingPopCount > 0) {
+        if (m_activeStack.empty()) {
+            m_pendingPopCount = 0;
+            return;
+        }
+        UIScreen* top = m_activeStack.back();
+        if (!IsReadyToHandOff(top))
+            return;
+        theLog->Printf(LogSystem::VERBOSE_CHANNEL, "GameUI: popping screen %s", top->GetName().c_str());
+        {
+            MutexLock lock(m_registryMutex);
+            m_activeStack.pop_back();
+            if (top->GetCurrentAnimation())
+                m_ghostPool.push_back(top);
+        }
+        --m_pendingPopCount;
+        if (m_pendingPopCount > 0 && !m_activeStack.empty())
+            m_activeStack.back()->StartOutAnimation();
+    }
+}
+
+void GameUI::PreparePop(unsigned int count)
+{
+    const size_t n = std::min<size_t>(count, m_activeStack.size());
+    for (size_t i = 0; i < n; ++i) {
+        UIScreen* screen = m_activeStack[m_activeStack.size() - 1 - i];
+        if (screen->GetCurrentAnimation()) {
+            theLog->Printf(Rgba::YELLOW,
+                           "Popped dialog '%s' had an animation while being removed by popping or gotoscreen",
+                           screen->GetName().c_str());
+            screen->StopAnimation();
+        }
+    }
+    if (count > 0 && !m_activeStack.empty()) {
+        m_activeStack.back()->StartOutAnimation();
+        RunPopStep();
+    }
+}
+
+bool GameUI::ActivatePushList()
+{
+    while (!m_pushList.empty()) {
+        UIScreen* screen = m_pushList.front();
+        {
+            MutexLock lock(m_registryMutex);
+            m_pushList.pop_front();
+        }
+        screen->SelectDefaultWidget();
+        screen->StartInAnimation();
+        theLog->Printf(LogSystem::VERBOSE_CHANNEL, "GameUI: pushing screen %s", screen->GetName().c_str());
+        {
+            MutexLock lock(m_registryMutex);
+            m_activeStack.push_back(screen);
+        }
+        if (!IsReadyToHandOff(screen))
+            break;
+        screen->ExecuteCallbackIfPresent();
+    }
+    return !m_pushList.empty() || !IsScreenAtTopOfActiveStackReadyToHandOff();
+}
+
+void GameUI::PushDialog(const std::string& name, const DoneCallback& callback)
+{
+    UIScreen* screen = GetScreenForName(name);
+    if (!screen || m_transitionScreen)
+        return;
+    {
+        MutexLock lock(m_registryMutex);
+        m_pushList.push_back(screen);
+    }
+    screen->StopAnimation();
+    screen->SetDoneCallback(callback);
+    if (GetState() != STATE_IDLE)
+        return;
+    if (ActivatePushList())
+        Fire(EVENT_PUSHING);
+}
+
+void GameUI::PopDialog(unsigned int count)
+{
+    const unsigned int n = static_cast<unsigned int>(std::min<size_t>(count, m_activeStack.size()));
+    if (n == 0)
+        return;
+    m_pendingPopCount = n;
+    {
+        MutexLock lock(m_registryMutex);
+        m_pushList.clear();
+    }
+    PreparePop(n);
+    Fire(m_pendingPopCount == 0 ? EVENT_IDLE : EVENT_POPPING);
+}
+
+void GameUI::GotoScreen(const std::string& target, const std::string& transition, const DoneCallback& callback,
+                        bool popAll)
+{
+    GotoScreen(GetScreenForName(target), transition.empty() ? nullptr : GetScreenForName(transition), callback,
+               popAll);
+}
+
+void GameUI::GotoScreen(UIScreen* target, UIScreen* transition, const DoneCallback& callback, bool popAll)
+{
+    if (!target)
+        return;
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "GameUI: going to screen '%s' with transition screen '%s'",
+                   target->GetName().c_str(), NameOrNull(transition));
+    m_pendingPopCount = popAll ? static_cast<unsigned int>(m_activeStack.size()) : 0;
+    {
+        MutexLock lock(m_registryMutex);
+        m_pushList.clear();
+        m_pushList.push_back(target);
+        m_transitionScreen = transition;
+    }
+    if (transition) {
+        transition->SetVisible(false);
+        transition->SetDoneCallback(callback);
+        // A transition cannot start while pushing; it starts when the push
+        // ends, or a later push would be dropped for ever.
+        m_isTransitionPending = GetState() == STATE_PUSHING;
+    }
+    PreparePop(m_pendingPopCount);
+    if (m_pendingPopCount > 0)
+        Fire(EVENT_POPPING);
+    else if (m_transitionScreen)
+        Fire(EVENT_TRANSITION);
+    else if (ActivatePushList())
+        Fire(EVENT_PUSHING);
+    if (!transition && callback)
+        callback();
+}
+
+void GameUI::TransitioningBegin()
+{
+    if (m_transitionScreen)
+        m_transitionScreen->StartInAnimation();
+}
+
+void GameUI::TransitioningUpdate()
+{
+    if (!IsReadyToHandOff(m_transitionScreen))
+        return;
+    UIScreen* transition = m_transitionScreen;
+    {
+        MutexLock lock(m_registryMutex);
+        m_activeStack.clear();
+        if (transition) {
+            transition->StartOutAnimation();
+            if (transition->GetCurrentAnimation())
+                m_ghostPool.push_back(transition);
+        }
+        m_transitionScreen = nullptr;
+    }
+    if (transition)
+        transition->ExecuteCallbackIfPresent();
+    if (m_restoreSavedStack && !m_savedStack.empty()) {
+        {
+            MutexLock lock(m_registryMutex);
+            m_activeStack = m_savedStack;
+            m_savedStack.clear();
+        }
+        m_restoreSavedStack = false;
+        Fire(EVENT_IDLE);
+        return;
+    }
+    Fire(ActivatePushList() ? EVENT_PUSHING : EVENT_IDLE);
+}
+
+void GameUI::PoppingUpdate()
+{
+    RunPopStep();
+    if (m_pendingPopCount > 0)
+        return;
+    if (m_transitionScreen)
+        Fire(EVENT_TRANSITION);
+    else
+        Fire(ActivatePushList() ? EVENT_PUSHING : EVENT_IDLE);
+}
+
+void GameUI::PushingUpdate()
+{
+    if (!IsScreenAtTopOfActiveStackReadyToHandOff())
+        return;
+    if (UIScreen* top = GetScreenAtTopOfActiveStack())
+        top->ExecuteCallbackIfPresent();
+    if (m_isTransitionPending) {
+        StartPendingTransition();
+        return;
+    }
+    if (!ActivatePushList())
+        Fire(EVENT_IDLE);
+}
+
+void GameUI::StartPendingTransition()
+{
+    m_isTransitionPending = false;
+    theLog->Printf(Rgba::YELLOW, "GameUI: starting transition screen '%s', which was asked for while pushing",
+                   NameOrNull(m_transitionScreen));
+    Fire(EVENT_IDLE);
+    // The pops asked for with it have begun already; popping goes on to the
+    // transition.
+    if (m_transitionScreen)
+        Fire(m_pendingPopCount > 0 ? EVENT_POPPING : EVENT_TRANSITION);
+}
+
+void GameUI::ClearScreenStackBelow(const std::string& name)
+{
+    const UIScreen* screen = GetScreenForName(name);
+    MutexLock lock(m_registryMutex);
+    const auto lowest = std::find(m_activeStack.begin(), m_activeStack.end(), screen);
+    if (!screen || lowest == m_activeStack.end())
+        return;
+    m_activeStack.erase(m_activeStack.begin(), lowest);
+    m_pendingPopCount = std::min<unsigned int>(m_pendingPopCount, static_cast<unsigned int>(m_activeStack.size()));
+}
+
+void GameUI::PlayAnimation(const std::string& screenName, const std::string& animationName)
+{
+    UIScreen* screen = GetScreenForName(screenName);
+    if (!screen)
+        screen = GetCurrentReadyScreen();
+    if (screen)
+        screen->StartAnimation(animationName);
+}
+
+void GameUI::SaveScreenStack()
+{
+    MutexLock lock(m_registryMutex);
+    m_savedStack = m_activeStack;
+}
+
+void GameUI::TransitionToSavedScreenStack(const std::string& transitionName)
+{
+    UIScreen* transition = GetScreenForName(transitionName);
+    {
+        MutexLock lock(m_registryMutex);
+        m_pushList.clear();
+        m_pendingPopCount = 0;
+        m_transitionScreen = transition;
+        if (!transition) {
+            m_activeStack = m_savedStack;
+            m_savedStack.clear();
+            m_restoreSavedStack = false;
+            return;
+        }
+    }
+    m_restoreSavedStack = true;
+    transition->SetVisible(false);
+    transition->SetDoneCallback({});
+    Fire(EVENT_TRANSITION);
+}
+
+void GameUI::Update()
+{
+    std::vector<ScreenRegistry> retired;
+    {
+        MutexLock lock(m_registryMutex);
+        retired.swap(m_retiredScreens);
+    }
+    retired.clear();
+    if (theGameRenderWindow.IsReady())
+        theGameRenderWindow->RestoreViewport();
+    for (UIScreen* screen : GetSetOfVisibleScreens())
+        screen->AdvanceTime();
+    {
+        MutexLock lock(m_registryMutex);
+        m_ghostPool.remove_if(IsFinished);
+    }
+    m_stateMachine.update(this);
+    for (UIScreen* screen : GetSetOfVisibleScreens())
+        screen->Update();
+}
+
+bool GameUI::ProcessInputEvent(const InputEvent& event)
+{
+    UIScreen* ready = GetCurrentReadyScreen();
+    m_lastInputDevice = event.GetDeviceId();
+    if (event.GetData() == MouseButton0) {
+        if (event.IsType(InputEvent::PRESSED))
+            m_isPointerButtonHeld = true;
+        else if (event.IsType(InputEvent::RELEASED))
+            m_isPointerButtonHeld = false;
+    }
+    return ready && ready->ProcessInputEvent(event);
+}
+
+void GameUI::DrawUI() const
+{
+    if (theGameRenderWindow.IsReady())
+        theGameRenderWindow->RestoreViewport();
+    const bool noHighlight = GetState() != STATE_IDLE;
+    for (const UIScreen* screen : GetSetOfVisibleScreens())
+        screen->Draw(noHighlight);
+    theEventSystem->Fire("UIFinishedDrawing", nullptr);
+}
+
+Vector2 GameUI::GetVirtualMousePos() const
+{
+    if (!theInputSystem.IsReady())
+        return Vector2(-1.0e9f, -1.0e9f);
+    return ConvertPixelCoordinatesToVirtualCoordinates(theInputSystem->GetVector2FromInputChannels(MouseX, MouseY));
+}
+
+Vector2 GameUI::ConvertPixelCoordinatesToVirtualCoordinates(const Vector2& pixel) const
+{
+    if (!theGameRenderWindow.IsReady())
+        return pixel;
+    return theGameRenderWindow->ConvertClientCoordsToVirtualCoords(
+        IntVector2(static_cast<int>(pixel.x), static_cast<int>(pixel.y)));
+}
+
+Vector2 GameUI::ConvertVirtualCoordinatesToPixelCoordinates(const Vector2& point) const
+{
+    if (!theGameRenderWindow.IsReady())
+        return point;
+    const IntVector2 pixel = theGameRenderWindow->ConvertVirtualCoordsToClientCoords(point);
+    return Vector2(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
+}
+
+void GameUI::Command_SelectWidget(const std::string& argument)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    UIScreen* ready = theGameUI->GetCurrentReadyScreen();
+    if (ready && !argument.empty())
+        ready->SetSelectedWidget(argument);
+}
+
+void GameUI::Command_PushDialog(const std::string& argument)
+{
+    if (theGameUI.DoesExist())
+        theGameUI->PushDialog(argument);
+}
+
+void GameUI::Command_PopDialog(const std::string& argument)
+{
+    if (theGameUI.DoesExist())
+        theGameUI->PopDialog(argument.empty() ? 1u : static_cast<unsigned int>(std::atoi(argument.c_str())));
+}
+
+void GameUI::Command_GotoScreen(const std::string& argument)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    const auto [target, transition] = SplitTwoWords(argument);
+    theGameUI->GotoScreen(target, transition, {}, true);
+}
+
+void GameUI::Command_GotoScreenNoOuts(const std::string& argument)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    const auto [target, transition] = SplitTwoWords(argument);
+    theGameUI->GotoScreen(target, transition, {}, false);
+}
+
+void GameUI::Command_PlayUIAnim(const std::string& argument)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    const auto [animation, screen] = SplitTwoWords(argument);
+    theGameUI->PlayAnimation(screen, animation);
+}
+
+void GameUI::Command_NewWidgetName(const std::string& argument)
+{
+    if (theGameUI.DoesExist())
+        theGameUI->m_newWidgetName = argument;
+}
+
+void GameUI::Command_ShowScreenStack(const std::string&)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    for (int i = 0; const UIScreen* screen = theGameUI->GetScreenOnActiveStack(i); ++i)
+        theLog->Printf(Rgba::YELLOW, ">>>%s", screen->GetName().c_str());
+}
+
+void GameUI::Command_SetScreenInAnim(const std::string& argument)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    const auto [screenName, animation] = SplitTwoWords(argument);
+    if (UIScreen* screen = theGameUI->GetScreenForName(screenName))
+        screen->SetInAnimName(animation);
+    else
+        theLog->Printf(Rgba::RED, "ERROR: No screen %s found", screenName.c_str());
+}
+
+void GameUI::Command_SetScreenOutAnim(const std::string& argument)
+{
+    if (!theGameUI.DoesExist())
+        return;
+    const auto [screenName, animation] = SplitTwoWords(argument);
+    if (UIScreen* screen = theGameUI->GetScreenForName(screenName))
+        screen->SetOutAnimName(animation);
+    else
+        theLog->Printf(Rgba::RED, "ERROR: No screen %s found", screenName.c_str());
+}
+
+void GameUI::Command_FireEvent(const std::string& argument)
+{
+    ParseBuffer buffer(argument, "unnamed", ParseBuffer::REPORT_FATAL);
+    std::string name = "unnamed";
+    if (!buffer.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE))
+        name = buffer.ParseWord();
+    std::string rest;
+    if (!buffer.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE)) {
+        buffer.AdvanceToNextToken();
+        rest = buffer.ParseStringToEndOfLine();
+    }
+    NamedParams params;
+    if (!rest.empty())
+        params.SetParam<std::string>("Params", rest);
+    theEventSystem->Fire(name, &params);
+}
+
+void GameUI::Command_SaveScreenStack(const std::string&)
+{
+    if (theGameUI.DoesExist())
+        theGameUI->SaveScreenStack();
+}
+
+void GameUI::Command_TransitionToSavedScreenStack(const std::string& argument)
+{
+    if (theGameUI.DoesExist())
+        theGameUI->TransitionToSavedScreenStack(argument);
+}
+
+void GameUI::Command_ClearScreenStackBelow(const std::string& argument)
+{
+    if (theGameUI.DoesExist())
+        theGameUI->ClearScreenStackBelow(argument);
 }

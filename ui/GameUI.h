@@ -4,23 +4,40 @@
 // "UIScreens" (subfolders included, in path order). The first definition of
 // a screen name wins; later ones are skipped without a message.
 //
+// Shown screens sit on a stack: a dialog is pushed over what is shown and
+// popped again, or the whole stack is replaced ("going to" a screen),
+// optionally through a transition screen that covers the change. Each step
+// waits until the top screen's animation reaches its hand-off time; the
+// state machine "GameUI" (Idle, Popping, Pushing, Transitioning) carries the
+// steps across frames. Only the top screen, while the UI is idle and the
+// screen ready, gets input. Screens that left the stack while their
+// out-animation plays are drawn from a ghost pool until it ends.
+//
 // Threads: the first build runs on the subsystem loading thread while the
 // main thread already calls in. A build therefore fills a registry of its
 // own and publishes it whole under the registry lock; until then every
-// main-thread call sees an empty UI. Later rebuilds run on the main thread.
+// main-thread call sees an empty UI. Everything else, later rebuilds
+// included, runs on the main thread; done callbacks and actions run inside
+// the calls and may change the stack or rebuild the UI.
 #include "core/AABB2.h"
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/EventTrackable.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
+#include "core/Vector2.h"
+#include "statemachine/StateMachine.h"
 
+#include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Clock;
+class InputEvent;
+class NamedParams;
 class ParseBuffer;
 class QuilPath;
 class UIScreen;
@@ -29,6 +46,22 @@ class GameUI : public SubsystemImplementation, public EventTrackable
 {
 public:
     using ScreenRegistry = std::map<BasicCaseInsensitiveString<char>, std::unique_ptr<UIScreen>>;
+    using DoneCallback = std::function<void()>;
+
+    enum STATE
+    {
+        STATE_IDLE = 0,
+        STATE_POPPING = 1,
+        STATE_PUSHING = 2,
+        STATE_TRANSITIONING = 3,
+    };
+    enum EVENT
+    {
+        EVENT_TRANSITION = 0,
+        EVENT_PUSHING = 1,
+        EVENT_POPPING = 2,
+        EVENT_IDLE = 3,
+    };
 
     GameUI();
     ~GameUI() override;
@@ -36,14 +69,20 @@ public:
     GameUI& operator=(const GameUI&) = delete;
 
     // Makes the UI clock, a child of the application clock that every
-    // screen runs on, and the loading mutex.
+    // screen runs on, and the loading mutex; registers the UI commands.
     void Startup() override;
     void ThreadedLoadAfterStartup() override;
     // No screen may be updated after it: the UI clock goes.
     void PrepareForShutdown() override;
     void Shutdown() override;
-    void Update() override {}
+    // Advances the shown screens, runs the stack's state and updates the
+    // shown screens.
+    void Update() override;
 
+    // Rebuilds every screen and puts the stack back by name: the bottom
+    // screen is gone to, the others pushed; names no longer known drop out.
+    // The old screens live on until the next Update, since the rebuild may
+    // come from inside one of their actions.
     void BuildUIScreens();
     // Deletes every screen and forgets every reference to them.
     void DeleteScreens();
@@ -54,27 +93,115 @@ public:
     std::vector<std::string> GetScreenNames() const;
 
     Clock* GetUIClock() const { return m_uiClock; }
+    // In the edit mode every widget drawn with a fitted frame is outlined.
+    bool IsInEditMode() const { return m_isInEditMode; }
+    void SetEditMode(bool isInEditMode) { m_isInEditMode = isInEditMode; }
     // The whole screen in the UI's virtual coordinates.
     AABB2 GetVirtualScreenBounds() const;
 
+    // The stack. Names that name no screen are ignored.
+    void PushDialog(const std::string& name, const DoneCallback& callback = {});
+    // Pops at most the stack's size; queued pushes are dropped.
+    void PopDialog(unsigned int count);
+    void GotoScreen(const std::string& target, const std::string& transition, const DoneCallback& callback,
+                    bool popAll);
+    void GotoScreen(UIScreen* target, UIScreen* transition, const DoneCallback& callback, bool popAll);
+    void ClearScreenStackBelow(const std::string& name);
+    // On the named screen, or else on the current ready screen.
+    void PlayAnimation(const std::string& screenName, const std::string& animationName);
+    void SaveScreenStack();
+    void TransitionToSavedScreenStack(const std::string& transitionName);
+
     UIScreen* GetScreenAtTopOfActiveStack() const;
-    // True when the top screen plays no animation or has reached its
-    // animation's hand-off time.
+    // 0 is the bottom; null outside the stack.
+    UIScreen* GetScreenOnActiveStack(int index) const;
+    // True on an empty stack, or when the top screen plays no animation or
+    // has reached its animation's hand-off time.
     bool IsScreenAtTopOfActiveStackReadyToHandOff() const;
-    // The top screen while it is ready to hand off, else null; only it
-    // takes input.
+    // The top screen while the UI is idle and the top is ready, else null;
+    // only it takes input.
     UIScreen* GetCurrentReadyScreen() const;
+    // The stack bottom first, then the ghost pool newest first, then the
+    // transition screen; each only while its visible flag is set.
+    std::vector<UIScreen*> GetSetOfVisibleScreens() const;
+    // Drawn this frame, or waiting to be pushed.
+    bool IsScreenVisible(const UIScreen* screen) const;
+    STATE GetState() const { return m_stateMachine.m_currentState; }
+    unsigned int GetLastInputDevice() const { return m_lastInputDevice; }
+
+    Vector2 GetVirtualMousePos() const;
+    // Truncates toward zero before converting.
+    Vector2 ConvertPixelCoordinatesToVirtualCoordinates(const Vector2& pixel) const;
+    Vector2 ConvertVirtualCoordinatesToPixelCoordinates(const Vector2& point) const;
+
+    // The game's first input handler: only the current ready screen sees
+    // the event; true when it was used.
+    bool ProcessInputEvent(const InputEvent& event);
+    // Draws the shown screens, without highlight while the UI is not idle,
+    // then fires "UIFinishedDrawing".
+    void DrawUI() const;
+
+    // The console commands.
+    static void Command_SelectWidget(const std::string& argument);
+    static void Command_PushDialog(const std::string& argument);
+    static void Command_PopDialog(const std::string& argument);
+    static void Command_GotoScreen(const std::string& argument);
+    static void Command_GotoScreenNoOuts(const std::string& argument);
+    static void Command_PlayUIAnim(const std::string& argument);
+    static void Command_NewWidgetName(const std::string& argument);
+    static void Command_ShowScreenStack(const std::string& argument);
+    static void Command_SetScreenInAnim(const std::string& argument);
+    static void Command_SetScreenOutAnim(const std::string& argument);
+    static void Command_FireEvent(const std::string& argument);
+    static void Command_SaveScreenStack(const std::string& argument);
+    static void Command_TransitionToSavedScreenStack(const std::string& argument);
+    static void Command_ClearScreenStackBelow(const std::string& argument);
+
+    const std::string& GetNewWidgetName() const { return m_newWidgetName; }
 
 private:
+    // Forgets every reference to the screens and moves them to the retired
+    // registries.
+    void RetireScreens();
+    void RegisterEvents();
+    // The "WidgetExecuteCommand" handler: runs "CommandString".
+    void ExecuteCommandString(const NamedParams& params);
+
     // Missing files contribute nothing; a syntax error ends the program with
     // a report naming the file and line.
     void ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry);
 
+    void PreparePop(unsigned int count);
+    void RunPopStep();
+    // True while pushing still has work.
+    bool ActivatePushList();
+    void TransitioningBegin();
+    void PoppingUpdate();
+    void PushingUpdate();
+    void TransitioningUpdate();
+    void Fire(EVENT event) { m_stateMachine.event(event, this); }
+    void StartPendingTransition();
+
     ScreenRegistry m_screens;
+    std::vector<ScreenRegistry> m_retiredScreens;
     std::vector<UIScreen*> m_activeStack;
+    std::vector<UIScreen*> m_savedStack;
+    std::list<UIScreen*> m_pushList;
+    std::list<UIScreen*> m_ghostPool;
+    UIScreen* m_transitionScreen = nullptr;
+    // Set when a transition screen was chosen while its start was not
+    // possible (Pushing); it starts when pushing ends.
+    bool m_isTransitionPending = false;
+    unsigned int m_pendingPopCount = 0;
+    bool m_restoreSavedStack = false;
+    unsigned int m_lastInputDevice;
     Clock* m_uiClock = nullptr;
     std::unique_ptr<Mutex> m_loadingMutex;
+    StateMachine<GameUI, STATE, 4, EVENT, 4> m_stateMachine;
+    bool m_isInEditMode = false;
+    std::string m_newWidgetName;
+    bool m_isPointerButtonHeld = false;
     // Guards the registry and the stack against the loading thread's publish.
     mutable Mutex m_registryMutex;
 };

@@ -8,6 +8,11 @@
 #include "core/TimeSystem.h"
 #include "files/ParseBuffer.h"
 #include "graphics/CursorSubsystem.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+#include "input/InputChannel.h"
+#include "input/InputDescription.h"
+#include "input/InputEvent.h"
+#include "input/InputSubsystem.h"
 #include "ui/GameUI.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIWidget.h"
@@ -95,8 +100,277 @@ void UIScreen::GetListOfAnimations(std::vector<AnimSequence*>& sequences) const
 
 void UIScreen::Update()
 {
+    if (m_selectedWidget && !m_selectedWidget->IsSelectable() && !m_widgets.empty()) {
+        if (m_defaultWidget && m_defaultWidget->IsSelectable())
+            ChangeFocusTo(m_defaultWidget);
+        else
+            WalkFocusOverSelectableWidgets();
+    }
     for (const std::unique_ptr<UIWidget>& widget : m_widgets)
         widget->Update();
+    if (theGameUI->GetScreenAtTopOfActiveStack() != this || !theGameUI->IsScreenAtTopOfActiveStackReadyToHandOff())
+        return;
+    // A widget being dragged in the edit mode keeps the highlight.
+    if (theGameUI->IsInEditMode() && m_isPointerButtonHeld)
+        return;
+    UpdateMouseHighlight(theGameUI->GetVirtualMousePos());
+}
+
+void UIScreen::ChangeFocusTo(UIWidget* widget)
+{
+    if (widget == m_selectedWidget)
+        return;
+    if (UIWidget* left = m_selectedWidget) {
+        left->SetFocus(false);
+        left->ExecuteActionIfPresent("losefocus");
+    }
+    m_selectedWidget = widget;
+    if (widget) {
+        widget->SetFocus(true);
+        widget->ExecuteActionIfPresent("gainfocus");
+    }
+}
+
+void UIScreen::WalkFocusOverSelectableWidgets()
+{
+    // An action may change the list: walk by index.
+    for (size_t i = 0; i < m_widgets.size(); ++i) {
+        if (m_widgets[i]->IsSelectable())
+            ChangeFocusTo(m_widgets[i].get());
+    }
+}
+
+void UIScreen::SelectDefaultWidget()
+{
+    if (m_widgets.empty())
+        return;
+    if (m_defaultWidget && m_defaultWidget->IsSelectable())
+        ChangeFocusTo(m_defaultWidget);
+    else
+        WalkFocusOverSelectableWidgets();
+}
+
+void UIScreen::SetSelectedWidget(const std::string& name)
+{
+    UIWidget* widget = GetWidgetByName(name);
+    if (!widget)
+        theLog->Printf(Rgba::RED, "ERROR: SetSelectedWidget( \"%s\" ) - no such widget in screen \"%s\".\n",
+                       name.c_str(), m_name.c_str());
+    else if (!widget->IsSelectable())
+        theLog->Printf(Rgba::YELLOW, "Tried to set widget '%s' as selected on screen '%s' when it's not selectable",
+                       widget->GetName().c_str(), m_name.c_str());
+    else
+        ChangeFocusTo(widget);
+}
+
+void UIScreen::UpdateMouseHighlight(const Vector2& pointer)
+{
+    if (m_highlightedWidget && !m_highlightedWidget->IsSelectable())
+        m_highlightedWidget = nullptr;
+    const bool everyWidgetCounts = theGameUI->IsInEditMode();
+    UIWidget* found = nullptr;
+    for (auto widget = m_widgets.rbegin(); widget != m_widgets.rend() && !found; ++widget) {
+        if ((everyWidgetCounts || (*widget)->IsSelectable()) && (*widget)->IsPointInBounds(pointer))
+            found = widget->get();
+    }
+    if (found == m_highlightedWidget)
+        return;
+    UIWidget* left = m_highlightedWidget;
+    m_highlightedWidget = found;
+    if (left)
+        left->ExecuteActionIfPresent("hoverOff");
+    if (found)
+        found->ExecuteActionIfPresent("hoverOn");
+}
+
+bool UIScreen::RunTriggerOnSelectedThenScreen(const std::string& trigger)
+{
+    if (m_selectedWidget && m_selectedWidget->ExecuteActionIfPresent(trigger))
+        return true;
+    return ExecuteActionIfPresent(trigger);
+}
+
+bool UIScreen::ProcessInputEvent(const InputEvent& event)
+{
+    const int code = event.GetData();
+    const bool isPointerButton = code == MouseButton0;
+    const bool isPress = event.IsType(InputEvent::PRESSED);
+    const bool isRelease = event.IsType(InputEvent::RELEASED);
+    bool mayForward = !isPointerButton;
+    if (isPointerButton && isPress)
+        m_isPointerButtonHeld = true;
+    else if (isPointerButton && isRelease)
+        m_isPointerButtonHeld = false;
+    if (m_highlightedWidget) {
+        mayForward = true;
+        if (isPointerButton && (isPress || isRelease))
+            ChangeFocusTo(m_highlightedWidget);
+    }
+    if (m_selectedWidget && m_selectedWidget->ExecuteClickEventsEvenWhenNotHighlighted())
+        mayForward = true;
+    if (mayForward && m_selectedWidget && m_selectedWidget->ProcessInputEvent(event))
+        return true;
+    if (isPress) {
+        bool ran = false;
+        if (isPointerButton) {
+            if (m_highlightedWidget && m_highlightedWidget->ExecuteEnterOnClick())
+                ran = m_highlightedWidget->ExecuteActionIfPresent("leftclick");
+            else
+                ran = ExecuteActionIfPresent("leftclick");
+        } else if (code == KeyReturn || code == GamepadButton2) {
+            ran = RunTriggerOnSelectedThenScreen("enter");
+        } else if (code == KeyEscape) {
+            ran = RunTriggerOnSelectedThenScreen("escape");
+        }
+        if (ran)
+            return true;
+    }
+    if (isRelease && isPointerButton && m_highlightedWidget && m_highlightedWidget->ExecuteEnterOnClick() &&
+        m_highlightedWidget->ExecuteActionIfPresent("enter"))
+        return true;
+    if (isPress || event.IsType(InputEvent::REPEATED))
+        return HandleButtonDownOrRepeat(event);
+    return false;
+}
+
+namespace
+{
+bool IsInputHeld(InputDescription input)
+{
+    const std::shared_ptr<InputChannel>& channel =
+        theInputSystem->GetInputChannel(input, PlatformInputSystem::DEVICEID_UNKNOWN);
+    return channel && channel->GetValue() != 0;
+}
+
+float GetWindowWidth()
+{
+    return theGameRenderWindow.IsReady() ? static_cast<float>(theGameRenderWindow->GetWidth()) : 0.0f;
+}
+}
+
+bool UIScreen::HandleButtonDownOrRepeat(const InputEvent& event)
+{
+    switch (event.GetData()) {
+    case KeyTab: {
+        const bool isShiftHeld =
+            theInputSystem.IsReady() && IsInputHeld(KeyShift);
+        return isShiftHeld ? OnTabBackward() : OnTabForward();
+    }
+    case KeyUp:
+    case DPadUp: return OnMoveUp();
+    case KeyDown:
+    case DPadDown: return OnMoveDown();
+    case KeyLeft:
+    case DPadLeft: return OnMoveLeft();
+    case KeyRight:
+    case DPadRight: return OnMoveRight();
+    default: return false;
+    }
+}
+
+bool UIScreen::OnTabForward()
+{
+    return OnTab(true);
+}
+
+bool UIScreen::OnTabBackward()
+{
+    return OnTab(false);
+}
+
+bool UIScreen::OnTab(bool forward)
+{
+    if (RunTriggerOnSelectedThenScreen(forward ? "tabforward" : "tabbackward"))
+        return true;
+    if (m_widgets.empty())
+        return false;
+    if (!m_selectedWidget) {
+        WalkFocusOverSelectableWidgets();
+        return true;
+    }
+    const size_t n = m_widgets.size();
+    size_t i = 0;
+    while (i < n && m_widgets[i].get() != m_selectedWidget)
+        ++i;
+    for (size_t k = 1; k < n; ++k) {
+        UIWidget* candidate = m_widgets[forward ? (i + k) % n : (i + n - k) % n].get();
+        if (candidate->IsSelectable()) {
+            ChangeFocusTo(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UIScreen::OnMove(const char* trigger, const Vector2& startWithoutFocus, const Vector2& direction)
+{
+    if (RunTriggerOnSelectedThenScreen(trigger))
+        return true;
+    if (m_widgets.empty())
+        return false;
+    if (!m_selectedWidget)
+        SelectWidgetClosestToPoint(startWithoutFocus);
+    else
+        SelectNearestWidgetInDirection(m_selectedWidget->GetCenter(), direction);
+    return true;
+}
+
+bool UIScreen::OnMoveUp()
+{
+    return OnMove("uparrow", Vector2(0.5f * GetWindowWidth(), 0.0f), Vector2(-0.1f, -1.0f));
+}
+
+bool UIScreen::OnMoveDown()
+{
+    // The mirror of up: from the bottom centre when nothing is selected.
+    const float height = theGameRenderWindow.IsReady() ? static_cast<float>(theGameRenderWindow->GetHeight()) : 0.0f;
+    return OnMove("downarrow", Vector2(0.5f * GetWindowWidth(), height), Vector2(0.1f, 1.0f));
+}
+
+bool UIScreen::OnMoveLeft()
+{
+    return OnMove("leftarrow", Vector2(0.0f, 0.0f), Vector2(-1.0f, -0.1f));
+}
+
+bool UIScreen::OnMoveRight()
+{
+    return OnMove("rightarrow", Vector2(GetWindowWidth(), 0.0f), Vector2(1.0f, 0.1f));
+}
+
+void UIScreen::SelectNearestWidgetInDirection(const Vector2& start, const Vector2& direction)
+{
+    float best = 0.0f;
+    UIWidget* candidate = nullptr;
+    for (const std::unique_ptr<UIWidget>& widget : m_widgets) {
+        if (!widget->IsSelectable())
+            continue;
+        const Vector2 d = widget->GetCenter() - start;
+        const float score = (d.x * direction.x + d.y * direction.y) / (d.x * d.x + d.y * d.y + 0.0001f);
+        if (score > best) {
+            best = score;
+            candidate = widget.get();
+        }
+    }
+    if (candidate)
+        ChangeFocusTo(candidate);
+}
+
+void UIScreen::SelectWidgetClosestToPoint(const Vector2& point)
+{
+    float best = 3.4028235e38f;
+    UIWidget* closest = nullptr;
+    for (const std::unique_ptr<UIWidget>& widget : m_widgets) {
+        if (!widget->IsSelectable())
+            continue;
+        const Vector2 d = widget->GetCenter() - point;
+        const float distanceSquared = d.x * d.x + d.y * d.y;
+        if (distanceSquared < best) {
+            best = distanceSquared;
+            closest = widget.get();
+        }
+    }
+    if (closest)
+        ChangeFocusTo(closest);
 }
 
 void UIScreen::Draw(bool noHighlight) const
@@ -188,6 +462,8 @@ void UIScreen::AdvanceTime()
     const double step = m_clock ? m_clock->GetLastDeltaSeconds() : 0.0;
     if (step == 0.0)
         return;
+    for (const std::unique_ptr<UIWidget>& widget : m_widgets)
+        widget->UpdateStyleAnimations(step);
     if (!m_currentAnimation)
         return;
     const double t0 = m_animationTime;

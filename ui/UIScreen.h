@@ -19,6 +19,7 @@
 
 class AnimSequence;
 class Clock;
+class InputEvent;
 class ParseBuffer;
 class UIAnimation;
 class UIWidget;
@@ -43,7 +44,37 @@ public:
     void PostInit();
     void ResetAllWidgets();
     void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
+    // Repairs the focus, updates the widgets and, while the screen is the
+    // UI's top screen and ready, follows the pointer with the highlight.
     void Update();
+
+    // Focus and navigation. The selected widget (the focus) gets input and
+    // the first chance at the triggers; the highlighted one is under the
+    // pointer. Every focus change runs "losefocus" on the widget left, then
+    // "gainfocus" on the new one.
+    // True when the event was used.
+    bool ProcessInputEvent(const InputEvent& event);
+    // By name, ASCII case ignored; a missing or unselectable widget is only
+    // reported.
+    void SetSelectedWidget(const std::string& name);
+    // The default widget when it is selectable, else the walk over every
+    // selectable widget, which leaves the focus on the last.
+    void SelectDefaultWidget();
+    void UpdateMouseHighlight(const Vector2& pointer);
+    bool HandleButtonDownOrRepeat(const InputEvent& event);
+    bool OnTabForward();
+    bool OnTabBackward();
+    bool OnMoveUp();
+    // Mirrors OnMoveUp, so that a pad walks a vertical menu both ways.
+    bool OnMoveDown();
+    bool OnMoveLeft();
+    bool OnMoveRight();
+    // The selectable widget with the best (d . direction) / |d|^2 from the
+    // start to its centre, when any scores above 0.
+    void SelectNearestWidgetInDirection(const Vector2& start, const Vector2& direction);
+    void SelectWidgetClosestToPoint(const Vector2& point);
+    UIWidget* GetSelectedWidget() const { return m_selectedWidget; }
+    UIWidget* GetHighlightedWidget() const { return m_highlightedWidget; }
     // Draws the widgets in list order; the widget under the pointer is drawn
     // Highlighted (Depressed while the button is held) unless noHighlight.
     void Draw(bool noHighlight) const;
@@ -66,11 +97,13 @@ public:
     bool StartAnimation(const std::string& name);
     bool StartInAnimation();
     bool StartOutAnimation();
-    // The per-frame step by the screen clock's last step; a step of 0
-    // freezes the screen's animations.
+    // The per-frame step by the screen clock's last step, also for the
+    // widgets' style images; a step of 0 freezes the screen's animations.
     void AdvanceTime();
 
     UIAnimation* GetCurrentAnimation() const { return m_currentAnimation; }
+    // Drops the animation where it stands.
+    void StopAnimation() { m_currentAnimation = nullptr; }
     double GetAnimationTime() const { return m_animationTime; }
     bool IsVisible() const { return m_isVisible; }
     void SetVisible(bool visible) { m_isVisible = visible; }
@@ -85,6 +118,13 @@ public:
 
 private:
     UIAnimation* FindAnimation(const std::string& name) const;
+    void ChangeFocusTo(UIWidget* widget);
+    void WalkFocusOverSelectableWidgets();
+    // The selected widget's action for the trigger, or else the screen's;
+    // true when one ran.
+    bool RunTriggerOnSelectedThenScreen(const std::string& trigger);
+    bool OnTab(bool forward);
+    bool OnMove(const char* trigger, const Vector2& startWithoutFocus, const Vector2& direction);
     void SetAnimName(const std::string& name, const char* which, std::string& chosen);
 
     std::vector<std::unique_ptr<UIAnimation>> m_animations;

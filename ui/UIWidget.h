@@ -9,6 +9,10 @@
 //
 // Positions are the UI's virtual coordinates relative to the screen; the
 // screen's animated offset and alpha apply when the widget draws.
+//
+// A widget may take a named style (see UIStyleManager), which then draws its
+// background, frame and text; a styled widget never fills with its colour.
+// Attributes that name an event hook the widget to it until it is destroyed.
 #include "core/AABB2.h"
 #include "core/Rgba.h"
 #include "core/UnicodeString.h"
@@ -19,6 +23,7 @@
 #include "ui/UIWidgetState.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +31,11 @@ class AnimInstance;
 class AnimSequence;
 class FontBitmap;
 class InputEvent;
+class NamedParams;
 class ParseBuffer;
+class Texture;
 class UIScreen;
+class UIWidgetStyleInstance;
 
 class UIWidget : public UIListener
 {
@@ -41,6 +49,9 @@ public:
     // result. An unregistered type is the syntax error for the expected
     // token "Valid Widget type".
     static UIWidget* ParseWidgetBlock(ParseBuffer& buffer);
+    // "Normal", "Highlighted", "Selected", "Disabled" or "Depressed" in any
+    // case; any other name ends the program with a report.
+    static UIWidgetState GetWidgetStateForName(const std::string& name);
 
     virtual std::string GetWidgetTypeString() const = 0;
     // Runs "enter" on a released pointer button or a pressed Return, Space
@@ -61,19 +72,40 @@ public:
 
     void Draw(UIWidgetState state) const;
 
-    // Appends the frame animation the widget shows, if any.
+    // Appends the frame animation the widget shows, if any, then every
+    // image of its style.
     void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
+    void UpdateStyleAnimations(double seconds);
+    const UIWidgetStyleInstance* GetStyleInstance() const { return m_styleInstance.get(); }
 
     bool IsHidden() const;
     // Runs the widget's "hide" or "show" action on every call.
     void Hide(bool hide);
     void Show() { Hide(false); }
     bool IsDisabled() const { return m_isDisabled; }
+    // Set by the screen while the widget is its selected widget.
+    void SetFocus(bool hasFocus) { m_hasFocus = hasFocus; }
+    bool HasFocus() const { return m_hasFocus; }
 
     // Merges by trigger: a second command for a trigger joins the first
     // after "; ".
     void AddAction(const UIAction& action);
-    void ClearActions() { m_actions.clear(); }
+    // Adds the actions of the style's current state.
+    void PopulateActionsFromStyle();
+    // A styled widget keeps its style's actions.
+    void ClearActions();
+
+    // The event hooks.
+    void OnHideRequested(const NamedParams& params);
+    void OnShowRequested(const NamedParams& params);
+    void OnDisableRequested(const NamedParams& params);
+    void OnEnableRequested(const NamedParams& params);
+    void PopulateTextFromEvent(const NamedParams& params);
+    void OnExecuteActionRequested(const NamedParams& params);
+    void SetMinsFromEvent(const NamedParams& params);
+    void SetSizeFromEvent(const NamedParams& params);
+    void SetTextureFromEvent(const NamedParams& params);
+    void OnRestartAnimRequested(const NamedParams& params);
 
     void SetParent(const UIScreen* parent) { m_parent = parent; }
     const UIScreen* GetParent() const { return m_parent; }
@@ -104,8 +136,17 @@ public:
     void SetTextVerticalAlignment(VerticalAlignment alignment) { m_textVerticalAlignment = alignment; }
     int GetBlendMode() const { return m_blendMode; }
 
-    float GetTextFontSize() const { return TEXT_FONT_SIZE; }
+    // The style's, or TEXT_FONT_SIZE without style.
+    float GetTextFontSize() const;
+    Vector2 GetTextOffset() const;
+    // The text's size, the widget's name standing in for an empty text.
     Vector2 GetTextSize(const UnicodeString& text) const;
+    // The size shrunk so that the text, the text offset and twice the extra
+    // offset fit the width, down to MinFontHeightScale; word-wrapped and
+    // empty texts keep the size.
+    float GetAdjustedFontSize(const UnicodeString& text, float size, float extraOffset) const;
+    // Rotation included; the edges count as inside.
+    bool IsPointInBounds(const Vector2& point) const;
     // Where the text's top-left corner goes in the box under the alignments.
     Vector2 GetTextPosForAlignment(const UnicodeString& text, const AABB2& box) const;
     Vector2 GetActualRotationOrigin() const;
@@ -113,18 +154,29 @@ public:
     void DrawStyledText(const UnicodeString& text, const Vector2& position, UIWidgetState state,
                         float extraOffset) const;
     const FontBitmap* GetFontBitmap() const;
-    // Light grey when highlighted, white when selected, else grey, faded
-    // with the widget.
+    // The style's colour; without style light grey when highlighted, white
+    // when selected, else grey. Faded with the widget.
     Rgba GetTextFontColor(UIWidgetState state) const;
 
     static constexpr float TEXT_FONT_SIZE = 16.0f;
 
 protected:
     void DrawBackground(UIWidgetState state) const;
-    void DrawTexture() const;
+    void DrawTexture(const Texture& texture) const;
+    // The style's sides scaled to the box and its corners; in the UI's edit
+    // mode an outline first.
+    void DrawFrame(UIWidgetState state) const;
+    // The style's pieces at their pixel size, the sides repeated.
+    void DrawFrameTraditional(UIWidgetState state) const;
 
 private:
     void SetTextureFromAttribute(const std::string& relativePath, bool isClamped, int line);
+    void SetAnimFromAttribute(const std::string& name, bool startRandom, int line);
+    void SetStyleFromAttribute(const std::string& name);
+    void ReplaceAnimInstance(AnimInstance* instance);
+    void AddEventHook(const std::string& eventName, void (UIWidget::*handler)(const NamedParams&));
+    Texture* GetOwnTexture() const;
+    Texture* GetPieceTexture(int piece) const;
 
     Vector2 m_minsDefault;
     Vector2 m_mins;
@@ -141,11 +193,13 @@ private:
     UnicodeString m_text;
     int m_blendMode = 1;
     AnimInstance* m_animInstance = nullptr;
+    std::unique_ptr<UIWidgetStyleInstance> m_styleInstance;
     const UIScreen* m_parent = nullptr;
     HorizontalAlignment m_textAlignment = HALIGN_LEFT;
     VerticalAlignment m_textVerticalAlignment = VALIGN_CENTER;
     Vector2 m_size;
     bool m_isHidden = false;
+    bool m_hasFocus = false;
     bool m_isDisabled = false;
     bool m_hideIfDisabled = false;
     bool m_wordWrap = false;

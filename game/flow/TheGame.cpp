@@ -11,6 +11,7 @@
 #include "core/EngineGameVars.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
+#include "core/SubsystemManager.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
@@ -24,6 +25,7 @@
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "profiles/ProfileSystem.h"
 #include "profiles/Zarel3ProfileData.h"
@@ -64,6 +66,16 @@ void TheGame::Startup()
 {
     m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
     RegisterCommands();
+    // The 4:3 play area inside a 16:9 view; the UI's virtual coordinates
+    // follow it.
+    theGameRenderWindow->SetupViewport(Vector2(800.0f, 600.0f), Vector2(1067.0f, 600.0f));
+    theFontSystem->SetDefaultFont(theFontSystem->GetFont(FontDescriptor("Zarel3", 0)));
+    // One owner keeps the two in this order: the UI sees input before the
+    // bindings.
+    theInputSystem->RegisterHandlerCallback(
+        [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, this);
+    theInputSystem->RegisterHandlerCallback(
+        [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, this);
 }
 
 void TheGame::Shutdown()
@@ -103,13 +115,35 @@ void TheGame::RegisterCommands()
         "Toggles the drawing of debug path sections (but not names)", "");
 }
 
+bool TheGame::IsEverySubsystemLoaded()
+{
+    for (const SubsystemBaseParent* holder : theSubsystemManager.GetAllSubsystems()) {
+        if (!holder->IsDoneWithThreadedLoad())
+            return false;
+    }
+    return true;
+}
+
+void TheGame::ShowUIOnceLoaded()
+{
+    if (m_isUIShown || !IsEverySubsystemLoaded())
+        return;
+    m_isUIShown = true;
+    theGameUI->GotoScreen("MainMenuIntro", "", {}, true);
+    theGameUI->Update();
+    theCursorSystem->ShowCursor(true);
+}
+
 void TheGame::Update()
 {
     if (!m_haveSoundsBeenCommitted && theSoundSystem2D.IsDoneWithThreadedLoad()) {
         theSoundSystem2D->CommitRegistration();
         m_haveSoundsBeenCommitted = true;
     }
+    // After the sounds, so that the title's music finds them.
+    ShowUIOnceLoaded();
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);
+    theGameUI->DrawUI();
     theRenderer->EndRenderFrame();
 }

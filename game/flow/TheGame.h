@@ -4,8 +4,9 @@
 #include "core/SubsystemImplementation.h"
 
 // The game subsystem: boots the game and runs its flow each frame. It draws
-// the frame from its own Update: begin, clear to black, the game's drawing,
-// end (which presents the picture and waits for the retrace, pacing the loop).
+// the frame from its own Update: begin, clear to black, the game's drawing
+// and the UI, end (which presents the picture and waits for the retrace,
+// pacing the loop). Once every subsystem has loaded it shows the title.
 class TheGame : public SubsystemImplementation
 {
 public:
@@ -25,8 +26,12 @@ public:
     Clock& GetGameClock() { return m_gameClock; }
 
 private:
+    static bool IsEverySubsystemLoaded();
+    void ShowUIOnceLoaded();
+
     // The sounds go to the sound kit once every threaded load is done.
     bool m_haveSoundsBeenCommitted = false;
+    bool m_isUIShown = false;
     Clock m_gameClock{nullptr};
 };
 

@@ -105,5 +105,8 @@ TEST(GameUIProgramTest, TheGameReadsTheShippedUIAndEndsCleanly)
     std::filesystem::remove(script);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Parsing UI File 'UIScreenLayout.txt'..."), std::string::npos) << run.output;
+    // Every picture and style the shipped screens name is there.
+    EXPECT_EQ(run.output.find("unkown"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Unknown style"), std::string::npos) << run.output;
 }
 }

@@ -193,7 +193,7 @@ protected:
 // position of the screen does not.
 TEST_F(AnimationTest, MoveScreenCorrectsByTheVirtualBoundsCornerAndInitDoesNot)
 {
-    FillRecorder renderer;
+    RecordingRenderer renderer;
     FixedRenderWindow window;
     RendererHolder::Install(theRenderer, &renderer);
     HolderAccess<GameRenderWindowSubsystem, GameRenderWindow>::Install(theGameRenderWindow, &window);

@@ -47,6 +47,8 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
         m_data.Write("UIScreenLayout.txt", c.layout);
         EXPECT_DEATH(theGameUI->BuildUIScreens(), c.report) << c.layout;
     }
+    m_data.Write("UIStyles.txt", "WidgetStyle S { Normal { } Pressed { } }");
+    EXPECT_DEATH(UIStyleManager::LoadUIStyles("UIStyles.txt"), "UIWidget::GetWidgetStateForName : Unknown state name");
 }
 
 TEST_F(UIDeathTest, ACurrentPositionIsFatalWhenTheAnimationRuns)

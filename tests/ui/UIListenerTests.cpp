@@ -82,7 +82,7 @@ TEST_F(ListenerTest, ButtonsAndLabelsComeFromTheFactoryAndOnlyButtonsTakeInput)
 
 TEST_F(ListenerTest, WithoutTextureAButtonFillsItsBoxAndALabelDoesNot)
 {
-    FillRecorder renderer;
+    RecordingRenderer renderer;
     RendererHolder::Install(theRenderer, &renderer);
     const auto screen = ParseScreen("screen S {\n"
                                     "  widget Button B { mins 10 20 size 30 40 color 255 0 0 255 }\n"

@@ -32,7 +32,7 @@ TEST_F(ScreenTest, KeywordsIgnoreCaseAndTheLastOneWins)
 
 TEST_F(ScreenTest, AScreenThatOnlyDrawsWhenCurrentDrawsNothingWhileAnotherIsCurrent)
 {
-    FillRecorder renderer;
+    RecordingRenderer renderer;
     RendererHolder::Install(theRenderer, &renderer);
     const auto screen = ParseScreen("screen S { OnlyDrawIfCurrentReadyScreen widget Button B { size 5 5 } }");
     screen->Draw(false);

@@ -2,8 +2,10 @@
 // The UI fixture: a fresh game-data folder under the file system, the time
 // system's holder (not started, so the UI clock is a root clock the tests
 // advance by hand) and the UI subsystem started. Also a record of the log
-// with colours, of the command strings the UI fires, and a renderer that
-// notes the fills and blend modes it is asked for.
+// with colours and of the command strings the UI fires.
+#include "animation/AnimSystem.h"
+#include "console/CommandSubsystem.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "core/Clock.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
@@ -15,8 +17,11 @@
 #include "graphics/RendererSubsystem.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/files/FileTestSupport.h"
+#include "tests/graphics/FontTestSupport.h"
+#include "tests/graphics/RecordingRenderer.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
 
 #include <gtest/gtest.h>
 
@@ -143,69 +148,54 @@ protected:
     FileTestSupport::TempFolder m_data;
 };
 
-// Notes the filled and textured rectangles and the blend factors; draws
-// nothing.
-class FillRecorder : public PlatformRenderer
+// Widgets that draw: the fixture fonts and textures, the animation system,
+// the time system (images play on the application clock), the UI and a
+// style table read from the test's text.
+class WidgetTest : public FontTestSupport::FontTest
 {
-public:
-    struct Fill
-    {
-        Vector2 mins;
-        Vector2 maxs;
-        Rgba colour;
-    };
-
-    std::vector<Fill> fills;
-    // The texture coordinates of each textured rectangle.
-    std::vector<std::pair<Vector2, Vector2>> texCoords;
-    std::vector<std::pair<BlendFactor, BlendFactor>> blends;
-
-    using PlatformRenderer::DrawAABB2d;
-    using PlatformRenderer::DrawTexturedRect2d;
-    void DrawAABB2d(const Vector2& mins, const Vector2& maxs, const Rgba& colour, bool filled) override
-    {
-        if (filled)
-            fills.push_back({mins, maxs, colour});
-    }
-    void SetBlendMode(BlendFactor source, BlendFactor destination) override { blends.emplace_back(source, destination); }
-
-    void DrawTexturedRect2d(const Texture&, const Vector2&, const Vector2&, const Vector2& texCoordMins,
-                            const Vector2& texCoordMaxs, float, const Vector2&, const Rgba&) override
-    {
-        texCoords.emplace_back(texCoordMins, texCoordMaxs);
-    }
-    void DrawTexturedTriangle2d(const Texture&, const Vector2&, const Vector2&, const Vector2&, const Vector2&,
-                                const Vector2&, const Vector2&, const Rgba&, Rgba) override {}
-    void DrawTexturedTriangle3d(const Texture&, const Vector3&, const Vector2&, const Vector3&, const Vector2&,
-                                const Vector3&, const Vector2&, const Rgba&) override {}
-    void ChangeResolution(int, int, bool) override {}
-    void ClearScreen(const Rgba&) override {}
-    void TranslateCoordinateSystem3d(const Vector3&) override {}
-    void RotateCoordinateSystem3d(float, const Vector3&) override {}
-    void ApplyPerspectiveToCoordinateSystem3d(float, float, float, float, float, float) override {}
-    void ScaleCoordinateSystem3d(const Vector3&, const Vector3&) override {}
-    Vector3 ApplyCoordinateSystemTransformToPoint(const Vector3& point) override { return point; }
-    void SetCurrentTexture(const Texture*, bool) override {}
-    void DrawVector2d(const Vector2&, const Vector2&, const Rgba&, const Rgba&, float) override {}
-    void DrawCircle2d(const Vector2&, float, const Rgba&, int) override {}
-    void DrawGradientCircle2d(const Vector2&, float, const Rgba&, const Rgba&, int) override {}
-    void DrawTexturedArc2d(const Texture&, const Vector2&, float, float, float, const Rgba&, int) override {}
-    void DrawPoint(const Vector2&, float, const Rgba&) override {}
-    void DrawPoints(const Vector2*, int, float, const Rgba&) override {}
-    void DrawLines(const Vector2*, int, int, const Rgba&) override {}
-    Texture* CreateTexture(const QuilPath&, const QuilPath&, const TextureConfiguration&) override { return nullptr; }
-    Texture* CreateTexture(const QuilPath&, const TextureConfiguration&) override { return nullptr; }
-    Texture* CreateTexture(const Image&, const TextureConfiguration&) override { return nullptr; }
-
 protected:
-    IntVector2 GetWindowSize() const override { return IntVector2(640, 480); }
-    void PlatformStartup() override {}
-    void PlatformShutdown() override {}
-    void PlatformBeginRenderFrame() override {}
-    void PlatformEndRenderFrame() override {}
-    void PlatformSetViewport(const IntVector2&, const IntVector2&) override {}
-    void PlatformSetCoordinateSystem2d(float, float, float, float) override {}
-    void PlatformSetScissor(const IntVector2&, const IntVector2&) override {}
+    // Commands register only until the first start-up is over, so the
+    // command system starts once for the program and stays.
+    static void SetUpTestSuite()
+    {
+        if (theCommandSystem.DoesExist())
+            return;
+        for (SubsystemBaseParent* holder : {static_cast<SubsystemBaseParent*>(&theGameVarManager),
+                                            static_cast<SubsystemBaseParent*>(&theCommandSystem)}) {
+            holder->Create();
+            holder->Startup();
+        }
+    }
+
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        theAnimSystem.DoCreate();
+        theAnimSystem.SetDoneWithThreadedLoad(true);
+        theTimeSystem.Create();
+        theTimeSystem.Startup();
+        theGameUI.DoCreate();
+        theGameUI->Startup();
+    }
+
+    void TearDown() override
+    {
+        UIStyleManager::ClearUIStyles();
+        theGameUI->PrepareForShutdown();
+        theGameUI->Shutdown();
+        theGameUI.DoDestroy();
+        theTimeSystem.Shutdown();
+        theTimeSystem.DoDestroy();
+        theAnimSystem->Shutdown();
+        theAnimSystem.DoDestroy();
+        FontTest::TearDown();
+    }
+
+    static void LoadStyles(const std::string& text)
+    {
+        ParseBuffer buffer(text, "styles.txt", ParseBuffer::REPORT_EXCEPTION);
+        UIStyleManager::LoadUIStylesFromBuffer(buffer);
+    }
 };
 
 // Puts an implementation of the test's own behind a holder; null takes it
@@ -219,4 +209,19 @@ struct HolderAccess : Holder
     }
 };
 using RendererHolder = HolderAccess<RendererSubsystem, PlatformRenderer>;
+
+// Draws with a recording renderer in place of the holder's own.
+class RecordingScope
+{
+public:
+    RecordingScope() : m_own(theRenderer.operator->()) { RendererHolder::Install(theRenderer, &renderer); }
+    ~RecordingScope() { RendererHolder::Install(theRenderer, m_own); }
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
+
+    RecordingRenderer renderer;
+
+private:
+    PlatformRenderer* m_own;
+};
 }

@@ -1,0 +1,107 @@
+#include "tests/ProgramRun.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// The game run headless on virtual time with an input script, writing the
+// chosen frames into a folder of the test's own.
+class UIProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("quil-ui-program-" + std::to_string(getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "frames");
+    }
+
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options)
+    {
+        std::ofstream(m_folder / "script.txt") << script;
+        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
+                               (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
+                               (m_folder / "frames").string() + ":" + frames + "' timeout 120 '" QUIL_ZAREL3_PATH
+                               "' " +
+                               options);
+    }
+
+    std::string Frame(int number) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", number);
+        return (m_folder / "frames" / name).string();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+// Pointer positions are in half picture heights from the centre of the
+// 640 x 480 picture, which shows the UI's 1067 x 600 area letterboxed.
+TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
+{
+    const ProgramRun run = Run("2.0 press A\n2.1 release A\n"      // anywhere on the title
+                               "4.0 key press 66\n4.1 key release 66\n" // F1
+                               "5.0 pointer 0 0.24\n"                   // over Credits
+                               "6.0 press A\n6.1 release A\n"
+                               "8.0 key press 66\n8.1 key release 66\n"
+                               "8.4 pointer off\n8.5 key press 14\n8.6 key release 14\n" // Esc
+                               "10.0 press Plus\n10.1 release Plus\n10.5 press Minus\n10.6 release Minus\n"
+                               "11.0 press Down\n11.1 release Down\n11.5 press Down\n11.6 release Down\n"
+                               "12.0 press Up\n12.1 release Up\n"
+                               "13.0 pointer 0 0.415\n13.5 press A\n13.6 release A\n" // Quit
+                               "30.0 close\n",
+                               "110,290,310,690,720,900", "-bind F1 ShowScreenStack");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t menu = run.output.find(">>>MainMenu");
+    const size_t credits = run.output.find(">>>Credits");
+    ASSERT_NE(menu, std::string::npos) << run.output;
+    ASSERT_NE(credits, std::string::npos) << run.output;
+    EXPECT_LT(menu, credits);
+    // Quit ended the run long before the script's close.
+    EXPECT_FALSE(std::filesystem::exists(Frame(900)));
+
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_title", Frame(110)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_main_menu", Frame(290)));
+    // The pointer over Credits lights it: its box, in picture pixels,
+    // changes; the focus walk moves the marker.
+    int width = 0, height = 0;
+    const std::vector<uint8_t> before = GoldenImage::ReadRgb(Frame(290), width, height);
+    const std::vector<uint8_t> over = GoldenImage::ReadRgb(Frame(310), width, height);
+    ASSERT_EQ(before.size(), over.size());
+    ASSERT_EQ(width, 640);
+    size_t changedInsideButton = 0;
+    for (int y = 284; y < 312; ++y)
+        for (int x = 230; x < 300; ++x)
+            changedInsideButton += before[(y * width + x) * 3] != over[(y * width + x) * 3];
+    EXPECT_GT(changedInsideButton, 100u);
+    const std::vector<uint8_t> walked = GoldenImage::ReadRgb(Frame(690), width, height);
+    const std::vector<uint8_t> walkedTwice = GoldenImage::ReadRgb(Frame(720), width, height);
+    EXPECT_NE(walked, walkedTwice);
+}
+
+TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
+                               "3.2 text GotoScreen StyleGallery\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "4.0 pointer -0.4875 -0.19\n" // over the second button
+                               "6.0 close\n",
+                               "300", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("unkown"), std::string::npos) << run.output;
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_style_gallery", Frame(300)));
+}
+}
