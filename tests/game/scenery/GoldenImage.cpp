@@ -1,2 +1,0 @@
-// The golden-frame comparison of the graphics tests, built into this program too.
-#include "tests/graphics/GoldenImage.cpp"
