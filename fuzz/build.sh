@@ -19,13 +19,13 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DQUIL_REPLACE_GLOBAL_NEW=OFF -DQUIL_BUILD_BENCHMARKS=OFF >/dev/null
 # Objects that do not compile (another part of the tree being mid-change)
 # are skipped; a target that needs one fails at link time.
-ninja -C "$build" -k 0 quil_engine >/dev/null || true
+ninja -C "$build" -j "${QUIL_FUZZ_JOBS:-$(nproc)}" -k 0 quil_engine >/dev/null || true
 
 rm -f "$build/libquil_fuzz.a"
 find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print0 |
     xargs -0 ar rcs "$build/libquil_fuzz.a"
 
-libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread"
+libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread -latomic"
 for target in PNG JPG TGA TPL; do
     name="fuzz_$(echo "$target" | tr 'A-Z' 'a-z')"
     clang++ -std=c++20 $flags -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \

@@ -122,6 +122,17 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
     EXPECT_FALSE(script.LoadFile("/nonexistent/script.txt"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Input script /nonexistent/script.txt cannot be read"),
               std::string::npos);
+
+    // A script of nothing but bad lines reports only so many of them.
+    HostInputScript noisy;
+    std::string lines;
+    for (size_t line = 0; line < 3 * HostInputScript::MAXIMUM_REPORTS; ++line)
+        lines += "0 jump\n";
+    testing::internal::CaptureStderr();
+    noisy.LoadText(lines, "noisy.txt");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(noisy.GetErrors().size(), HostInputScript::MAXIMUM_REPORTS + 1);
+    EXPECT_EQ(noisy.GetErrors().back(), "Input script noisy.txt: further errors are not reported");
 }
 
 // The window's events, as SDL queues them, reach the stand-in devices.
