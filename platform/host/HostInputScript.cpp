@@ -119,7 +119,7 @@ std::string HostInputScript::ParseLine(const std::string& line, Action& action) 
     if (!(words >> timeWord))
         return {};
     double seconds = 0.0;
-    if (!ReadNumber(timeWord, seconds) || !std::isfinite(seconds) || seconds < 0.0)
+    if (!ReadNumber(timeWord, seconds) || !std::isfinite(seconds) || seconds < 0.0 || seconds > MAXIMUM_SECONDS)
         return "\"" + timeWord + "\" is not a time in seconds";
     const int64_t ticks = std::llround(seconds * HostTimeBase::TICKS_PER_SECOND);
     if (!m_actions.empty() && ticks < m_actions.back().ticks)

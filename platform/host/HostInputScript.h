@@ -39,6 +39,8 @@ public:
     // fit the first memory region easily.
     static constexpr size_t MAXIMUM_SIZE = 1024 * 1024;
     static constexpr size_t MAXIMUM_REPORTS = 100;
+    // About 31 years: later times would not fit the time base's count.
+    static constexpr double MAXIMUM_SECONDS = 1e9;
 
     // False when the file cannot be read.
     bool LoadFile(const std::string& path);

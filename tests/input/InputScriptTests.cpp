@@ -95,7 +95,8 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
                     "2 pointer 1\n"
                     "2 key press 200\n"
                     "2 nunchuk maybe\n"
-                    "3 release A\n",
+                    "3 release A\n"
+                    "1e10 press A\n",
                     "bad.txt");
     const std::string output = testing::internal::GetCapturedStderr();
     const std::vector<std::string> expected = {
@@ -106,6 +107,7 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
         "Input script bad.txt, line 6: pointer takes \"off\" or two numbers",
         "Input script bad.txt, line 7: key takes \"press\" or \"release\" and an input code from 13 to 109",
         "Input script bad.txt, line 8: nunchuk takes \"in\" or \"out\"",
+        "Input script bad.txt, line 10: \"1e10\" is not a time in seconds",
     };
     EXPECT_EQ(script.GetErrors(), expected);
     EXPECT_NE(output.find(expected[0]), std::string::npos);
