@@ -74,5 +74,7 @@ void TheGame::Update()
 {
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);
+    // Over everything the game drew.
+    theDevConsole->Render();
     theRenderer->EndRenderFrame();
 }
