@@ -1,7 +1,7 @@
 // libFuzzer target: the input script reader, then every action it accepted
 // played onto the stand-in remote and keyboard.
 #include "platform/host/HostInputScript.h"
-#include "platform/host/HostTimeBase.h"
+#include "platform/host/HostKeyboard.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     script.Advance(INT64_MAX / 2);
     if (!script.IsFinished())
         __builtin_trap();  // an accepted action never played
+    // The input system takes the typed keys each frame.
+    HostKeyboard::Get().TakeEvents();
     return 0;
 }
