@@ -3,10 +3,10 @@
 #include "console/CommandSubsystem.h"
 #include "console/GameVarBool.h"
 #include "console/GameVarStreamableType.h"
+#include "core/AABB2.h"
 #include "core/EngineGameVars.h"
 #include "core/LogSystem.h"
 #include "files/ParseBuffer.h"
-#include "core/AABB2.h"
 #include "graphics/FontBitmap.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
@@ -413,9 +413,9 @@ void DevConsoleSystem::Render() const
     const float commandTop = panelBottom - CONSOLE_MARGIN - CONSOLE_TEXT_SIZE;
     theRenderer->XYPrintString(Vector2(CONSOLE_MARGIN, commandTop), UnicodeString("> " + m_commandLine), font,
                                Rgba::WHITE, CONSOLE_TEXT_SIZE, 0.0f);
-    const std::string beforeCursor = "> " + m_commandLine.substr(0, std::min<std::size_t>(m_cursorPosition,
-                                                                                           m_commandLine.size()));
-    const float cursorLeft = CONSOLE_MARGIN + font.CalcStringRenderSize(UnicodeString(beforeCursor), CONSOLE_TEXT_SIZE).x;
+    const std::size_t cursor = std::min<std::size_t>(m_cursorPosition, m_commandLine.size());
+    const UnicodeString beforeCursor("> " + m_commandLine.substr(0, cursor));
+    const float cursorLeft = CONSOLE_MARGIN + font.CalcStringRenderSize(beforeCursor, CONSOLE_TEXT_SIZE).x;
     theRenderer->DrawAABB2d(Vector2(cursorLeft, commandTop + CONSOLE_TEXT_SIZE - 2.0f),
                             Vector2(cursorLeft + CONSOLE_TEXT_SIZE * 0.5f, commandTop + CONSOLE_TEXT_SIZE),
                             Rgba::WHITE, true);

@@ -101,8 +101,8 @@ TEST(Application, AMovedCheckoutReadsItsOwnData)
 
     const ProgramRun run = RunShellCommand(
         "env -u QUIL_DATA_DIR -u QUIL_DISC_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
-        "QUIL_SAVE_DIR='" + (checkout / "saves").string() + "' '" + (checkout / "build" / "release" / "zarel3").string() +
-        "' -Quit");
+        "QUIL_SAVE_DIR='" + (checkout / "saves").string() + "' '" +
+        (checkout / "build" / "release" / "zarel3").string() + "' -Quit");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("data of the moved checkout"), std::string::npos) << run.output;
     std::filesystem::remove_all(checkout);

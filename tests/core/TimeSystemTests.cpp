@@ -232,9 +232,9 @@ TEST(HostTimeBase, AVirtualTimeSettingOtherThanZeroOrOneIsRefused)
 {
     char saves[] = "/tmp/zarel3-time-XXXXXX";
     ASSERT_TRUE(mkdtemp(saves));
-    const ProgramRun run = RunShellCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=abc "
-                                                       "QUIL_SAVE_DIR='") +
-                                           saves + "' '" + QUIL_ZAREL3_PATH + "' -Quit");
+    const ProgramRun run = RunShellCommand(
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=abc QUIL_SAVE_DIR='") + saves +
+        "' '" + QUIL_ZAREL3_PATH + "' -Quit");
     std::filesystem::remove_all(saves);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Host settings: ignoring QUIL_VIRTUAL_TIME=\"abc\" (not a value it takes); keeping "
