@@ -74,7 +74,7 @@ std::vector<std::string> TokenizeCommandLine(int argc, const char** argv)
 {
     size_t length = 0;
     for (int i = 1; i < argc; ++i)
-        length += std::strlen(argv[i]) + 1;
+        length += std::strlen(argv[i]) + (i > 1 ? 1 : 0);
     if (length > MAXIMUM_COMMAND_LINE_LENGTH) {
         theLog->Printf(Rgba::RED,
                        "The command line is %zu bytes long, more than the %zu it may be; none of its %d "

@@ -46,7 +46,7 @@ TEST(OversizedInput, IsRefusedWithOneReportAndTheProgramRunsOn)
         // The shell makes the arguments: one argument to "sh -c" may not
         // hold them all.
         {"50,000 options", "", "$(yes -- '-Developer 0' | head -n 50000)",
-         "The command line is 650000 bytes long, more than the " + std::to_string(MAXIMUM_COMMAND_LINE_LENGTH) +
+         "The command line is 649999 bytes long, more than the " + std::to_string(MAXIMUM_COMMAND_LINE_LENGTH) +
              " it may be; none of its 100000 arguments is used."},
         {"a 4 MB input script", "QUIL_INPUT_SCRIPT='" + huge.string() + "'", "",
          "Input script " + huge.string() + " is 4000000 bytes, more than the " +
