@@ -263,11 +263,8 @@ TEST(GameDataParser, AnUnclosedBlockEndsAsAnEmptyUnknownKey)
 
 TEST(GameDataParser, ABlockKeyThatEndsTheTextIsASyntaxError)
 {
-    const Outcome outcome = Read("Cost 1\nSet", [](GameDataParser& parser) {
-        int cost = 0;
-        parser.AddOptionalValue("Cost", &cost).AddOptionalHandler("Set", [](ParseBuffer& buffer) {
-            GameDataParser(buffer).ParseBlock();
-        });
+    const Outcome outcome = Read("\n\nSet", [](GameDataParser& parser) {
+        parser.AddOptionalHandler("Set", [](ParseBuffer& buffer) { GameDataParser(buffer).ParseBlock(); });
     });
     EXPECT_EQ(outcome.title, "Syntax Error") << outcome.message;
     EXPECT_NE(outcome.message.find("in file 'test.txt' on key 'Set': \nThe text ends where a block was due."),
