@@ -3,9 +3,11 @@
 #include "console/CommandSubsystem.h"
 #include "console/GameVarBool.h"
 #include "console/GameVarStreamableType.h"
+#include "core/AABB2.h"
 #include "core/EngineGameVars.h"
 #include "core/LogSystem.h"
 #include "files/ParseBuffer.h"
+#include "graphics/FontBitmap.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
@@ -14,6 +16,7 @@
 #include "input/InputSubsystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -38,6 +41,10 @@ GameVarBool gv_useUnixTabCompletion("UseUnixTabCompletion", false, GameVar::ARCH
 constexpr unsigned int MAXIMUM_CURSOR_POSITION = 99999;
 
 const Rgba CONSOLE_ECHO_COLOUR(255, 220, 0, 255);
+const Rgba CONSOLE_BACKGROUND_COLOUR(16, 24, 40, 216);
+// In pixels of the picture.
+constexpr float CONSOLE_TEXT_SIZE = 16.0f;
+constexpr float CONSOLE_MARGIN = 6.0f;
 
 bool IsSameLetterIgnoringCase(char first, char second)
 {
@@ -390,4 +397,43 @@ void DevConsoleSystem::PerformUnixLikeTabCompletion()
             PrintTabCompletionOption(candidate);
     }
     PutCursorAtEndOfLine();
+}
+
+void DevConsoleSystem::Render() const
+{
+    if (!m_isOpen || !theRenderer.IsReady() || !theFontSystem.IsReady() || !theGameRenderWindow.IsReady())
+        return;
+    const FontBitmap& font = *theFontSystem->GetEngineFont();
+    const Vector2 picture = theGameRenderWindow->GetSizeFloat();
+    theRenderer->ResetViewportAndScissor();
+    theRenderer->SetCoordinateSystem2d(AABB2(0.0f, 0.0f, picture.x, picture.y));
+    const float panelBottom = std::floor(picture.y * 0.5f);
+    theRenderer->DrawAABB2d(Vector2(0.0f, 0.0f), Vector2(picture.x, panelBottom), CONSOLE_BACKGROUND_COLOUR, true);
+
+    const float commandTop = panelBottom - CONSOLE_MARGIN - CONSOLE_TEXT_SIZE;
+    theRenderer->XYPrintString(Vector2(CONSOLE_MARGIN, commandTop), UnicodeString("> " + m_commandLine), font,
+                               Rgba::WHITE, CONSOLE_TEXT_SIZE, 0.0f);
+    const std::size_t cursor = std::min<std::size_t>(m_cursorPosition, m_commandLine.size());
+    const UnicodeString beforeCursor("> " + m_commandLine.substr(0, cursor));
+    const float cursorLeft = CONSOLE_MARGIN + font.CalcStringRenderSize(beforeCursor, CONSOLE_TEXT_SIZE).x;
+    theRenderer->DrawAABB2d(Vector2(cursorLeft, commandTop + CONSOLE_TEXT_SIZE - 2.0f),
+                            Vector2(cursorLeft + CONSOLE_TEXT_SIZE * 0.5f, commandTop + CONSOLE_TEXT_SIZE),
+                            Rgba::WHITE, true);
+
+    // The line at the print position lowest, older ones above it; the ring
+    // of lines wraps once it is full.
+    const int held = theLog->GetLinesHeld();
+    int index = theLog->m_printPosition;
+    int shown = 0;
+    for (float top = commandTop - CONSOLE_MARGIN - CONSOLE_TEXT_SIZE; top > -CONSOLE_TEXT_SIZE && shown < held;
+         top -= CONSOLE_TEXT_SIZE, ++shown, --index) {
+        if (index < 0) {
+            if (held < LogSystem::MAXIMUM_LINES)
+                break;
+            index += LogSystem::MAXIMUM_LINES;
+        }
+        const LogSystemLine line = theLog->GetLine(index);
+        theRenderer->XYPrintString(Vector2(CONSOLE_MARGIN, top), UnicodeString(line.m_text), font, line.m_colour,
+                                   CONSOLE_TEXT_SIZE, 0.0f);
+    }
 }

@@ -8,9 +8,11 @@
 // to the candidates' common letters. Page Up, Page Down and the wheel scroll
 // the log's print position.
 //
-// The console draws nothing: all it prints (the echo of each entered line,
-// the completion candidates) goes to the log, as the commands' output does.
-// Everything happens on the main thread, in the input handler.
+// All it prints (the echo of each entered line, the completion candidates)
+// goes to the log, as the commands' output does. While it is open, Render
+// (called by the game at the end of each frame) shows it over the top half
+// of the picture: the log's lines up to the print position, and below them
+// the command line with its cursor. Everything happens on the main thread.
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
@@ -42,6 +44,9 @@ public:
     void OnCommandLineChanged();
     void PerformQuilTabCompletion();
     void PerformUnixLikeTabCompletion();
+
+    // Draws the console when it is open; nothing otherwise.
+    void Render() const;
 
     bool IsOpen() const { return m_isOpen; }
     const std::string& GetCommandLine() const { return m_commandLine; }

@@ -119,14 +119,13 @@ void Application::ProcessCommandLine()
 {
     if (!theCommandSystem.IsReady())
         return;
-    while (!m_commandLine.empty()) {
-        const std::string name = m_commandLine.front();
-        m_commandLine.erase(m_commandLine.begin());
-        std::string arguments;
-        if (!m_commandLine.empty()) {
-            arguments = m_commandLine.front();
-            m_commandLine.erase(m_commandLine.begin());
-        }
+    // Taken whole first: removing options one at a time from the front
+    // would take time in the square of their number.
+    std::vector<std::string> options;
+    options.swap(m_commandLine);
+    for (size_t i = 0; i < options.size(); i += 2) {
+        const std::string& name = options[i];
+        const std::string arguments = i + 1 < options.size() ? options[i + 1] : std::string();
         // A bad option is reported and the start goes on: one mistyped value
         // must not end the program.
         try {

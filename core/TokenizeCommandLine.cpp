@@ -1,9 +1,11 @@
 #include "core/TokenizeCommandLine.h"
 
 #include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
 #include "files/ParseBuffer.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace
 {
@@ -70,7 +72,18 @@ std::vector<std::string> TokenizeCommandLine(const char* line)
 
 std::vector<std::string> TokenizeCommandLine(int argc, const char** argv)
 {
+    size_t length = 0;
+    for (int i = 1; i < argc; ++i)
+        length += std::strlen(argv[i]) + (i > 1 ? 1 : 0);
+    if (length > MAXIMUM_COMMAND_LINE_LENGTH) {
+        theLog->Printf(Rgba::RED,
+                       "The command line is %zu bytes long, more than the %zu it may be; none of its %d "
+                       "arguments is used.\n",
+                       length, MAXIMUM_COMMAND_LINE_LENGTH, argc - 1);
+        return {};
+    }
     std::string line;
+    line.reserve(length);
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             line += ' ';

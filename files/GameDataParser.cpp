@@ -67,6 +67,11 @@ GameDataParser::GameDataParser(const QuilPath& path)
 
 GameDataParser::GameDataParser(ParseBuffer& buffer) : m_parseBuffer(&buffer)
 {
+    // A block's key as the last word of a file leaves the block's reader a
+    // buffer read to its end: a syntax error for readers that report them,
+    // not the end of the program.
+    if (!buffer.IsValid() && buffer.GetReportingType() == ParseBuffer::REPORT_EXCEPTION)
+        buffer.SyntaxError("The text ends where a block was due.");
     QUIL_ASSERT(m_parseBuffer->IsValid(), "GameDataParser", "%s", "");
 }
 

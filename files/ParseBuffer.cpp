@@ -396,6 +396,13 @@ unsigned short ParseBuffer::ParseUTF8Char()
     // A missing byte (end of text) reads as all ones, so it contributes 0x3F.
     const int lead = Get();
     const unsigned firstChar = static_cast<unsigned>(lead) & 0xFFu;
+    const bool isLeadByte = firstChar <= 0xF4 && !( 0x7F < firstChar && firstChar < 0xC2 );
+    // A buffer whose reader catches syntax errors gets one here too: one stray
+    // byte in a data file (or its end, right after an opening quote) must not
+    // end the program.
+    if (!isLeadByte && m_reportingType == REPORT_EXCEPTION)
+        SyntaxError("Invalid character code #" + std::to_string(firstChar) + " encountered; please make sure buffer '" +
+                    m_name + "' uses UTF-8 encoding");
     QUIL_ASSERT(firstChar <= 0xF4 && !( 0x7F < firstChar && firstChar < 0xC2 ), "ParseBuffer",
                 "Invalid character code #%d encountered; please make sure buffer '%s' uses UTF-8 encoding",
                 static_cast<int>(firstChar), m_name.c_str());

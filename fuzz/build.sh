@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the image-reader fuzz targets with clang, libFuzzer and
-# AddressSanitizer, apart from the ordinary build:
+# Builds every fuzz target (fuzz/Fuzz<Name>.cpp becomes fuzz_<name>) with
+# clang, libFuzzer and AddressSanitizer, apart from the ordinary build:
 #   fuzz/build.sh [build-dir]          (default: build-fuzz)
-# then, for example:
+# QUIL_FUZZ_JOBS limits the compile jobs. fuzz/run.sh runs them all; one at
+# a time, for example:
 #   build-fuzz/fuzz_png -close_fd_mask=2 -max_total_time=600 corpus-png tests/data/images
 # The engine is compiled with coverage instrumentation and archived, so each
 # target links only the objects it reaches.
@@ -19,16 +20,17 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DQUIL_REPLACE_GLOBAL_NEW=OFF -DQUIL_BUILD_BENCHMARKS=OFF >/dev/null
 # Objects that do not compile (another part of the tree being mid-change)
 # are skipped; a target that needs one fails at link time.
-ninja -C "$build" -k 0 quil_engine >/dev/null || true
+ninja -C "$build" -j "${QUIL_FUZZ_JOBS:-$(nproc)}" -k 0 quil_engine >/dev/null || true
 
 rm -f "$build/libquil_fuzz.a"
 find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print0 |
     xargs -0 ar rcs "$build/libquil_fuzz.a"
 
-libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread"
-for target in PNG JPG TGA TPL; do
-    name="fuzz_$(echo "$target" | tr 'A-Z' 'a-z')"
+libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread -latomic"
+for source in "$root"/fuzz/Fuzz*.cpp; do
+    target="$(basename "$source" .cpp)"
+    name="fuzz_$(echo "${target#Fuzz}" | tr 'A-Z' 'a-z')"
     clang++ -std=c++20 $flags -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
-        "$root/fuzz/Fuzz$target.cpp" "$build/libquil_fuzz.a" $libs -o "$build/$name"
+        "$source" "$build/libquil_fuzz.a" $libs -o "$build/$name"
     echo "built $build/$name"
 done

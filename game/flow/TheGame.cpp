@@ -145,5 +145,7 @@ void TheGame::Update()
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);
     theGameUI->DrawUI();
+    // Over everything the game drew.
+    theDevConsole->Render();
     theRenderer->EndRenderFrame();
 }

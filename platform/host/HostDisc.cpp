@@ -184,7 +184,8 @@ int32_t HostDisc::Transfer(DVDFileInfo* fileInfo, void* buffer, int32_t length, 
     std::function<void(const ReadRecord&)> observer;
     {
         std::lock_guard lock(m_mutex);
-        m_readLog.push_back(record);
+        if (m_isRecordingReads)
+            m_readLog.push_back(record);
         observer = m_readObserver;
         if (m_failuresLeft > 0) {
             --m_failuresLeft;
@@ -252,6 +253,12 @@ void HostDisc::SetReadObserver(std::function<void(const ReadRecord&)> observer)
     m_readObserver = std::move(observer);
 }
 
+void HostDisc::RecordReads(bool record)
+{
+    std::lock_guard lock(m_mutex);
+    m_isRecordingReads = record;
+}
+
 std::vector<HostDisc::ReadRecord> HostDisc::GetReadLog() const
 {
     std::lock_guard lock(m_mutex);
@@ -272,5 +279,6 @@ void HostDisc::ResetTestHooks()
     m_failureEndState = DVD_STATE_FATAL_ERROR;
     m_asyncBusyPolls = 0;
     m_readObserver = nullptr;
+    m_isRecordingReads = false;
     m_readLog.clear();
 }

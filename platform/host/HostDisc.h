@@ -23,7 +23,9 @@ struct DVDFileInfo;
 //
 // Tests can make the drive misbehave: force the drive status, make the next
 // reads fail with a chosen end state, keep asynchronous reads busy for some
-// polls, and see every read the disc was asked for.
+// polls, and record the reads the disc is asked for. Reads are recorded only
+// while a test asks for it: a log kept for every read would grow for the
+// program's whole life.
 class HostDisc
 {
 public:
@@ -73,6 +75,8 @@ public:
     void SetAsyncBusyPolls(int32_t polls);
     // Called during each read, before its bytes move.
     void SetReadObserver(std::function<void(const ReadRecord&)> observer);
+    // Off until a test turns it on.
+    void RecordReads(bool record);
     std::vector<ReadRecord> GetReadLog() const;
     void ClearReadLog();
     void ResetTestHooks();
@@ -99,5 +103,6 @@ private:
     int32_t m_failureEndState = -1;
     int32_t m_asyncBusyPolls = 0;
     std::function<void(const ReadRecord&)> m_readObserver;
+    bool m_isRecordingReads = false;
     std::vector<ReadRecord> m_readLog;
 };

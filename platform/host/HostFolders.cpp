@@ -11,14 +11,33 @@ const char* GetSetting(const char* variable)
     const char* value = std::getenv(variable);
     return value && *value ? value : nullptr;
 }
+
+// The programs are built inside the checkout (build/release/zarel3), so the
+// first folder above the program that holds "data" is the checkout's; a
+// checkout moved or copied elsewhere finds its own data. Without one, the
+// place a build two levels down would expect, so that reports name it.
+fs::path FindDataFolderAboveProgram()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return fs::current_path(error) / "data";
+    for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (fs::is_directory(folder / "data", error))
+            return folder / "data";
+        if (folder == folder.root_path())
+            break;
+    }
+    return program.parent_path().parent_path().parent_path() / "data";
+}
 }
 
 fs::path HostFolders::GetDataFolder()
 {
     if (const char* folder = GetSetting("QUIL_DATA_DIR"))
         return folder;
-    // This file sits in platform/host/ of the repository.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    static const fs::path s_besideProgram = FindDataFolderAboveProgram();
+    return s_besideProgram;
 }
 
 fs::path HostFolders::GetSaveFolder()

@@ -9,8 +9,11 @@
 #include "platform/host/OSReport.h"
 #include "platform/host/WPAD.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace
@@ -57,15 +60,33 @@ int ReadSwitch(const std::string& word, const char* on, const char* off)
 
 bool HostInputScript::LoadFile(const std::string& path)
 {
+    m_name = path;
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        m_name = path;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!file || error) {
         Report("Input script " + path + " cannot be read");
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    LoadText(text.str(), path);
+    if (size > MAXIMUM_SIZE) {
+        Report("Input script " + path + " is " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(MAXIMUM_SIZE) + " an input script may hold; it is not played");
+        return false;
+    }
+    // The limit keeps a script well inside memory; should memory still run
+    // out, the script is reported as unreadable rather than ending the
+    // program.
+    try {
+        std::string text(static_cast<size_t>(size), '\0');
+        file.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<size_t>(file.gcount()));
+        LoadText(text, path);
+    } catch (const std::bad_alloc&) {
+        m_actions.clear();
+        m_actions.shrink_to_fit();
+        Report("Input script " + path + " cannot be read: not enough memory");
+        return false;
+    }
     return true;
 }
 
@@ -73,17 +94,19 @@ void HostInputScript::LoadText(const std::string& text, const std::string& name)
 {
     m_name = name;
     m_actions.clear();
+    m_actions.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     m_next = 0;
     m_started = false;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
+    int number = 1;
+    for (size_t start = 0; start < text.size(); ++number) {
+        const size_t end = std::min(text.find('\n', start), text.size());
         Action action;
-        const std::string error = ParseLine(line, action);
+        const std::string error = ParseLine(text.substr(start, end - start), action);
         if (!error.empty())
             Report("Input script " + name + ", line " + std::to_string(number) + ": " + error);
         else if (action.ticks >= 0)
             m_actions.push_back(std::move(action));
+        start = end + 1;
     }
 }
 
@@ -96,7 +119,7 @@ std::string HostInputScript::ParseLine(const std::string& line, Action& action) 
     if (!(words >> timeWord))
         return {};
     double seconds = 0.0;
-    if (!ReadNumber(timeWord, seconds) || !std::isfinite(seconds) || seconds < 0.0)
+    if (!ReadNumber(timeWord, seconds) || !std::isfinite(seconds) || seconds < 0.0 || seconds > MAXIMUM_SECONDS)
         return "\"" + timeWord + "\" is not a time in seconds";
     const int64_t ticks = std::llround(seconds * HostTimeBase::TICKS_PER_SECOND);
     if (!m_actions.empty() && ticks < m_actions.back().ticks)
@@ -185,6 +208,10 @@ void HostInputScript::Apply(const Action& action)
 
 void HostInputScript::Report(const std::string& message)
 {
-    m_errors.push_back(message);
-    OSReport("%s\n", message.c_str());
+    if (m_errors.size() > MAXIMUM_REPORTS)
+        return;
+    m_errors.push_back(m_errors.size() < MAXIMUM_REPORTS
+                           ? message
+                           : "Input script " + m_name + ": further errors are not reported");
+    OSReport("%s\n", m_errors.back().c_str());
 }

@@ -25,6 +25,9 @@
 //
 // A line that does not read is reported with the file's name and the line
 // number on the debug output and skipped; the rest of the script plays.
+// Only the first MAXIMUM_REPORTS such lines are reported. A file larger than
+// MAXIMUM_SIZE is refused whole, as is one that cannot be read.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +35,13 @@
 class HostInputScript
 {
 public:
+    // Far more than a test writes by hand, little enough that its actions
+    // fit the first memory region easily.
+    static constexpr size_t MAXIMUM_SIZE = 1024 * 1024;
+    static constexpr size_t MAXIMUM_REPORTS = 100;
+    // About 31 years: later times would not fit the time base's count.
+    static constexpr double MAXIMUM_SECONDS = 1e9;
+
     // False when the file cannot be read.
     bool LoadFile(const std::string& path);
     void LoadText(const std::string& text, const std::string& name);

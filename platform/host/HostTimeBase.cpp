@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,9 +30,14 @@ int64_t ToTicks(double seconds)
 int DecideMode()
 {
     const char* setting = std::getenv("QUIL_VIRTUAL_TIME");
-    const int chosen = setting && *setting && std::strcmp(setting, "0") != 0 ? MODE_VIRTUAL : MODE_REAL;
+    const bool isOn = setting && std::strcmp(setting, "1") == 0;
+    const bool isKnown = !setting || !*setting || isOn || std::strcmp(setting, "0") == 0;
     int expected = MODE_UNDECIDED;
-    g_mode.compare_exchange_strong(expected, chosen);
+    if (g_mode.compare_exchange_strong(expected, isOn ? MODE_VIRTUAL : MODE_REAL) && !isKnown)
+        std::fprintf(stderr,
+                     "Host settings: ignoring QUIL_VIRTUAL_TIME=\"%s\" (not a value it takes); keeping the "
+                     "default\n",
+                     setting);
     return g_mode.load();
 }
 

@@ -11,8 +11,9 @@
 //   has the same step, whatever the speed of the machine, so a run repeats
 //   exactly.
 //
-// Virtual time is chosen by the environment variable QUIL_VIRTUAL_TIME (any
-// value but empty or "0"), read at the first reading of the time base, or by
+// Virtual time is chosen by the environment variable QUIL_VIRTUAL_TIME=1
+// ("0" or nothing is real time; any other value is reported and ignored),
+// read at the first reading of the time base, or by
 // SetVirtualTime. Choose before the time system starts: switching later makes
 // one odd step, which the application clock's bounds absorb.
 #include <cstdint>

@@ -85,6 +85,29 @@ TEST(Application, OnlyDeveloperModeWritesTheLogFile)
     EXPECT_FALSE(hasLogFile);
 }
 
+// The program finds the data of the checkout it sits in, wherever that
+// checkout has been moved, with no folder named by the environment.
+TEST(Application, AMovedCheckoutReadsItsOwnData)
+{
+    char folder[] = "/tmp/zarel3-moved-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::filesystem::path checkout(folder);
+    const std::filesystem::path source(QUIL_SOURCE_DIR);
+    std::filesystem::create_directories(checkout / "build" / "release");
+    std::filesystem::copy_file(QUIL_ZAREL3_PATH, checkout / "build" / "release" / "zarel3");
+    for (const char* part : {"data", "banner"})
+        std::filesystem::copy(source / part, checkout / part, std::filesystem::copy_options::recursive);
+    std::ofstream(checkout / "data" / "Default.cfg", std::ios::app) << "\nEcho data of the moved checkout\n";
+
+    const ProgramRun run = RunShellCommand(
+        "env -u QUIL_DATA_DIR -u QUIL_DISC_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
+        "QUIL_SAVE_DIR='" + (checkout / "saves").string() + "' '" +
+        (checkout / "build" / "release" / "zarel3").string() + "' -Quit");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("data of the moved checkout"), std::string::npos) << run.output;
+    std::filesystem::remove_all(checkout);
+}
+
 TEST(Application, RunFrameAfterShutdownDoesNothing)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

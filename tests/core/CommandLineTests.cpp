@@ -46,6 +46,15 @@ TEST(TokenizeCommandLine, ArgumentsAreJoinedWithBlanksFirst)
     EXPECT_EQ(TokenizeCommandLine(4, argv), (Options{"say", "two words", "Quit", ""}));
     EXPECT_TRUE(TokenizeCommandLine(1, argv).empty());
     EXPECT_TRUE(TokenizeCommandLine(0, argv).empty());
+
+    // A joined line of the most bytes allowed is taken; one byte more and
+    // nothing is.
+    const std::string longest = "-say " + std::string(MAXIMUM_COMMAND_LINE_LENGTH - 11, 'x');
+    const char* limit[] = {"zarel3", longest.c_str(), "-Quit"};
+    EXPECT_EQ(TokenizeCommandLine(3, limit).size(), 4u);
+    const std::string tooLong = longest + "x";
+    const char* over[] = {"zarel3", tooLong.c_str(), "-Quit"};
+    EXPECT_TRUE(TokenizeCommandLine(3, over).empty());
 }
 
 TEST(TokenizeCommandLineDeathTest, MalformedLinesEndTheProgram)

@@ -3,10 +3,13 @@
 #include "core/Clock.h"
 #include "core/TimeSystem.h"
 #include "platform/host/HostTimeBase.h"
+#include "tests/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -223,4 +226,19 @@ TEST(HostTimeBase, VirtualTimeMovesOneVideoFrameAtEachRetrace)
     HostTimeBase::OnRetrace();
     EXPECT_GE(HostTimeBase::GetTicks(), real);
 }
+}
+
+TEST(HostTimeBase, AVirtualTimeSettingOtherThanZeroOrOneIsRefused)
+{
+    char saves[] = "/tmp/zarel3-time-XXXXXX";
+    ASSERT_TRUE(mkdtemp(saves));
+    const ProgramRun run = RunShellCommand(
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=abc QUIL_SAVE_DIR='") + saves +
+        "' '" + QUIL_ZAREL3_PATH + "' -Quit");
+    std::filesystem::remove_all(saves);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Host settings: ignoring QUIL_VIRTUAL_TIME=\"abc\" (not a value it takes); keeping "
+                              "the default"),
+              std::string::npos)
+        << run.output;
 }

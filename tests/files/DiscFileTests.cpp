@@ -49,6 +49,7 @@ protected:
         m_disc.Write("secret.txt", "outside the data folder");
         HostDisc::Get().SetRootFolder(m_disc.Path());
         HostDisc::Get().ResetTestHooks();
+        HostDisc::Get().RecordReads(true);
     }
 
     void TearDown() override
@@ -268,6 +269,65 @@ TEST_F(DiscTest, PacksOnTheDiscMountThroughTheDiscTree)
                                                    nullptr);
     EXPECT_EQ(native.GetAsString(), "game.qpk");
     EXPECT_EQ(start, 16u);
+}
+
+// Every read of a long session must deliver its bytes, and a pack may hold
+// as many entries as its 32-bit count allows: neither may depend on a record
+// of reads that only tests want.
+TEST_F(DiscTest, UnrecordedReadsNeverRunOutAndAHugePackIsWhole)
+{
+    HostDisc::Get().ResetTestHooks();
+    DVDFileInfo fileInfo;
+    ASSERT_TRUE(DVDOpen("data/thousand.bin", &fileInfo));
+    auto* buffer = static_cast<char*>(::operator new(32, std::align_val_t{32}));
+    const std::string pattern = Pattern(1000);
+    int wrong = 0;
+    for (int read = 0; read < 300000; ++read) {
+        const int32_t offset = (read % 31) * 32;
+        if (DVDReadPrio(&fileInfo, buffer, 32, offset, 2) != 32 || pattern.compare(offset, 32, buffer, 32) != 0)
+            ++wrong;
+    }
+    ::operator delete(buffer, std::align_val_t{32});
+    DVDClose(&fileInfo);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(Reads().empty()) << "reads are recorded only when a test asks";
+
+    // Written here rather than by the pack writer, which holds every file
+    // in memory at once. Entry i names the bytes of the number i in the
+    // digits at the pack's start.
+    constexpr uint32_t ENTRIES = 70000;
+    std::string digits;
+    std::string dictionary(9, '\0');
+    const auto appendU32 = [&dictionary](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            dictionary += static_cast<char>(value >> shift);
+    };
+    appendU32(ENTRIES);
+    for (uint32_t i = 0; i < ENTRIES; ++i) {
+        const std::string name = "many/" + std::to_string(i) + ".txt";
+        appendU32(static_cast<uint32_t>(name.size()));
+        dictionary += name;
+        appendU32(static_cast<uint32_t>(16 + digits.size()));
+        appendU32(static_cast<uint32_t>(std::to_string(i).size()));
+        digits += std::to_string(i);
+    }
+    dictionary.append(7, '\0');
+    std::string header(12, '\0');
+    const uint32_t dictionaryOffset = static_cast<uint32_t>(16 + digits.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        header += static_cast<char>(dictionaryOffset >> shift);
+    m_disc.Write("many.qpk", header + digits + dictionary);
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+    theFileSystem->AddFileTree("GamePath", new WiiDVDFileTree("GamePath", NativePath()));
+    LogCapture log;
+    theFileSystem->AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
+    EXPECT_EQ(log.Take(), "");
+    for (uint32_t i : {0u, 65535u, 65536u, ENTRIES - 1}) {
+        std::string bytes;
+        unsigned int size = 0;
+        theFileSystem->ReadIntoBuffer(QuilPath("GameDataPath", "many/" + std::to_string(i) + ".txt"), bytes, size);
+        EXPECT_EQ(bytes, std::to_string(i));
+    }
 }
 
 TEST_F(DiscTest, TheDriveStatusCanBeForced)

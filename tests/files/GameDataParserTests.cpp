@@ -261,6 +261,17 @@ TEST(GameDataParser, AnUnclosedBlockEndsAsAnEmptyUnknownKey)
               std::string::npos);
 }
 
+TEST(GameDataParser, ABlockKeyThatEndsTheTextIsASyntaxError)
+{
+    const Outcome outcome = Read("\n\nSet", [](GameDataParser& parser) {
+        parser.AddOptionalHandler("Set", [](ParseBuffer& buffer) { GameDataParser(buffer).ParseBlock(); });
+    });
+    EXPECT_EQ(outcome.title, "Syntax Error") << outcome.message;
+    EXPECT_NE(outcome.message.find("in file 'test.txt' on key 'Set': \nThe text ends where a block was due."),
+              std::string::npos)
+        << outcome.message;
+}
+
 TEST(GameDataParser, NestedBlocksAddTheirPrefixAtEveryLevel)
 {
     bool flag = false;

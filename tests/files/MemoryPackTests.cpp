@@ -42,6 +42,7 @@ protected:
         HostRSOReset();
         PlatformFileSystem::ForgetMemoryPackBuffer();
         HostDisc::Get().ResetTestHooks();
+        HostDisc::Get().RecordReads(true);
         UseDisc();
     }
 

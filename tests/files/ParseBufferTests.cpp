@@ -180,12 +180,23 @@ TEST(ParseBuffer, Utf8Decoding)
     EXPECT_EQ(text, expected);
 }
 
-TEST(ParseBufferDeathTest, InvalidUtf8LeadIsAnAssertionWhateverTheReportingType)
+// A reader that catches syntax errors survives a stray byte, or the end of
+// its text where a character was due; any other reader gets the fatal report.
+TEST(ParseBufferDeathTest, InvalidUtf8LeadIsASyntaxErrorOrTheFatalReport)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Buffer("\xA9").ParseUTF8Char(), testing::ExitedWithCode(1),
+    for (const char* text : {"\xA9", "\xFF", ""}) {
+        try {
+            Buffer(text).ParseUTF8Char();
+            ADD_FAILURE() << "no syntax error for \"" << text << "\"";
+        } catch (const SyntaxErrorException& error) {
+            EXPECT_NE(error.GetMessage().find("please make sure buffer 'test' uses UTF-8 encoding"), std::string::npos);
+        }
+    }
+    const auto fatal = [](const char* text) { ParseBuffer(text, "test", ParseBuffer::REPORT_FATAL).ParseUTF8Char(); };
+    EXPECT_EXIT(fatal("\xA9"), testing::ExitedWithCode(1),
                 "Invalid character code #169 encountered; please make sure buffer 'test' uses UTF-8 encoding");
-    EXPECT_EXIT(Buffer("\xFF").ParseUTF8Char(), testing::ExitedWithCode(1), "Invalid character code #255");
+    EXPECT_EXIT(fatal("\xFF"), testing::ExitedWithCode(1), "Invalid character code #255");
 }
 
 TEST(ParseBuffer, WordReads)

@@ -95,7 +95,8 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
                     "2 pointer 1\n"
                     "2 key press 200\n"
                     "2 nunchuk maybe\n"
-                    "3 release A\n",
+                    "3 release A\n"
+                    "1e10 press A\n",
                     "bad.txt");
     const std::string output = testing::internal::GetCapturedStderr();
     const std::vector<std::string> expected = {
@@ -106,6 +107,7 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
         "Input script bad.txt, line 6: pointer takes \"off\" or two numbers",
         "Input script bad.txt, line 7: key takes \"press\" or \"release\" and an input code from 13 to 109",
         "Input script bad.txt, line 8: nunchuk takes \"in\" or \"out\"",
+        "Input script bad.txt, line 10: \"1e10\" is not a time in seconds",
     };
     EXPECT_EQ(script.GetErrors(), expected);
     EXPECT_NE(output.find(expected[0]), std::string::npos);
@@ -122,6 +124,17 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
     EXPECT_FALSE(script.LoadFile("/nonexistent/script.txt"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Input script /nonexistent/script.txt cannot be read"),
               std::string::npos);
+
+    // A script of nothing but bad lines reports only so many of them.
+    HostInputScript noisy;
+    std::string lines;
+    for (size_t line = 0; line < 3 * HostInputScript::MAXIMUM_REPORTS; ++line)
+        lines += "0 jump\n";
+    testing::internal::CaptureStderr();
+    noisy.LoadText(lines, "noisy.txt");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(noisy.GetErrors().size(), HostInputScript::MAXIMUM_REPORTS + 1);
+    EXPECT_EQ(noisy.GetErrors().back(), "Input script noisy.txt: further errors are not reported");
 }
 
 // The window's events, as SDL queues them, reach the stand-in devices.
