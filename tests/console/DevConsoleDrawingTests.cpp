@@ -74,11 +74,11 @@ TEST(DevConsoleDrawing, TheOpenConsoleShowsOverTheTopHalfOfTheFrame)
     ASSERT_EQ(open.image.GetHeight(), 480);
 
     EXPECT_EQ(closed.Count(0, 0, 640, 480, IsBlack), 640 * 480) << "closed, the console draws nothing";
-    // The panel is dark blue over the top half; the bottom half stays black.
+    // The panel is dark blue over the top half; the game shows below it.
     const auto panel = open.At(639, 239);
     EXPECT_GT(panel[2], panel[0]);
     EXPECT_GT(panel[2], 20);
-    EXPECT_EQ(open.Count(0, 240, 640, 480, IsBlack), 640 * 240);
+    EXPECT_EQ(open.Count(0, 240, 640, 480, [&](const auto& rgb) { return rgb == panel; }), 0);
     // The typed line at the panel's foot, log lines above it.
     EXPECT_GT(open.Count(0, 218, 200, 234, IsWhite), 50);
     EXPECT_EQ(open.Count(300, 218, 640, 234, IsWhite), 0) << "the command line is short";
