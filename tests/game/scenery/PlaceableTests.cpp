@@ -2,6 +2,7 @@
 #include "game/scenery/Placeable.h"
 #include "game/scenery/PlaceableDrawRenderCommand.h"
 #include "game/tracks/RenderQueue.h"
+#include "tests/animation/EffectTestSupport.h"
 #include "tests/game/scenery/PlaceableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +215,31 @@ TEST_F(PlaceableDrawTest, AnimationsStartSwitchAndEndThroughTheirSequence)
     EXPECT_TRUE(placeable.IsAnimFinishedPlaying());
     EXPECT_EQ(placeable.GetEstimatedSizeFromTexture(), 0.0f);
     EXPECT_TRUE(Drawn([&] { placeable.Draw(); }).empty());
+}
+
+TEST_F(PlaceableDrawTest, TheEffectStartsWhereThePlaceableIsBuiltAndMovesOnlyWhenPlayedAgain)
+{
+    using EffectTestSupport::g_sparkCalls;
+    EffectDefinition::RegisterComponentKind("TestSpark", [](EffectDefinition& owner, ParseFile& file) {
+        return new EffectTestSupport::TestSparkDefinition(owner, file);
+    });
+    theEffectSystem->ThreadedLoadAfterStartup();
+    g_sparkCalls.clear();
+
+    Placeable::Data data;
+    data.m_position = Vector2(30, 40);
+    Placeable placeable(data, {}, "Sparkle");
+    placeable.SetPosition(Vector2(50, 50));
+    placeable.Update(0.25);
+    // Without an animation only the particles are drawn.
+    EXPECT_TRUE(Drawn([&] { placeable.Draw(); }).empty());
+    placeable.PlayEffect("Sparkle");
+    // A step tells the effects where the emitter is: still where it began.
+    EXPECT_EQ(g_sparkCalls, (std::vector<std::string>{
+                                "core create", "trail create", "core move (30,40)>(30,40)",
+                                "trail move (30,40)>(30,40)", "core rotate 0>0", "trail rotate 0>0",
+                                "core advance 0.25", "trail advance 0.25", "core draw", "trail draw",
+                                "core move (30,40)>(50,50)", "trail move (30,40)>(50,50)", "core create",
+                                "trail create"}));
+    g_sparkCalls.clear();
 }
