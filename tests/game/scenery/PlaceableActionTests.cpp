@@ -224,18 +224,24 @@ TEST_F(PlaceableActionTest, QueuesBeginAtOnceLoopAndCompleteOneActionPerStep)
         EXPECT_EQ(effects.Take(), (std::vector<std::string>{std::string("PlayEffect ") + expected + " at (3,4)"}));
     }
 
+    // A queue of one action restarts it as soon as it completes.
+    PlaceableActionQueue single({new PlaceableActionPlayEffect(*m_placeable, "Solo")});
+    single.Update(0.0);
+    single.Update(0.0);
+    EXPECT_EQ(effects.Take(), (std::vector<std::string>(3, "PlayEffect Solo at (3,4)")));
+
     ForceRandom(0);
-    PlaceableActionQueue single({new PlaceableActionWait(*m_placeable, 1.0f, 1.0f)});
     PlaceableActionQueue withEffect(
         {new PlaceableActionWait(*m_placeable, 1.0f, 1.0f), new PlaceableActionPlayEffect(*m_placeable, "Tick")});
-    int ticks = 0;
-    for (int step = 0; step < 8; ++step) {
-        single.Update(0.5);
+    std::vector<int> ticks;
+    for (int step = 1; step <= 8; ++step) {
         withEffect.Update(0.5);
-        ticks += static_cast<int>(effects.Take().size());
+        if (!effects.Take().empty())
+            ticks.push_back(step);
     }
-    // Wait, wait, tick; the tick completes in the step after it fired.
-    EXPECT_EQ(ticks, 3);
+    // The wait ends in the second step, which begins the tick; the tick
+    // completes in the third, which begins the wait again.
+    EXPECT_EQ(ticks, (std::vector<int>{2, 5, 8}));
 
     PlaceableActionQueue empty({});
     empty.Update(1.0);
