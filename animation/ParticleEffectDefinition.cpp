@@ -14,13 +14,13 @@
 #include "graphics/FontDescriptor.h"
 #include "graphics/FontSystem.h"
 #include "graphics/TextureManager.h"
+#include "core/Angles.h"
 
 #include <algorithm>
 #include <sstream>
 
 namespace
 {
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float SHORTEST_REPEAT_TIME = 0.01f;
 
 const bool s_particleEffectKindRegistered = [] {

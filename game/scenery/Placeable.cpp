@@ -8,14 +8,13 @@
 #include "game/tracks/RenderQueue.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
+#include "core/Angles.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float DEGREES_TO_RADIANS = 3.14159265358979323846f / 180.0f;
-
 // Turns the vector by the angle, counterclockwise for a positive one.
 Vector2 Turned(const Vector2& vector, float radians)
 {

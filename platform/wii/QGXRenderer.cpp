@@ -6,6 +6,7 @@
 #include "platform/host/VideoInterface.h"
 #include "platform/wii/QGXTexture.h"
 #include "platform/wii/WiiVideoDevice.h"
+#include "core/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@
 namespace
 {
 constexpr const char* QGX_RENDERER_SOURCE = "QGXRenderer";
-// Degrees to radians as the drawing calls have always converted them.
-constexpr float DEGREES_TO_RADIANS = 0.01745329238474369f;
 
 WiiVideoDevice* FirstVideoDevice()
 {

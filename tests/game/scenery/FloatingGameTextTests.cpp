@@ -21,7 +21,6 @@ using namespace SceneryTestSupport;
 
 namespace
 {
-const auto* const g_environment = testing::AddGlobalTestEnvironment(new GameVarEnvironment);
 
 // A glyph quad as the graphics layer received it.
 struct Quad

@@ -1,13 +1,14 @@
 #pragma once
 // What the scenery tests share: the game variables' register (so that tests
 // can set variables by name), the command system and the time system (whose
-// application clock animations run on), started once for the whole program;
-// a guard that puts a variable back as it was.
+// application clock animations run on), started once for the whole program
+// by the track tests' environment; a guard that puts a variable back as it was.
 #include "console/GameVar.h"
 #include "console/GameVarManager.h"
 #include "console/CommandSubsystem.h"
 #include "console/GameVarManagerSubsystem.h"
 #include "core/TimeSystem.h"
+#include "tests/game/tracks/TrackTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +18,6 @@
 
 namespace SceneryTestSupport
 {
-class GameVarEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        for (SubsystemBaseParent* holder : Holders()) {
-            holder->Create();
-            holder->Startup();
-        }
-    }
-    void TearDown() override
-    {
-        std::vector<SubsystemBaseParent*> holders = Holders();
-        for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
-            (*it)->Shutdown();
-            (*it)->DoDestroy();
-        }
-    }
-
-private:
-    static std::vector<SubsystemBaseParent*> Holders()
-    {
-        return {&theGameVarManager, &theCommandSystem, &theTimeSystem};
-    }
-};
-
 inline GameVar& FindGameVar(const std::string& name)
 {
     GameVar* variable = theGameVarManager->FindGameVar(name.c_str());

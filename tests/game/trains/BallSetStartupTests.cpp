@@ -18,7 +18,8 @@ ProgramRun RunGameOn(const std::filesystem::path& data)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zarel3-balls-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "save");
-    std::ofstream(folder / "input.txt") << "0.5 close\n";
+    // Virtual time outruns the loading thread: close well after it is done.
+    std::ofstream(folder / "input.txt") << "10 close\n";
     const ProgramRun run = RunShellCommand(
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_DATA_DIR='" + data.string() +
         "' QUIL_SAVE_DIR='" + (folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + (folder / "input.txt").string() +
