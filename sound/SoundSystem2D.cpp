@@ -188,6 +188,12 @@ void SoundSystem2D::StopAll()
         sound->Stop();
 }
 
+bool SoundSystem2D::Play(const std::string&)
+{
+    // Nothing plays by name yet.
+    return false;
+}
+
 void SoundSystem2D::PauseSoundEffects()
 {
     if (m_soundEffectsGroup)

@@ -54,6 +54,9 @@ public:
     virtual void UnpauseAll();
     // Every instance of every registered sound; the current music stays current.
     virtual void StopAll();
+    // Once, by the name the sound definitions give it; false when nothing
+    // plays. Virtual so that tests can hear who plays what.
+    virtual bool Play(const std::string& name);
     void PauseSoundEffects();
     void UnpauseSoundEffects();
     void StopSoundEffects();
