@@ -98,6 +98,13 @@ protected:
     {
         PieceTest::SetUp();
         SoundHolder::Install(theSoundSystem2D, &m_sound);
+        BuildTrack();
+    }
+
+    // A fresh track; the trains on the old one go first.
+    void BuildTrack()
+    {
+        m_trains.clear();
         Build(MERGE);
         for (const char* name : {"Start", "In", "SideStart", "Side", "M", "Out"})
             m_track->SetTrackSectionConstantSpeed(name, TRACK_SPEED);

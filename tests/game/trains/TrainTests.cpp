@@ -121,11 +121,16 @@ TEST_F(TrainTest, AMatchingPartIsPulledBackToTheLimitAnOrphanedOnePastIt)
 
 TEST_F(TrainTest, AfterTheGameIsLostTheTrainRacesPastTheTrackSpeed)
 {
-    Train& train = MakeTrain(Balls(10));
-    Fire("OnGameLostBegin");
-    const std::vector<float> velocities = Run(train, 10, 60);
-    EXPECT_FLOAT_EQ(velocities[0], TRACK_SPEED + 16.0f);
-    EXPECT_EQ(velocities.back(), 1000.0f);
+    // In reverse too it accelerates rather than jumping to the target.
+    for (const bool reverse : {false, true}) {
+        BuildTrack();
+        Train& train = MakeTrain(Balls(10));
+        Fire("SetTrackReverse", "Reverse", reverse);
+        Fire("OnGameLostBegin");
+        const std::vector<float> velocities = Run(train, 10, 60);
+        EXPECT_FLOAT_EQ(velocities[0], TRACK_SPEED + 16.0f) << reverse;
+        EXPECT_EQ(velocities.back(), 1000.0f) << reverse;
+    }
 }
 
 TEST_F(TrainTest, InReverseTheHeadsPartBacksUpAtTheReverseSpeedTimesTheModifier)
