@@ -144,6 +144,15 @@ TEST_F(TrainTest, InReverseTheHeadsPartBacksUpAtTheReverseSpeedTimesTheModifier)
     for (std::size_t i = 12; i < velocities.size(); ++i)
         EXPECT_FLOAT_EQ(velocities[i], -50.0f) << i;
     EXPECT_EQ(V(train, 0), V(train, 10));
+
+    // A head part pulled back across its gap is not held to the reverse speed.
+    Train& pulled = MakeTrain(Balls(10), 2000.0f);
+    OpenGap(pulled, 6, 600.0f);
+    SetVelocity(pulled, 0.0f);
+    const std::vector<float> pulledVelocities = Run(pulled, 10, 30);
+    EXPECT_FLOAT_EQ(pulledVelocities[0], -4.0f - 14.0f);
+    EXPECT_FLOAT_EQ(pulledVelocities.back(), -340.0f);
+    EXPECT_EQ(V(pulled, 0), 0.0f);
 }
 
 TEST_F(TrainTest, ACollisionCouplesQueuesAMatchAndPlaysTheSetsSound)
