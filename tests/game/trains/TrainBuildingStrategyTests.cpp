@@ -43,6 +43,14 @@ protected:
         }
     }
 
+    // Before the animation system goes.
+    void TearDown() override
+    {
+        m_pieces.clear();
+        m_owned.clear();
+        TrainTest::TearDown();
+    }
+
     Journal m_journal;
     std::vector<std::unique_ptr<NotingPiece>> m_owned;
     std::vector<TrainPiece*> m_pieces;
