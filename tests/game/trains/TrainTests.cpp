@@ -233,8 +233,14 @@ TEST_F(TrainTest, ATrainHoldsTheMergeUntilItsPusherHasPassedIt)
         train.Move(STEP * 2.0f);
     ASSERT_GT(X(train, 0), 4200.0f);
     EXPECT_FALSE(Merge().IsLocked());
-    EXPECT_TRUE(OtherEnters(other));
     EXPECT_FALSE(train.ShouldCrush());
+
+    // Another train now takes it from the side.
+    Train& second = MakeTrain(Balls(2), 0.0f, "SideStart");
+    for (int i = 0; i < 20; ++i)
+        second.Move(STEP * 2.0f);
+    ASSERT_EQ(second.GetHeadPieceTrackPos().GetTrackSection(), &Section("Side"));
+    EXPECT_EQ(Merge().GetLockers(), (std::vector<const TrackSwitchLocker*>{&second}));
 }
 
 TEST_F(TrainTest, AMergeHeldByAnotherStopsTheHeadAtItsBoundaryWithoutACrush)
