@@ -185,7 +185,9 @@ bool Track::SweepPosThroughSwitches(const TrackSwitchLocker& locker, const Track
     if (length == std::numeric_limits<float>::max())
         return true;
 
-    const bool forward = length > 0.0f;
+    // Two places on either side of one boundary are 0 apart: stepping
+    // forward still crosses the switch there.
+    const bool forward = length >= 0.0f;
     const float direction = forward ? 1.0f : -1.0f;
     to.MoveAlongSection(-2.0f * direction * to.GetTrackSection()->GetLength());
 

@@ -1,18 +1,433 @@
 #include "game/trains/Train.h"
 
-Train::~Train() = default;
+#include "console/GameVarStreamableType.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "core/NamedParams.h"
+#include "core/Random.h"
+#include "game/powerups/Treasures.h"
+#include "game/scenes/Scene.h"
+#include "game/tracks/Track.h"
+#include "game/trains/GamePieceFlavor.h"
+#include "game/trains/TrainBall.h"
+#include "game/trains/TrainBuildingStrategy.h"
+#include "game/trains/TrainPiece.h"
+#include "sound/SoundSystem2D.h"
+
+#include <algorithm>
+
+GameVarFloat gv_reverseTargetVelocity("ReverseTargetVelocity", 100.0f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_trainAcceleration("TrainAcceleration", 200.0f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_trainHighAcceleration("TrainHighAcceleration", 800.0f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_losingTargetVelocity("LosingTargetVelocity", 1000.0f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_chainReactionPullbackAcceleration("ChainReactionPullbackAcceleration", 700.0f, GameVar::ARCHIVE,
+                                                  "(No description)");
+GameVarFloat gv_chainReactionPullbackVelocityPerMatch("ChainReactionPullbackVelocityPerMatch", 340.0f,
+                                                      GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_chainReactionMaxPullbackVelocity("ChainReactionMaxPullbackVelocity", 1000.0f, GameVar::ARCHIVE,
+                                                 "(No description)");
+GameVarFloat gv_piecesComeToRestAcceleration("PiecesComeToRestAcceleration", 200.0f, GameVar::ARCHIVE,
+                                             "(No description)");
+GameVarFloat gv_crushBonusChancePerBall("CrushBonusChancePerBall", 0.1f, GameVar::ARCHIVE, "(No description)");
+GameVarInt gv_powerupPointsPerPiece("PowerupPointsPerPiece", 100, GameVar::ARCHIVE, "(No description)");
+
+namespace
+{
+constexpr TrackPos::SearchHint SEARCH_HINT = TrackPos::SEARCH_HINT_AHEAD;
+constexpr TrackPos::SearchSwitchSetting SEARCH_SWITCHES = TrackPos::SEARCH_RESPECT_SWITCHES;
+
+void SetPieceChainVelocityForward(TrainPieceIterator from, TrainPieceIterator end, float velocity)
+{
+    (*from)->SetVelocity(velocity);
+    for (TrainPieceIterator it = from + 1; it != end && (*it)->IsCoupledToPrevious(); ++it)
+        (*it)->SetVelocity(velocity);
+}
+
+void SetPieceChainVelocityBackward(TrainPieceIterator from, TrainPieceIterator begin, float velocity)
+{
+    (*from)->SetVelocity(velocity);
+    for (TrainPieceIterator it = from; it != begin && (*it)->IsCoupledToPrevious(); --it)
+        (*(it - 1))->SetVelocity(velocity);
+}
+}
+
+void SetPieceChainVelocity(TrainPieceIterator it, TrainPieceIterator begin, TrainPieceIterator end, float velocity)
+{
+    SetPieceChainVelocityForward(it, end, velocity);
+    SetPieceChainVelocityBackward(it, begin, velocity);
+}
+
+Train::Train(Track& track, const TrainBuildingStrategy& strategy) : m_track(&track)
+{
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Creating a train.");
+    m_pieces = strategy.CreatePieces(track);
+    const float lengthToEnd = GetHeadPiece()->GetTrackPos().GetLengthToEnd();
+    m_initialHeadLengthToEnd = lengthToEnd > 0.0f ? lengthToEnd : 1.0f;
+}
+
+Train::~Train()
+{
+    if (!m_track)
+        return;
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Destroying a train.");
+    m_track->ReleaseAllSwitchLocks(*this);
+    for (TrainPiece* piece : m_pieces)
+        delete piece;
+}
+
+void Train::Move(float deltaSeconds)
+{
+    if (m_pieces.empty())
+        return;
+    UpdatePieceMoveVelocities(deltaSeconds);
+    ClampTrainPieceChainVelocities();
+    MoveSubChains(deltaSeconds);
+    UpdateSubPieceChainVelocities(deltaSeconds);
+    for (TrainPiece* piece : m_pieces)
+        piece->Update(deltaSeconds);
+    UpdateMatchHighlighting();
+}
+
+void Train::Draw(RenderQueue& queue, const Vector2& offset) const
+{
+    const bool isOffset = offset.x != 0.0f || offset.y != 0.0f;
+    for (TrainPiece* piece : m_pieces) {
+        if (isOffset)
+            piece->SetDrawOffset(offset);
+        piece->EnqueueDraw(queue);
+    }
+}
+
+TrackPos Train::GetHeadPieceTrackPos() const
+{
+    return GetHeadPiece()->GetTrackPos();
+}
+
+TrackPos Train::GetTailPieceTrackPos() const
+{
+    return GetTailPiece()->GetTrackPos();
+}
 
 void Train::DestroyAllPiecesInTrackSection(const TrackSection*)
 {
     // A train without pieces has nothing on any section.
 }
 
+std::size_t Train::SubChainFirst(std::size_t index) const
+{
+    while (index > 0 && m_pieces[index]->IsCoupledToPrevious())
+        --index;
+    return index;
+}
+
+std::size_t Train::SubChainLast(std::size_t index) const
+{
+    while (index + 1 < m_pieces.size() && m_pieces[index + 1]->IsCoupledToPrevious())
+        ++index;
+    return index;
+}
+
+void Train::SetSubChainVelocity(std::size_t index, float velocity)
+{
+    SetPieceChainVelocity(m_pieces.begin() + index, m_pieces.begin(), m_pieces.end(), velocity);
+}
+
+void Train::UpdatePieceMoveVelocities(float deltaSeconds)
+{
+    const bool reverse = m_track->IsInReverse();
+    const bool lost = m_track->IsGameLost();
+    const std::size_t reference = reverse ? SubChainFirst(m_pieces.size() - 1) : SubChainLast(0);
+    const TrainPiece& piece = *m_pieces[reference];
+
+    float target = reverse ? -gv_reverseTargetVelocity.Get() : piece.GetTrackPos().GetSpeed() * m_speedScale;
+    float acceleration = reverse ? -gv_trainAcceleration.Get() : gv_trainAcceleration.Get();
+    if (!reverse && piece.GetVelocity() < 0.0f)
+        acceleration = gv_trainHighAcceleration.Get();
+    if (lost) {
+        acceleration = gv_trainHighAcceleration.Get();
+        target = gv_losingTargetVelocity.Get();
+    } else {
+        target *= m_track->GetSpeedModifier();
+    }
+
+    float velocity = piece.GetVelocity() + acceleration * deltaSeconds;
+    // A lost level races to the end at the high acceleration, in reverse
+    // too: the reverse clamp below would jump straight to the target.
+    if (!reverse || lost) {
+        velocity = std::min(velocity, target);
+    } else {
+        const float headCap = GetHeadPiece()->GetTrackPos().GetSpeed() * m_speedScale;
+        const TrainBall* ball = dynamic_cast<const TrainBall*>(&piece);
+        // A head part pulled back across its gap keeps accelerating backwards.
+        const bool isPulledBack = reference > 0 && ball && !ball->IsCoupledToPrevious() &&
+                                  m_pieces[reference - 1]->DoesPullBall(*ball);
+        if (velocity < target && !isPulledBack)
+            velocity = target;
+        else
+            velocity = std::min(velocity, headCap);
+    }
+    SetSubChainVelocity(reference, velocity);
+}
+
+void Train::ClampTrainPieceChainVelocities()
+{
+    if (m_track->IsGameLost())
+        return;
+    const float modifier = m_track->GetSpeedModifier();
+    for (std::size_t last = m_pieces.size(); last-- > 0;) {
+        const std::size_t first = SubChainFirst(last);
+        const TrainPiece& front = *m_pieces[last];
+        const float cap = modifier * (front.GetTrackPos().GetSpeed() * m_speedScale);
+        if (front.GetVelocity() > cap)
+            SetSubChainVelocity(last, cap);
+        last = first;
+    }
+}
+
+void Train::MoveSubChains(float deltaSeconds)
+{
+    for (std::size_t last = m_pieces.size(); last-- > 0;) {
+        const std::size_t first = SubChainFirst(last);
+        const float distance = deltaSeconds * m_pieces[last]->GetVelocity();
+        if (distance > 0.0f && !PushSubChainForward(first, last, distance, true))
+            m_shouldCrush = true;
+        last = first;
+    }
+    for (std::size_t first = 0; first < m_pieces.size();) {
+        const std::size_t last = SubChainLast(first);
+        const float distance = deltaSeconds * m_pieces[last]->GetVelocity();
+        if (distance < 0.0f && !PushSubChainBackward(first, last, -distance, true))
+            m_shouldCrush = true;
+        first = last + 1;
+    }
+}
+
+bool Train::PushSubChainForward(std::size_t first, std::size_t, float distance, bool allowRecovery)
+{
+    TrainPiece& mover = *m_pieces[first];
+    const TrackPos oldPos = mover.GetTrackPos();
+    TrackPos newPos = oldPos;
+    newPos.Move(distance);
+    bool ok = m_track->SweepPosThroughSwitches(*this, oldPos, newPos, Track::SWEEP_TRY_LOCK);
+    mover.SetTrackPos(newPos);
+    if (first == 0)
+        OnTailPieceMove(oldPos, newPos);
+
+    std::size_t lastMoved = first;
+    TrackPos lastMovedOldPos = oldPos;
+    for (std::size_t index = first + 1; index < m_pieces.size(); ++index) {
+        const TrainPiece& previous = *m_pieces[index - 1];
+        TrainPiece& piece = *m_pieces[index];
+        const float spacing = previous.GetRadius() + piece.GetRadius();
+        const bool isStruck = !piece.IsCoupledToPrevious();
+        if (isStruck &&
+            previous.GetTrackPos().GetLengthFrom(piece.GetTrackPos(), SEARCH_HINT, SEARCH_SWITCHES) > spacing)
+            break;
+        TrackPos target = previous.GetTrackPos();
+        target.Move(spacing);
+        ok = m_track->SweepPosThroughSwitches(*this, piece.GetTrackPos(), target, Track::SWEEP_TRY_LOCK) && ok;
+        lastMoved = index;
+        lastMovedOldPos = piece.GetTrackPos();
+        piece.SetTrackPos(target);
+        if (isStruck)
+            OnPiecesCollide(index - 1, index);
+    }
+    // A lone pusher has reported its move as the train's rear already.
+    if (lastMoved == m_pieces.size() - 1 && lastMoved != 0)
+        OnEndPieceMove(lastMoved, lastMovedOldPos, m_pieces[lastMoved]->GetTrackPos());
+
+    if (!ok && allowRecovery)
+        return PushSubChainBackward(0, m_pieces.size() - 1, 0.0f, false);
+    return ok;
+}
+
+bool Train::PushSubChainBackward(std::size_t, std::size_t last, float distance, bool allowRecovery)
+{
+    TrainPiece& mover = *m_pieces[last];
+    const TrackPos oldPos = mover.GetTrackPos();
+    TrackPos newPos = oldPos;
+    newPos.Move(-distance);
+    bool ok = m_track->SweepPosThroughSwitches(*this, oldPos, newPos, Track::SWEEP_TRY_LOCK);
+    mover.SetTrackPos(newPos);
+    // A lone pusher takes the rear's rules only, below.
+    if (last == m_pieces.size() - 1 && last != 0)
+        OnTailPieceMove(oldPos, newPos);
+
+    std::size_t lastMoved = last;
+    TrackPos lastMovedOldPos = oldPos;
+    for (std::size_t index = last; index-- > 0;) {
+        const TrainPiece& next = *m_pieces[index + 1];
+        TrainPiece& piece = *m_pieces[index];
+        const float spacing = piece.GetRadius() + next.GetRadius();
+        const bool isStruck = !next.IsCoupledToPrevious();
+        if (isStruck && piece.GetTrackPos().GetLengthFrom(next.GetTrackPos(), SEARCH_HINT, SEARCH_SWITCHES) > spacing)
+            break;
+        TrackPos target = next.GetTrackPos();
+        target.Move(-spacing);
+        ok = m_track->SweepPosThroughSwitches(*this, piece.GetTrackPos(), target, Track::SWEEP_TRY_LOCK) && ok;
+        lastMoved = index;
+        lastMovedOldPos = piece.GetTrackPos();
+        piece.SetTrackPos(target);
+        if (isStruck)
+            OnPiecesCollide(index, index + 1);
+    }
+    if (lastMoved == 0)
+        OnEndPieceMove(0, lastMovedOldPos, m_pieces[0]->GetTrackPos());
+
+    if (!ok && allowRecovery)
+        return PushSubChainForward(0, m_pieces.size() - 1, 0.0f, false);
+    return ok;
+}
+
+void Train::OnPiecesCollide(std::size_t previous, std::size_t next)
+{
+    TrainPiece& earlier = *m_pieces[previous];
+    TrainPiece& later = *m_pieces[next];
+    later.SetIsCoupledToPrevious(true);
+    if (earlier.DoesMatch(later))
+        m_potentialMatches.push_back({next, false});
+    else
+        later.NoLongerOrphanedFromPusher();
+    // A part striking while it moves backwards keeps its velocity.
+    if (later.GetVelocity() >= 0.0f)
+        SetSubChainVelocity(next, earlier.GetVelocity());
+    theSoundSystem2D->Play("CollideSpheresPath" + GamePieceFlavor::GetCurrentSetSoundPostfix());
+}
+
+void Train::OnTailPieceMove(const TrackPos& oldPos, const TrackPos& newPos)
+{
+    TrackPos swept = newPos;
+    m_track->SweepPosThroughSwitches(*this, oldPos, swept, Track::SWEEP_LEAVE_UNLOCK);
+    CheckTrackPosMoveForEvent(nullptr, "OnTrainExit", oldPos, newPos);
+}
+
+void Train::OnFrontPieceAdvance(const TrackPos& oldPos, const TrackPos& newPos)
+{
+    TrackPos swept = newPos;
+    m_track->SweepPosThroughSwitches(*this, oldPos, swept, Track::SWEEP_TRY_LOCK);
+    CheckTrackPosMoveForEvent("OnTrainEnter", nullptr, oldPos, swept);
+}
+
+void Train::OnEndPieceMove(std::size_t index, const TrackPos& oldPos, const TrackPos& newPos)
+{
+    const float distance = oldPos.GetLengthFrom(newPos, SEARCH_HINT, TrackPos::SEARCH_IGNORE_SWITCHES);
+    if (distance == 0.0f || distance == TrackPos::NOT_FOUND_LENGTH)
+        return;
+    // The rear gives up what it leaves and claims what it backs into; the
+    // front mirrors it.
+    const bool isRear = index == 0;
+    if ((distance > 0.0f) == isRear)
+        OnTailPieceMove(oldPos, newPos);
+    else
+        OnFrontPieceAdvance(oldPos, newPos);
+}
+
+void Train::UpdateSubPieceChainVelocities(float deltaSeconds)
+{
+    const bool reverse = m_track->IsInReverse();
+    const std::size_t head = m_pieces.size() - 1;
+    const auto isDriven = [&](std::size_t first, std::size_t last) {
+        return reverse ? last == head : first == 0;
+    };
+
+    bool pulled = false;
+    std::size_t first = 0;
+    std::size_t last = SubChainLast(0);
+    while (last < head) {
+        if (!pulled && !isDriven(first, last))
+            ComeToRest(first, last, deltaSeconds);
+        pulled = false;
+        const std::size_t nextFirst = last + 1;
+        TrainPiece& front = *m_pieces[nextFirst];
+        const TrainBall* ball = dynamic_cast<const TrainBall*>(&front);
+        if (ball && m_pieces[last]->DoesPullBall(*ball)) {
+            float velocity = front.GetVelocity() - gv_chainReactionPullbackAcceleration.Get() * deltaSeconds;
+            const int matches = m_numChainReactions == 0 ? 1 : m_numChainReactions;
+            const float limit = -gv_chainReactionPullbackVelocityPerMatch.Get() * static_cast<float>(matches);
+            if (velocity < limit && !ball->IsOrphanedFromPusher())
+                velocity = limit;
+            SetSubChainVelocity(nextFirst, velocity);
+            pulled = true;
+        }
+        first = nextFirst;
+        last = SubChainLast(nextFirst);
+    }
+    if (!pulled && !isDriven(first, last))
+        ComeToRest(first, last, deltaSeconds);
+}
+
+void Train::ComeToRest(std::size_t first, std::size_t last, float deltaSeconds)
+{
+    const float velocity = m_pieces[last]->GetVelocity();
+    if (velocity == 0.0f)
+        return;
+    const float sign = velocity < 0.0f ? -1.0f : 1.0f;
+    float slowed = velocity - sign * gv_piecesComeToRestAcceleration.Get() * deltaSeconds;
+    if (slowed * sign < 0.0f)
+        slowed = 0.0f;
+    SetSubChainVelocity(first, slowed);
+}
+
+void Train::UpdateMatchHighlighting()
+{
+    if (!m_isDirty)
+        return;
+    theEventSystem->Fire("RefreshPotentialMatchHighlighting", nullptr);
+    m_isDirty = false;
+}
+
+void Train::DoCrush(Scene& scene)
+{
+    while (m_pieces.size() > 1) {
+        const TrainPiece& piece = *m_pieces[1];
+        if (RandomFloat() < gv_crushBonusChancePerBall.Get())
+            scene.AddGameObjectCollideable(*Treasures::SpawnAnkhCoin(piece.GetPos()));
+        DestroyPiece(1, "", false, true);
+        m_pieces.erase(m_pieces.begin() + 1);
+    }
+}
+
+void Train::DestroyPiece(std::size_t index, const std::string& effectName, bool awardPoints, bool fireDestroyedEvent)
+{
+    TrainPiece*& slot = m_pieces[index];
+    if (!slot)
+        return;
+    TrainPiece& piece = *slot;
+    if (&piece == GetHeadPiece()) {
+        for (std::size_t before = index; before-- > 0;) {
+            if (m_pieces[before]) {
+                OnTailPieceMove(piece.GetTrackPos(), m_pieces[before]->GetTrackPos());
+                break;
+            }
+        }
+    }
+
+    const GamePieceFlavor flavor = piece.GetFlavor();
+    NamedParams variables;
+    variables.SetParam("Tint", flavor.GetTint());
+    NamedParams params;
+    params.SetParam("Position", piece.GetPos());
+    params.SetParam("EffectName", effectName.empty() ? "ball_burst_" + flavor.GetName() : effectName);
+    params.SetParam("EffectVariables", variables);
+    theEventSystem->Fire("PlayEffect", &params);
+    if (fireDestroyedEvent)
+        theEventSystem->Fire("OnDestroyedBall", nullptr);
+    if (awardPoints) {
+        params.SetParam("Points", gv_powerupPointsPerPiece.Get());
+        params.SetParam("Tint", flavor.GetTint());
+        theEventSystem->Fire("AddToPoints", &params);
+    }
+    SetTrainIsDirty();
+    delete slot;
+    slot = nullptr;
+}
+
 void Train::HandleTrackBlocker(TrackBlocker&)
 {
-    // Nor does it have a piece that could touch a blocker.
+    // Empty until trains answer the power-ups' operations.
 }
 
 void Train::DestroyAllPiecesAroundPointRadius(const Vector2&, float)
 {
-    // Nor anywhere else.
+    // Empty until trains answer the power-ups' operations.
 }

@@ -1,17 +1,103 @@
 #pragma once
+// A chain of balls rolling along the track, pushed from behind. The pieces
+// live in one vector: the pusher at index 0, the head (the piece nearest the
+// track's end) last. A piece coupled to its previous one moves with it; a
+// run of coupled pieces is a sub-chain, found by walking the coupling flags
+// whenever it is needed and never stored, so a gap opens or closes by
+// flipping one flag.
+//
+// Each step the driven sub-chain accelerates towards the track's speed,
+// every sub-chain is capped by the track at its front, the sub-chains move
+// by their velocities and push what they meet, and the parts cut off from
+// the pusher either come to rest or are pulled back across their gap by a
+// matching colour. A train locks every switch between its rear and its
+// front, so two trains never share one; a refused lock that even a recovery
+// push cannot mend marks the train to be crushed.
+//
+// Pieces are found by index. Operations that destroy several pieces null
+// their slots as they go and compact the vector once; between steps the
+// vector holds no null. Main thread only, but for the building of preset
+// trains on the level-loading thread.
+#include "core/EventTrackable.h"
+#include "core/Vector2.h"
+#include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSwitchLocker.h"
 
 class TrackBlocker;
 class TrackSection;
 class Vector2;
+#include <cstddef>
+#include <string>
+#include <vector>
 
-// A chain of balls rolling along the track, pushed from behind. It claims
-// the switches ahead of its head and gives up those behind its tail.
-class Train : public TrackSwitchLocker
+class RenderQueue;
+class Scene;
+class Track;
+class TrackSection;
+class TrainBuildingStrategy;
+class TrainPiece;
+template <class T>
+class GameVarStreamableType;
+
+extern GameVarStreamableType<float> gv_reverseTargetVelocity;
+extern GameVarStreamableType<float> gv_trainAcceleration;
+extern GameVarStreamableType<float> gv_trainHighAcceleration;
+extern GameVarStreamableType<float> gv_losingTargetVelocity;
+extern GameVarStreamableType<float> gv_chainReactionPullbackAcceleration;
+extern GameVarStreamableType<float> gv_chainReactionPullbackVelocityPerMatch;
+extern GameVarStreamableType<float> gv_chainReactionMaxPullbackVelocity;
+extern GameVarStreamableType<float> gv_piecesComeToRestAcceleration;
+extern GameVarStreamableType<float> gv_crushBonusChancePerBall;
+extern GameVarStreamableType<int> gv_powerupPointsPerPiece;
+
+using TrainPieceIterator = std::vector<TrainPiece*>::iterator;
+
+// Give one velocity to the whole sub-chain holding the piece at `it`,
+// without moving anything; the walks stop at `begin` and `end`.
+void SetPieceChainVelocity(TrainPieceIterator it, TrainPieceIterator begin, TrainPieceIterator end, float velocity);
+
+class Train : public TrackSwitchLocker, public EventTrackable
 {
 public:
-    Train() = default;
+    struct PiecePotentialMatch
+    {
+        std::size_t m_piece;
+        // A shot ball finished sliding in (rather than two pieces meeting).
+        bool m_isFromShot;
+    };
+
+    // Takes the pieces the strategy places on the track; the strategy must
+    // give at least one.
+    Train(Track& track, const TrainBuildingStrategy& strategy);
+    // Frees every switch the train holds and deletes its pieces.
     ~Train() override;
+    Train(const Train&) = delete;
+    Train& operator=(const Train&) = delete;
+
+    // One step: velocities, moves and pushes, matches, pull-back, then the
+    // pieces' own updates. Nothing on an empty train.
+    void Move(float deltaSeconds);
+    // An offset of exactly (0, 0) leaves the pieces' own draw offsets (a
+    // ball sliding in) alone.
+    void Draw(RenderQueue& queue, const Vector2& offset) const;
+
+    TrainPiece* GetHeadPiece() const { return m_pieces.back(); }
+    TrainPiece* GetTailPiece() const { return m_pieces.front(); }
+    TrackPos GetHeadPieceTrackPos() const;
+    TrackPos GetTailPieceTrackPos() const;
+    const std::vector<TrainPiece*>& GetPieces() const { return m_pieces; }
+    void SetTrainIsDirty() { m_isDirty = true; }
+    void SetSpeedScale(float scale) { m_speedScale = scale; }
+    int GetNumChainReactions() const { return m_numChainReactions; }
+    float GetInitialHeadLengthToEnd() const { return m_initialHeadLengthToEnd; }
+    const std::vector<PiecePotentialMatch>& GetPotentialMatches() const { return m_potentialMatches; }
+
+    // Set once a push was refused by a switch and the recovery too; the
+    // scene then crushes the train.
+    bool ShouldCrush() const { return m_shouldCrush; }
+    // Destroys every ball, each with its chance of leaving an ankh coin in
+    // the scene; the pusher stays.
+    void DoCrush(Scene& scene);
 
     // Destroys every ball (not the pusher) lying on the section, in train
     // order, uncoupling the train behind each run of destroyed balls.
@@ -22,4 +108,47 @@ public:
     virtual void HandleTrackBlocker(TrackBlocker& blocker);
     // Every piece but the rearmost (the pusher) strictly within the radius.
     virtual void DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+
+    // Both push from one end of a sub-chain (forward: its first piece;
+    // backward: its last) as far as pieces are touched: coupled ones at
+    // exact spacing, loose ones within reach struck. False when a switch
+    // refused and the recovery (a zero-distance push the other way over
+    // the whole train, when allowed) was refused too.
+    bool PushSubChainForward(std::size_t first, std::size_t last, float distance, bool allowRecovery);
+    bool PushSubChainBackward(std::size_t first, std::size_t last, float distance, bool allowRecovery);
+
+    // Deletes the piece and nulls its slot; the caller compacts. An empty
+    // effect name plays the flavour's burst. A head first takes the train's
+    // front back to the piece behind it.
+    void DestroyPiece(std::size_t index, const std::string& effectName, bool awardPoints, bool fireDestroyedEvent);
+
+protected:
+    // A train without a track or pieces, for tests of what holds switches.
+    Train() = default;
+
+private:
+    void UpdatePieceMoveVelocities(float deltaSeconds);
+    void ClampTrainPieceChainVelocities();
+    void MoveSubChains(float deltaSeconds);
+    void UpdateSubPieceChainVelocities(float deltaSeconds);
+    void UpdateMatchHighlighting();
+
+    void OnPiecesCollide(std::size_t previous, std::size_t next);
+    void OnTailPieceMove(const TrackPos& oldPos, const TrackPos& newPos);
+    void OnEndPieceMove(std::size_t index, const TrackPos& oldPos, const TrackPos& newPos);
+    void OnFrontPieceAdvance(const TrackPos& oldPos, const TrackPos& newPos);
+
+    std::size_t SubChainFirst(std::size_t index) const;
+    std::size_t SubChainLast(std::size_t index) const;
+    void SetSubChainVelocity(std::size_t index, float velocity);
+    void ComeToRest(std::size_t first, std::size_t last, float deltaSeconds);
+
+    std::vector<TrainPiece*> m_pieces;
+    int m_numChainReactions = 0;
+    Track* m_track = nullptr;
+    float m_speedScale = 1.0f;
+    float m_initialHeadLengthToEnd = 1.0f;
+    bool m_shouldCrush = false;
+    bool m_isDirty = true;
+    std::vector<PiecePotentialMatch> m_potentialMatches;
 };

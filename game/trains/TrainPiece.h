@@ -33,6 +33,8 @@ public:
     // The mover's update, then the show timer, then the kind's own DoUpdate.
     void Update(double deltaSeconds) override;
     Vector2 GetDrawOffset() const override { return m_drawOffset; }
+    // The puzzle queue's train draws its pieces at its widget.
+    void SetDrawOffset(const Vector2& offset) { m_drawOffset = offset; }
     void SetIsShootable(bool isShootable) override { m_isShootable = isShootable; }
 
     virtual bool IsPusher() const { return false; }

@@ -217,4 +217,17 @@ TEST_F(TrackSwitchTest, LegsLeavingInOppositeDirectionsPutThePivotBeyondTheJoint
     EXPECT_EQ(fork.GetGate().m_pivot, Vector2(120, 0));
     EXPECT_EQ(fork.GetGate().m_leg0Tip, Vector2(120, 0) + Vector2(-20, -30) / Vector2(-20, -30).CalcLength() * 40.0f);
 }
+
+TEST_F(TrackSwitchTest, AMoveOfNoLengthOverABoundaryStillMeetsTheSwitchThere)
+{
+    m_fork->SetLegToTravelOn(Section("B"));
+    Locker first, second;
+    ASSERT_TRUE(Head(first, "J", "B"));
+    TrackPos from = At("CIn", 0.0f);
+    from.MoveAlongSection(Section("CIn").GetLength());
+    TrackPos to(&Section("C"));
+    ASSERT_EQ(from.GetLengthFrom(to, TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES), 0.0f);
+    EXPECT_FALSE(m_track->SweepPosThroughSwitches(second, from, to, Track::SWEEP_TRY_LOCK));
+    EXPECT_EQ(to.GetTrackSection(), &Section("CIn"));
+}
 }

@@ -9,7 +9,9 @@
 #include "game/tracks/TrackParser.h"
 #include "game/tracks/TrackSection.h"
 #include "game/trains/GamePieceFlavor.h"
+#include "game/trains/Train.h"
 #include "game/trains/TrainBall.h"
+#include "game/trains/TrainBuildingStrategy.h"
 #include "game/trains/TrainPusher.h"
 #include "game/trains/TrainPusherThatHovers.h"
 #include "graphics/FontSystem.h"
@@ -22,6 +24,7 @@
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/game/tracks/MoverTestSupport.h"
+#include "tests/game/trains/TrainTestSupport.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@
 
 using ConsoleTestSupport::LogEntry;
 using ConsoleTestSupport::LogRecorder;
+using SoundHolder = MoverTestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>;
 
 namespace
 {
@@ -196,5 +200,67 @@ TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
     EXPECT_EQ((std::vector<int>{text.colour0.r, text.colour0.g, text.colour0.b}), (std::vector<int>{255, 0, 0}));
     EXPECT_NEAR(shadow.x - text.x, 1.0f, 1e-4f);
     EXPECT_NEAR(shadow.y - text.y, 1.0f, 1e-4f);
+}
+
+// A walking pusher and the named balls from the start of a section.
+class WalkingStrategy : public TrainBuildingStrategy
+{
+public:
+    WalkingStrategy(std::vector<std::string> flavors, const TrackSection& start)
+        : m_flavors(std::move(flavors)), m_start(start)
+    {
+    }
+
+    std::vector<TrainPiece*> CreatePieces(Track& track) const override
+    {
+        m_scratchPieces.push_back(new TrainPusher(IsTrainFinal()));
+        for (const std::string& name : m_flavors)
+            m_scratchPieces.push_back(new TrainBall(GamePieceFlavor::GetSpecificFlavor(name)));
+        return PlaceScratchPieces(track, TrackPos(&m_start));
+    }
+
+private:
+    std::vector<std::string> m_flavors;
+    const TrackSection& m_start;
+};
+
+TEST_F(TrainDataTest, ATrainOfTheDefaultBallsRollsAlongTheOasisTrackForTwoSeconds)
+{
+    TrainTestSupport::RecordingSound sound;
+    SoundHolder::Install(theSoundSystem2D, &sound);
+    MoverTestSupport::SetGameStep(1.0 / 60.0);
+    theTextureManager->BeginRegistration(1);
+    TrackParser parser(QuilPath("GameDataPath", "maps/oasis/path.zr3trk"));
+    Track track(parser, Track::CREATION_MODE_NORMAL);
+    const std::vector<std::string> colours{"red", "red", "green", "blue", "blue", "blue", "yellow",
+                                           "purple", "purple", "green", "wild", "red"};
+    auto train = std::make_unique<Train>(track, WalkingStrategy(colours, *track.GetTrackSectionByName("NorthTunnel")));
+    theTextureManager->EndRegistration();
+    theTextureManager->CommitRegistration();
+    for (int step = 0; step < 120; ++step)
+        train->Move(1.0f / 60.0f);
+
+    theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+    theGX->SetViewport(0, 0, 640, 480, 0, 1);
+    theGX->SetScissor(0, 0, 640, 480);
+    theGX->FillFrameBuffer(GXColor{190, 160, 110, 255});
+    RenderQueue queue;
+    track.Draw(queue);
+    train->Draw(queue, Vector2::ZERO);
+    queue.RemovePass(RENDER_PASS_REFLECTIONS);
+    queue.Sort();
+    queue.Render();
+    queue.Clear();
+    train.reset();
+    SoundHolder::Install(theSoundSystem2D, nullptr);
+
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t pixel = theGX->GetPixel(x, y);
+            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+        }
+    }
+    EXPECT_TRUE(GoldenImage::Matches("train_on_oasis", rgb, 640, 480));
 }
 }

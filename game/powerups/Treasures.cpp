@@ -1,0 +1,11 @@
+#include "game/powerups/Treasures.h"
+
+#include "core/Vector2.h"
+#include "game/powerups/FallingCatchableAnkhCoin.h"
+#include "sound/SoundSystem2D.h"
+
+GameObjectCollideable* Treasures::SpawnAnkhCoin(const Vector2& position)
+{
+    theSoundSystem2D->Play("SpawnCoin");
+    return new FallingCatchableAnkhCoin(position, Vector2::ZERO);
+}

@@ -1,0 +1,52 @@
+#include "game/trains/TrainBuildingStrategy.h"
+
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackPos.h"
+#include "game/trains/TrainPiece.h"
+
+TrainBuildingStrategy::~TrainBuildingStrategy()
+{
+    for (TrainPiece* piece : m_scratchPieces)
+        delete piece;
+}
+
+void TrainBuildingStrategy::MovePieceChain(TrainPieceIterator first, TrainPieceIterator last, TrackPos& pos) const
+{
+    (*first)->SetTrackPos(pos);
+    if (first == last)
+        return;
+    const bool forwards = first < last;
+    const float sign = forwards ? 1.0f : -1.0f;
+    if (!forwards)
+        (*first)->SetIsCoupledToPrevious(true);
+
+    TrainPieceIterator previous = first;
+    do {
+        const TrainPieceIterator next = forwards ? previous + 1 : previous - 1;
+        TrainPiece& placed = **previous;
+        TrainPiece& piece = **next;
+        pos.Move(sign * placed.GetRadius());
+        piece.SetTrackPos(pos);
+        pos.Move(sign * piece.GetRadius());
+        piece.SetTrackPos(pos);
+        if (!piece.IsCoupledToPrevious() && !(!forwards && next == last)) {
+            piece.SetIsCoupledToPrevious(true);
+            placed.NoLongerOrphanedFromPusher();
+            piece.NoLongerOrphanedFromPusher();
+        }
+        previous = next;
+    } while (previous != last);
+}
+
+std::vector<TrainPiece*> TrainBuildingStrategy::PlaceScratchPieces(Track& track, const TrackPos& start) const
+{
+    for (TrainPiece* piece : m_scratchPieces)
+        piece->SetTrackPos(start);
+    TrackPos pos = start;
+    MovePieceChain(m_scratchPieces.begin(), m_scratchPieces.end() - 1, pos);
+    const float velocity = pos.GetSpeed() * track.GetSpeedModifier();
+    SetPieceChainVelocity(m_scratchPieces.begin(), m_scratchPieces.begin(), m_scratchPieces.end(), velocity);
+    std::vector<TrainPiece*> pieces;
+    pieces.swap(m_scratchPieces);
+    return pieces;
+}
