@@ -18,5 +18,8 @@ GameVarManagerSubsystem::GameVarManagerSubsystem(const std::string& name, Update
 
 GameVarManagerSubsystem::~GameVarManagerSubsystem()
 {
+    // A program that never shut the manager down (a test) still destroys
+    // static variables after this holder: they must not reach it.
+    GameVar::s_isGameVarManagerReady = false;
     AutoRegisteringGameVars::GetAutoRegisteredGameVarsForRegistration();
 }

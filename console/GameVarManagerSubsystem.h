@@ -3,8 +3,8 @@
 #include "core/Subsystem.h"
 
 // The holder of the game variable manager ("GameVarManager", position 4; use
-// requirement on the file system). At program end it empties the start-up
-// queue of variables made after the manager's shutdown.
+// requirement on the file system). At program end it sends the variables
+// still alive back to the start-up queue and empties it.
 class GameVarManagerSubsystem : public Subsystem<GameVarManager>
 {
 public:
