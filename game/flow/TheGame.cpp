@@ -15,6 +15,7 @@
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
+#include "game/scenery/FloatingGameText.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
 #include "game/tracks/Track.h"
@@ -68,6 +69,8 @@ void TheGame::ThreadedLoadAfterStartup()
     try {
         theLog->Printf("Loading game piece flavors...\n");
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+        theLog->Printf("Loading floating game text font...\n");
+        FloatingGameText::OnPostInit();
     } catch (const QuilException& error) {
         // The game cannot run without its definitions; the reader's message
         // says what to mend.

@@ -2,6 +2,9 @@
 // (fonts-dejavu-core), under data/locale/fonts:
 //   Engine_Common.fontdef, Engine_Common0.tpl   the engine font, DejaVu Sans
 //   Zarel3_Common.fontdef, Zarel3_Common0.tpl   the game's default font, DejaVu Sans Bold
+//   FloatingText_Common.fontdef, FloatingText_Common0.tpl
+//                                               the points and texts that float over the
+//                                               playing field, DejaVu Sans Bold
 //   DejaVu-LICENCE.txt                          the fonts' licence, which travels with them
 //
 // Every glyph sits in a cell as tall as the font's line (ascent plus
@@ -42,10 +45,12 @@ struct FontSpec
     int lineHeight;  // page pixels from the top of one line to the next
 };
 // The engine font prints the error screens at size 48; the game's font is
-// its bold sister at the same scale.
+// its bold sister at the same scale. Floating texts are printed at sizes
+// 24 to 29 (growing over their life), so their font is drawn near that.
 constexpr FontSpec FONTS[] = {
     {"Engine", "DejaVuSans.ttf", 48},
     {"Zarel3", "DejaVuSans-Bold.ttf", 48},
+    {"FloatingText", "DejaVuSans-Bold.ttf", 32},
 };
 
 constexpr int PAGE_WIDTH = 512;

@@ -1,0 +1,101 @@
+#include "animation/AnimSystem.h"
+#include "animation/EffectEmitter.h"
+#include "animation/EffectSystem.h"
+#include "core/Random.h"
+#include "graphics/FontSystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "platform/host/HostFolderTree.h"
+#include "platform/host/SoftwareGX.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The game's own effects, read from its data as at start-up, played on an
+// emitter from a fixed seed at 60 steps a second over a field of dark
+// green, and drawn by the console's renderer.
+class EndOfLevelEffectFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath",
+                                   new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
+        theRenderer.DoCreate();
+        theRenderer->Startup();
+        theTextureManager.DoCreate();
+        theAnimSystem.DoCreate();
+        theFontSystem.DoCreate();
+        theEffectSystem.DoCreate();
+        theEffectSystem->ThreadedLoadAfterStartup();
+    }
+
+    void TearDown() override
+    {
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
+        theFontSystem->Shutdown();
+        theFontSystem.DoDestroy();
+        theAnimSystem->Shutdown();
+        theAnimSystem.DoDestroy();
+        theTextureManager->Shutdown();
+        theTextureManager.DoDestroy();
+        theRenderer.DoDestroy();
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+    }
+
+    // The field's box is drawn into a frame of the given pixels.
+    static std::vector<uint8_t> DrawEffect(const std::string& name, const Vector2& position, double seconds,
+                                           const AABB2& field, int width, int height)
+    {
+        theRenderer->SetCoordinateSystem2d(field);
+        theGX->SetViewport(0, 0, float(width), float(height), 0, 1);
+        theGX->SetScissor(0, 0, width, height);
+        Random::Seed(20261214);
+        EffectEmitter emitter(position, 0.0);
+        emitter.PlayEffect(name, nullptr);
+        EXPECT_EQ(emitter.GetEffectCount(), 1u) << name;
+        for (int step = 0; step < static_cast<int>(seconds * 60.0 + 0.5); ++step)
+            emitter.AdvanceTime(1.0 / 60.0);
+        theGX->FillFrameBuffer(GXColor{30, 62, 52, 255});
+        emitter.DrawVisibleAspects();
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t pixel = theGX->GetPixel(x, y);
+                rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+            }
+        }
+        return rgb;
+    }
+
+    ConsoleTestSupport::LogRecorder m_log;
+};
+
+// The playing field of 800 x 600 at half size, and one ball's surroundings
+// at full size.
+TEST_F(EndOfLevelEffectFrameTest, TheEndOfLevelEffectsLoadCleanlyAndDrawAsTheGoldenFramesShow)
+{
+    const AABB2 field(0, 0, 800, 600);
+    EXPECT_TRUE(GoldenImage::Matches("effect_end_level_01",
+                                     DrawEffect("end_level_01", Vector2(400, 300), 0.6, field, 400, 300), 400, 300));
+    EXPECT_TRUE(GoldenImage::Matches("effect_CloudStorm", DrawEffect("CloudStorm", Vector2(400, 600), 1.0, field, 400,
+                                                                     300),
+                                     400, 300));
+    EXPECT_TRUE(GoldenImage::Matches("effect_cloudstorm_ball_burst",
+                                     DrawEffect("cloudstorm_ball_burst", Vector2(64, 64), 0.25,
+                                                AABB2(0, 0, 128, 128), 128, 128),
+                                     128, 128));
+    for (const ConsoleTestSupport::LogEntry& entry : m_log.Take())
+        EXPECT_NE(entry.colour, "red") << entry.text;
+}
+}
