@@ -23,6 +23,8 @@ void Zarel3ProfileData::Startup()
 {
     m_changeBallSetConnection = theEventSystem->Register(
         "ChangeBallSet", [this](const NamedParams& params) { OnChangeBallSet(params); });
+    m_changeShooterConnection = theEventSystem->Register(
+        "ChangeShooter", [this](const NamedParams& params) { OnChangeShooter(params); });
 }
 
 void Zarel3ProfileData::ThreadedLoadAfterStartup()
@@ -33,18 +35,45 @@ void Zarel3ProfileData::ThreadedLoadAfterStartup()
 void Zarel3ProfileData::Shutdown()
 {
     m_changeBallSetConnection.Disconnect();
+    m_changeShooterConnection.Disconnect();
+}
+
+namespace
+{
+void AddOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+std::string ReadChangedName(const NamedParams& params)
+{
+    std::string name;
+    params.GetParam("Params", &name);
+    return name;
+}
 }
 
 void Zarel3ProfileData::AddBallSet(const std::string& name)
 {
-    if (std::find(m_ownedBallSets.begin(), m_ownedBallSets.end(), name) == m_ownedBallSets.end())
-        m_ownedBallSets.push_back(name);
+    AddOnce(m_ownedBallSets, name);
+}
+
+void Zarel3ProfileData::AddShooter(const std::string& name)
+{
+    AddOnce(m_ownedShooters, name);
 }
 
 void Zarel3ProfileData::OnChangeBallSet(const NamedParams& params)
 {
-    std::string name;
-    params.GetParam("Params", &name);
+    const std::string name = ReadChangedName(params);
     m_currentBallSet = LowerCase(name);
     AddBallSet(name);
+}
+
+void Zarel3ProfileData::OnChangeShooter(const NamedParams& params)
+{
+    const std::string name = ReadChangedName(params);
+    m_currentShooter = LowerCase(name);
+    AddShooter(name);
 }

@@ -5,9 +5,8 @@
 #include "core/NamedParams.h"
 #include "core/Random.h"
 #include "core/StringUtils.h"
-#include "files/LocalizedString.h"
-#include "game/results/StatsManager.h"
 #include "game/trains/GamePieceFlavorParser.h"
+#include "game/trains/ItemShop.h"
 #include "profiles/Zarel3ProfileData.h"
 
 #include <algorithm>
@@ -30,17 +29,6 @@ std::string ReadBallSetParam(const NamedParams& params, const std::string& name)
     std::string value;
     params.GetParam(name, &value);
     return value;
-}
-
-void FireBallSetShopEvent(const std::string& event)
-{
-    theEventSystem->Fire(event, nullptr);
-}
-
-// The score that unlocks sets: the level being played plus the total.
-int GetBallSetUnlockScore()
-{
-    return static_cast<int>(theStats->GetTempLevelStat(0) + theStats->GetGlobalStat(2));
 }
 
 bool IsBallSetOwned(const std::string& name)
@@ -156,33 +144,10 @@ void GamePieceFlavor::OnSelectBallSetForPurchase(const NamedParams& params)
         return;
     }
 
-    NamedParams display;
-    display.SetParam("Text", ballSet->m_displayName);
-    theEventSystem->Fire("UIDisplayItemName", &display);
-    display.SetParam("Text", ballSet->m_description);
-    theEventSystem->Fire("UIDisplayItemDescription", &display);
-
-    if (IsBallSetOwned(ballSet->m_name)) {
-        display.SetParam<std::string>("Text", " ");
-        theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
-        theEventSystem->Fire("UIDisplayItemCost", &display);
-        FireBallSetShopEvent("DisablePurchaseItemButton");
-        FireBallSetShopEvent("EnableUseItemButton");
-        const bool isInUse = stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0;
-        FireBallSetShopEvent(isInUse ? "UISetItemIsInUse" : "UISetItemIsOwned");
-    } else {
-        display.SetParam("Text", LocalizedString(ballSet->m_pointsRequired, "%d"));
-        theEventSystem->Fire("UIDisplayItemPointRequirement", &display);
-        display.SetParam("Text", LocalizedString(ballSet->m_cost, "%d"));
-        theEventSystem->Fire("UIDisplayItemCost", &display);
-        FireBallSetShopEvent("DisableUseItemButton");
-        const int score = GetBallSetUnlockScore();
-        const int coins = static_cast<int>(theStats->GetNumAnkhCoins());
-        const bool isUnlocked = score >= ballSet->m_pointsRequired;
-        const bool canBuy = isUnlocked && coins >= ballSet->m_cost;
-        FireBallSetShopEvent(canBuy ? "EnablePurchaseItemButton" : "DisablePurchaseItemButton");
-        FireBallSetShopEvent(isUnlocked ? "UISetItemIsUnlocked" : "UISetItemIsLocked");
-    }
+    const bool isOwned = IsBallSetOwned(ballSet->m_name);
+    const bool isInUse = stricmp(theZarel3ProfileData->GetCurrentBallSet(), ballSet->m_name) == 0;
+    ItemShop::ShowSelectedItem(ballSet->m_displayName, ballSet->m_description, ballSet->m_pointsRequired,
+                               ballSet->m_cost, isOwned, isInUse);
     s_selectedBallSetName = ballSet->m_name;
 }
 
@@ -193,25 +158,15 @@ void GamePieceFlavor::OnPurchaseSelectedBallSet(const NamedParams&)
         theLog->Printf(Rgba::YELLOW, "Requested an unknown set name '%s'\n", s_selectedBallSetName.c_str());
         return;
     }
-    // The purchase button is only a hint: the console's "Event" or a button
-    // left enabled can ask for any set, and the coins must never go negative.
-    const char* refusal = nullptr;
-    if (IsBallSetOwned(ballSet->m_name))
-        refusal = "it is owned already";
-    else if (GetBallSetUnlockScore() < ballSet->m_pointsRequired)
-        refusal = "it is still locked";
-    else if (static_cast<int>(theStats->GetNumAnkhCoins()) < ballSet->m_cost)
-        refusal = "there are too few coins";
+    const char* refusal =
+        ItemShop::GetPurchaseRefusal(IsBallSetOwned(ballSet->m_name), ballSet->m_pointsRequired, ballSet->m_cost);
     if (refusal) {
         theLog->Printf(Rgba::YELLOW, "Did not purchase the ball set '%s': %s\n", ballSet->m_name.c_str(), refusal);
         return;
     }
 
     theZarel3ProfileData->AddBallSet(ballSet->m_name);
-    NamedParams coins;
-    coins.SetParam("AnkhCoins", -ballSet->m_cost);
-    theEventSystem->Fire("AddToAnkhCoins", &coins);
-    theStats->PushAnkhCoinsToUI();
+    ItemShop::SpendAnkhCoins(ballSet->m_cost);
 }
 
 void GamePieceFlavor::OnUseSelectedBallSet(const NamedParams&)
