@@ -1,0 +1,2 @@
+// The golden-frame comparison of the graphics tests, built into this program too.
+#include "tests/graphics/GoldenImage.cpp"
