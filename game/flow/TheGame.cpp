@@ -16,6 +16,7 @@
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
+#include "game/shooter/ShooterStore.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
 #include "game/tracks/Track.h"
@@ -71,6 +72,8 @@ void TheGame::ThreadedLoadAfterStartup()
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
         theLog->Printf("Loading floating game text font...\n");
         FloatingGameText::OnPostInit();
+        theLog->Printf("Loading shooter definitions...\n");
+        theShooterStore.LoadShooterData("ShooterDefs.txt");
     } catch (const QuilException& error) {
         // The game cannot run without its definitions; the reader's message
         // says what to mend.

@@ -1,5 +1,6 @@
 #include "game/shooter/ShooterStore.h"
 
+#include "core/AssertionFailure.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
@@ -34,9 +35,11 @@ void ShooterStore::LoadShooterData(const std::string& fileName)
         {"PurchaseSelectedShooter", &ShooterStore::OnPurchaseSelectedShooter},
         {"UseSelectedShooter", &ShooterStore::OnUseSelectedShooter},
     };
-    for (const auto& [event, handler] : handlers)
-        m_eventConnections.push_back(
-            theEventSystem->Register(event, [this, handler](const NamedParams& params) { (this->*handler)(params); }));
+    for (const auto& entry : handlers) {
+        const auto handler = entry.second;
+        m_eventConnections.push_back(theEventSystem->Register(
+            entry.first, [this, handler](const NamedParams& params) { (this->*handler)(params); }));
+    }
 
     ShooterDataParser(m_shooters).Parse(fileName);
 }
@@ -54,6 +57,8 @@ const ShooterData& ShooterStore::GetCurrentShooterData() const
     if (const ShooterData* shooter = FindShooterData(current))
         return *shooter;
     theLog->Printf(Rgba::YELLOW, "Cannot find shooter set name %s, defaulting to the first one\n", current.c_str());
+    // The file's required "Shooter" key keeps a loaded list from being empty.
+    QUIL_ASSERT(!m_shooters.empty(), "ShooterStore", "No shooter definitions are loaded");
     return m_shooters.front();
 }
 

@@ -9,6 +9,7 @@
 #include "game/shooter/ShooterStore.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
+#include "tests/game/trains/ItemShopTestSupport.h"
 
 #include <string>
 
@@ -66,11 +67,6 @@ protected:
         return "";
     }
 
-    static void ChangeShooter(const std::string& name)
-    {
-        NamedParams params;
-        params.SetParam("Params", name);
-        theEventSystem->Fire("ChangeShooter", &params);
-    }
+    static void ChangeShooter(const std::string& name) { ItemShopTestSupport::Fire("ChangeShooter", name); }
 };
 }

@@ -1,22 +1,23 @@
-#include "files/LocalizedString.h"
 #include "files/LocalizedStringTable.h"
 #include "game/shooter/ShooterDataParser.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
+#include "tests/game/trains/ItemShopTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace ShooterTestSupport;
+using namespace ItemShopTestSupport;
 using ConsoleTestSupport::LogEntry;
 using ConsoleTestSupport::LogRecorder;
 using ConsoleTestSupport::Yellow;
 
 namespace
 {
-using Events = std::vector<std::string>;
 using ShooterDataTest = ShooterStoreFixture;
 
 TEST_F(ShooterDataTest, EveryBlockIsARecordInFileOrderWithTheOptionalDefaults)
@@ -105,21 +106,6 @@ TEST_F(ShooterDataTest, TheCurrentShooterIsAskedOfTheProfileEveryTime)
     EXPECT_EQ(theZarel3ProfileData->GetOwnedShooterList(), (std::vector<std::string>{"SCARAB", "Lost"}));
 }
 
-const char* const SHOP_EVENTS[] = {
-    "UIDisplayItemName",      "UIDisplayItemDescription", "UIDisplayItemPointRequirement", "UIDisplayItemCost",
-    "EnablePurchaseItemButton", "DisablePurchaseItemButton", "EnableUseItemButton",        "DisableUseItemButton",
-    "UISetItemIsInUse",       "UISetItemIsOwned",         "UISetItemIsLocked",             "UISetItemIsUnlocked",
-    "UIDisplayAnkhCoinCount", "AddToAnkhCoins",           "ChangeShooter",
-};
-
-void AddInt(const std::string& event, const std::string& name, int value)
-{
-    NamedParams bag;
-    bag.SetParam(name, value);
-    theEventSystem->Fire(event, &bag);
-}
-
-// Records the shop's events as "Event" or "Event:<Text, AnkhCoins or Params>".
 class ShooterShopTest : public ShooterStoreFixture
 {
 protected:
@@ -128,71 +114,29 @@ protected:
         ShooterStoreFixture::SetUp();
         m_data.Write("locale/strings/English.txt", "#ThousandDelimiter \",\"\n");
         Load(ShooterBlock("normal") + ShooterBlock("Scarab", 25000, 2500));
-        for (const char* event : SHOP_EVENTS)
-            m_connections.push_back(theEventSystem->Register(event, [this, event](const NamedParams& params) {
-                std::string text;
-                LocalizedString localized;
-                int coins = 0;
-                std::string entry = event;
-                if (params.GetParam("Text", &text) == NamedParams::PARAM_FOUND ||
-                    params.GetParam("Params", &text) == NamedParams::PARAM_FOUND)
-                    entry += ":" + text;
-                else if (params.GetParam("Text", &localized) == NamedParams::PARAM_FOUND)
-                    entry += ":" + localized.GetStringVersion();
-                else if (params.GetParam("AnkhCoins", &coins) == NamedParams::PARAM_FOUND)
-                    entry += ":" + std::to_string(coins);
-                m_events.push_back(entry);
-            }));
+        m_recorder = std::make_unique<ShopEventRecorder>("ChangeShooter");
     }
 
     void TearDown() override
     {
-        for (const EventConnection& connection : m_connections)
-            connection.Disconnect();
-        m_connections.clear();
+        m_recorder.reset();
         delete LocalizedStringTable::s_localeStringTable;
         LocalizedStringTable::s_localeStringTable = nullptr;
         ShooterStoreFixture::TearDown();
     }
 
-    Events TakeEvents()
-    {
-        Events events;
-        events.swap(m_events);
-        return events;
-    }
+    Events TakeEvents() { return m_recorder->Take(); }
 
-    static void Fire(const std::string& event, const std::string& params = "")
-    {
-        NamedParams bag;
-        if (!params.empty())
-            bag.SetParam("Params", params);
-        theEventSystem->Fire(event, &bag);
-    }
-
-    static void SetScoreAndCoins(int levelScore, int totalScore, int coins)
-    {
-        AddInt("AddToLevelScore", "Score", levelScore);
-        AddInt("AddToScore", "Score", totalScore);
-        AddInt("AddToAnkhCoins", "AnkhCoins", coins);
-    }
-
-    std::vector<EventConnection> m_connections;
-    Events m_events;
+    std::unique_ptr<ShopEventRecorder> m_recorder;
 };
-
-Events Concat(Events first, const Events& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 TEST_F(ShooterShopTest, SelectShowsTheItemInTheProtocolsOrder)
 {
     const Events texts = {"UIDisplayItemName:#ScarabName", "UIDisplayItemDescription:The Scarab"};
     const Events owned = {"UIDisplayItemPointRequirement: ", "UIDisplayItemCost: ", "DisablePurchaseItemButton",
                           "EnableUseItemButton"};
-    const Events forSale = {"UIDisplayItemPointRequirement:25,000", "UIDisplayItemCost:2,500", "DisableUseItemButton"};
+    const Events forSale = {"UIDisplayItemPointRequirement:25,000 (localized)",
+                            "UIDisplayItemCost:2,500 (localized)", "DisableUseItemButton"};
     struct Case
     {
         const char* what;
@@ -262,7 +206,7 @@ TEST_F(ShooterShopTest, APurchaseSpendsOnceAndShowsAsOwnedNextTime)
     Fire("SelectShooterForPurchase", "Scarab");
     TakeEvents();
     Fire("PurchaseSelectedShooter");
-    EXPECT_EQ(TakeEvents(), (Events{"AddToAnkhCoins:-2500", "UIDisplayAnkhCoinCount:3,500"}));
+    EXPECT_EQ(TakeEvents(), (Events{"AddToAnkhCoins:-2500", "UIDisplayAnkhCoinCount:3,500 (localized)"}));
     EXPECT_EQ(theZarel3ProfileData->GetOwnedShooterList(), std::vector<std::string>{"scarab"});
 
     LogRecorder log;

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,12 +31,7 @@ namespace ShooterTestSupport
 {
 using Journal = std::vector<std::string>;
 
-inline std::string Point(const Vector2& point)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "(%g,%g)", point.x, point.y);
-    return text;
-}
+using TrackTestSupport::Point;
 
 inline void SetGameVar(const std::string& name, float value)
 {
@@ -116,7 +110,6 @@ public:
     GamePieceFlavor GetFlavor() const override { return m_flavor; }
 
     void SetPosition(const Vector2& position) { m_position = position; }
-    void SetRadius(float radius) { m_radius = radius; }
     int GetNumReflectorsHit() const { return m_numReflectorsHit; }
 
 private:

@@ -205,6 +205,19 @@ TEST_F(ShooterTest, DestroyingAnnouncesWhatIsThenThePrimary)
     EXPECT_EQ(Take(), (Journal{"event OnPrimaryAmmoReplaced blue", "D primary"}));
     m_shooter->Update(0.5);
     EXPECT_EQ(Take(), Journal{"D update"});
+
+    // [P, S] loses its primary; [∅, S] its secondary, with no primary to announce.
+    m_shooter->LoadAmmo(Make("E"));
+    Take();
+    m_shooter->DestroyPrimaryAmmo();
+    EXPECT_EQ(Take(), (Journal{"D deleted", "event OnPrimaryAmmoReplaced red", "E primary"}));
+    m_shooter->LoadAmmo(Make("F"));
+    Shoot();
+    Take();
+    m_shooter->DestroySecondaryAmmo();
+    EXPECT_EQ(Take(), Journal{"F deleted"});
+    EXPECT_TRUE(m_shooter->IsReadyToLoad());
+    EXPECT_EQ(m_shooter->GetSecondaryAmmo(), nullptr);
 }
 
 TEST_F(ShooterTest, MovesKeepSixteenUnitsFromTheEdgesAndWaitWhileTheCursorShows)

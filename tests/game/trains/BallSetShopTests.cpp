@@ -5,9 +5,11 @@
 #include "files/LocalizedString.h"
 #include "files/LocalizedStringTable.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/trains/ItemShopTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,33 +20,8 @@ using ConsoleTestSupport::Yellow;
 
 namespace
 {
-using Events = std::vector<std::string>;
+using namespace ItemShopTestSupport;
 
-const char* const SHOP_EVENTS[] = {
-    "UIDisplayItemName",         "UIDisplayItemDescription", "UIDisplayItemPointRequirement",
-    "UIDisplayItemCost",         "EnablePurchaseItemButton", "DisablePurchaseItemButton",
-    "EnableUseItemButton",       "DisableUseItemButton",     "UISetItemIsInUse",
-    "UISetItemIsOwned",          "UISetItemIsLocked",        "UISetItemIsUnlocked",
-    "UIDisplayAnkhCoinCount",    "AddToAnkhCoins",           "ChangeBallSet",
-};
-
-void Fire(const std::string& event, const std::string& params = "")
-{
-    NamedParams bag;
-    if (!params.empty())
-        bag.SetParam("Params", params);
-    theEventSystem->Fire(event, &bag);
-}
-
-void AddInt(const std::string& event, const std::string& name, int value)
-{
-    NamedParams bag;
-    bag.SetParam(name, value);
-    theEventSystem->Fire(event, &bag);
-}
-
-// Records the shop's events as "Event" or "Event:Text", with a text of
-// either type the UI takes written out, and an "AnkhCoins" or "Params" value.
 class BallSetShopTest : public BallSetTest
 {
 protected:
@@ -53,60 +30,23 @@ protected:
         BallSetTest::SetUp();
         m_data.Write("locale/strings/English.txt", "#ThousandDelimiter \",\"\n");
         LoadFixture();
-        for (const char* event : SHOP_EVENTS)
-            m_connections.push_back(theEventSystem->Register(event, [this, event](const NamedParams& params) {
-                std::string text;
-                LocalizedString localized;
-                int coins = 0;
-                std::string entry = event;
-                if (params.GetParam("Text", &text) == NamedParams::PARAM_FOUND)
-                    entry += ":" + text;
-                else if (params.GetParam("Text", &localized) == NamedParams::PARAM_FOUND)
-                    entry += ":" + localized.GetStringVersion() + " (localized)";
-                else if (params.GetParam("AnkhCoins", &coins) == NamedParams::PARAM_FOUND)
-                    entry += ":" + std::to_string(coins);
-                else if (params.GetParam("Params", &text) == NamedParams::PARAM_FOUND)
-                    entry += ":" + text;
-                m_events.push_back(entry);
-            }));
+        m_recorder = std::make_unique<ShopEventRecorder>("ChangeBallSet");
     }
 
     void TearDown() override
     {
-        for (const EventConnection& connection : m_connections)
-            connection.Disconnect();
-        m_connections.clear();
+        m_recorder.reset();
         delete LocalizedStringTable::s_localeStringTable;
         LocalizedStringTable::s_localeStringTable = nullptr;
         BallSetTest::TearDown();
     }
 
-    Events Take()
-    {
-        Events events;
-        events.swap(m_events);
-        return events;
-    }
+    Events Take() { return m_recorder->Take(); }
 
-    // Level score plus total score, and coins, from their events.
-    static void SetScoreAndCoins(int levelScore, int totalScore, int coins)
-    {
-        AddInt("AddToLevelScore", "Score", levelScore);
-        AddInt("AddToScore", "Score", totalScore);
-        AddInt("AddToAnkhCoins", "AnkhCoins", coins);
-    }
-
-    std::vector<EventConnection> m_connections;
-    Events m_events;
+    std::unique_ptr<ShopEventRecorder> m_recorder;
 };
 
 const Events TREASURE_TEXTS = {"UIDisplayItemName:#TreasureName", "UIDisplayItemDescription:Cut gems"};
-
-Events Concat(Events first, const Events& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 TEST_F(BallSetShopTest, SelectShowsTheItemInTheProtocolsOrder)
 {

@@ -32,6 +32,7 @@ TEST(BallSetStartup, TheDefaultDataLoadsWithoutComplaint)
     const ProgramRun run = RunGameOn(std::filesystem::path(QUIL_SOURCE_DIR) / "data");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Loading game piece flavors..."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Loading shooter definitions..."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Completed threaded startup loading"), std::string::npos) << run.output;
     for (const char* complaint : {"error occured", "Could not", "unknown"})
         EXPECT_EQ(run.output.find(complaint), std::string::npos) << complaint << "\n" << run.output;
