@@ -20,7 +20,6 @@
 #include "core/Rgba.h"
 #include "core/UnicodeString.h"
 #include "core/Vector2.h"
-#include "game/trains/GamePieceFlavor.h"
 
 #include <memory>
 #include <string>
@@ -37,7 +36,6 @@ class RenderQueue;
 class Shooter;
 class ShooterAmmo;
 class ShooterAmmoSelectionStrategy;
-class ShooterController;
 
 class Scene : public EventTrackable
 {
@@ -66,9 +64,6 @@ public:
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
-
-    void RegisterController(ShooterController& controller);
-    GamePieceFlavor GenerateRandomFlavor() const;
 
     // Scoring (see the callers' table of what they pass).
     void AddPoints(int points, int combo, int bonusPoints, const Vector2& textPosition, Rgba textTint, bool showText,

@@ -6,6 +6,7 @@
 #include "game/tracks/GameObjectCollideable.h"
 #include "game/tracks/RenderQueue.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -305,7 +305,7 @@ TEST_F(SceneTest, PointsAreWorkedOutInSinglePrecisionAndShownWithTheirCombo)
 
 TEST_F(SceneTest, RewardEventsScoreWithoutTextAndAMissingParameterIgnoresTheEvent)
 {
-    TestScene& scene = MakeScene();
+    MakeScene();
     BagRecorder scores({"AddToLevelScore"});
     LogRecorder log;
     const auto fire = [](const char* event, std::vector<std::pair<std::string, int>> ints, bool withPosition) {
@@ -461,6 +461,21 @@ TEST_F(SceneTest, TheConsoleCommandsFirePowerupsAndSwitchDrawingForGood)
         EXPECT_NE(printed.back().text.find(command.help), std::string::npos) << printed.back().text;
     }
     EXPECT_TRUE(theCommandSystem->HandleCustomTabCompletion("SpawnPowerup", "Fi").empty());
+}
+
+TEST_F(SceneTest, DebugPathTwiceRestoresTheDrawing)
+{
+    TestScene& scene = MakeScene();
+    const auto drawn = [&] {
+        m_recorder.Clear();
+        scene.Draw();
+        return m_recorder.GetPrimitives().size();
+    };
+    const std::size_t before = drawn();
+    theCommandSystem->ExecuteCommandString("DebugPath");
+    EXPECT_NE(drawn(), before);
+    theCommandSystem->ExecuteCommandString("DebugPath");
+    EXPECT_EQ(drawn(), before);
 }
 
 TEST_F(SceneTest, ASceneBuiltOnAWorkerThreadRegistersWhileTheMainThreadFiresAndRuns)
