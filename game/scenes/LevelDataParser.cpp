@@ -51,11 +51,11 @@ bool LevelDataParser::ParseCommonKey(const std::string& key, ParseBuffer& buffer
 }
 
 bool LevelDataParser::ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target,
-                                         const char* beginningMessage, const char* endingMessage)
+                                         const WordListMessages& messages)
 {
     const std::string fileName = m_levelData.GetLevelFile().GetTextForm();
     if (buffer.AdvanceToNextToken() != '{') {
-        theLog->Printf(Rgba::RED, beginningMessage, fileName.c_str());
+        theLog->Printf(Rgba::RED, messages.beginning, fileName.c_str());
         return false;
     }
     buffer.ParseExpectedToken('{');
@@ -65,6 +65,6 @@ bool LevelDataParser::ParseWordListBlock(ParseBuffer& buffer, std::vector<std::s
         buffer.ParseExpectedToken('}');
         return true;
     }
-    theLog->Printf(Rgba::RED, endingMessage, fileName.c_str());
+    theLog->Printf(Rgba::RED, messages.ending, fileName.c_str());
     return false;
 }

@@ -17,6 +17,23 @@ class QuilPath;
 class LevelDataParser
 {
 public:
+    // What a flat word list logs, with the level file's name, when its "{"
+    // or its "}" is missing.
+    struct WordListMessages
+    {
+        const char* beginning;
+        const char* ending;
+    };
+    static constexpr WordListMessages ALLOWABLE_TREASURE_FLAVORS_MESSAGES{
+        "Error parsing level data file %s, allowable treasure flavors block missing beginning '{'.",
+        "Error parsing level data file %s, allowable treasure flavors block missing ending '}'."};
+    static constexpr WordListMessages SPAWN_ORDER_MESSAGES{
+        "Error parsing level data file %s, spawn order block missing beginning '{'.",
+        "Error parsing level data file %s, spawn order block missing ending '}'."};
+    static constexpr WordListMessages AVAILABLE_POWERUPS_MESSAGES{
+        "Error parsing level data file %s, available powerups block missing beginning '{'.",
+        "Error parsing level data file %s, available powerups block missing ending '}'."};
+
     explicit LevelDataParser(LevelData& levelData);
     virtual ~LevelDataParser();
     LevelDataParser(const LevelDataParser&) = delete;
@@ -31,11 +48,10 @@ protected:
     virtual bool ParseKey(const std::string& key, ParseBuffer& buffer) = 0;
     // The four keys every level file knows; false for any other key.
     bool ParseCommonKey(const std::string& key, ParseBuffer& buffer);
-    // A braced flat list of words appended to the target. Without its "{"
-    // or its "}" the message (given the level file's name) goes out in red
-    // and the answer is false.
-    bool ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target, const char* beginningMessage,
-                            const char* endingMessage);
+    // A braced flat list of words appended to the target, looked up
+    // nowhere. Without its "{" or its "}" the message goes out in red and
+    // the answer is false.
+    bool ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target, const WordListMessages& messages);
 
     LevelData& m_levelData;
 

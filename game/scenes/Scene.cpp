@@ -25,6 +25,7 @@
 #include "graphics/TextureManager.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -139,21 +140,32 @@ void JoinPending(std::vector<T*>& live, std::vector<T*>& pending)
 }
 } // namespace
 
+// Shared by the scene's handlers: closed while the scene is built on the
+// loading thread and from the start of its destruction, which takes the
+// mutex and so waits for a handler running on the main thread.
+struct Scene::EventGate
+{
+    std::recursive_mutex mutex;
+    bool isOpen = false;
+};
+
 Scene::Scene(const LevelData& levelData, const GameCampaignBehavior& campaignBehavior)
-    : m_levelData(levelData), m_campaignBehavior(campaignBehavior)
+    : m_levelData(levelData), m_campaignBehavior(campaignBehavior), m_eventGate(std::make_shared<EventGate>())
 {
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Creating a scene (campaign: %s, mode %s)",
                    m_campaignBehavior.GetName().c_str(), m_levelData.GetModeName());
     m_levelMusic = m_levelData.PickLevelMusic();
-    // The shooter exists before any handler that uses it can be called: the
-    // main thread may fire the scene's events while this thread builds it.
-    m_shooter = std::make_unique<Shooter>();
     RegisterEvents();
+    m_shooter = std::make_unique<Shooter>();
     RegisterCommands();
 }
 
 Scene::~Scene()
 {
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_eventGate->mutex);
+        m_eventGate->isOpen = false;
+    }
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Destroying scene.");
     DeleteAll(m_gameObjects);
     DeleteAll(m_collideables);
@@ -185,8 +197,18 @@ void Scene::Start()
     Begin();
 }
 
+void Scene::BeginAnsweringEvents() const
+{
+    if (m_isAnsweringEvents)
+        return;
+    const std::lock_guard<std::recursive_mutex> lock(m_eventGate->mutex);
+    m_eventGate->isOpen = true;
+    m_isAnsweringEvents = true;
+}
+
 void Scene::AdvanceTime(double previousSeconds, double currentSeconds)
 {
+    BeginAnsweringEvents();
     CheckForDeadGameObjects();
     m_timeStep = currentSeconds - previousSeconds;
     if (m_hasStarted)
@@ -238,6 +260,7 @@ void Scene::OnProjectileHit(const ShooterAmmo&) {}
 
 void Scene::Draw() const
 {
+    BeginAnsweringEvents();
     RenderQueue queue;
     m_map->Draw(queue);
     DoDrawSorted(queue);
@@ -402,20 +425,29 @@ void Scene::UnlockMap()
 
 void Scene::RegisterEvents()
 {
-    theEventSystem->Register("DisplayFloatingText", EventSlot(this, &Scene::DisplayFloatingText));
-    theEventSystem->Register("PlayEffect", EventSlot(this, &Scene::PlayEffect));
-    theEventSystem->Register("PlayShooterCatchEffect", EventSlot(this, &Scene::PlayShooterCatchEffect));
-    theEventSystem->Register("DestroyEffect", EventSlot(this, &Scene::DestroyEffect));
-    theEventSystem->Register("TakeEffect", EventSlot(this, &Scene::TakeOwnershipOfEffects));
-    theEventSystem->Register("SpawnPowerup", EventSlot(this, &Scene::SpawnPowerup));
-    theEventSystem->Register("SpawnTreasure", EventSlot(this, &Scene::SpawnTreasure));
-    theEventSystem->Register("GivePowerup", EventSlot(this, &Scene::GivePowerup));
-    theEventSystem->Register("OnCatchPowerup", EventSlot(this, &Scene::OnCatchPowerup));
-    theEventSystem->Register("OnCatchTreasure", EventSlot(this, &Scene::OnCatchTreasure));
-    theEventSystem->Register("OnCatchAnkhCoin", EventSlot(this, &Scene::OnCatchAnkhCoin));
-    theEventSystem->Register("AddToPoints", EventSlot(this, &Scene::AddPointsEvent));
-    theEventSystem->Register("AchievementUnlocked", EventSlot(this, &Scene::AchievementReached));
-    theEventSystem->Register("StopAllEffects", EventSlot(this, &Scene::StopPlayingEffects));
+    using Handler = void (Scene::*)(const NamedParams&);
+    const auto add = [this](const char* name, Handler handler) {
+        const std::shared_ptr<EventGate> gate = m_eventGate;
+        theEventSystem->Register(name, EventSlot(*this, [gate, this, handler](const NamedParams& params) {
+                                     const std::lock_guard<std::recursive_mutex> lock(gate->mutex);
+                                     if (gate->isOpen)
+                                         (this->*handler)(params);
+                                 }));
+    };
+    add("DisplayFloatingText", &Scene::DisplayFloatingText);
+    add("PlayEffect", &Scene::PlayEffect);
+    add("PlayShooterCatchEffect", &Scene::PlayShooterCatchEffect);
+    add("DestroyEffect", &Scene::DestroyEffect);
+    add("TakeEffect", &Scene::TakeOwnershipOfEffects);
+    add("SpawnPowerup", &Scene::SpawnPowerup);
+    add("SpawnTreasure", &Scene::SpawnTreasure);
+    add("GivePowerup", &Scene::GivePowerup);
+    add("OnCatchPowerup", &Scene::OnCatchPowerup);
+    add("OnCatchTreasure", &Scene::OnCatchTreasure);
+    add("OnCatchAnkhCoin", &Scene::OnCatchAnkhCoin);
+    add("AddToPoints", &Scene::AddPointsEvent);
+    add("AchievementUnlocked", &Scene::AchievementReached);
+    add("StopAllEffects", &Scene::StopPlayingEffects);
 }
 
 void Scene::DisplayFloatingText(const NamedParams& params)

@@ -15,7 +15,9 @@
 // the scene registers its event handlers and console commands (both
 // registers lock for themselves); everything else runs on the main thread,
 // which does not touch the scene before loading has finished. Its handlers
-// end with it.
+// answer from the scene's first step or frame on the main thread, when it is
+// whole, until its destruction begins, which waits for a handler under way;
+// events fired at it before then are not answered.
 #include "core/EventTrackable.h"
 #include "core/Rgba.h"
 #include "core/UnicodeString.h"
@@ -112,6 +114,7 @@ private:
     void CheckForDeadGameObjects();
     void CheckGameObjectCollideablesCollision(double deltaSeconds);
     void RegisterEvents();
+    void BeginAnsweringEvents() const;
     void FireEndOfLevelEvents(bool wonGame, const char* firstEvent, bool thenLevelOver) const;
 
     void DisplayFloatingText(const NamedParams& params);
@@ -145,4 +148,8 @@ private:
     std::vector<GameObjectCollideable*> m_collideables;
     std::vector<GameObjectCollideable*> m_pendingCollideables;
     std::vector<ShooterAmmo*> m_projectiles;
+    struct EventGate;
+    std::shared_ptr<EventGate> m_eventGate;
+    // Main thread only.
+    mutable bool m_isAnsweringEvents = false;
 };

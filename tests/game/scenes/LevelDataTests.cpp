@@ -134,11 +134,13 @@ TEST_F(LevelDataTest, AWordListTakesABraceTouchingAWordAsPartOfIt)
 
     const TestLevelData noBeginning = Read("Words a }");
     EXPECT_FALSE(noBeginning.m_wasReadInFull);
-    EXPECT_EQ(RedLines(), std::vector<std::string>{"Level GameDataPath:/levels/Sample.lvl: words missing beginning '{'."});
+    EXPECT_EQ(RedLines(), std::vector<std::string>{"Error parsing level data file GameDataPath:/levels/Sample.lvl, allowable "
+                                             "treasure flavors block missing beginning '{'."});
     const TestLevelData noEnding = Read("Words { a b}");
     EXPECT_FALSE(noEnding.m_wasReadInFull);
     EXPECT_EQ(noEnding.m_words, (std::vector<std::string>{"a", "b}"}));
-    EXPECT_EQ(RedLines(), std::vector<std::string>{"Level GameDataPath:/levels/Sample.lvl: words missing ending '}'."});
+    EXPECT_EQ(RedLines(), std::vector<std::string>{"Error parsing level data file GameDataPath:/levels/Sample.lvl, allowable "
+                                             "treasure flavors block missing ending '}'."});
     // The level stays readable: only its block failed.
     EXPECT_EQ(noEnding.GetName(), "Sample");
 }

@@ -52,8 +52,7 @@ protected:
         if (ParseCommonKey(key, buffer))
             return true;
         if (stricmp(key, "Words") == 0)
-            return ParseWordListBlock(buffer, m_data.m_words, "Level %s: words missing beginning '{'.",
-                                      "Level %s: words missing ending '}'.");
+            return ParseWordListBlock(buffer, m_data.m_words, ALLOWABLE_TREASURE_FLAVORS_MESSAGES);
         return false;
     }
 

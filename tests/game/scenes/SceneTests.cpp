@@ -76,13 +76,17 @@ protected:
         m_data.Write("levels/Test.lvl", "MapPath maps/Test01\n");
     }
 
-    TestScene& MakeScene(int difficulty = GameDifficulty::EASY)
+    // Loaded, and stepped once as the viewport does.
+    TestScene& MakeScene(int difficulty = GameDifficulty::EASY, bool isStepped = true)
     {
         m_scene.reset();
         m_levelData = std::make_unique<TestLevelData>(SceneTestSupport::Data("levels/Test.lvl"));
         m_campaign = std::make_unique<GameCampaignBehavior>("Adventure", GameDifficulty(difficulty));
         m_scene = std::make_unique<TestScene>(*m_levelData, *m_campaign, m_journal);
         m_scene->Load(*m_levelData);
+        if (isStepped)
+            Step(0.0);
+        Take();
         return *m_scene;
     }
 
@@ -340,6 +344,23 @@ TEST_F(SceneTest, RewardEventsScoreWithoutTextAndAMissingParameterIgnoresTheEven
     EXPECT_EQ(warnings, (std::vector<std::string>{"Event 'AddToPoints' without its parameter 'Position' ignored.",
                                                   "Event 'AddToPoints' without its parameter 'Points' ignored.",
                                                   "Event 'OnCatchTreasure' without its parameter 'Points' ignored."}));
+}
+
+TEST_F(SceneTest, TheSceneAnswersEventsFromItsFirstStepOrFrameOn)
+{
+    BagRecorder scores({"AddToLevelScore"});
+    NamedParams params;
+    params.SetParam("Points", 10);
+    params.SetParam("Position", Vector2(1, 2));
+    for (bool isStepped : {false, true}) {
+        MakeScene(GameDifficulty::EASY, isStepped);
+        theEventSystem->Fire("AddToPoints", &params);
+        EXPECT_EQ(scores.m_bags.size(), isStepped ? 1u : 0u);
+    }
+    MakeScene(GameDifficulty::EASY, false);
+    m_scene->Draw();
+    theEventSystem->Fire("AddToPoints", &params);
+    EXPECT_EQ(scores.m_bags.size(), 2u);
 }
 
 TEST_F(SceneTest, AchievementTextsCycleThreeHeightsForTheWholeRun)
