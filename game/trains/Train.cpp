@@ -378,10 +378,15 @@ void Train::UpdateMatchHighlighting()
 
 void Train::DoCrush(Scene& scene)
 {
+    DoCrush([&scene](GameObjectCollideable& coin) { scene.AddGameObjectCollideable(coin); });
+}
+
+void Train::DoCrush(const std::function<void(GameObjectCollideable&)>& takeCoin)
+{
     while (m_pieces.size() > 1) {
         const TrainPiece& piece = *m_pieces[1];
         if (RandomFloat() < gv_crushBonusChancePerBall.Get())
-            scene.AddGameObjectCollideable(*Treasures::SpawnAnkhCoin(piece.GetPos()));
+            takeCoin(*Treasures::SpawnAnkhCoin(piece.GetPos()));
         DestroyPiece(1, "", false, true);
         m_pieces.erase(m_pieces.begin() + 1);
     }

@@ -27,10 +27,12 @@ class TrackBlocker;
 class TrackSection;
 class Vector2;
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 class RenderQueue;
+class GameObjectCollideable;
 class Scene;
 class Track;
 class TrackSection;
@@ -98,6 +100,9 @@ public:
     // Destroys every ball, each with its chance of leaving an ankh coin in
     // the scene; the pusher stays.
     void DoCrush(Scene& scene);
+    // The same, handing each coin to the taker (tests take them without a
+    // scene).
+    void DoCrush(const std::function<void(GameObjectCollideable&)>& takeCoin);
 
     // Destroys every ball (not the pusher) lying on the section, in train
     // order, uncoupling the train behind each run of destroyed balls.

@@ -3,7 +3,6 @@
 // with a side branch, every section running at 100; a strategy that lays a
 // hovering pusher and balls of the named colours out from a place on the
 // entry; and a sound system that notes what is played.
-#include "game/scenes/Scene.h"
 #include "game/tracks/GameObjectCollideable.h"
 #include "game/tracks/TrackSection.h"
 #include "game/tracks/TrackSwitch.h"
@@ -55,11 +54,10 @@ private:
     std::vector<std::string> m_played;
 };
 
-// Keeps what it is given, as a scene's pending list would.
-class RecordingScene : public Scene
+// Keeps the coins a crush drops, as a scene's pending list would.
+struct CoinTaker
 {
-public:
-    void AddGameObjectCollideable(GameObjectCollideable& object) override { m_added.emplace_back(&object); }
+    void operator()(GameObjectCollideable& coin) { m_added.emplace_back(&coin); }
 
     std::vector<std::unique_ptr<GameObjectCollideable>> m_added;
 };

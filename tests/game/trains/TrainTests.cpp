@@ -278,10 +278,10 @@ TEST_F(TrainTest, ACrushKeepsThePusherAndDropsCoinsForDrawsUpTo3276)
     Train& train = MakeTrain({"red", "red", "blue", "red"});
     const Vector2 first = train.GetPieces()[1]->GetPos();
     const Vector2 third = train.GetPieces()[3]->GetPos();
-    TrainTestSupport::RecordingScene scene;
+    TrainTestSupport::CoinTaker scene;
     m_sound.Take();
 
-    train.DoCrush(scene);
+    train.DoCrush(std::ref(scene));
     ASSERT_EQ(train.GetPieces().size(), 1u);
     EXPECT_TRUE(train.GetTailPiece()->IsPusher());
     ASSERT_EQ(scene.m_added.size(), 2u);
@@ -294,7 +294,7 @@ TEST_F(TrainTest, ACrushKeepsThePusherAndDropsCoinsForDrawsUpTo3276)
     EXPECT_EQ(fired[1], "OnDestroyedBall ");
     EXPECT_EQ(fired[4].substr(0, 26), "PlayEffect ball_burst_blue");
 
-    train.DoCrush(scene);
+    train.DoCrush(std::ref(scene));
     EXPECT_EQ(scene.m_added.size(), 2u);
     EXPECT_TRUE(events.Take().empty());
 }

@@ -1,0 +1,60 @@
+#pragma once
+// The reading protocol every mode's level-file parser shares. The parser is
+// made on the stack by its level data's constructor and reads the file's
+// keys, each followed by its value, in any order, keys compared without
+// regard to case. A syntax error (a missing brace, a line end inside quotes)
+// ends the reading with a red line naming file and line and empties the
+// level's name; the program goes on.
+#include <memory>
+#include <string>
+#include <vector>
+
+class LevelData;
+class ParseBuffer;
+class ParseFile;
+class QuilPath;
+
+class LevelDataParser
+{
+public:
+    // What a flat word list logs, with the level file's name, when its "{"
+    // or its "}" is missing.
+    struct WordListMessages
+    {
+        const char* beginning;
+        const char* ending;
+    };
+    static constexpr WordListMessages ALLOWABLE_TREASURE_FLAVORS_MESSAGES{
+        "Error parsing level data file %s, allowable treasure flavors block missing beginning '{'.",
+        "Error parsing level data file %s, allowable treasure flavors block missing ending '}'."};
+    static constexpr WordListMessages SPAWN_ORDER_MESSAGES{
+        "Error parsing level data file %s, spawn order block missing beginning '{'.",
+        "Error parsing level data file %s, spawn order block missing ending '}'."};
+    static constexpr WordListMessages AVAILABLE_POWERUPS_MESSAGES{
+        "Error parsing level data file %s, available powerups block missing beginning '{'.",
+        "Error parsing level data file %s, available powerups block missing ending '}'."};
+
+    explicit LevelDataParser(LevelData& levelData);
+    virtual ~LevelDataParser();
+    LevelDataParser(const LevelDataParser&) = delete;
+    LevelDataParser& operator=(const LevelDataParser&) = delete;
+
+    // True when the whole file was read without error. A file that cannot
+    // be read empties the name, silently.
+    bool Parse(const QuilPath& levelFile);
+
+protected:
+    // One key of the mode's; false when it failed.
+    virtual bool ParseKey(const std::string& key, ParseBuffer& buffer) = 0;
+    // The four keys every level file knows; false for any other key.
+    bool ParseCommonKey(const std::string& key, ParseBuffer& buffer);
+    // A braced flat list of words appended to the target, looked up
+    // nowhere. Without its "{" or its "}" the message goes out in red and
+    // the answer is false.
+    bool ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target, const WordListMessages& messages);
+
+    LevelData& m_levelData;
+
+private:
+    std::unique_ptr<ParseFile> m_file;
+};
