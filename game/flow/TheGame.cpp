@@ -24,6 +24,8 @@
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "input/InputSubsystem.h"
+#include "platform/wii/WiiApplication.h"
+#include "platform/wii/WiiHomeMenu.h"
 #include "profiles/ProfileSystem.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
@@ -63,6 +65,10 @@ void TheGame::Startup()
 {
     m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
     RegisterCommands();
+    // On the main thread: the menu's set-up draws, and the loading thread
+    // would race the frames drawn meanwhile.
+    theWiiHomeMenu.StartupHomeMenu();
+    theWiiApplication.AllowHomeMenuDisplay(true);
 }
 
 void TheGame::Shutdown()
