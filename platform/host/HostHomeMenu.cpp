@@ -63,6 +63,7 @@ void HostHomeMenu::Init()
     m_hovered = HBM_CHOICE_NONE;
     m_isPointerValid = false;
     m_isBlackingOut = false;
+    m_blackOutFrames = 0;
     m_darkness = 0.0f;
 }
 
@@ -99,7 +100,8 @@ int HostHomeMenu::Calc(const HBMControllerData& controllers)
         return m_choice;
     if (m_isBlackingOut) {
         const float step = m_data.frameDelta > 0.0f ? m_data.frameDelta : DEFAULT_FRAME_DELTA;
-        m_darkness = std::min(1.0f, m_darkness + step / BLACK_OUT_LENGTH);
+        ++m_blackOutFrames;
+        m_darkness = std::min(1.0f, float(m_blackOutFrames) * step / BLACK_OUT_LENGTH);
         if (m_darkness >= 1.0f)
             m_choice = HBM_CHOICE_RESTART;
         return m_choice;
@@ -163,11 +165,16 @@ void HostHomeMenu::Draw()
         DrawButton(look.choice);
 
     if (m_isPointerValid && !m_isBlackingOut) {
-        const Rgb white = {250, 250, 250};
-        gx.Begin(GXPrimitive::Triangles, 4, 3);
-        Emit(m_pointerX, m_pointerY, white);
-        Emit(m_pointerX, m_pointerY + 0.12f, white);
-        Emit(m_pointerX + 0.08f, m_pointerY + 0.09f, white);
+        // A white arrowhead with a dark rim, seen on every button.
+        const float x = m_pointerX;
+        const float y = m_pointerY;
+        gx.Begin(GXPrimitive::Triangles, 4, 6);
+        Emit(x - 0.015f, y - 0.03f, {16, 18, 28});
+        Emit(x - 0.015f, y + 0.155f, {16, 18, 28});
+        Emit(x + 0.115f, y + 0.115f, {16, 18, 28});
+        Emit(x, y, {250, 250, 250});
+        Emit(x, y + 0.12f, {250, 250, 250});
+        Emit(x + 0.08f, y + 0.09f, {250, 250, 250});
         gx.End();
     }
 }

@@ -61,6 +61,7 @@ private:
     float m_pointerX = 0.0f;
     float m_pointerY = 0.0f;
     bool m_isBlackingOut = false;
+    int m_blackOutFrames = 0;
     // 0 shows the menu, 1 is black.
     float m_darkness = 0.0f;
     // Set at each draw from the projection and viewport.
