@@ -287,14 +287,6 @@ void SoundSystem2D::FadeSound(Sound2D& sound, float targetVolume, double seconds
         m_faders.emplace_back(sound, targetVolume, seconds);
 }
 
-void SoundSystem2D::Play(const std::string& name)
-{
-    MutexLock lock(m_mutex);
-    const auto found = m_sounds.find(name);
-    if (found != m_sounds.end())
-        found->second->Play(1.0f, found->second->IsMusic() ? m_musicGroup : m_soundEffectsGroup);
-}
-
 Sound2D* SoundSystem2D::FindSound(const std::string& name)
 {
     MutexLock lock(m_mutex);

@@ -67,9 +67,6 @@ public:
     virtual void UnpauseAll();
     // Every instance of every registered sound; the current music stays current.
     virtual void StopAll();
-    // Once, by the name the sound definitions give it, in its group; a name
-    // that is not registered plays nothing.
-    virtual void Play(const std::string& name);
     void PauseSoundEffects();
     void UnpauseSoundEffects();
     void StopSoundEffects();

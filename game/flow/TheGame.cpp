@@ -27,6 +27,8 @@
 #include "graphics/RendererSubsystem.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
+#include "platform/wii/WiiApplication.h"
+#include "platform/wii/WiiHomeMenu.h"
 #include "profiles/ProfileSystem.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
@@ -76,6 +78,10 @@ void TheGame::Startup()
         [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, this);
     theInputSystem->RegisterHandlerCallback(
         [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, this);
+    // On the main thread: the menu's set-up draws, and the loading thread
+    // would race the frames drawn meanwhile.
+    theWiiHomeMenu.StartupHomeMenu();
+    theWiiApplication.AllowHomeMenuDisplay(true);
 }
 
 void TheGame::Shutdown()

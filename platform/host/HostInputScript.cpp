@@ -62,24 +62,34 @@ bool HostInputScript::LoadFile(const std::string& path)
 {
     m_name = path;
     std::ifstream file(path, std::ios::binary);
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (!file || error) {
+    if (!file) {
         Report("Input script " + path + " cannot be read");
         return false;
     }
-    if (size > MAXIMUM_SIZE) {
-        Report("Input script " + path + " is " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(MAXIMUM_SIZE) + " an input script may hold; it is not played");
+    const auto refuse = [&](const std::string& size) {
+        Report("Input script " + path + " is " + size + " bytes, more than the " + std::to_string(MAXIMUM_SIZE) +
+               " an input script may hold; it is not played");
         return false;
+    };
+    // A regular file is measured first; a pipe (a script fed by another
+    // program) can only be read up to the limit.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > MAXIMUM_SIZE)
+            return refuse(std::to_string(size));
     }
     // The limit keeps a script well inside memory; should memory still run
     // out, the script is reported as unreadable rather than ending the
     // program.
     try {
-        std::string text(static_cast<size_t>(size), '\0');
-        file.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<size_t>(file.gcount()));
+        std::string text;
+        char buffer[4096];
+        while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+            text.append(buffer, static_cast<size_t>(file.gcount()));
+            if (text.size() > MAXIMUM_SIZE)
+                return refuse("over " + std::to_string(MAXIMUM_SIZE));
+        }
         LoadText(text, path);
     } catch (const std::bad_alloc&) {
         m_actions.clear();

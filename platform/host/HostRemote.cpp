@@ -26,6 +26,7 @@ void HostRemote::Reset()
     m_pointerY = 0.0f;
     m_pointerValid = false;
     m_readsFail = false;
+    m_probeResult = WPAD_ERR_NONE;
     m_dataFormat = 0;
 }
 
@@ -84,7 +85,7 @@ int32_t HostRemote::Probe(uint32_t* deviceType) const
     if (!m_connected)
         return WPAD_ERR_NO_CONTROLLER;
     *deviceType = m_deviceType;
-    return WPAD_ERR_NONE;
+    return m_probeResult;
 }
 
 int32_t HostRemote::Read(KPADStatus& status)

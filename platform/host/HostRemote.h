@@ -37,6 +37,9 @@ public:
     void SetPointerOffPicture();
     // While set, reads yield no record.
     void SetReadsFail(bool fail) { m_readsFail = fail; }
+    // A connected remote answers the probe with this result (an error code of
+    // the remote library, or WPAD_ERR_NONE to answer normally).
+    void SetProbeResult(int32_t result) { m_probeResult = result; }
 
     int32_t Probe(uint32_t* deviceType) const;
     int32_t Read(KPADStatus& status);
@@ -57,5 +60,6 @@ private:
     float m_pointerY;
     bool m_pointerValid;
     bool m_readsFail;
+    int32_t m_probeResult;
     uint32_t m_dataFormat;
 };

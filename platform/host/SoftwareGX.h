@@ -116,6 +116,8 @@ public:
     void FillFrameBuffer(GXColor colour);
 
     const Mtx44& GetProjection() const { return m_projection; }
+    // Left, top, width, height, near and far, as last set.
+    const float* GetViewport() const { return m_viewport; }
     const Mtx34& GetPosMtx(uint32_t id) const;
     uint32_t GetCurrentMtx() const { return m_currentMatrix; }
     GXBlendMode GetBlendMode() const { return m_blendMode; }

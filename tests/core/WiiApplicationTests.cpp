@@ -4,8 +4,12 @@
 #include "graphics/RendererSubsystem.h"
 #include "input/InputDescription.h"
 #include "input/InputEvent.h"
+#include "graphics/VideoSubsystem.h"
 #include "platform/host/GXRecorder.h"
+#include "platform/host/HBM.h"
+#include "platform/host/HostRemote.h"
 #include "platform/host/HostResetAndPower.h"
+#include "platform/host/HostTimeBase.h"
 #include "platform/host/SoftwareGX.h"
 #include "platform/host/VideoInterface.h"
 #include "platform/wii/QGXRenderer.h"
@@ -18,6 +22,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -69,6 +74,31 @@ private:
     Journal& m_journal;
 };
 
+// A menu that notes its showing and closes at its first step.
+class ClosingHomeMenu : public HBMLibrary
+{
+public:
+    explicit ClosingHomeMenu(Journal& journal) : m_journal(journal) {}
+    void Create(const HBMMenuData&) override {}
+    void CreateSound(const void*, void*, uint32_t) override {}
+    void Init() override {}
+    void SetAdjustFlag(bool) override {}
+    void UpdateSound() override {}
+    int Calc(const HBMControllerData&) override
+    {
+        m_journal.Note("HOME menu");
+        return HBM_CHOICE_CLOSE;
+    }
+    int GetSelectBtnNum() const override { return HBM_CHOICE_CLOSE; }
+    void Draw() override {}
+    void Delete() override {}
+    void DeleteSound() override {}
+    void StartBlackOut() override {}
+
+private:
+    Journal& m_journal;
+};
+
 // Writing for the first few questions, idle afterwards.
 class WritingFileSystem : public WiiFileSystem
 {
@@ -108,8 +138,26 @@ struct ProgramEnded
 class WiiApplicationTest : public ::testing::Test
 {
 protected:
+    // The menu draws on the video system's device; it is prepared once, as in the game.
+    static void SetUpTestSuite()
+    {
+        HostTimeBase::SetVirtualTime(true);
+        theVideoSystem.Create();
+        theVideoSystem.Startup();
+        static bool s_isMenuPrepared = false;
+        if (!std::exchange(s_isMenuPrepared, true))
+            theWiiHomeMenu.StartupHomeMenu();
+    }
+    static void TearDownTestSuite()
+    {
+        theVideoSystem.Shutdown();
+        theVideoSystem.DoDestroy();
+    }
+
     void SetUp() override
     {
+        HostRemote::Get().Reset();
+        HBMSetLibrary(&menu);
         TestWiiApplication::ClearButtonRequests();
         HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, &sound);
         HolderAccess<FileSystem, PlatformFileSystem>::Install(theFileSystem, &fileSystem);
@@ -119,16 +167,11 @@ protected:
             journal.Note(ending == HostResetAndPower::Ending::RESTART ? "restart" : "power off");
             throw ProgramEnded{ending};
         });
-        for (const char* event : {"OnPauseGame", "OnUnpauseGame", "Log"}) {
+        for (const char* event : {"OnPauseGame", "OnUnpauseGame"}) {
             m_connections.push_back(theEventSystem->Register(event, [this](const NamedParams& params) {
                 std::string name;
-                std::string text;
                 params.GetParam("EventName", &name);
-                if (name != "Log")
-                    journal.Note(name);
-                else if (params.GetParam("Text", &text) == NamedParams::PARAM_FOUND &&
-                         text.find("HOME menu") != std::string::npos)
-                    journal.Note("HOME menu");
+                journal.Note(name);
             }));
         }
     }
@@ -137,6 +180,7 @@ protected:
         for (const EventConnection& connection : m_connections)
             connection.Disconnect();
         HostResetAndPower::Get().SetEndingHook(nullptr);
+        HBMSetLibrary(nullptr);
         theGX->SetRecorder(nullptr);
         HolderAccess<RendererSubsystem, PlatformRenderer>::Install(theRenderer, nullptr);
         HolderAccess<FileSystem, PlatformFileSystem>::Install(theFileSystem, nullptr);
@@ -168,6 +212,7 @@ protected:
     GXRecorder recorder;
     Journal journal{recorder};
     RecordingSound sound{journal};
+    ClosingHomeMenu menu{journal};
     WritingFileSystem fileSystem;
     QGXRenderer renderer;
     TestWiiApplication application;
@@ -224,7 +269,7 @@ TEST_F(WiiApplicationTest, HomeWhenAllowedPausesRunsTheMenuResetsTheRendererAndR
     EXPECT_EQ(static_cast<const Entries&>(journal),
               (Entries{"PauseAll", "OnPauseGame", "HOME menu", "renderer reset", "UnpauseAll"}));
 
-    // The menu keeps the release of its own press; the next press opens it again.
+    // The menu never read the press, so its release is the menu's; the next press opens it again.
     journal.clear();
     EXPECT_TRUE(Home(InputEvent::RELEASED));
     EXPECT_TRUE(journal.empty());
