@@ -11,6 +11,8 @@
 #include "core/EngineGameVars.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
+#include "core/SubsystemBaseParent.h"
+#include "core/SubsystemManager.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
 #include "game/powerups/Powerups.h"
@@ -28,6 +30,8 @@
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
+
+#include <algorithm>
 
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
@@ -85,6 +89,13 @@ void TheGame::ThreadedLoadAfterStartup()
     }
 }
 
+bool TheGame::IsThreadedLoadingDone()
+{
+    const auto& subsystems = theSubsystemManager.GetAllSubsystems();
+    return std::all_of(subsystems.begin(), subsystems.end(),
+                       [](const SubsystemBaseParent* holder) { return holder->IsDoneWithThreadedLoad(); });
+}
+
 void TheGame::RegisterCommands()
 {
     theCommandSystem->RegisterCommand("TogglePass", Command_TogglePass,
@@ -105,6 +116,10 @@ void TheGame::Update()
     if (!m_haveSoundsBeenCommitted && theSoundSystem2D.IsDoneWithThreadedLoad()) {
         theSoundSystem2D->CommitRegistration();
         m_haveSoundsBeenCommitted = true;
+    }
+    if (!m_hasProfileGameStarted && IsThreadedLoadingDone()) {
+        theProfileSystem->OnGameStart();
+        m_hasProfileGameStarted = true;
     }
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);

@@ -25,8 +25,12 @@ public:
     Clock& GetGameClock() { return m_gameClock; }
 
 private:
+    static bool IsThreadedLoadingDone();
+
     // The sounds go to the sound kit once every threaded load is done.
     bool m_haveSoundsBeenCommitted = false;
+    // The profile screens' first start runs once every subsystem has loaded.
+    bool m_hasProfileGameStarted = false;
     Clock m_gameClock{nullptr};
 };
 
