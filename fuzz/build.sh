@@ -26,7 +26,7 @@ find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print
     xargs -0 ar rcs "$build/libquil_fuzz.a"
 
 libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread"
-for target in PNG JPG TGA TPL; do
+for target in PNG JPG TGA TPL Profile; do
     name="fuzz_$(echo "$target" | tr 'A-Z' 'a-z')"
     clang++ -std=c++20 $flags -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
         "$root/fuzz/Fuzz$target.cpp" "$build/libquil_fuzz.a" $libs -o "$build/$name"

@@ -318,25 +318,31 @@ void ProfileSystem::ReadSubsystemChunk(const std::string& subsystemName)
                        m_openProfileName.c_str(), subsystemName.c_str());
         return;
     }
+    ReadChunkRecord(m_openProfileName, m_profileBytes, subsystemName, header, *chunk, *implementation);
+}
 
+void ProfileSystem::ReadChunkRecord(const std::string& profileName, const std::string& bytes,
+                                    const std::string& chunkName, const ChunkHeader& header, ProfileChunk& chunk,
+                                    SubsystemImplementation& implementation)
+{
     // The chunk sees its record alone, standing at the payload, so the size
     // field is where a reader expects it and a read cannot stray into the
     // next record.
-    const uint64_t record = header.position - 12 - subsystemName.size();
+    const uint64_t record = header.position - 12 - chunkName.size();
     const uint64_t payloadOffset = header.position - record;
-    QuilFileBinary file(new MemoryQuilFile(GetProfilePath(m_openProfileName), std::ios_base::in | std::ios_base::binary,
-                                           m_profileBytes.substr(record, payloadOffset + header.size)));
+    QuilFileBinary file(new MemoryQuilFile(GetProfilePath(profileName), std::ios_base::in | std::ios_base::binary,
+                                           bytes.substr(record, payloadOffset + header.size)));
     file.SeekG(static_cast<int64_t>(payloadOffset), std::ios_base::beg);
     std::string problem;
     try {
-        chunk->Read(*implementation, file);
+        chunk.Read(implementation, file);
         if (file.GetStream().fail())
-            problem = "chunk '" + subsystemName + "' reads past its record";
+            problem = "chunk '" + chunkName + "' reads past its record";
     } catch (const QuilException& error) {
-        problem = "chunk '" + subsystemName + "' could not be read: " + error.GetMessage();
+        problem = "chunk '" + chunkName + "' could not be read: " + error.GetMessage();
     }
     if (!problem.empty()) {
-        ReportDamage(m_openProfileName, header.position, problem);
-        chunk->Initialize(*implementation);
+        ReportDamage(profileName, header.position, problem);
+        chunk.Initialize(implementation);
     }
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 class NamedParams;
+class ProfileChunk;
 class ProfileManager;
 class ProfileUIMediator;
 class QuilPath;
@@ -72,6 +73,10 @@ public:
     // The records of a whole profile file, checked against its length;
     // false when its version is not ours. Damage and duplicates are logged.
     static bool ScanChunkHeaders(const std::string& profileName, const std::string& bytes, ChunkHeaders& headers);
+    // One scanned record read by its chunk; a chunk that fails is logged as
+    // damage and given its defaults again.
+    static void ReadChunkRecord(const std::string& profileName, const std::string& bytes, const std::string& chunkName,
+                                const ChunkHeader& header, ProfileChunk& chunk, SubsystemImplementation& implementation);
 
     ProfileManager& GetProfileManager() { return *m_profileManager; }
     ProfileUIMediator& GetProfileUIMediator() { return *m_profileUIMediator; }
