@@ -25,7 +25,7 @@ rm -f "$build/libquil_fuzz.a"
 find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print0 |
     xargs -0 ar rcs "$build/libquil_fuzz.a"
 
-libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread"
+libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg openal libpng zlib) -ljpeg -lboost_regex -lpthread -latomic"
 for target in PNG JPG TGA TPL Profile; do
     name="fuzz_$(echo "$target" | tr 'A-Z' 'a-z')"
     clang++ -std=c++20 $flags -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
