@@ -35,7 +35,9 @@ protected:
     {
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "save");
-        std::ofstream(m_folder / "input.txt") << "0.5 close\n";
+        // Late enough for the loading thread to finish on a busy machine: the
+        // profiles are made in the first frame after it.
+        std::ofstream(m_folder / "input.txt") << "10 close\n";
     }
     ~ProfileProgramTest() override { fs::remove_all(m_folder); }
 

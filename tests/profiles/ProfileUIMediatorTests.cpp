@@ -1,6 +1,8 @@
 #include "ProfileTestSupport.h"
 
 #include "files/LocalizedString.h"
+#include "files/LocalizedStringTable.h"
+#include "platform/host/HostFolderTree.h"
 #include "profiles/ProfileManager.h"
 #include "profiles/ProfileUIMediator.h"
 
@@ -176,5 +178,22 @@ TEST_F(ProfileUIMediatorTest, CommittingSelectsTheHighlightedProfileAndPopsTheDi
     m_events.m_fired.clear();
     Fire("CreateNewProfileDialog");
     EXPECT_TRUE(m_events.m_fired.empty());
+}
+}
+
+namespace
+{
+TEST(ProfileTexts, EveryKeyTheDialogsNameHasAnEnglishText)
+{
+    theFileSystem.DoCreate();
+    theFileSystem->AddFileTree("GameDataPath",
+                               new HostFolderTree("GameDataPath", std::filesystem::path(QUIL_SOURCE_DIR) / "data", false));
+    LocalizedStringTable table;
+    table.LoadStringTables("English", "GameDataPath");
+    for (const char* key : {"#ProfileCreateNew", "#ProfileExistingWantToRestore", "#ProfileReset", "#ProfileRestore",
+                            "#ProfileCreateFailed", "#ProfileDeleteAsk", "#Yes", "#No"})
+        EXPECT_NE(table.GetString(key).GetStringVersion(), key) << key;
+    theFileSystem->Shutdown();
+    theFileSystem.DoDestroy();
 }
 }
