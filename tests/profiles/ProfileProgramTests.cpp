@@ -64,6 +64,14 @@ TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNoth
         EXPECT_EQ(bytes, ReadAll(Profiles() / "Player1.prf")) << name;
     }
 
+    // Read back whole: every chunk takes its record without a complaint.
+    const auto saved = Contents(m_folder / "save");
+    const ProgramRun again = Run();
+    ASSERT_EQ(again.status, 0) << again.output;
+    for (const char* complaint : {"Profile '", ", chunk ", "Chunk data found", "asked for profile chunk"})
+        EXPECT_EQ(again.output.find(complaint), std::string::npos) << complaint << "\n" << again.output;
+    EXPECT_EQ(Contents(m_folder / "save"), saved);
+
     fs::resize_file(Profiles() / "Player1.prf", 30);
     const auto before = Contents(m_folder / "save");
     const ProgramRun second = Run();
