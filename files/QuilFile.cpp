@@ -17,6 +17,11 @@ QuilFile::QuilFile()
         endl.push_back('\n');
 }
 
+QuilFile::QuilFile(PlatformQuilFile* adopted) : QuilFile()
+{
+    m_platformFile = adopted;
+}
+
 QuilFile::~QuilFile()
 {
     ReleasePlatformFile();

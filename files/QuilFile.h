@@ -54,6 +54,8 @@ public:
 
 protected:
     QuilFile();
+    // Takes ownership of a file that was opened without the file system.
+    explicit QuilFile(PlatformQuilFile* adopted);
 
 private:
     bool ReadWhole(std::string& out);

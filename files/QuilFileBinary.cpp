@@ -10,6 +10,8 @@ QuilFileBinary::QuilFileBinary(const QuilPath& path, std::ios_base::openmode mod
     Open(path, mode | std::ios_base::binary);
 }
 
+QuilFileBinary::QuilFileBinary(PlatformQuilFile* adopted) : QuilFile(adopted) {}
+
 QuilFileBinary::~QuilFileBinary() = default;
 
 uint32_t QuilFileBinary::ReadBigEndian32()

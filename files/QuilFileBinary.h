@@ -12,6 +12,8 @@ class QuilFileBinary : public QuilFile
 {
 public:
     QuilFileBinary(const QuilPath& path, std::ios_base::openmode mode);
+    // Over a file made without the file system (one held in memory); owns it.
+    explicit QuilFileBinary(PlatformQuilFile* adopted);
     ~QuilFileBinary() override;
 
     // The 4 bytes of a big-endian 32-bit integer; zeros in place of bytes a

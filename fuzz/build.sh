@@ -26,7 +26,7 @@ rm -f "$build/libquil_fuzz.a"
 find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print0 |
     xargs -0 ar rcs "$build/libquil_fuzz.a"
 
-libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg libpng zlib) -ljpeg -lboost_regex -lpthread -latomic"
+libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg openal libpng zlib) -ljpeg -lboost_regex -lpthread -latomic"
 for source in "$root"/fuzz/Fuzz*.cpp; do
     target="$(basename "$source" .cpp)"
     name="fuzz_$(echo "${target#Fuzz}" | tr 'A-Z' 'a-z')"

@@ -13,8 +13,16 @@ public:
     virtual ~ProfileChunk() = default;
 
     virtual void Initialize(SubsystemImplementation& implementation) = 0;
-    // The file stands at the chunk's payload.
+    // The file holds the chunk's record alone and stands at its payload; a
+    // read past the record's end marks the chunk damaged.
     virtual void Read(SubsystemImplementation& implementation, QuilFileBinary& file) = 0;
     virtual void Write(SubsystemImplementation& implementation, QuilFileBinary& file) const = 0;
     virtual unsigned int GetVersionNumber() const = 0;
+
+    // The chunk's own subsystem class; the caller knows it is one.
+    template <class T>
+    static T& CastSubsystem(SubsystemImplementation& implementation)
+    {
+        return static_cast<T&>(implementation);
+    }
 };

@@ -34,6 +34,8 @@
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
 
+#include <algorithm>
+
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
 {
@@ -148,6 +150,10 @@ void TheGame::Update()
     }
     // After the sounds, so that the title's music finds them.
     ShowUIOnceLoaded();
+    if (!m_hasProfileGameStarted && IsEverySubsystemLoaded()) {
+        theProfileSystem->OnGameStart();
+        m_hasProfileGameStarted = true;
+    }
     theRenderer->BeginRenderFrame();
     theRenderer->ClearScreen(Rgba::BLACK);
     theGameUI->DrawUI();

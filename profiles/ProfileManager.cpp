@@ -1,0 +1,228 @@
+#include "profiles/ProfileManager.h"
+
+#include "core/LogSystem.h"
+#include "files/FileSystem.h"
+#include "files/QuilFileText.h"
+#include "profiles/ProfileSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <sstream>
+
+namespace
+{
+bool IsWhitespace(int c)
+{
+    return c != std::char_traits<char>::eof() && std::isspace(c);
+}
+
+void SkipWhitespace(std::istream& stream)
+{
+    while (IsWhitespace(stream.peek()))
+        stream.get();
+}
+
+std::string ReadWord(std::istream& stream)
+{
+    std::string word;
+    for (int c = stream.peek(); c != std::char_traits<char>::eof() && !IsWhitespace(c); c = stream.peek())
+        word.push_back(static_cast<char>(stream.get()));
+    return word;
+}
+
+std::string Plain(const ProfileManager::ProfileName& name)
+{
+    return std::string(name.data(), name.size());
+}
+}
+
+std::string ReadLine(std::istream& stream)
+{
+    SkipWhitespace(stream);
+    std::string name = ReadWord(stream);
+    while (stream.peek() == ' ') {
+        SkipWhitespace(stream);
+        const std::string word = ReadWord(stream);
+        if (!word.empty())
+            name += " " + word;
+    }
+    return name;
+}
+
+ProfileManager::ProfileManager(const QuilPath& root) : m_root(root)
+{
+    if (!theFileSystem->DoesDirectoryExist(m_root))
+        theFileSystem->MakeDirectory(m_root);
+    ReadAvailableProfilesFile();
+}
+
+bool ProfileManager::IsValidProfileName(const std::string& name)
+{
+    if (name.empty() || name.size() > MAXIMUM_NAME_LENGTH || name.front() == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c >= 0x20 && c <= 0x7E && c != '/' && c != '\\'; });
+}
+
+void ProfileManager::ParseAvailableProfiles(const std::string& text, std::string& selected, ProfileList& profiles)
+{
+    std::istringstream stream(text);
+    const auto accept = [](const std::string& name) {
+        if (IsValidProfileName(name))
+            return true;
+        theLog->Printf(Rgba::YELLOW, "%s: '%s' cannot name a profile file; the line is dropped.\n", PROFILE_LIST_FILE,
+                       name.c_str());
+        return false;
+    };
+    selected.clear();
+    profiles.clear();
+    const std::string first = ReadLine(stream);
+    if (!first.empty() && first != NO_PROFILE_SELECTED && accept(first))
+        selected = first;
+    while (stream.peek() != std::char_traits<char>::eof()) {
+        const std::string name = ReadLine(stream);
+        if (name.empty() || !accept(name))
+            continue;
+        const ProfileName listed(name);
+        if (std::find(profiles.begin(), profiles.end(), listed) == profiles.end())
+            profiles.push_back(listed);
+    }
+}
+
+void ProfileManager::ReadAvailableProfilesFile()
+{
+    m_profiles.clear();
+    m_selectedProfile.clear();
+    QuilFileText file(m_root / BasicPath<>(PROFILE_LIST_FILE), std::ios_base::in);
+    if (!file.IsOpen())
+        return;
+    const std::string text = file.ReadIntoString();
+    file.Close();
+    ParseAvailableProfiles(text, m_selectedProfile, m_profiles);
+}
+
+bool ProfileManager::WriteAvailableProfilesFile() const
+{
+    // The safe write replaces the old list only once the new one is whole.
+    QuilFileText file(m_root / BasicPath<>(PROFILE_LIST_FILE), std::ios_base::out);
+    if (!file.IsOpen()) {
+        theLog->Printf(Rgba::RED, "%s did not open for writing; the list of profiles was not saved.\n",
+                       PROFILE_LIST_FILE);
+        return false;
+    }
+    if (!m_selectedProfile.empty())
+        file << m_selectedProfile << QuilFile::endl;
+    else if (!m_profiles.empty())
+        file << NO_PROFILE_SELECTED << QuilFile::endl;
+    for (const ProfileName& name : m_profiles)
+        file << name << QuilFile::endl;
+    file.Close();
+    if (file.GetStream().fail()) {
+        theLog->Printf(Rgba::RED, "Writing %s failed; the list of profiles was not saved.\n", PROFILE_LIST_FILE);
+        return false;
+    }
+    return true;
+}
+
+ProfileManager::ProfileList::const_iterator ProfileManager::Find(const ProfileName& name) const
+{
+    return std::find(m_profiles.begin(), m_profiles.end(), name);
+}
+
+QuilPath ProfileManager::GetPathToProfile(const ProfileName& name) const
+{
+    return m_root / BasicPath<>(ProfileSystem::GetProfileFileName(Plain(name)));
+}
+
+bool ProfileManager::IsProfileRestorable(const ProfileName& name) const
+{
+    return IsValidProfileName(Plain(name)) && !IsListed(name) &&
+           theFileSystem->DoesFileExist(GetPathToProfile(name));
+}
+
+void ProfileManager::ReturnToProfile(const std::string& previous)
+{
+    m_selectedProfile = previous;
+    if (!previous.empty())
+        theProfileSystem->LoadProfile();
+}
+
+bool ProfileManager::CreateAndSelectProfile(const ProfileName& name)
+{
+    if (!IsValidProfileName(Plain(name)) || IsListed(name))
+        return false;
+    const std::string previous = m_selectedProfile;
+    theProfileSystem->SaveProfile();
+    m_selectedProfile = Plain(name);
+    if (!theProfileSystem->InitializeProfile()) {
+        ReturnToProfile(previous);
+        return false;
+    }
+    m_profiles.push_back(name);
+    WriteAvailableProfilesFile();
+    return true;
+}
+
+bool ProfileManager::RestoreAndSelectProfile(const ProfileName& name)
+{
+    if (!IsValidProfileName(Plain(name)) || IsListed(name))
+        return false;
+    m_profiles.push_back(name);
+    if (SelectProfile(name))
+        return true;
+    m_profiles.pop_back();
+    return false;
+}
+
+bool ProfileManager::SelectProfile(const ProfileName& name)
+{
+    const auto listed = Find(name);
+    if (listed == m_profiles.end())
+        return false;
+    if (ProfileName(m_selectedProfile.c_str()) == name)
+        return true;
+    const std::string previous = m_selectedProfile;
+    theProfileSystem->SaveProfile();
+    // The listed spelling names the file: storage names keep their case.
+    m_selectedProfile = Plain(*listed);
+    if (!theProfileSystem->LoadProfile()) {
+        ReturnToProfile(previous);
+        return false;
+    }
+    WriteAvailableProfilesFile();
+    return true;
+}
+
+bool ProfileManager::RemoveSelectedProfile(bool deleteFile)
+{
+    if (m_selectedProfile.empty())
+        return false;
+    const auto listed = Find(ProfileName(m_selectedProfile.c_str()));
+    if (listed != m_profiles.end())
+        m_profiles.erase(listed);
+    if (deleteFile)
+        theFileSystem->RemoveFile(GetPathToProfile(ProfileName(m_selectedProfile.c_str())));
+    else
+        theProfileSystem->SaveProfile();
+    m_selectedProfile.clear();
+    if (!m_profiles.empty())
+        SelectProfile(ProfileName(m_profiles.front()));
+    WriteAvailableProfilesFile();
+    return true;
+}
+
+bool ProfileManager::RemoveProfile(const ProfileName& name, bool deleteFile)
+{
+    if (!m_selectedProfile.empty() && ProfileName(m_selectedProfile.c_str()) == name)
+        return RemoveSelectedProfile(deleteFile);
+    const auto listed = Find(name);
+    if (listed == m_profiles.end())
+        return false;
+    const ProfileName removed = *listed;
+    m_profiles.erase(listed);
+    WriteAvailableProfilesFile();
+    if (deleteFile)
+        theFileSystem->RemoveFile(GetPathToProfile(removed));
+    return true;
+}

@@ -1,0 +1,212 @@
+#include "ProfileTestSupport.h"
+
+#include "profiles/ProfileChunk.h"
+#include "profiles/ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProfileTestSupport;
+
+namespace
+{
+using ProfileSystemTest = ProfileTest;
+
+constexpr const char* PLAYER1_LIST = "Player1\nPlayer1\n";
+
+TEST_F(ProfileSystemTest, WritesEveryChunkInRequestOrderWithItsSizePatched)
+{
+    Start();
+    g_alpha->m_text = "abc";
+    g_beta->m_text = "";
+    EXPECT_TRUE(theProfileSystem->WriteProfile("Player1"));
+    EXPECT_EQ(Saved("Player1.prf"), Big32(1) + Record("Alpha", 1, Big32(3) + "abc") + Record("Beta", 2, ""));
+    EXPECT_EQ(Saved("Player1.prf").size(), 4u + 4 + 5 + 8 + 7 + 4 + 4 + 8);
+
+    EXPECT_FALSE(theProfileSystem->WriteProfile(""));
+    EXPECT_EQ(ProfileSystem::GetProfileFileName("Player1"), "Player1.prf");
+}
+
+TEST_F(ProfileSystemTest, StartUpRequestsInitializeAndReadTheSelectedProfile)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", File("first", "second"));
+    Start();
+    RequestChunks();
+    EXPECT_EQ(g_alpha->m_text, "first");
+    EXPECT_EQ(g_beta->m_text, "second");
+
+    // A request once loading is over finds the file closed.
+    FinishLoading();
+    FileTestSupport::LogCapture log;
+    g_alpha->LoadProfileData();
+    EXPECT_NE(log.Take().find("Subsystem 'Alpha' asked for profile chunk (current profile is 'Player1'), but the "
+                              "file is not open for reading."),
+              std::string::npos);
+}
+
+TEST_F(ProfileSystemTest, AFileOfAnotherVersionLoadsNothing)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", Big32(2) + Record("Alpha", 1, Text("first")));
+    FileTestSupport::LogCapture log;
+    Start();
+    RequestChunks();
+    EXPECT_NE(log.Take().find("Tried to read profile 'Player1' which is version '2', current version is '1'."),
+              std::string::npos);
+    EXPECT_EQ(g_alpha->m_text, "default");
+    EXPECT_EQ(g_alpha->m_reads, 0);
+    FinishLoading();
+    EXPECT_FALSE(theProfileSystem->LoadProfile());
+}
+
+TEST_F(ProfileSystemTest, AChunkOfAnotherVersionIsSkipped)
+{
+    for (const uint32_t version : {1u, 3u}) {
+        SCOPED_TRACE(version);
+        Put("Profiles.dat", PLAYER1_LIST);
+        Put("Player1.prf", Big32(1) + Record("Alpha", 1, Text("first")) + Record("Beta", version, Text("second")));
+        FileTestSupport::LogCapture log;
+        Start();
+        RequestChunks();
+        EXPECT_NE(log.Take().find("Profile 'Player1' had old version of profile data for subsystem profile chunk "
+                                  "'Beta', skipping read."),
+                  std::string::npos);
+        EXPECT_EQ(g_alpha->m_text, "first");
+        EXPECT_EQ(g_beta->m_text, "default");
+        FinishLoading();
+        theProfileSystem->PrepareForShutdown();
+        theProfileSystem.DoDestroy();
+    }
+}
+
+TEST_F(ProfileSystemTest, ARecordNobodyReadsIsNamedAndDroppedByTheNextSave)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", Big32(1) + Record("Alpha", 1, Text("first")) + Record("Legacy", 7, "old") +
+                           Record("Beta", 2, Text("second")));
+    Start();
+    RequestChunks();
+    FileTestSupport::LogCapture log;
+    FinishLoading();
+    EXPECT_NE(log.Take().find("Chunk data found for subsystem 'Legacy' which was not read."), std::string::npos);
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_EQ(Saved("Player1.prf"), File("first", "second"));
+}
+
+struct DamageCase
+{
+    const char* name;
+    std::string bytes;
+    const char* line;
+    const char* alpha;
+    const char* beta;
+};
+
+class ProfileDamageTest : public ProfileTest, public testing::WithParamInterface<DamageCase>
+{
+};
+
+const std::string ALPHA = Big32(1) + Record("Alpha", 1, Text("first"));
+const std::string BETA = Record("Beta", 2, Text("second"));
+
+TEST_P(ProfileDamageTest, TheRecordsBeforeTheDamageAreReadAndTheFileStays)
+{
+    const DamageCase& c = GetParam();
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", c.bytes);
+    FileTestSupport::LogCapture log;
+    StartAndLoad();
+    EXPECT_NE(log.Take().find(c.line), std::string::npos) << c.line;
+    EXPECT_EQ(g_alpha->m_text, c.alpha);
+    EXPECT_EQ(g_beta->m_text, c.beta);
+    theProfileSystem->PrepareForShutdown();
+    EXPECT_EQ(Saved("Player1.prf"), c.bytes);
+    EXPECT_EQ(Saved("Profiles.dat"), PLAYER1_LIST);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ProfileDamageTest,
+    testing::Values(
+        DamageCase{"CutInAName", ALPHA + Big32(4) + "Be",
+                   "Profile 'Player1' is damaged at byte 30: a chunk name runs past the end of the file", "first",
+                   "default"},
+        DamageCase{"CutInANameLength", ALPHA + std::string("\0\0", 2),
+                   "Profile 'Player1' is damaged at byte 30: a chunk name's length is cut short", "first", "default"},
+        DamageCase{"CutInASize", ALPHA + BETA.substr(0, 14),
+                   "Profile 'Player1' is damaged at byte 30: the version or size of chunk 'Beta' is cut short",
+                   "first", "default"},
+        DamageCase{"CutInAPayload", ALPHA + BETA.substr(0, BETA.size() - 1),
+                   "Profile 'Player1' is damaged at byte 30: the data of chunk 'Beta' runs past the end of the file",
+                   "first", "default"},
+        DamageCase{"HugeNameLength", ALPHA + Big32(0xFFFFFFFF) + "Beta",
+                   "Profile 'Player1' is damaged at byte 30: a chunk name runs past the end of the file", "first",
+                   "default"},
+        DamageCase{"HugeSize", ALPHA + Big32(4) + "Beta" + Big32(2) + Big32(0xFFFFFFFF) + Text("second"),
+                   "Profile 'Player1' is damaged at byte 30: the data of chunk 'Beta' runs past the end of the file",
+                   "first", "default"},
+        DamageCase{"EmptyName", ALPHA + Big32(0) + BETA,
+                   "Profile 'Player1' is damaged at byte 30: a chunk has an empty name", "first", "default"},
+        DamageCase{"ChunkReadsPastItsRecord",
+                   Big32(1) + Record("Alpha", 1, Big32(9) + "first") + Record("Beta", 2, Text("second")),
+                   "Profile 'Player1' is damaged at byte 21: chunk 'Alpha' reads past its record", "default",
+                   "second"},
+        DamageCase{"CutInTheVersion", std::string("\0\0", 2),
+                   "Profile 'Player1' is damaged at byte 0: the file version is cut short", "default", "default"}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileSystemTest, ADuplicateRecordIsReportedAndTheFirstRead)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", ALPHA + Record("Alpha", 1, Text("again")) + BETA);
+    FileTestSupport::LogCapture log;
+    StartAndLoad();
+    EXPECT_NE(log.Take().find("Duplicate profile chunk data for subsystem 'Alpha' in profile 'Player1'"),
+              std::string::npos);
+    EXPECT_EQ(g_alpha->m_text, "first");
+    EXPECT_EQ(g_beta->m_text, "second");
+}
+
+TEST_F(ProfileSystemTest, AFailedSaveReportsFalseAndKeepsTheOldFileWhole)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    const std::string old = File("first", "second");
+    Put("Player1.prf", old);
+    StartAndLoad();
+
+    // The rename that ends the safe write fails.
+    g_alpha->m_text = "changed";
+    HostNAND::Get().FailNextRename();
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    EXPECT_EQ(Saved("Player1.prf"), old);
+
+    // A chunk that throws: nothing reaches storage.
+    g_beta->m_text = "throw";
+    FileTestSupport::LogCapture log;
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    EXPECT_NE(log.Take().find("Profile 'Player1' was not saved: the text cannot be written"), std::string::npos);
+    EXPECT_EQ(Saved("Player1.prf"), old);
+
+    g_beta->m_text = "fine";
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_EQ(Saved("Player1.prf"), File("changed", "fine"));
+}
+
+TEST_F(ProfileSystemTest, TheRequestHandlerEndsWithTheSystem)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", File("first", "second"));
+    Start();
+    theProfileSystem->PrepareForShutdown();
+    theProfileSystem->Shutdown();
+    theProfileSystem.DoDestroy();
+    RequestChunks();
+    EXPECT_EQ(g_alpha->m_text, "constructed");
+}
+
+TEST(ProfileChunk, CastSubsystemGivesTheSameObject)
+{
+    TextData data;
+    SubsystemImplementation& base = data;
+    EXPECT_EQ(&ProfileChunk::CastSubsystem<TextData>(base), &data);
+}
+}
