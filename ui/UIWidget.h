@@ -77,6 +77,7 @@ public:
     void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
     void UpdateStyleAnimations(double seconds);
     const UIWidgetStyleInstance* GetStyleInstance() const { return m_styleInstance.get(); }
+    AnimInstance* GetAnimInstance() const { return m_animInstance; }
 
     bool IsHidden() const;
     // Runs the widget's "hide" or "show" action on every call.

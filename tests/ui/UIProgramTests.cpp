@@ -105,3 +105,20 @@ TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_style_gallery", Frame(300)));
 }
 }
+
+namespace
+{
+TEST_F(UIProgramTest, TheInputBoxTakesTypedTextAndBackWithABlinkingCursor)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
+                               "3.2 text PushDialog InputBox\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "4.0 text hello\n"
+                               "4.3 key press 27\n4.35 key release 27\n" // Back
+                               "6.0 close\n",
+                               "300", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_input_box", Frame(300)));
+}
+}
