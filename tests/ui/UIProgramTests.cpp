@@ -53,14 +53,14 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
 {
     const ProgramRun run = Run("2.0 press A\n2.1 release A\n"      // anywhere on the title
                                "4.0 key press 66\n4.1 key release 66\n" // F1
-                               "5.0 pointer 0 0.24\n"                   // over Credits
+                               "5.0 pointer 0 0.31\n"                   // over Credits
                                "6.0 press A\n6.1 release A\n"
                                "8.0 key press 66\n8.1 key release 66\n"
                                "8.4 pointer off\n8.5 key press 14\n8.6 key release 14\n" // Esc
                                "10.0 press Plus\n10.1 release Plus\n10.5 press Minus\n10.6 release Minus\n"
                                "11.0 press Down\n11.1 release Down\n11.5 press Down\n11.6 release Down\n"
                                "12.0 press Up\n12.1 release Up\n"
-                               "13.0 pointer 0 0.415\n13.5 press A\n13.6 release A\n" // Quit
+                               "13.0 pointer 0 0.465\n13.5 press A\n13.6 release A\n" // Quit
                                "30.0 close\n",
                                "110,290,310,690,720,900", "-bind F1 ShowScreenStack");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -82,7 +82,7 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
     ASSERT_EQ(before.size(), over.size());
     ASSERT_EQ(width, 640);
     size_t changedInsideButton = 0;
-    for (int y = 284; y < 312; ++y)
+    for (int y = 300; y < 328; ++y)
         for (int x = 230; x < 300; ++x)
             changedInsideButton += before[(y * width + x) * 3] != over[(y * width + x) * 3];
     EXPECT_GT(changedInsideButton, 100u);
