@@ -1,4 +1,5 @@
 #include "tests/animation/EffectTestSupport.h"
+#include "tests/input/InputTestSupport.h"
 #include "tests/ui/UITestSupport.h"
 
 #include "files/SyntaxErrorException.h"
@@ -566,5 +567,112 @@ TEST_F(WidgetDrawTest, ScrollingTextIsClippedToItsBoxInWholePixels)
     EXPECT_EQ(renderer.scissors[1].first, IntVector2(0, 0));
     EXPECT_EQ(renderer.scissors[2].first, IntVector2(10, 20));
     EXPECT_EQ(renderer.scissors[2].second, IntVector2(100, 50));
+}
+}
+
+namespace
+{
+// A pointer the test moves, behind the input system's holder.
+class PointerTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        m_device = new InputTestSupport::ScriptedDevice;
+        m_system.Add(m_device);
+        m_device->SetInputChannelSupportFor(MouseX);
+        m_device->SetInputChannelSupportFor(MouseY);
+        InputTestSupport::InputHolderAccess::Install(&m_system);
+        theInputSystem.StartupComplete();
+        ASSERT_TRUE(theInputSystem.IsReady());
+    }
+
+    void TearDown() override
+    {
+        InputTestSupport::InputHolderAccess::Install(nullptr);
+        WidgetTest::TearDown();
+    }
+
+    void PointAt(int x, int y)
+    {
+        m_device->SetInputChannelValue(MouseX, x);
+        m_device->SetInputChannelValue(MouseY, y);
+    }
+
+    InputTestSupport::TestInputSystem m_system;
+    InputTestSupport::ScriptedDevice* m_device = nullptr;
+};
+
+TEST_F(PointerTest, AStandardSliderDragsWithinItsThumbLengthOnlyWhileFocused)
+{
+    WriteTexture("ui/thumb", 20, 10);
+    LoadStyles("WidgetStyle Bar { Normal { Thumb texture ui/thumb } }");
+    const auto screen = ParseScreen("screen S { widget Slider B { mins 100 50 size 200 30 style \"Bar\" "
+                                    "eventOnChange Moved } }");
+    UISlider& slider = *static_cast<UISlider*>(screen->GetWidgetByName("B"));
+    slider.Update();
+    Values moved("Moved");
+    slider.SetPercentage(0.5f);
+    PointAt(110, 60);
+    EXPECT_TRUE(slider.ProcessInputEvent(Press(MouseButtonLeft)));
+    EXPECT_EQ(slider.GetPosition(), 0);
+    EXPECT_TRUE(slider.IsDragging());
+    PointAt(290, 60);
+    slider.Update();
+    EXPECT_EQ(slider.GetPosition(), 0);
+    slider.SetFocus(true);
+    PointAt(291, 61);
+    slider.Update();
+    EXPECT_EQ(slider.GetPosition(), UISlider::NUM_STEPS);
+    EXPECT_TRUE(slider.ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0)));
+    PointAt(200, 60);
+    slider.Update();
+    EXPECT_EQ(slider.GetPosition(), UISlider::NUM_STEPS);
+    EXPECT_EQ(moved.values, (std::vector<float>{50.0f * 65534 / 65535, 0.0f, 100.0f}));
+    PointAt(99, 60);
+    EXPECT_FALSE(slider.ProcessInputEvent(Press(MouseButtonLeft)));
+}
+
+TEST_F(PointerTest, AReleaseOverARowSelectsItAndTheSelectedRowUnderThePointerLights)
+{
+    WriteTexture("ui/row", 8, 8);
+    LoadStyles("WidgetStyle Rows { Normal { Font \"Unit\" TextSize 16 }\n"
+               "  Selected : Normal { ListboxSelectionBackground texture ui/row } }");
+    const auto screen = ParseScreen("screen S { widget ListBox L { size 100 72 style \"Rows\" EventToPopulateFrom Fill "
+                                    "EventToFireOnSelection Chosen } }");
+    UIListBox& list = *static_cast<UIListBox*>(screen->GetWidgetByName("L"));
+    UIListBox::StringPairList pairs = {{"a", LocalizedString("A")}, {"b", LocalizedString("B")}};
+    list.SetStringPairList(pairs);
+    std::vector<std::string> reports;
+    EventConnection chosen = theEventSystem->Register("Chosen", [&reports](const NamedParams& params) {
+        std::string key;
+        params.GetParam("String", &key);
+        reports.push_back(key);
+    });
+    PointAt(10, 30);
+    EXPECT_FALSE(list.ProcessInputEvent(Press(MouseButtonLeft)));
+    EXPECT_FALSE(list.ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0)));
+    EXPECT_FALSE(list.ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0)));
+    PointAt(10, 60);
+    list.ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0));
+    PointAt(90, 30);
+    list.ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0));
+    EXPECT_EQ(reports, (std::vector<std::string>{"b", "b"}));
+    chosen.Disconnect();
+
+    // The selected second row is the last drawn: under the pointer it is
+    // lit, or pressed while the button is held, and never shows as selected.
+    const auto lastRowState = [&list]() {
+        RecordingScope scope;
+        list.Draw(UI_WIDGET_STATE_NORMAL);
+        return list.GetStyleInstance()->GetWidgetState();
+    };
+    PointAt(10, 30);
+    EXPECT_EQ(lastRowState(), UI_WIDGET_STATE_HIGHLIGHTED);
+    list.ProcessInputEvent(Press(MouseButtonLeft));
+    EXPECT_EQ(lastRowState(), UI_WIDGET_STATE_DEPRESSED);
+    PointAt(10, 5);
+    EXPECT_EQ(lastRowState(), UI_WIDGET_STATE_SELECTED);
 }
 }
