@@ -1,5 +1,6 @@
 #include "ui/UITextBox.h"
 
+#include "core/Clock.h"
 #include "core/EventSystem.h"
 #include "core/FactoryRegistrator.h"
 #include "core/NamedParams.h"

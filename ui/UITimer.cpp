@@ -1,6 +1,7 @@
 #include "ui/UITimer.h"
 
 #include "console/CommandSubsystem.h"
+#include "core/Clock.h"
 #include "core/FactoryRegistrator.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
