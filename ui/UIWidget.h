@@ -77,12 +77,14 @@ public:
     void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
     void UpdateStyleAnimations(double seconds);
     const UIWidgetStyleInstance* GetStyleInstance() const { return m_styleInstance.get(); }
+    AnimInstance* GetAnimInstance() const { return m_animInstance; }
 
     bool IsHidden() const;
     // Runs the widget's "hide" or "show" action on every call.
     void Hide(bool hide);
     void Show() { Hide(false); }
     bool IsDisabled() const { return m_isDisabled; }
+    void SetDisabled(bool disabled) { m_isDisabled = disabled; }
     // Set by the screen while the widget is its selected widget.
     void SetFocus(bool hasFocus) { m_hasFocus = hasFocus; }
     bool HasFocus() const { return m_hasFocus; }
@@ -161,6 +163,8 @@ public:
     static constexpr float TEXT_FONT_SIZE = 16.0f;
 
 protected:
+    // Drawing sets the live copy's state, so even a const widget hands it out.
+    UIWidgetStyleInstance* GetMutableStyleInstance() const { return m_styleInstance.get(); }
     void DrawBackground(UIWidgetState state) const;
     void DrawTexture(const Texture& texture) const;
     // The style's sides scaled to the box and its corners; in the UI's edit

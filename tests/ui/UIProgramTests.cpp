@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,10 +28,12 @@ protected:
 
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options)
+    // environment: further variables, "NAME='value' " each.
+    ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options,
+                   const std::string& environment = "")
     {
         std::ofstream(m_folder / "script.txt") << script;
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+        return RunShellCommand(environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
                                (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
                                (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
                                (m_folder / "frames").string() + ":" + frames + "' timeout 120 '" QUIL_ZAREL3_PATH
@@ -53,14 +57,14 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
 {
     const ProgramRun run = Run("2.0 press A\n2.1 release A\n"      // anywhere on the title
                                "4.0 key press 66\n4.1 key release 66\n" // F1
-                               "5.0 pointer 0 0.24\n"                   // over Credits
+                               "5.0 pointer 0 0.31\n"                   // over Credits
                                "6.0 press A\n6.1 release A\n"
                                "8.0 key press 66\n8.1 key release 66\n"
                                "8.4 pointer off\n8.5 key press 14\n8.6 key release 14\n" // Esc
                                "10.0 press Plus\n10.1 release Plus\n10.5 press Minus\n10.6 release Minus\n"
                                "11.0 press Down\n11.1 release Down\n11.5 press Down\n11.6 release Down\n"
                                "12.0 press Up\n12.1 release Up\n"
-                               "13.0 pointer 0 0.415\n13.5 press A\n13.6 release A\n" // Quit
+                               "13.0 pointer 0 0.465\n13.5 press A\n13.6 release A\n" // Quit
                                "30.0 close\n",
                                "110,290,310,690,720,900", "-bind F1 ShowScreenStack");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -82,7 +86,7 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
     ASSERT_EQ(before.size(), over.size());
     ASSERT_EQ(width, 640);
     size_t changedInsideButton = 0;
-    for (int y = 284; y < 312; ++y)
+    for (int y = 300; y < 328; ++y)
         for (int x = 230; x < 300; ++x)
             changedInsideButton += before[(y * width + x) * 3] != over[(y * width + x) * 3];
     EXPECT_GT(changedInsideButton, 100u);
@@ -103,5 +107,82 @@ TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("unkown"), std::string::npos) << run.output;
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_style_gallery", Frame(300)));
+}
+}
+
+namespace
+{
+TEST_F(UIProgramTest, TheInputBoxTakesTypedTextAndBackWithABlinkingCursor)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
+                               "3.2 text PushDialog InputBox\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "4.0 text hello\n"
+                               "4.3 key press 27\n4.35 key release 27\n" // Back
+                               "6.0 close\n",
+                               "300", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_input_box", Frame(300)));
+}
+}
+
+namespace
+{
+// The root mean square of the captured samples from one second to another.
+double CapturedLevel(const std::string& path, double from, double to)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t first = 44 + static_cast<size_t>(from * 48000) * 4;
+    const size_t last = 44 + static_cast<size_t>(to * 48000) * 4;
+    if (wav.size() < last)
+        return -1.0;
+    double sum = 0.0;
+    for (size_t at = first; at < last; at += 2) {
+        const int16_t sample = static_cast<int16_t>(static_cast<unsigned char>(wav[at]) |
+                                                    (static_cast<unsigned char>(wav[at + 1]) << 8));
+        sum += double(sample) * sample;
+    }
+    return std::sqrt(sum / ((last - first) / 2));
+}
+
+// A at the middle of the music slider's track halves the music.
+TEST_F(UIProgramTest, TheOptionsMusicSliderSetsTheMusicLevel)
+{
+    const std::string menuToOptions = "2.0 press A\n2.1 release A\n"
+                                      "4.0 pointer 0 0.175\n4.5 press A\n4.6 release A\n"; // Options
+    const std::string capture = (m_folder / "capture.wav").string();
+    const std::string options = "-bind F1 ShowScreenStack";
+    const std::string environment = "QUIL_AUDIO_CAPTURE='" + capture + "' ";
+    const ProgramRun untouched = Run(menuToOptions + "10.0 close\n", "", options, environment);
+    ASSERT_EQ(untouched.status, 0) << untouched.output;
+    const double full = CapturedLevel(capture, 8.0, 9.5);
+    const ProgramRun run = Run(menuToOptions + "7.0 pointer 0 0.115\n7.5 press A\n7.6 release A\n" // music
+                                               "7.8 key press 66\n7.9 key release 66\n10.0 close\n",
+                               "", options, environment);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(">>>Options"), std::string::npos) << run.output;
+    const double halved = CapturedLevel(capture, 8.0, 9.5);
+    ASSERT_GT(full, 100.0);
+    EXPECT_NEAR(halved / full, 0.5, 0.05);
+}
+}
+
+namespace
+{
+TEST_F(UIProgramTest, TheCreditsRollUpAndReturnToTheMenuByThemselves)
+{
+    const ProgramRun run = Run("2.0 press A\n2.1 release A\n"
+                               "4.0 pointer 0 0.31\n4.5 press A\n4.6 release A\n" // Credits
+                               "4.8 pointer off\n"
+                               "6.0 key press 66\n6.1 key release 66\n"
+                               "24.0 key press 66\n24.1 key release 66\n"
+                               "25.0 close\n",
+                               "", "-bind F1 ShowScreenStack");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t credits = run.output.find(">>>Credits");
+    ASSERT_NE(credits, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(">>>MainMenu", credits), std::string::npos) << run.output;
 }
 }

@@ -1,5 +1,8 @@
 #include "tests/ui/UITestSupport.h"
 
+#include "animation/AnimInstance.h"
+#include "files/LocalizedStringTable.h"
+#include "input/InputEvent.h"
 #include "ui/UIWidget.h"
 
 #include <gtest/gtest.h>
@@ -227,5 +230,118 @@ TEST_F(WidgetTest, AStyledWidgetDrawsItsBackgroundAndFittedCapsAndNeverFills)
     EXPECT_TRUE(scope.renderer.rects.empty());
     EXPECT_TRUE(scope.renderer.fills.empty());
     EXPECT_EQ(scope.renderer.outlines.back().colour, Rgba::LIGHTGREY);
+}
+}
+
+namespace
+{
+TEST_F(WidgetTest, OnlySelectingInputOnASelectableWidgetRunsEnter)
+{
+    const auto screen = ParseScreen("screen S {\n"
+                                    "  widget Button Acting { onaction enter \"go\" }\n"
+                                    "  widget Button Bare { onaction other \"x\" }\n"
+                                    "  widget Button Hidden { onaction enter \"go\" hidden EventToExecuteActionOn Run }\n"
+                                    "  widget Button Off { onaction enter \"go\" disabled }\n"
+                                    "}");
+    struct Case
+    {
+        InputEvent::Type type;
+        int code;
+        bool runs;
+    };
+    const Case cases[] = {
+        {InputEvent::RELEASED, 5, true},   {InputEvent::PRESSED, 5, false},  {InputEvent::PRESSED, 41, true},
+        {InputEvent::RELEASED, 41, false}, {InputEvent::PRESSED, 64, true},  {InputEvent::PRESSED, 126, true},
+        {InputEvent::REPEATED, 41, false}, {InputEvent::CHARACTER, 41, false}, {InputEvent::PRESSED, 27, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"Acting", "Bare", "Hidden", "Off"}) {
+            FiredCommands fired;
+            const bool expected = c.runs && std::string(name) == "Acting";
+            EXPECT_EQ(screen->GetWidgetByName(name)->ProcessInputEvent(InputEvent(c.type, c.code, 0)), expected)
+                << name << " " << c.type << " " << c.code;
+            EXPECT_EQ(fired.commands.size(), expected ? 1u : 0u);
+        }
+    }
+    EXPECT_TRUE(screen->GetWidgetByName("Bare")->IsSelectable());
+    FiredCommands fired;
+    theEventSystem->Fire("Run", nullptr);
+    EXPECT_EQ(fired.commands, (std::vector<std::string>{"go"}));
+}
+
+TEST_F(WidgetTest, ActionsMergeByTriggerInAttributeOrder)
+{
+    LoadStyles("WidgetStyle Btn { Normal { Action enter \"B\" } }");
+    const auto screen = ParseScreen("screen S {\n"
+                                    "  widget Button Cases { onaction ENTER \"A\" onaction enter \"B\" }\n"
+                                    "  widget Button First { onaction enter \"A\" style \"Btn\" }\n"
+                                    "}");
+    ASSERT_EQ(screen->GetWidgetByName("Cases")->GetActions().size(), 1u);
+    EXPECT_EQ(screen->GetWidgetByName("Cases")->GetActions()[0].GetCommand(), "A; B");
+    UIWidget& first = *screen->GetWidgetByName("First");
+    EXPECT_EQ(first.GetActions()[0].GetCommand(), "A; B");
+    first.ClearActions();
+    ASSERT_EQ(first.GetActions().size(), 1u);
+    EXPECT_EQ(first.GetActions()[0].GetCommand(), "B");
+}
+
+TEST_F(WidgetTest, TheTextHookTakesOnlyItsTypesAndAResetPutsBackTheDefinedLook)
+{
+    // The program's table is made on first use: start from this test's file.
+    delete LocalizedStringTable::s_localeStringTable;
+    LocalizedStringTable::s_localeStringTable = nullptr;
+    m_data.Write("locale/strings/English.txt", "#GREETING \"Hello\"\n");
+    const auto screen = ParseScreen("screen S { widget Label W { mins 3 4 text \"start\" fontSizeScale 0.5\n"
+                                    "  EventToPopulateFrom Fill EventToSetMinsFrom Move } }");
+    UIWidget& widget = *screen->GetWidgetByName("W");
+    NamedParams number;
+    number.SetParam<int>("Text", 7);
+    theEventSystem->Fire("Fill", &number);
+    EXPECT_EQ(widget.GetText(), UnicodeString("start"));
+    NamedParams both;
+    both.SetParam<std::string>("Text", "#GREETING");
+    both.SetParam<std::string>("Params", "other");
+    theEventSystem->Fire("Fill", &both);
+    EXPECT_EQ(widget.GetText(), UnicodeString("Hello"));
+    number.SetParam<std::string>("Params", "from params");
+    theEventSystem->Fire("Fill", &number);
+    EXPECT_EQ(widget.GetText(), UnicodeString("from params"));
+
+    NamedParams place;
+    place.SetParam<Vector2>("Mins", Vector2(5, 6));
+    theEventSystem->Fire("Move", &place);
+    widget.SetColor(Rgba(1, 2, 3, 4));
+    widget.SetSize(Vector2(9, 9));
+    EXPECT_EQ(widget.GetFontSizeScale(), 0.5f);
+    widget.ResetToDefaults();
+    EXPECT_EQ(widget.GetMins(), Vector2(5, 6));
+    EXPECT_EQ(widget.GetColor(), Rgba::WHITE);
+    EXPECT_EQ(widget.GetFontSizeScale(), 1.0f);
+    EXPECT_EQ(widget.GetSize(), Vector2(9, 9));
+    EXPECT_EQ(widget.GetText(), UnicodeString("from params"));
+    delete LocalizedStringTable::s_localeStringTable;
+    LocalizedStringTable::s_localeStringTable = nullptr;
+}
+
+TEST_F(WidgetTest, ARestartReplaysOnlyAFinishedAnimation)
+{
+    WriteTexture("anim/f1", 2, 2);
+    WriteTexture("anim/f2", 2, 2);
+    AnimSequence::Info info;
+    info.m_name = "Blink";
+    info.m_files = {{QuilPath("GameDataPath", "anim/f1"), false}, {QuilPath("GameDataPath", "anim/f2"), false}};
+    info.m_playbackRate = 1.0f;
+    info.m_isLooping = false;
+    ASSERT_TRUE(theAnimSystem->AddAnimSequence(info));
+    const auto screen = ParseScreen("screen S { widget Label W { anim \"Blink\" EventToRestartAnim Again } }");
+    AnimInstance& instance = *screen->GetWidgetByName("W")->GetAnimInstance();
+    instance.SetTime(0.5);
+    theEventSystem->Fire("Again", nullptr);
+    EXPECT_EQ(instance.GetTime(), 0.5);
+    instance.SetTime(5.0);
+    instance.Stop();
+    theEventSystem->Fire("Again", nullptr);
+    EXPECT_EQ(instance.GetTime(), 0.0);
+    EXPECT_TRUE(instance.IsPlaying());
 }
 }

@@ -5,7 +5,9 @@
 // - a panel frame cut in nine 16 x 16 pieces around a sandstone tile that
 //   repeats, for frames drawn at the pieces' own pixel size;
 // - the dusk-over-the-dunes backdrop the menus sit on, and the sun emblem
-//   of the title.
+//   of the title;
+// - a slider's dark groove, the gold fill that runs along it and its thumb,
+//   plain and lit, and the glow behind a list's chosen row.
 #include "tools/artmaker/ArtCanvas.h"
 #include "tools/artmaker/ArtFamily.h"
 #include "tools/artmaker/ArtOutput.h"
@@ -174,6 +176,44 @@ void DrawEmblem(ArtOutput& output)
     output.WriteTexture("gfx/ui/emblem", emblem);
 }
 
+// The groove and the fill are whole bars: a slider stretches the groove and
+// shows the fill's left part up to the thumb.
+void DrawSlider(ArtOutput& output)
+{
+    constexpr int length = 256, height = 24;
+    ArtCanvas groove(length, height);
+    groove.Fill(ArtShapes::RoundedRect(1, 5, length - 2, height - 10, 7), ArtColour::Hex(0x2A1806));
+    groove.FillVertical(ArtShapes::RoundedRect(3, 7, length - 6, height - 14, 5), 7, height - 7,
+                        ArtColour::Hex(0x140A02), ArtColour::Hex(0x3E2810));
+    output.WriteTexture("gfx/ui/slider_track", groove);
+
+    ArtCanvas fill(length, height);
+    fill.FillVertical(ArtShapes::RoundedRect(3, 7, length - 6, height - 14, 5), 7, height - 7,
+                      ArtColour::Hex(0xFFE090), ArtColour::Hex(0xC07A20));
+    fill.FillVertical(ArtShapes::RoundedRect(6, 8, length - 12, 4, 2), 8, 12, ArtColour::Grey(1.0, 0.5),
+                      ArtColour::Grey(1.0, 0.0));
+    output.WriteTexture("gfx/ui/slider_fill", fill);
+
+    const struct
+    {
+        const char* name;
+        uint32_t colour;
+    } thumbs[] = {{"gfx/ui/slider_thumb", 0xE8B040}, {"gfx/ui/slider_thumb_lit", 0xFFD870}};
+    for (const auto& look : thumbs) {
+        ArtCanvas thumb(24, 32);
+        thumb.SoftShadow(ArtShapes::Circle(12, 16, 10), 1, 2, 2, ArtColour::Grey(0.0, 0.5));
+        thumb.Fill(ArtShapes::Circle(12, 16, 11), ArtColour::Hex(0x4A2C0C));
+        thumb.Sphere(12, 16, 9.5, ArtColour::Hex(look.colour));
+        output.WriteTexture(look.name, thumb);
+    }
+
+    ArtCanvas selection(64, 32);
+    selection.FillVertical(ArtShapes::RoundedRect(1, 1, 62, 30, 8), 1, 31, ArtColour::Hex(0xFFD070, 0.55),
+                           ArtColour::Hex(0xB07A22, 0.55));
+    selection.Stroke(ArtShapes::RoundedRect(1.5, 1.5, 61, 29, 8), 1.0, ArtColour::Hex(0xFFF0B8, 0.8));
+    output.WriteTexture("gfx/ui/list_selection", selection);
+}
+
 void DrawUI(ArtOutput& output)
 {
     const ButtonLook looks[] = {
@@ -187,7 +227,8 @@ void DrawUI(ArtOutput& output)
     DrawPanel(output);
     DrawBackdrop(output);
     DrawEmblem(output);
+    DrawSlider(output);
 }
 
-const ArtFamily g_ui("ui", "the menus' buttons, panel, backdrop and title emblem", DrawUI);
+const ArtFamily g_ui("ui", "the menus' buttons, panel, backdrop, title emblem, slider and list pieces", DrawUI);
 }
