@@ -7,6 +7,7 @@
 #include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
 #include "files/QuilFileText.h"
+#include "files/RelativeName.h"
 #include "graphics/ImageDataLoadSave.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
@@ -28,24 +29,6 @@ const QuilPath TextureManager::UNKNOWN_TEXTURE_PATH;
 namespace
 {
 constexpr const char* TEXTURE_MANAGER_SOURCE = "TextureManager";
-
-// The dump's name comes from the console: it must stay inside "Logs".
-bool IsSafeDumpFileName(const std::string& name)
-{
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = name.find_first_of("/\\", start);
-        const std::size_t length = (end == std::string::npos ? name.size() : end) - start;
-        if (name.compare(start, length, "..") == 0)
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
-}
 } // namespace
 
 TextureManager::TextureManager()
@@ -225,7 +208,8 @@ void TextureManager::ForceReloadTextures()
 void TextureManager::DumpTextureMemoryToFile(const std::string& fileName)
 {
     const std::string name = fileName.empty() ? std::string(DEFAULT_DUMP_FILE_NAME) : fileName;
-    if (!IsSafeDumpFileName(name)) {
+    // The dump's name comes from the console: it must stay inside "Logs".
+    if (!IsConfinedRelativeName(name)) {
         theLog->Printf(Rgba::RED,
                        "Texture memory dump file '%s' refused: give a name relative to the logs folder, without "
                        "'..' or a drive.\n",

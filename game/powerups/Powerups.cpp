@@ -1,5 +1,6 @@
 #include "game/powerups/Powerups.h"
 
+#include "core/StringUtils.h"
 #include "game/flow/TheGame.h"
 
 template <>
@@ -13,4 +14,20 @@ Subsystem<Powerups> thePowerups("Powerups", UPDATE_QUEUE_SERVICES);
 void Powerups::ThreadedLoadAfterStartup()
 {
     LoadProfileData();
+}
+
+std::vector<std::string> Powerups::BuildListOfMatchingPowerupsFromPartialName(const std::string& partialName) const
+{
+    std::vector<std::string> matches;
+    if (partialName.find(' ') != std::string::npos)
+        return matches;
+    for (const std::string& name : m_typeNames)
+        if (name.size() >= partialName.size() && stricmp(name.substr(0, partialName.size()), partialName) == 0)
+            matches.push_back(name);
+    return matches;
+}
+
+GameObjectCollideable* Powerups::SpawnSpecificPowerupCatchable(const std::string&, Scene&, const Vector2&)
+{
+    return nullptr;
 }

@@ -2,6 +2,13 @@
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
+#include <string>
+#include <vector>
+
+class GameObjectCollideable;
+class Scene;
+class Vector2;
+
 // The power-up registry.
 class Powerups : public SubsystemImplementation
 {
@@ -10,6 +17,17 @@ public:
     void ThreadedLoadAfterStartup() override;
     void Shutdown() override {}
     void Update() override {}
+
+    // The registered power-up type names that begin with the text, compared
+    // without regard to case; none when the text holds a space.
+    std::vector<std::string> BuildListOfMatchingPowerupsFromPartialName(const std::string& partialName) const;
+    // A new falling power-up of that name at the position, or null when no
+    // registered power-up has that name. No types are registered yet.
+    GameObjectCollideable* SpawnSpecificPowerupCatchable(const std::string& name, Scene& scene,
+                                                         const Vector2& position);
+
+private:
+    std::vector<std::string> m_typeNames;
 };
 
 extern Subsystem<Powerups> thePowerups;

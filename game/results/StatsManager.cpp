@@ -60,6 +60,11 @@ unsigned int StatsManager::GetTempLevelStat(int index) const
     return m_tempLevelStats[index];
 }
 
+int StatsManager::GetScore(const std::string&) const
+{
+    return static_cast<int>(m_tempLevelStats[0]);
+}
+
 unsigned int StatsManager::GetNumAnkhCoins() const
 {
     return m_globalStats[0] + m_tempLevelStats[1];

@@ -3,6 +3,7 @@
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
+#include <string>
 #include <vector>
 
 class NamedParams;
@@ -20,6 +21,9 @@ public:
 
     unsigned int GetGlobalStat(int index) const;
     unsigned int GetTempLevelStat(int index) const;
+    // The named campaign's score; so far the level's score alone, as for a
+    // campaign that keeps no score of its own.
+    int GetScore(const std::string& campaignName) const;
     // Banked coins plus those caught in the level being played.
     unsigned int GetNumAnkhCoins() const;
     // Fires "UIDisplayAnkhCoinCount" with the count as its "Text".

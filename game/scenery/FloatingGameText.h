@@ -61,6 +61,7 @@ public:
     static void OnPostInit();
 
     const std::vector<UnicodeString>& GetLines() const { return m_lines; }
+    const Vector2& GetStartPosition() const { return m_startPosition; }
 
 private:
     double GetLifeFraction(double time) const;

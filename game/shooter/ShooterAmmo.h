@@ -71,6 +71,7 @@ public:
 
     const Vector2& GetPosition() const { return m_position; }
     const Vector2& GetVelocity() const { return m_velocity; }
+    float GetRadius() const { return m_radius; }
     void SetVelocity(const Vector2& velocity) { m_velocity = velocity; }
     void IncrementNumReflectorsHit() { ++m_numReflectorsHit; }
 

@@ -1,0 +1,31 @@
+#pragma once
+// How hard a campaign is played: Easy, Medium, Hard, Insane, or undefined
+// (-1, and every value outside 0 to 3). Its getters read the tuning game
+// variables of the level at every call, so the console retunes at once.
+#include <string>
+
+class GameDifficulty
+{
+public:
+    enum Level
+    {
+        EASY = 0,
+        MEDIUM = 1,
+        HARD = 2,
+        INSANE = 3,
+    };
+
+    GameDifficulty() = default;
+    explicit GameDifficulty(int level) : m_level(level) {}
+
+    int GetLevel() const { return m_level; }
+    // "Easy" to "Insane"; "UNDEFINED" for -1; empty for any other value.
+    std::string GetLevelName() const;
+    static std::string GetNameFromDifficulty(GameDifficulty difficulty) { return difficulty.GetLevelName(); }
+
+    // "EasyScoreMultiplier" ... "InsaneScoreMultiplier"; 0.0 when undefined.
+    float GetScoreMultiplierForCurrentDifficulty() const;
+
+private:
+    int m_level = -1;
+};

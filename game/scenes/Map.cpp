@@ -1,0 +1,124 @@
+#include "game/scenes/Map.h"
+
+#include "core/AssertionFailure.h"
+#include "core/QuilException.h"
+#include "files/FileSystem.h"
+#include "game/scenery/PlaceablesParser.h"
+#include "game/scenes/LevelData.h"
+#include "game/scenes/MapInfoParser.h"
+#include "game/tracks/RenderQueue.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackParser.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+
+#include <limits>
+
+namespace
+{
+constexpr const char* MAP_SOURCE = "Map";
+
+class SceneBkgRenderCommand : public RenderQueue::RenderCommand
+{
+public:
+    SceneBkgRenderCommand(const Texture& texture, SceneRenderPass pass, Rgba waterColor)
+        : m_texture(texture), m_pass(pass), m_waterColor(waterColor)
+    {
+    }
+
+    void Draw() const override
+    {
+        const AABB2& region = theGameRenderWindow->GetGameplayRegionBounds();
+        if (m_pass == RENDER_PASS_MIDGROUND_BALLS && m_waterColor.a != 0)
+            theRenderer->DrawAABB2d(region.mins, region.maxs, m_waterColor, true);
+        if (m_pass == RENDER_PASS_BACKGROUND_BALLS)
+            theRenderer->SetBlendMode(BLEND_ONE, BLEND_ZERO);
+        theRenderer->DrawTexturedRect2d(m_texture, region.mins, region.maxs, Vector2(0.0f, 0.0f),
+                                        Vector2(1.0f, 1.0f), 0.0f, Vector2(1.0f, 1.0f), Rgba::WHITE);
+        if (m_pass == RENDER_PASS_BACKGROUND_BALLS)
+            theRenderer->SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+    }
+    SceneRenderPass GetPass() const override { return m_pass; }
+    // The background is the first command of its pass.
+    float GetDepth() const override { return std::numeric_limits<float>::lowest(); }
+    const Texture* GetTexture() const override { return &m_texture; }
+
+private:
+    const Texture& m_texture;
+    SceneRenderPass m_pass;
+    Rgba m_waterColor;
+};
+
+const Texture* GetBackgroundTexture(const QuilPath& folder, const char* mask)
+{
+    return theTextureManager->GetTextureForName(folder / BasicPath<>("BACK_01"), folder / BasicPath<>(mask), nullptr,
+                                                true);
+}
+} // namespace
+
+Map::Map(const LevelData& levelData, std::vector<GameObjectCollideable*>& collideables)
+    : m_id(levelData.GetPathToMapFolder().GetStringVersion())
+{
+    const QuilPath& folder = levelData.GetPathToMapFolder();
+    if (folder.IsEmpty())
+        throw QuilException("Level '" + levelData.GetLevelFile().GetTextForm() + "' names no map folder.",
+                            "Map");
+    const QuilPath trackFile = folder / BasicPath<>(levelData.GetTrackFileName());
+    if (!theFileSystem->DoesFileExist(trackFile))
+        throw QuilException("Track file '" + trackFile.GetTextForm() + "' of map '" + folder.GetTextForm() +
+                                "' does not exist.",
+                            "Map");
+
+    m_foregroundTexture = GetBackgroundTexture(folder, "BACK_01_fgmask");
+    m_backgroundTexture = GetBackgroundTexture(folder, "BACK_01_bgmask");
+    QUIL_ASSERT(m_foregroundTexture, MAP_SOURCE, "Could not find background image for map '%s'.",
+                folder.GetStringVersion().c_str());
+
+    MapInfoParser mapInfo(*this);
+    if (!mapInfo.Parse(folder + "MapInfo.txt"))
+        m_name = folder.GetStringVersion();
+
+    const TrackParser trackParser(trackFile);
+    m_track = std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL);
+
+    PlaceablesParser placeables(*m_track, trackParser.GetNamedPoints());
+    placeables.Parse(folder / BasicPath<>("Placeables.txt"));
+    for (GameObjectCollideable* placeable : placeables.GetPlaceables())
+        collideables.push_back(placeable);
+    m_canopicJarSpawnPoints = placeables.GetCanopicJarSpawnPoints();
+    m_waterColor = placeables.GetWaterColor();
+    m_hasReflections = placeables.GetHasReflections();
+}
+
+Map::~Map() = default;
+
+void Map::Draw(RenderQueue& queue) const
+{
+    DrawBackground(queue, RENDER_PASS_BACKGROUND_BALLS);
+    if (m_backgroundTexture)
+        DrawBackground(queue, RENDER_PASS_MIDGROUND_BALLS);
+    DrawBackground(queue, RENDER_PASS_FOREGROUND_BALLS);
+    m_track->Draw(queue);
+}
+
+void Map::DrawBackground(RenderQueue& queue, SceneRenderPass pass) const
+{
+    QUIL_ASSERT(pass != RENDER_PASS_REFLECTIONS, MAP_SOURCE, "Shouldn't DrawBackground() in reflection pass!");
+    const Texture* texture = nullptr;
+    if (pass == RENDER_PASS_BACKGROUND_BALLS || pass == RENDER_PASS_FOREGROUND_BALLS)
+        texture = m_foregroundTexture;
+    else if (pass == RENDER_PASS_MIDGROUND_BALLS)
+        texture = m_backgroundTexture;
+    else
+        QUIL_FAIL(MAP_SOURCE, "Map::DrawBackground : Couldn't determine which background to draw");
+    queue.Enqueue(new SceneBkgRenderCommand(*texture, pass, m_waterColor));
+}
+
+void Map::DebugDraw() const
+{
+    if (m_canopicJarSpawnPoints.empty())
+        return;
+    theRenderer->DrawPoints(m_canopicJarSpawnPoints.data(), static_cast<int>(m_canopicJarSpawnPoints.size()), 10.0f,
+                            Rgba::YELLOW);
+}

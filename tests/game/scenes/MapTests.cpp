@@ -1,0 +1,208 @@
+#include "core/QuilException.h"
+#include "game/scenes/Map.h"
+#include "game/tracks/GameObjectCollideable.h"
+#include "game/tracks/RenderQueue.h"
+#include "game/tracks/Track.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "platform/host/SoftwareGX.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/scenes/SceneTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogEntry;
+using ConsoleTestSupport::LogRecorder;
+using SceneTestSupport::Data;
+using SceneTestSupport::TestLevelData;
+
+namespace
+{
+// A flat colour over the whole region in one pass, at a depth.
+class FillCommand : public RenderQueue::RenderCommand
+{
+public:
+    FillCommand(SceneRenderPass pass, float depth, Rgba colour) : m_pass(pass), m_depth(depth), m_colour(colour) {}
+
+    void Draw() const override { theRenderer->DrawAABB2d(Vector2(0, 0), Vector2(800, 600), m_colour, true); }
+    SceneRenderPass GetPass() const override { return m_pass; }
+    float GetDepth() const override { return m_depth; }
+
+private:
+    SceneRenderPass m_pass;
+    float m_depth;
+    Rgba m_colour;
+};
+
+// A map folder "maps/Test01" of a green picture whose masks are written per
+// test, a straight track and the given placeables file.
+class MapTest : public SceneTestSupport::SceneDataTest
+{
+protected:
+    // Textures are kept by name: masks that differ need a folder of their own.
+    void WriteMap(uint8_t foregroundMask, uint8_t backgroundMask, const std::string& placeables = "",
+                  const std::string& folder = "maps/Test01")
+    {
+        m_data.Write(folder + "/BACK_01.tpl", TextureTestSupport::MakeTextureFile(4, 4, 0, 160, 0));
+        m_data.Write(folder + "/BACK_01_fgmask.tpl",
+                     TextureTestSupport::MakeTextureFile(4, 4, foregroundMask, foregroundMask, foregroundMask));
+        m_data.Write(folder + "/BACK_01_bgmask.tpl",
+                     TextureTestSupport::MakeTextureFile(4, 4, backgroundMask, backgroundMask, backgroundMask));
+        m_data.Write(folder + "/path.zr3trk", TrackTestSupport::Chain({100.0f}));
+        m_data.Write(folder + "/Placeables.txt", placeables);
+        m_data.Write("levels/Test.lvl", "MapPath " + folder + "\n");
+    }
+
+    std::unique_ptr<Map> Load(const std::string& level = "levels/Test.lvl")
+    {
+        m_levelData = std::make_unique<TestLevelData>(Data(level));
+        theTextureManager->BeginRegistration(1);
+        auto map = std::make_unique<Map>(*m_levelData, m_collideables);
+        theTextureManager->EndRegistration();
+        theTextureManager->CommitRegistration();
+        return map;
+    }
+
+    // The centre pixel of the map's drawing with the extra commands.
+    static uint32_t DrawCentre(const Map& map, std::vector<RenderQueue::RenderCommand*> extra)
+    {
+        theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+        theGX->SetViewport(0, 0, 80, 60, 0, 1);
+        theGX->SetScissor(0, 0, 80, 60);
+        theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
+        RenderQueue queue;
+        map.Draw(queue);
+        for (RenderQueue::RenderCommand* command : extra)
+            queue.Enqueue(command);
+        queue.Sort();
+        queue.Render();
+        queue.Clear();
+        return theGX->GetPixel(40, 30) & 0xFFFFFF;
+    }
+
+    static constexpr uint32_t GREEN = 0x00A000;
+    static constexpr uint32_t BLUE = 0xFF0000;
+    static constexpr uint32_t RED = 0x0000FF;
+
+    std::unique_ptr<TestLevelData> m_levelData;
+    std::vector<GameObjectCollideable*> m_collideables;
+};
+
+TEST_F(MapTest, TheBackgroundIsTheFirstCommandOfItsThreePasses)
+{
+    // Anything else in those passes draws after the picture, even at the
+    // next lowest depth, so it shows where no mask above it is opaque; what
+    // lies below an opaque mask is covered.
+    const struct
+    {
+        SceneRenderPass pass;
+        uint8_t foregroundMask;
+        uint8_t backgroundMask;
+        uint32_t centre;
+    } cases[] = {
+        {RENDER_PASS_BACKGROUND_BALLS, 0, 0, RED},
+        {RENDER_PASS_MIDGROUND_BALLS, 0, 255, RED},
+        {RENDER_PASS_FOREGROUND_BALLS, 255, 255, RED},
+        {RENDER_PASS_BACKGROUND_ABOVE_BALLS, 0, 255, GREEN},
+        {RENDER_PASS_MIDGROUND_ABOVE_BALLS, 255, 0, GREEN},
+        {RENDER_PASS_MIDGROUND_ABOVE_BALLS, 0, 255, RED},
+    };
+    for (const auto& test : cases) {
+        WriteMap(test.foregroundMask, test.backgroundMask, "",
+                 "maps/Masks" + std::to_string(test.foregroundMask) + "_" + std::to_string(test.backgroundMask));
+        const std::unique_ptr<Map> map = Load();
+        EXPECT_EQ(DrawCentre(*map, {}), GREEN);
+        EXPECT_EQ(DrawCentre(*map, {new FillCommand(test.pass, -3.0e38f, Rgba::RED)}), test.centre)
+            << test.pass << " " << int(test.foregroundMask) << " " << int(test.backgroundMask);
+    }
+}
+
+TEST_F(MapTest, WaterFillsTheRegionUnderTheBackgroundMaskUnlessItsAlphaIsZero)
+{
+    const struct
+    {
+        const char* placeables;
+        uint32_t centre;
+    } cases[] = {
+        {"", GREEN},
+        {"Water 0 0 255 0\n", GREEN},
+        {"Water 0 0 255 255\n", BLUE},
+    };
+    for (const auto& test : cases) {
+        WriteMap(0, 0, test.placeables);
+        const std::unique_ptr<Map> map = Load();
+        EXPECT_EQ(DrawCentre(*map, {}), test.centre) << test.placeables;
+    }
+}
+
+TEST_F(MapTest, ThePlaceablesFileGivesSpawnPointsWaterAndReflections)
+{
+    WriteMap(0, 0,
+             "CanopicJarSpawnPoints\n{\n    pos 10 20\n    pos 30 40\n}\nWater 1 2 3 4\nReflections 0\n");
+    const std::unique_ptr<Map> map = Load();
+    EXPECT_EQ(map->GetCanopicJarSpawnPoints(), (std::vector<Vector2>{Vector2(10, 20), Vector2(30, 40)}));
+    EXPECT_EQ(map->GetWaterColor(), Rgba(1, 2, 3, 4));
+    EXPECT_FALSE(map->HasReflections());
+    EXPECT_EQ(map->GetId(), "maps/Test01");
+    EXPECT_EQ(map->GetTrack().GetTrackSections().size(), 1u);
+
+    WriteMap(0, 0);
+    EXPECT_TRUE(Load()->HasReflections());
+}
+
+TEST_F(MapTest, TheMapInfoFileLiesBesideTheFolderUnderItsNameRunTogether)
+{
+    WriteMap(0, 0);
+    const struct
+    {
+        const char* info;
+        const char* name;
+        std::vector<std::string> red;
+    } cases[] = {
+        {nullptr, "maps/Test01", {}},
+        {"MapName \"Palm Oasis\"\n", "Palm Oasis", {}},
+        {"mapname Palm Oasis\n", "Palm", {"Unknown map info parameter Oasis"}},
+        {"Author Me\n", "", {"Unknown map info parameter Author", "Unknown map info parameter Me"}},
+        {"MapName \"Palm\nOasis\"\n", "maps/Test01",
+         {"Error in map info file 'GameDataPath:/maps/Test01MapInfo.txt' on line 2: Illegal EOL found inside "
+          "quoted string."}},
+    };
+    LogRecorder log;
+    for (const auto& test : cases) {
+        if (test.info)
+            m_data.Write("maps/Test01MapInfo.txt", test.info);
+        const std::unique_ptr<Map> map = Load();
+        EXPECT_EQ(map->GetName(), test.name) << (test.info ? test.info : "(none)");
+        std::vector<std::string> red;
+        for (const LogEntry& entry : log.Take())
+            if (entry.colour == "red" && entry.text.find("map info") != std::string::npos)
+                red.push_back(entry.text);
+        EXPECT_EQ(red, test.red) << (test.info ? test.info : "(none)");
+    }
+}
+
+TEST_F(MapTest, ALevelWithoutAMapFolderOrTrackFileRaisesTheEngineException)
+{
+    WriteMap(0, 0);
+    m_data.Write("levels/NoMap.lvl", "LevelDisplayName Nothing\n");
+    m_data.Write("levels/NoTrack.lvl", "MapPath maps/Test01\nTrackFile missing.zr3trk\n");
+    for (const char* level : {"levels/NoMap.lvl", "levels/NoTrack.lvl"}) {
+        try {
+            Load(level);
+            ADD_FAILURE() << level;
+        } catch (const QuilException& error) {
+            EXPECT_NE(error.GetMessage().find(level == std::string("levels/NoMap.lvl") ? "NoMap.lvl"
+                                                                                        : "maps/Test01/missing.zr3trk"),
+                      std::string::npos)
+                << error.GetMessage();
+        }
+        theTextureManager->EndRegistration();
+    }
+}
+}

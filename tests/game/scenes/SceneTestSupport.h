@@ -1,0 +1,123 @@
+#pragma once
+// What the scene tests share: a level data of a test mode whose parser knows
+// the common keys and one word list ("Words"), and a fixture with the file
+// system over a fresh data folder (or the game's own), the renderer, texture
+// manager, animation and effect systems and the render window's gameplay
+// region of 800 x 600.
+#include "animation/AnimSystem.h"
+#include "animation/EffectSystem.h"
+#include "core/StringUtils.h"
+#include "files/FileSystem.h"
+#include "files/ParseBuffer.h"
+#include "game/scenes/LevelData.h"
+#include "game/scenes/LevelDataParser.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "graphics/VideoSubsystem.h"
+#include "platform/host/HostFolderTree.h"
+#include "platform/host/HostTimeBase.h"
+#include "tests/files/FileTestSupport.h"
+#include "tests/game/tracks/TrackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace SceneTestSupport
+{
+class TestLevelData : public LevelData
+{
+public:
+    explicit TestLevelData(const QuilPath& levelFile);
+
+    const char* GetModeName() const override { return "Test"; }
+    std::vector<std::string> GetAvailableGamePieceFlavors() const override { return {}; }
+    std::vector<std::string> GetAvailableTreasureFlavors() const override { return {}; }
+    Scene* CreateScene(const GameCampaignBehavior&) const override { return nullptr; }
+
+    std::vector<std::string> m_words;
+    bool m_wasReadInFull = false;
+};
+
+class TestLevelDataParser : public LevelDataParser
+{
+public:
+    explicit TestLevelDataParser(TestLevelData& levelData) : LevelDataParser(levelData), m_data(levelData) {}
+
+protected:
+    bool ParseKey(const std::string& key, ParseBuffer& buffer) override
+    {
+        if (ParseCommonKey(key, buffer))
+            return true;
+        if (stricmp(key, "Words") == 0)
+            return ParseWordListBlock(buffer, m_data.m_words, "Level %s: words missing beginning '{'.",
+                                      "Level %s: words missing ending '}'.");
+        return false;
+    }
+
+private:
+    TestLevelData& m_data;
+};
+
+inline TestLevelData::TestLevelData(const QuilPath& levelFile) : LevelData(levelFile)
+{
+    TestLevelDataParser parser(*this);
+    m_wasReadInFull = parser.Parse(levelFile);
+}
+
+inline QuilPath Data(const std::string& name) { return QuilPath("GameDataPath", name); }
+
+class SceneDataTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        HostTimeBase::SetVirtualTime(true);
+        theVideoSystem.Create();
+        theVideoSystem.Startup();
+        theRenderer.Create();
+        theRenderer.Startup();
+        theGameRenderWindow.DoCreate();
+        theGameRenderWindow->SetupViewport(Vector2(800, 600), Vector2(800, 600));
+    }
+    static void TearDownTestSuite()
+    {
+        theGameRenderWindow.DoDestroy();
+        theRenderer.Shutdown();
+        theRenderer.DoDestroy();
+        theVideoSystem.Shutdown();
+        theVideoSystem.DoDestroy();
+    }
+
+    void SetUp() override
+    {
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", DataFolder(), false));
+        theTextureManager.DoCreate();
+        theAnimSystem.DoCreate();
+        theAnimSystem->RegisterAnims();
+        theAnimSystem.SetDoneWithThreadedLoad(true);
+        theEffectSystem.DoCreate();
+        theEffectSystem->ThreadedLoadAfterStartup();
+    }
+
+    void TearDown() override
+    {
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
+        theAnimSystem->Shutdown();
+        theAnimSystem.DoDestroy();
+        theTextureManager->Shutdown();
+        theTextureManager.DoDestroy();
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+    }
+
+    // The game's own data unless a test writes its own.
+    virtual std::string DataFolder() const { return m_data.Path().string(); }
+
+    FileTestSupport::TempFolder m_data;
+};
+}

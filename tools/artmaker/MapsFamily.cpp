@@ -1,0 +1,380 @@
+// The maps' background pictures, under data/maps/<map>: for each map
+// "BACK_01" (opaque) and its two masks, grey pictures read as the picture's
+// alpha in two of the scene's passes:
+//   BACK_01_bgmask  opaque but for the water, where the pond's colour and
+//                   whatever swims under it show through
+//   BACK_01_fgmask  opaque only where the picture stands above the balls:
+//                   palm crowns and the rocks the tunnels run through
+// The pictures are 640 x 480 and fill the playing field of 800 x 600; they
+// are drawn in game coordinates, scaled by 0.8.
+//
+// Map01, the palm oasis: dunes of warm sand, a paved court inside the track's
+// loop with two sinkholes, the pond at the south that the track fords, rocks
+// on the west edge where the caravans come out of their tunnels, and palms.
+#include "tools/artmaker/ArtCanvas.h"
+#include "tools/artmaker/ArtFamily.h"
+#include "tools/artmaker/ArtOutput.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+constexpr double SCALE = 0.8;
+constexpr double PI = 3.14159265358979323846;
+const ArtTexture OPAQUE_PICTURE{TPL_FORMAT_CMPR};
+const ArtTexture MASK{TPL_FORMAT_I8};
+
+struct Point
+{
+    double x, y;
+};
+
+// The track of Map01 as its source gives it (tools/trackmaker/Map01.txt).
+struct Section
+{
+    bool isUnderwater;
+    std::vector<Point> controls;
+};
+const std::vector<Section> MAP01_TRACK = {
+    {false, {{-60, 110}, {-10, 112}, {30, 118}}},
+    {false, {{30, 118}, {75, 135}, {115, 200}, {170, 300}}},
+    {false, {{-60, 490}, {-10, 488}, {30, 482}}},
+    {false, {{30, 482}, {75, 465}, {115, 400}, {170, 300}}},
+    {false, {{170, 300}, {235, 360}, {300, 450}, {400, 505}}},
+    {true, {{400, 505}, {520, 510}, {625, 455}}},
+    {false, {{625, 455}, {695, 360}, {705, 250}, {650, 145}, {530, 90}, {385, 95}, {270, 140}, {232, 222},
+             {300, 300}}},
+    {false, {{300, 300}, {370, 310}, {440, 282}, {478, 225}}},
+    {false, {{300, 300}, {350, 368}, {430, 400}, {510, 382}}},
+};
+
+struct Palm
+{
+    double x, y, radius, turn;
+};
+const Palm MAP01_PALMS[] = {
+    {160, 250, 62, 0.1}, {218, 338, 54, 0.5}, {118, 332, 46, 0.9}, {58, 222, 44, 0.3},  {385, 566, 50, 0.7},
+    {655, 562, 52, 0.2}, {712, 482, 40, 0.6}, {762, 72, 50, 0.4},  {772, 300, 44, 0.8}, {300, 40, 40, 0.15},
+    {40, 590, 46, 0.55},
+};
+
+const Point POND_CENTRE{515, 508};
+constexpr double POND_RX = 128.0;
+constexpr double POND_RY = 60.0;
+
+// A fixed sequence, so every run draws the same picture.
+class Dice
+{
+public:
+    double Next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(m_state >> 11) / 9007199254740992.0;
+    }
+    double Between(double low, double high) { return low + (high - low) * Next(); }
+
+private:
+    uint64_t m_state = 20261214;
+};
+
+void UseGameCoordinates(ArtCanvas& canvas)
+{
+    cairo_scale(canvas.Cairo(), SCALE, SCALE);
+}
+
+void PaintLayer(ArtCanvas& base, const ArtCanvas& layer, double opacity = 1.0)
+{
+    cairo_save(base.Cairo());
+    cairo_identity_matrix(base.Cairo());
+    base.Paint(layer, 0.0, 0.0, opacity);
+    cairo_restore(base.Cairo());
+}
+
+ArtShape Polyline(const std::vector<Point>& points)
+{
+    return [points](cairo_t* c) {
+        cairo_move_to(c, points.front().x, points.front().y);
+        for (const Point& p : points)
+            cairo_line_to(c, p.x, p.y);
+    };
+}
+
+Point CatmullRom(const Point& p0, const Point& p1, const Point& p2, const Point& p3, double t)
+{
+    const double t2 = t * t, t3 = t2 * t;
+    const auto axis = [&](double a, double b, double c, double d) {
+        return 0.5 * (2.0 * b + (c - a) * t + (2.0 * a - 5.0 * b + 4.0 * c - d) * t2 + (3.0 * b - a - 3.0 * c + d) * t3);
+    };
+    return {axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y)};
+}
+
+bool Same(const Point& a, const Point& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// The curve the track maker samples: the neighbouring section's control
+// point continues a section where they join, a mirrored one where it ends.
+std::vector<Point> SampleSection(const std::vector<Section>& track, const Section& section)
+{
+    const std::vector<Point>& k = section.controls;
+    Point before{2.0 * k[0].x - k[1].x, 2.0 * k[0].y - k[1].y};
+    Point after{2.0 * k.back().x - k[k.size() - 2].x, 2.0 * k.back().y - k[k.size() - 2].y};
+    for (const Section& other : track) {
+        if (&other == &section)
+            continue;
+        if (Same(other.controls.back(), k.front()))
+            before = other.controls[other.controls.size() - 2];
+        if (Same(other.controls.front(), k.back()))
+            after = other.controls[1];
+    }
+    std::vector<Point> c{before};
+    c.insert(c.end(), k.begin(), k.end());
+    c.push_back(after);
+    std::vector<Point> points{k.front()};
+    for (std::size_t i = 1; i + 2 < c.size(); ++i)
+        for (int step = 1; step <= 16; ++step)
+            points.push_back(CatmullRom(c[i - 1], c[i], c[i + 1], c[i + 2], step / 16.0));
+    return points;
+}
+
+void DrawSand(ArtCanvas& picture, Dice& dice)
+{
+    picture.FillVertical(ArtShapes::RoundedRect(0, 0, 800, 600, 0), 0, 600, ArtColour::Hex(0xEED39A),
+                         ArtColour::Hex(0xD9B271));
+    // Dunes: a lit crest and its shadowed lee, blurred into soft swells.
+    ArtCanvas dunes(WIDTH, HEIGHT);
+    UseGameCoordinates(dunes);
+    for (int i = 0; i < 14; ++i) {
+        const double x = dice.Between(-40, 840), y = dice.Between(-20, 620);
+        const double rx = dice.Between(90, 170), ry = dice.Between(26, 48);
+        dunes.Fill(ArtShapes::Ellipse(x, y, rx, ry), ArtColour::Hex(0xF8E6B8, 0.45));
+        dunes.Fill(ArtShapes::Ellipse(x + rx * 0.18, y + ry * 0.7, rx * 0.85, ry * 0.45), ArtColour::Hex(0xB98E52, 0.35));
+    }
+    dunes.Blur(9.0);
+    PaintLayer(picture, dunes);
+    // Wind ripples.
+    for (int i = 0; i < 70; ++i) {
+        const double x = dice.Between(-20, 800), y = dice.Between(0, 600), length = dice.Between(40, 110);
+        std::vector<Point> ripple;
+        for (int s = 0; s <= 12; ++s)
+            ripple.push_back({x + length * s / 12.0, y + 3.0 * std::sin(s * 0.9 + x) + s * 0.6});
+        picture.Stroke(Polyline(ripple), 1.4, ArtColour::Hex(0xA77F45, 0.22));
+        std::vector<Point> lit = ripple;
+        for (Point& p : lit)
+            p.y -= 1.6;
+        picture.Stroke(Polyline(lit), 1.0, ArtColour::Hex(0xFFF2CF, 0.25));
+    }
+}
+
+const ArtShape COURT = ArtShapes::RoundedRect(262, 140, 405, 305, 46);
+
+void DrawCourt(ArtCanvas& picture, Dice& dice)
+{
+    picture.Fill(COURT, ArtColour::Hex(0x8F7A55));
+    cairo_t* c = picture.Cairo();
+    cairo_save(c);
+    cairo_new_path(c);
+    COURT(c);
+    cairo_clip(c);
+    constexpr double TILE = 28.0;
+    for (int row = 0; row * TILE < 320; ++row)
+        for (int column = 0; column * TILE < 420; ++column) {
+            const double x = 262 + column * TILE + (row % 2) * TILE * 0.5 - TILE * 0.5, y = 140 + row * TILE;
+            const double shade = dice.Between(-0.06, 0.06);
+            const ArtColour stone = ArtColour::Hex(0xD6C29A).Lighter(shade);
+            const ArtShape tile = ArtShapes::RoundedRect(x + 1.5, y + 1.5, TILE - 3, TILE - 3, 3);
+            picture.FillVertical(tile, y, y + TILE, stone.Lighter(0.05), stone.Lighter(-0.07));
+        }
+    cairo_restore(c);
+    picture.Stroke(COURT, 7.0, ArtColour::Hex(0x7E6642));
+    picture.Stroke(ArtShapes::RoundedRect(266, 144, 397, 297, 43), 2.0, ArtColour::Hex(0xEADBB5, 0.7));
+}
+
+void DrawTrackBed(ArtCanvas& picture)
+{
+    ArtCanvas bed(WIDTH, HEIGHT);
+    UseGameCoordinates(bed);
+    for (const Section& section : MAP01_TRACK)
+        if (!section.isUnderwater)
+            bed.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), 44.0, ArtColour::Hex(0x6B4B25, 0.55));
+    bed.Blur(4.0);
+    PaintLayer(picture, bed);
+    for (double width : {36.0, 28.0})
+        for (const Section& section : MAP01_TRACK)
+            if (!section.isUnderwater)
+                picture.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), width,
+                               width > 30 ? ArtColour::Hex(0x9C7846) : ArtColour::Hex(0xBE9A62));
+    for (const Section& section : MAP01_TRACK)
+        if (!section.isUnderwater)
+            picture.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), 10.0, ArtColour::Hex(0xCDAC72, 0.6));
+}
+
+void DrawSinkhole(ArtCanvas& picture, Point centre)
+{
+    picture.FillRadial(ArtShapes::Circle(centre.x, centre.y, 34), centre.x, centre.y, 34,
+                       {{0.0, ArtColour::Hex(0x0B0704)}, {0.55, ArtColour::Hex(0x24170B)},
+                        {0.85, ArtColour::Hex(0x5C4326)}, {1.0, ArtColour::Hex(0x8F7A55)}});
+    picture.Stroke(ArtShapes::Circle(centre.x, centre.y, 33), 4.0, ArtColour::Hex(0x6E5735));
+    picture.Stroke(ArtShapes::Circle(centre.x - 1, centre.y - 1.5, 35), 1.5, ArtColour::Hex(0xEADBB5, 0.6));
+}
+
+const ArtShape POND = ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX, POND_RY);
+
+void DrawPond(ArtCanvas& picture, Dice& dice)
+{
+    picture.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + 18, POND_RY + 14),
+                 ArtColour::Hex(0xB0915C));
+    picture.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + 7, POND_RY + 6), ArtColour::Hex(0x8C7448));
+    picture.FillRadial(POND, POND_CENTRE.x - 20, POND_CENTRE.y - 10, POND_RX,
+                       {{0.0, ArtColour::Hex(0x3AA3A8)}, {0.7, ArtColour::Hex(0x23808C)},
+                        {1.0, ArtColour::Hex(0x1A5F6A)}});
+    // The ford: a shallow sandy bar where the track crosses.
+    for (const Section& section : MAP01_TRACK)
+        if (section.isUnderwater)
+            picture.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), 34.0, ArtColour::Hex(0xC9B07A, 0.45));
+    for (int i = 0; i < 9; ++i) {
+        const double x = POND_CENTRE.x + dice.Between(-95, 95), y = POND_CENTRE.y + dice.Between(-38, 38);
+        picture.Stroke(ArtShapes::Ellipse(x, y, dice.Between(10, 22), dice.Between(3, 6)), 1.2,
+                       ArtColour::Hex(0xCFF3EE, 0.45));
+    }
+    for (const Point& pad : {Point{430, 478}, Point{452, 540}, Point{598, 536}, Point{612, 488}}) {
+        picture.Fill(ArtShapes::Circle(pad.x, pad.y, 9), ArtColour::Hex(0x4F8F3A));
+        picture.Fill(ArtShapes::Circle(pad.x + 2, pad.y - 2, 3), ArtColour::Hex(0xF2E9F0));
+    }
+}
+
+ArtShape Rock(Point centre, bool isNorth)
+{
+    return [centre, isNorth](cairo_t* c) {
+        const double flip = isNorth ? 1.0 : -1.0;
+        cairo_move_to(c, -10, centre.y - 62 * flip);
+        cairo_line_to(c, 22, centre.y - 58 * flip);
+        cairo_line_to(c, 44, centre.y - 30 * flip);
+        cairo_line_to(c, 48, centre.y + 6 * flip);
+        cairo_line_to(c, 40, centre.y + 42 * flip);
+        cairo_line_to(c, 18, centre.y + 60 * flip);
+        cairo_line_to(c, -10, centre.y + 64 * flip);
+        cairo_close_path(c);
+    };
+}
+
+const Point NORTH_TUNNEL{0, 116};
+const Point SOUTH_TUNNEL{0, 484};
+
+void DrawRocks(ArtCanvas& picture)
+{
+    for (const auto& [centre, isNorth] : {std::pair{NORTH_TUNNEL, true}, std::pair{SOUTH_TUNNEL, false}}) {
+        const ArtShape rock = Rock(centre, isNorth);
+        picture.FillVertical(rock, centre.y - 64, centre.y + 64, ArtColour::Hex(0xB9946A), ArtColour::Hex(0x7D5D3C));
+        picture.Stroke(rock, 3.0, ArtColour::Hex(0x5A3F25));
+        picture.Stroke(Polyline({{6, centre.y - 30}, {20, centre.y - 12}, {16, centre.y + 18}}), 2.0,
+                       ArtColour::Hex(0x5A3F25, 0.7));
+        picture.Stroke(Polyline({{26, centre.y - 44}, {36, centre.y - 22}}), 1.5, ArtColour::Hex(0xE3C9A0, 0.7));
+        // The tunnel's mouth on the rock's east face.
+        picture.FillRadial(ArtShapes::Ellipse(44, centre.y + 2, 9, 21), 46, centre.y + 2, 21,
+                           {{0.0, ArtColour::Hex(0x0E0904)}, {1.0, ArtColour::Hex(0x3B2815)}});
+    }
+}
+
+// Fronds radiating from the crown, seen from above.
+void DrawPalm(ArtCanvas& canvas, const Palm& palm, bool asMask)
+{
+    constexpr int FRONDS = 9;
+    for (int i = 0; i < FRONDS; ++i) {
+        const double angle = palm.turn * 2.0 * PI + i * 2.0 * PI / FRONDS;
+        const double length = palm.radius * (i % 2 ? 0.86 : 1.0), width = palm.radius * 0.2;
+        const double cx = palm.x, cy = palm.y, dx = std::cos(angle), dy = std::sin(angle);
+        const ArtShape frond = [=](cairo_t* c) {
+            cairo_move_to(c, cx, cy);
+            cairo_curve_to(c, cx + dx * length * 0.4 - dy * width, cy + dy * length * 0.4 + dx * width,
+                           cx + dx * length * 0.8 - dy * width * 0.6, cy + dy * length * 0.8 + dx * width * 0.6,
+                           cx + dx * length, cy + dy * length);
+            cairo_curve_to(c, cx + dx * length * 0.8 + dy * width * 0.6, cy + dy * length * 0.8 - dx * width * 0.6,
+                           cx + dx * length * 0.4 + dy * width, cy + dy * length * 0.4 - dx * width, cx, cy);
+            cairo_close_path(c);
+        };
+        if (asMask) {
+            canvas.Fill(frond, ArtColour::Grey(1.0));
+            continue;
+        }
+        canvas.FillRadial(frond, cx, cy, length,
+                          {{0.0, ArtColour::Hex(0x2C5E22)}, {0.6, ArtColour::Hex(0x4C8C32)},
+                           {1.0, ArtColour::Hex(0x6FAE45)}});
+        canvas.Stroke(Polyline({{cx, cy}, {cx + dx * length * 0.95, cy + dy * length * 0.95}}), 1.4,
+                      ArtColour::Hex(0xB9D67A, 0.8));
+    }
+    if (asMask)
+        return;
+    canvas.FillRadial(ArtShapes::Circle(palm.x, palm.y, palm.radius * 0.16), palm.x - 2, palm.y - 2,
+                      palm.radius * 0.16, {{0.0, ArtColour::Hex(0x9C7A45)}, {1.0, ArtColour::Hex(0x5B4122)}});
+}
+
+void DrawPalms(ArtCanvas& picture)
+{
+    ArtCanvas shadows(WIDTH, HEIGHT);
+    UseGameCoordinates(shadows);
+    for (const Palm& palm : MAP01_PALMS)
+        DrawPalm(shadows, Palm{palm.x + palm.radius * 0.25, palm.y + palm.radius * 0.2, palm.radius, palm.turn},
+                 true);
+    shadows.Blur(5.0);
+    // The mask's white fronds become a brown shade on the sand.
+    ArtCanvas tint(WIDTH, HEIGHT);
+    tint.Clear(ArtColour::Hex(0x3E2A12));
+    cairo_t* c = tint.Cairo();
+    cairo_set_operator(c, CAIRO_OPERATOR_DEST_IN);
+    cairo_surface_t* surface = cairo_get_target(shadows.Cairo());
+    cairo_surface_flush(surface);
+    cairo_set_source_surface(c, surface, 0, 0);
+    cairo_paint(c);
+    PaintLayer(picture, tint, 0.5);
+    for (const Palm& palm : MAP01_PALMS)
+        DrawPalm(picture, palm, false);
+}
+
+void DrawMap01(ArtOutput& output)
+{
+    Dice dice;
+    ArtCanvas picture(WIDTH, HEIGHT);
+    UseGameCoordinates(picture);
+    DrawSand(picture, dice);
+    DrawCourt(picture, dice);
+    DrawPond(picture, dice);
+    DrawTrackBed(picture);
+    DrawSinkhole(picture, {478, 225});
+    DrawSinkhole(picture, {510, 382});
+    DrawRocks(picture);
+    DrawPalms(picture);
+    output.WriteTexture("maps/Map01/BACK_01", picture, OPAQUE_PICTURE);
+
+    // Soft edges, blurred on a layer of their own so the masks stay opaque.
+    ArtCanvas pond(WIDTH, HEIGHT);
+    UseGameCoordinates(pond);
+    pond.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + 2, POND_RY + 2), ArtColour::Grey(0.0));
+    pond.Blur(1.5);
+    ArtCanvas background(WIDTH, HEIGHT);
+    background.Clear(ArtColour::Grey(1.0));
+    PaintLayer(background, pond);
+    output.WriteTexture("maps/Map01/BACK_01_bgmask", background, MASK);
+
+    ArtCanvas standing(WIDTH, HEIGHT);
+    UseGameCoordinates(standing);
+    for (const Point& tunnel : {NORTH_TUNNEL, SOUTH_TUNNEL})
+        standing.Fill(Rock(tunnel, Same(tunnel, NORTH_TUNNEL)), ArtColour::Grey(1.0));
+    for (const Palm& palm : MAP01_PALMS)
+        DrawPalm(standing, palm, true);
+    standing.Blur(1.0);
+    ArtCanvas foreground(WIDTH, HEIGHT);
+    foreground.Clear(ArtColour::Grey(0.0));
+    PaintLayer(foreground, standing);
+    output.WriteTexture("maps/Map01/BACK_01_fgmask", foreground, MASK);
+}
+
+const ArtFamily g_maps("maps", "the maps' background pictures and their masks", DrawMap01);
+}
