@@ -123,9 +123,14 @@ void ShooterTargetingIndicator::DrawIndicators(const Vector2& point, float rotat
 void ShooterTargetingIndicator::DrawBounceIndicator(const BounceIndicator& indicator) const
 {
     Vector2 scale(m_indicatorScale, m_indicatorScale);
-    if (!indicator.m_turnsClockwise)
+    float rotation = indicator.m_rotation;
+    // The renderer mirrors the turned picture, which turns it the other way:
+    // turned back, the mirrored arrow still arrives along the path.
+    if (!indicator.m_turnsClockwise) {
         scale.x = -scale.x;
-    DrawCentered(*m_reflectorTexture, indicator.m_position, indicator.m_rotation, scale, GetLoadedTint(m_shooter));
+        rotation = -rotation;
+    }
+    DrawCentered(*m_reflectorTexture, indicator.m_position, rotation, scale, GetLoadedTint(m_shooter));
 }
 
 Vector2 ShooterTargetingIndicator::GetFirstTargetPosition() const

@@ -16,38 +16,6 @@ using namespace ShooterTestSupport;
 
 namespace
 {
-// A loaded shot of a given tint that notes every time it is asked for its
-// reticle ("reticle <direction>", "params"); with a reticle of its own it
-// names the wild ball's effects.
-class ReticleAmmo : public ShooterAmmo
-{
-public:
-    ReticleAmmo(const Rgba& tint, Journal& journal, bool hasOwnReticle = false)
-        : m_tint(tint), m_journal(journal), m_hasOwnReticle(hasOwnReticle)
-    {
-        m_radius = 16.0f;
-    }
-
-    void Update(double) override {}
-    void ShootFrom(const Vector2&, Scene&) override {}
-    Rgba GetTint() const override { return m_tint; }
-    std::string GetLaunchSound() const override { return ""; }
-    const char* GetCustomReticleEffectNameForDirection(ReticleDirection direction) const override
-    {
-        m_journal.push_back("reticle " + std::to_string(direction));
-        if (!m_hasOwnReticle)
-            return nullptr;
-        static const char* const NAMES[] = {"reticle_wild", "reticle_wild_left", "reticle_wild_right"};
-        return NAMES[direction];
-    }
-    void GetCustomReticleEffectParams(NamedParams&) const override { m_journal.push_back("params"); }
-
-private:
-    Rgba m_tint;
-    Journal& m_journal;
-    bool m_hasOwnReticle;
-};
-
 const Rgba RED(255, 0, 0);
 const Rgba BLUE(0, 0, 255);
 
@@ -159,29 +127,29 @@ TEST_F(IndicatorTest, DrawsBouncesThenTheTargetInTheLoadedColours)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"no target: only the bounces, the mirrored one scaled -1 in x", {RED, BLUE}, false, false, Vector2(-1, -1),
+        {"no target: only the bounces, the mirrored one scaled -1 in x and turned back", {RED, BLUE}, false, false, Vector2(-1, -1),
          {"bounce 255,0,0 at (100,200) turned 30 scaled 0.5,0.5",
-          "bounce 255,0,0 at (300,100) turned -45 scaled -0.5,0.5"}},
+          "bounce 255,0,0 at (300,100) turned 45 scaled -0.5,0.5"}},
         {"a target with a next ball", {RED, BLUE}, false, false, Vector2(400, 50),
          {"bounce 255,0,0 at (100,200) turned 30 scaled 0.5,0.5",
-          "bounce 255,0,0 at (300,100) turned -45 scaled -0.5,0.5",
+          "bounce 255,0,0 at (300,100) turned 45 scaled -0.5,0.5",
           "aim 255,0,0 at (400,50) turned 10 scaled 0.5,0.5", "next 0,0,255 at (400,50) turned 10 scaled 0.5,0.5"}},
         {"a next ball of exactly grey gets no next indicator", {BLUE, grey}, false, false, Vector2(400, 50),
          {"bounce 0,0,255 at (100,200) turned 30 scaled 0.5,0.5",
-          "bounce 0,0,255 at (300,100) turned -45 scaled -0.5,0.5",
+          "bounce 0,0,255 at (300,100) turned 45 scaled -0.5,0.5",
           "aim 0,0,255 at (400,50) turned 10 scaled 0.5,0.5"}},
         {"an empty primary: the next ball's colour, no next indicator", {RED, BLUE}, false, true, Vector2(400, 50),
          {"bounce 0,0,255 at (100,200) turned 30 scaled 0.5,0.5",
-          "bounce 0,0,255 at (300,100) turned -45 scaled -0.5,0.5",
+          "bounce 0,0,255 at (300,100) turned 45 scaled -0.5,0.5",
           "aim 0,0,255 at (400,50) turned 10 scaled 0.5,0.5"}},
         {"nothing loaded: grey", {}, false, false, Vector2(400, 50),
          {"bounce 128,128,128 at (100,200) turned 30 scaled 0.5,0.5",
-          "bounce 128,128,128 at (300,100) turned -45 scaled -0.5,0.5",
+          "bounce 128,128,128 at (300,100) turned 45 scaled -0.5,0.5",
           "aim 128,128,128 at (400,50) turned 10 scaled 0.5,0.5"}},
         {"a shot with its own reticle: its bounces in its colour, no aim indicators", {RED, BLUE}, true, false,
          Vector2(400, 50),
          {"bounce 255,0,0 at (100,200) turned 30 scaled 0.5,0.5",
-          "bounce 255,0,0 at (300,100) turned -45 scaled -0.5,0.5"}},
+          "bounce 255,0,0 at (300,100) turned 45 scaled -0.5,0.5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
