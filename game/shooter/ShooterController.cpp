@@ -17,7 +17,7 @@ namespace
 {
 GameVarFloat gv_gamepadVelocity("GamepadVelocity", 700.0f, GameVar::DONT_ARCHIVE, "(No description)");
 GameVarFloat gv_gamepadTriggerSpeedModifier("GamepadTriggerSpeedModifier", 2000.0f, GameVar::DONT_ARCHIVE,
-                                                  "(No description)");
+                                            "(No description)");
 
 constexpr unsigned int ANY_DEVICE = PlatformInputSystem::DEVICEID_UNKNOWN;
 
