@@ -5,7 +5,7 @@
 
 VirtualInputChannel::VirtualInputChannel(InputDescription inputDescription, float outputMinimum, float outputMaximum,
                                          unsigned int deviceId)
-    : m_outputMinimum(outputMinimum), m_outputMaximum(outputMaximum),
+    : m_outputMinimum(outputMinimum), m_outputMaximum(outputMaximum), m_inputDescription(inputDescription),
       m_channel(theInputSystem->GetInputChannel(inputDescription, deviceId))
 {
 }
@@ -44,7 +44,5 @@ void VirtualInputChannel::SetValue(float fraction)
 
 void VirtualInputChannel::SetNewDevice(unsigned int deviceId)
 {
-    if (!m_channel)
-        return;
-    m_channel = theInputSystem->GetInputChannel(m_channel->GetInputDescription(), deviceId);
+    m_channel = theInputSystem->GetInputChannel(m_inputDescription, deviceId);
 }

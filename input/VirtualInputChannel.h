@@ -28,5 +28,8 @@ private:
     float m_deadZoneHigh = 0.0f;
     float m_outputMinimum;
     float m_outputMaximum;
+    // Kept apart from the channel, so that an input the first device lacks
+    // can still be found on the next one.
+    InputDescription m_inputDescription;
     std::shared_ptr<InputChannel> m_channel;
 };

@@ -9,6 +9,7 @@
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
 #include "core/EngineGameVars.h"
+#include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
 #include "core/SubsystemManager.h"
@@ -17,6 +18,7 @@
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
+#include "game/shooter/ShooterController.h"
 #include "game/shooter/ShooterStore.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
@@ -66,6 +68,8 @@ TheGame::TheGame()
     theApplication->SetGameDescription("Zarel 3", "Brindlecap", GetVersionString(), GetBuildNumber());
 }
 
+TheGame::~TheGame() = default;
+
 void TheGame::Startup()
 {
     m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
@@ -74,12 +78,14 @@ void TheGame::Startup()
     // follow it.
     theGameRenderWindow->SetupViewport(Vector2(800.0f, 600.0f), Vector2(1067.0f, 600.0f));
     theFontSystem->SetDefaultFont(theFontSystem->GetFont(FontDescriptor("Zarel3", 0)));
-    // One owner keeps the two in this order: the UI sees input before the
-    // bindings.
+    // One owner keeps the three in this order: the UI sees input before the
+    // bindings, and the game last.
     theInputSystem->RegisterHandlerCallback(
         [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, this);
     theInputSystem->RegisterHandlerCallback(
         [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, this);
+    theInputSystem->RegisterHandlerCallback([this](const InputEvent& event) { return ProcessInputEvent(event); },
+                                            this);
     // On the main thread: the menu's set-up draws, and the loading thread
     // would race the frames drawn meanwhile.
     theWiiHomeMenu.StartupHomeMenu();
@@ -137,9 +143,16 @@ void TheGame::ShowUIOnceLoaded()
     if (m_isUIShown || !IsEverySubsystemLoaded())
         return;
     m_isUIShown = true;
+    m_shooterController = std::make_unique<ShooterController>();
     theGameUI->GotoScreen("MainMenuIntro", "", {}, true);
     theGameUI->Update();
     theCursorSystem->ShowCursor(true);
+}
+
+bool TheGame::ProcessInputEvent(const InputEvent&)
+{
+    theEventSystem->Fire("LockControllerForPlay", nullptr);
+    return false;
 }
 
 void TheGame::Update()

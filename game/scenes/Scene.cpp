@@ -18,6 +18,7 @@
 #include "game/scenes/Map.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
+#include "game/shooter/ShooterController.h"
 #include "game/tracks/GameObjectCollideable.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/Track.h"
@@ -297,6 +298,11 @@ void Scene::Draw() const
 void Scene::TakeOwnershipOfProjectile(ShooterAmmo& projectile)
 {
     m_projectiles.push_back(&projectile);
+}
+
+void Scene::RegisterController(ShooterController& controller)
+{
+    controller.SetShooter(*m_shooter);
 }
 
 void Scene::AddGameObject(GameObject& object)

@@ -37,6 +37,7 @@ class NamedParams;
 class RenderQueue;
 class Shooter;
 class ShooterAmmo;
+class ShooterController;
 class ShooterAmmoSelectionStrategy;
 
 class Scene : public EventTrackable
@@ -66,6 +67,9 @@ public:
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
+
+    // Hands the controller this scene's shooter.
+    void RegisterController(ShooterController& controller);
 
     // Scoring (see the callers' table of what they pass).
     void AddPoints(int points, int combo, int bonusPoints, const Vector2& textPosition, Rgba textTint, bool showText,

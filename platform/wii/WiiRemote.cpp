@@ -79,6 +79,10 @@ uint32_t WiiRemote::GetButtonMask(InputDescription button)
 
 void WiiRemote::PollDevice()
 {
+    // A poll that reads no pointer leaves it where it was and unmoved: its
+    // change since the last poll is 0, or whatever follows the pointer
+    // would repeat the last move every frame.
+    HoldPointer();
     if (WPADGetDataFormat(m_remoteChannel) != DATA_FORMAT)
         WPADSetDataFormat(m_remoteChannel, DATA_FORMAT);
 
@@ -110,6 +114,12 @@ void WiiRemote::PollDevice()
         SetInputChannelValue(MouseX, static_cast<int>(width * 0.5f + status.pointerX * (height * 0.5f)));
         SetInputChannelValue(MouseY, static_cast<int>(height * 0.5f + status.pointerY * (height * 0.5f)));
     }
+}
+
+void WiiRemote::HoldPointer()
+{
+    for (InputDescription axis : {MouseX, MouseY})
+        SetInputChannelValue(axis, GetInputChannel(axis)->GetValue());
 }
 
 void WiiRemote::WithdrawError()

@@ -35,6 +35,8 @@ public:
 
 private:
     void RegisterChannels();
+    // Stores "MouseX" and "MouseY" unchanged, so that their change reads 0.
+    void HoldPointer();
     void WithdrawError();
     void RaiseUnsupportedExtensionError();
     // Appends the button's events in the order the masks imply and writes

@@ -28,6 +28,8 @@ public:
         Vector2 texCoordMins;
         Vector2 texCoordMaxs;
         Rgba colour;
+        float rotationDegrees;
+        Vector2 scale;
     };
 
     explicit RecordingRenderer(IntVector2 windowSize = IntVector2(640, 480)) : m_windowSize(windowSize) {}
@@ -51,10 +53,10 @@ public:
     using PlatformRenderer::DrawAABB2d;
     using PlatformRenderer::DrawTexturedRect2d;
     void DrawTexturedRect2d(const Texture& texture, const Vector2& mins, const Vector2& maxs,
-                            const Vector2& texCoordMins, const Vector2& texCoordMaxs, float, const Vector2&,
-                            const Rgba& colour) override
+                            const Vector2& texCoordMins, const Vector2& texCoordMaxs, float rotationDegrees,
+                            const Vector2& scale, const Rgba& colour) override
     {
-        rects.push_back({&texture, mins, maxs, texCoordMins, texCoordMaxs, colour});
+        rects.push_back({&texture, mins, maxs, texCoordMins, texCoordMaxs, colour, rotationDegrees, scale});
     }
     void DrawTexturedTriangle2d(const Texture&, const Vector2&, const Vector2&, const Vector2&, const Vector2&,
                                 const Vector2&, const Vector2&, const Rgba&, Rgba) override {}

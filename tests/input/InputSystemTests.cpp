@@ -232,12 +232,15 @@ TEST_F(VirtualInputChannelTest, UnsupportedInputsAndEmptyRangesReadZero)
     VirtualInputChannel noRange(MouseX, -1.0f, 1.0f, PlatformInputSystem::DEVICEID_UNKNOWN);
     EXPECT_EQ(noRange.GetValue(), 0.0f);
 
-    // Moving to a device without the input drops the channel.
+    // Moving to a device without the input drops the channel, and moving
+    // back finds it again.
     VirtualInputChannel stick(LeftStickXAxis, -1.0f, 1.0f, m_device->GetDeviceId());
     m_device->SetInputChannelValue(LeftStickXAxis, 100);
     EXPECT_EQ(stick.GetValue(), 1.0f);
     stick.SetNewDevice(m_device->GetDeviceId() + 1);
     EXPECT_EQ(stick.GetValue(), 0.0f);
+    stick.SetNewDevice(m_device->GetDeviceId());
+    EXPECT_EQ(stick.GetValue(), 1.0f);
 }
 
 TEST(InputDeviceDeathTest, TheFirstDeviceMadeHasIdZero)

@@ -63,6 +63,10 @@ protected:
         return remote.GetDeviceEvents();
     }
     int Value(InputDescription code) const { return remote.GetInputChannel(code)->GetValue(); }
+    int Change(InputDescription code) const
+    {
+        return Value(code) - remote.GetInputChannel(code)->GetPreviousValue();
+    }
 
     static InputEvent Pressed(int code) { return InputEvent(InputEvent::PRESSED, code, 0); }
     static InputEvent Released(int code) { return InputEvent(InputEvent::RELEASED, code, 0); }
@@ -118,10 +122,15 @@ TEST_F(WiiRemoteTest, PointerScalesByHalfTheHeightOnBothAxes)
     EXPECT_EQ(Value(MouseX), 440);  // 320 + 0.5 * 240
     EXPECT_EQ(Value(MouseY), 180);  // 240 - 0.25 * 240
 
-    // Off the picture the pointer keeps its last place.
+    // Off the picture the pointer keeps its last place and stands still
+    // (the shooter follows its change), frame after frame.
     host.SetPointerOffPicture();
-    Frame();
-    EXPECT_EQ(Value(MouseX), 440);
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame();
+        EXPECT_EQ(Value(MouseX), 440);
+        EXPECT_EQ(Change(MouseX), 0);
+        EXPECT_EQ(Change(MouseY), 0);
+    }
 
     // Without a ready render window only the raw values move.
     theGameRenderWindow.DoDestroy();

@@ -142,6 +142,8 @@ TEST_F(ParticleFrameTest, TheDefaultEffectsLoadCleanlyAndDrawExactly)
         {"SwitchGate_Normal", 1.5, nullptr},    {"SwitchGate_Occupied", 1.5, nullptr},
         {"SwitchGate_Toggle", 0.25, nullptr},   {"TrackBlocker_SpikeyBall", 1.0, across},
         {"TrackBlocker_explode", 0.35, nullptr}, {"Tracer", 1.0, across},
+        {"Reticle_background", 1.0, across},    {"reticle_wild", 1.0, nullptr},
+        {"reticle_wild_left", 1.0, nullptr},    {"reticle_wild_right", 1.0, nullptr},
     };
     for (const auto& effect : effects)
         EXPECT_TRUE(GoldenImage::Matches(std::string("effect_") + effect.name,

@@ -10,11 +10,14 @@
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/Map.h"
+#include "game/shooter/DummyProjectile.h"
 #include "game/shooter/Shooter.h"
+#include "game/shooter/ShooterController.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/SceneTestScene.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
+#include "tests/input/InputTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -521,5 +524,29 @@ TEST_F(SceneTest, ASceneBuiltOnAWorkerThreadRegistersWhileTheMainThreadFiresAndR
     }
     worker.join();
     EXPECT_TRUE(workerJournal.empty());
+}
+
+TEST_F(SceneTest, TheControllerGivenTheSceneFiresAndSwapsItsShooter)
+{
+    WriteMap("");
+    TestScene& scene = MakeScene();
+    InputTestSupport::TestInputSystem input;
+    InputTestSupport::InputHolderAccess::Install(&input);
+    ShooterController controller;
+    controller.SetScene(scene);
+    Shooter& shooter = scene.GetShooter();
+    auto* first = new DummyProjectile(Vector2::ZERO, Vector2::ZERO, 16.0f);
+    auto* second = new DummyProjectile(Vector2::ZERO, Vector2::ZERO, 16.0f);
+    shooter.LoadAmmo(*first);
+    shooter.LoadAmmo(*second);
+
+    controller.DoSwap();
+    EXPECT_EQ(shooter.GetPrimaryAmmo(), second);
+    controller.DoShoot();
+    EXPECT_EQ(shooter.GetPrimaryAmmo(), nullptr);
+    EXPECT_EQ(scene.GetProjectiles(), std::vector<ShooterAmmo*>{second});
+    EXPECT_EQ(second->GetPosition(), shooter.GetPosition());
+    EXPECT_EQ(second->GetVelocity(), Vector2(0, -800));
+    InputTestSupport::InputHolderAccess::Install(nullptr);
 }
 }

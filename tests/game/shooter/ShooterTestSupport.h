@@ -122,6 +122,38 @@ private:
     GamePieceFlavor m_flavor;
 };
 
+// A loaded shot of a given tint that notes every time it is asked for its
+// reticle ("reticle <direction>", "params"); with a reticle of its own it
+// names the wild ball's effects.
+class ReticleAmmo : public ShooterAmmo
+{
+public:
+    ReticleAmmo(const Rgba& tint, Journal& journal, bool hasOwnReticle = false)
+        : m_tint(tint), m_journal(journal), m_hasOwnReticle(hasOwnReticle)
+    {
+        m_radius = 16.0f;
+    }
+
+    void Update(double) override {}
+    void ShootFrom(const Vector2&, Scene&) override {}
+    Rgba GetTint() const override { return m_tint; }
+    std::string GetLaunchSound() const override { return ""; }
+    const char* GetCustomReticleEffectNameForDirection(ReticleDirection direction) const override
+    {
+        m_journal.push_back("reticle " + std::to_string(direction));
+        if (!m_hasOwnReticle)
+            return nullptr;
+        static const char* const NAMES[] = {"reticle_wild", "reticle_wild_left", "reticle_wild_right"};
+        return NAMES[direction];
+    }
+    void GetCustomReticleEffectParams(NamedParams&) const override { m_journal.push_back("params"); }
+
+private:
+    Rgba m_tint;
+    Journal& m_journal;
+    bool m_hasOwnReticle;
+};
+
 // Journals the named events as "event <name>", with the name of a
 // "Flavor" parameter when there is one.
 class EventJournal : public EventTrackable
