@@ -85,7 +85,7 @@ bool PlaceablesParser::Parse(const QuilPath& path)
         if (Matches(keyword, "CanopicJarSpawnPoints")) {
             ParseCanopicJarSpawnPoints();
         } else if (Matches(keyword, "Placeable")) {
-            ParsePlaceable();
+            ParsePlaceable(line);
         } else if (Matches(keyword, "Water")) {
             m_waterColor = m_file->ParseRgbaBytes();
         } else if (Matches(keyword, "Reflections")) {
@@ -132,14 +132,14 @@ void PlaceablesParser::ParseCanopicJarSpawnPoints()
     m_file->ParseExpectedToken('}');
 }
 
-void PlaceablesParser::ParsePlaceable()
+void PlaceablesParser::ParsePlaceable(int line)
 {
     PlaceableBlock block;
     m_file->ParseExpectedToken('{');
-    block.firstLine = m_file->GetLineNum();
+    block.firstLine = line;
     block.linkLine = block.firstLine;
     while (m_file->AdvanceToNextToken() != '}' && !m_file->IsAtEndOfFile()) {
-        const int line = m_file->GetLineNum();
+        const int keyLine = m_file->GetLineNum();
         const std::string key = m_file->ParseWord();
         if (block.scripted) {
             Report(Rgba::RED,
@@ -147,7 +147,7 @@ void PlaceablesParser::ParsePlaceable()
                    key.c_str());
             m_file->SkipPastBlock();
         }
-        ParsePlaceableKey(block, key, line);
+        ParsePlaceableKey(block, key, keyLine);
     }
     m_file->ParseExpectedToken('}');
     m_placeables.push_back(FinishPlaceable(block));

@@ -65,7 +65,8 @@ private:
     struct PlaceableBlock;
 
     void ParseCanopicJarSpawnPoints();
-    void ParsePlaceable();
+    // The line of its keyword.
+    void ParsePlaceable(int line);
     void ParsePlaceableKey(PlaceableBlock& block, const std::string& key, int line);
     void ParseTextureParameters(Placeable::TextureParameters& parameters);
     void ParseMushroomData(Mushroom::MushroomData& mushroomData);
