@@ -68,13 +68,14 @@ protected:
         theFileSystem.DoDestroy();
     }
 
-    // The red lines of the load, if any.
-    std::vector<std::string> Load(const std::string& map)
+    // The red lines of the load, if any. The track may come from another
+    // map's folder.
+    std::vector<std::string> Load(const std::string& map, const std::string& trackMap = "")
     {
         LogRecorder log;
         Random::Seed(20261214);
         theTextureManager->BeginRegistration(1);
-        TrackParser trackParser(QuilPath("GameDataPath", "maps/" + map + "/path.zr3trk"));
+        TrackParser trackParser(QuilPath("GameDataPath", "maps/" + (trackMap.empty() ? map : trackMap) + "/path.zr3trk"));
         m_track = std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL);
         PlaceablesParser parser(*m_track, trackParser.GetNamedPoints());
         EXPECT_TRUE(parser.Parse(QuilPath("GameDataPath", "maps/" + map + "/Placeables.txt")));
@@ -143,6 +144,15 @@ TEST_F(SceneryDataTest, TheOasisSceneryLoadsCleanlyAndDrawsAsItsGoldenFrameShows
             rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
         }
     EXPECT_TRUE(GoldenImage::Matches("oasis_placeables", rgb, 640, 480));
+}
+
+// Map01 is drawn over the oasis track (the same source makes both tracks).
+TEST_F(SceneryDataTest, ThePalmOasisSceneryLoadsCleanly)
+{
+    EXPECT_EQ(Load("Map01", "oasis"), std::vector<std::string>());
+    EXPECT_EQ(m_placeables.size(), 13u);
+    EXPECT_EQ(All<Pyramid>().size(), 2u);
+    EXPECT_EQ(m_jarSpawnPoints, 3u);
 }
 
 TEST_F(SceneryDataTest, ThePalmGroveMushroomsEachHoldALegOfASwitch)
