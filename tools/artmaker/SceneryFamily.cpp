@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,9 +42,10 @@ std::string Numbered(const std::string& name, int frame)
     return name + number;
 }
 
-ArtShape Polygon(std::initializer_list<std::pair<double, double>> points)
+ArtShape Polygon(std::initializer_list<std::pair<double, double>> corners)
 {
-    return [points](cairo_t* c) {
+    // A copy: the list's own array dies with the call.
+    return [points = std::vector<std::pair<double, double>>(corners)](cairo_t* c) {
         bool first = true;
         for (const auto& [x, y] : points) {
             if (first)
