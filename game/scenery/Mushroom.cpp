@@ -14,6 +14,8 @@
 #include "game/tracks/TrackSwitch.h"
 #include "sound/SoundSystem2D.h"
 
+#include <algorithm>
+
 namespace
 {
 Texture* LoadTexture(const std::string& name)
@@ -66,7 +68,7 @@ Mushroom::Mushroom(const Placeable::Data& data, const MushroomData& mushroomData
 
 Mushroom::~Mushroom()
 {
-    // A lock still held is left to the track, which outlives nothing of ours.
+    // A lock still held is not given back: the track goes with the level.
     DestroyAnimation();
 }
 
@@ -125,6 +127,12 @@ void Mushroom::DoUpdate(double deltaSeconds)
     m_emitter.AdvanceTime(deltaSeconds);
 }
 
+bool Mushroom::HoldsSwitch() const
+{
+    const std::vector<const TrackSwitchLocker*>& lockers = m_switch->GetLockers();
+    return std::find(lockers.begin(), lockers.end(), this) != lockers.end();
+}
+
 void Mushroom::DestroyAnimation()
 {
     if (m_animation)
@@ -177,9 +185,13 @@ void Mushroom::StartBreaking()
     m_isOccupied = false;
     m_emitter.StopEmitting();
     // While our lock is still held this makes our own leg the ideal one,
-    // where the gate goes once the last holder has left.
-    m_switch->SoftChangeLegToTravelOn();
-    m_switch->SwitchLockerLeaveUnlock(*this, *m_otherLeg);
+    // where the gate goes once the last holder has left. A mushroom whose
+    // lock was refused left the gate and the ideal leg on its own leg, and
+    // turning them now would send the trains away from a broken mushroom.
+    if (HoldsSwitch()) {
+        m_switch->SoftChangeLegToTravelOn();
+        m_switch->SwitchLockerLeaveUnlock(*this, *m_otherLeg);
+    }
     DestroyAnimation();
     m_animation = theAnimSystem->Play(m_mushroomData.m_breakingAnimation, nullptr);
     NamedParams params;

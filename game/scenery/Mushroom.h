@@ -99,6 +99,7 @@ protected:
 
 private:
     bool BreakIfStanding();
+    bool HoldsSwitch() const;
     void PlayBreakEffects();
 
     void StartGrowing();

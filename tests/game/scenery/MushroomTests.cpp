@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,13 @@ protected:
 
     TrackSwitch& Switch() { return *Section("L0").GetTrackSwitch(); }
 
+    // The mushroom never looks at the shot.
+    static const ShooterAmmo& AnyShot()
+    {
+        alignas(std::max_align_t) static const unsigned char shot[64] = {};
+        return *reinterpret_cast<const ShooterAmmo*>(shot);
+    }
+
     RecordingSound m_sound;
     EventConnection m_connection;
     std::vector<Mushroom*> m_broken;
@@ -189,7 +197,7 @@ TEST_F(MushroomTest, BreakingUnderATrainTurnsTheGateToTheMushroomsLegOnceTheTrai
     Step(mushroom);
     Take();
 
-    EXPECT_TRUE(mushroom.OnShooterProjectileStartCollision(*static_cast<const ShooterAmmo*>(nullptr)));
+    EXPECT_TRUE(mushroom.OnShooterProjectileStartCollision(AnyShot()));
     EXPECT_EQ(Take(), (std::vector<std::string>{"sound OnslaughtJarBreak", "Occupied stop looping", "Break create"}));
     EXPECT_EQ(m_broken, (std::vector<Mushroom*>{&mushroom}));
     EXPECT_EQ(mushroom.GetState(), Mushroom::Breaking);
@@ -240,6 +248,14 @@ TEST_F(MushroomTest, ARefusedLockStandsWithoutHoldingTheSwitch)
     EXPECT_EQ(mushroom.GetState(), Mushroom::Blocker);
     EXPECT_EQ(Switch().GetLockers(), (std::vector<const TrackSwitchLocker*>{&train}));
     EXPECT_EQ(Switch().GetCurrentLeg(), 0);
+
+    // Broken after the train has gone, it leaves the gate on its own leg.
+    Switch().SwitchLockerLeaveUnlock(train, Section("L0"));
+    mushroom.Break();
+    EXPECT_EQ(mushroom.GetState(), Mushroom::Breaking);
+    EXPECT_EQ(m_broken, (std::vector<Mushroom*>{&mushroom}));
+    EXPECT_EQ(Switch().GetCurrentLeg(), 0);
+    EXPECT_EQ(Switch().GetIdealLeg(), 0);
 }
 
 TEST_F(MushroomTest, WithoutASwitchOrAnAnimationTheMushroomDoesNoHarm)
@@ -252,7 +268,7 @@ TEST_F(MushroomTest, WithoutASwitchOrAnAnimationTheMushroomDoesNoHarm)
         inert.Grow();
         Step(inert);
         EXPECT_EQ(inert.GetState(), Mushroom::Spore) << link;
-        EXPECT_FALSE(inert.OnShooterProjectileStartCollision(*static_cast<const ShooterAmmo*>(nullptr))) << link;
+        EXPECT_FALSE(inert.OnShooterProjectileStartCollision(AnyShot())) << link;
         EXPECT_EQ(Take(), (std::vector<std::string>{"sound OnslaughtJarForm", "Spawn create"})) << link;
     }
 
