@@ -40,7 +40,10 @@ public:
     std::vector<std::string> m_played;
 };
 
-class MushroomTest : public PlaceableTestSupport::PlaceableTest
+// Scenery that answers to the track: mushrooms on a fork's legs with fake
+// trains as lockers, and pyramids over its ends. The effects are test
+// sparks, the sounds are only noted.
+class TrackSceneryTest : public PlaceableTestSupport::PlaceableTest
 {
 protected:
     void SetUp() override
@@ -142,7 +145,7 @@ protected:
 };
 }
 
-TEST_F(MushroomTest, GrowingLocksTheOtherLegAndTheMushroomStandsWhenItsAnimationEnds)
+TEST_F(TrackSceneryTest, GrowingLocksTheOtherLegAndTheMushroomStandsWhenItsAnimationEnds)
 {
     Mushroom& mushroom = Make("L1");
     // Prepared: the gate on the mushroom's own leg, which is also the ideal one.
@@ -175,7 +178,7 @@ TEST_F(MushroomTest, GrowingLocksTheOtherLegAndTheMushroomStandsWhenItsAnimation
     EXPECT_NEAR(std::abs(quads[0].corners[2].y - quads[0].corners[0].y), 24.0f, 1e-3f);
 }
 
-TEST_F(MushroomTest, ASecondHolderShowsTheOccupiedEffectOnceUntilItLeaves)
+TEST_F(TrackSceneryTest, ASecondHolderShowsTheOccupiedEffectOnceUntilItLeaves)
 {
     Mushroom& mushroom = Standing();
     Locker train;
@@ -189,7 +192,7 @@ TEST_F(MushroomTest, ASecondHolderShowsTheOccupiedEffectOnceUntilItLeaves)
     EXPECT_EQ(Take(), (std::vector<std::string>{"Occupied stop looping"}));
 }
 
-TEST_F(MushroomTest, BreakingUnderATrainTurnsTheGateToTheMushroomsLegOnceTheTrainLeaves)
+TEST_F(TrackSceneryTest, BreakingUnderATrainTurnsTheGateToTheMushroomsLegOnceTheTrainLeaves)
 {
     Mushroom& mushroom = Standing();
     Locker train;
@@ -221,7 +224,7 @@ TEST_F(MushroomTest, BreakingUnderATrainTurnsTheGateToTheMushroomsLegOnceTheTrai
     EXPECT_EQ(mushroom.GetState(), Mushroom::Growing);
 }
 
-TEST_F(MushroomTest, GrowAndBreakPlayTheirEffectsWhateverTheState)
+TEST_F(TrackSceneryTest, GrowAndBreakPlayTheirEffectsWhateverTheState)
 {
     Mushroom& mushroom = Standing();
     mushroom.Grow();
@@ -237,7 +240,7 @@ TEST_F(MushroomTest, GrowAndBreakPlayTheirEffectsWhateverTheState)
     EXPECT_TRUE(m_broken.empty());
 }
 
-TEST_F(MushroomTest, ARefusedLockStandsWithoutHoldingTheSwitch)
+TEST_F(TrackSceneryTest, ARefusedLockStandsWithoutHoldingTheSwitch)
 {
     Mushroom& mushroom = Make("L0");
     Locker train;
@@ -258,7 +261,7 @@ TEST_F(MushroomTest, ARefusedLockStandsWithoutHoldingTheSwitch)
     EXPECT_EQ(Switch().GetIdealLeg(), 0);
 }
 
-TEST_F(MushroomTest, WithoutASwitchOrAnAnimationTheMushroomDoesNoHarm)
+TEST_F(TrackSceneryTest, WithoutASwitchOrAnAnimationTheMushroomDoesNoHarm)
 {
     // A link to no section, or to the junction, which is no leg.
     for (const char* link : {"Nowhere", "J"}) {
@@ -279,7 +282,7 @@ TEST_F(MushroomTest, WithoutASwitchOrAnAnimationTheMushroomDoesNoHarm)
     EXPECT_EQ(sudden.GetState(), Mushroom::Blocker);
 }
 
-TEST_F(MushroomTest, OnlyPyramidsLinkedToTheEndangeredSectionShowTheirWarning)
+TEST_F(TrackSceneryTest, OnlyPyramidsLinkedToTheEndangeredSectionShowTheirWarning)
 {
     AddSprite("pyramid", 32, 32);
     std::vector<std::unique_ptr<Pyramid>> pyramids;
