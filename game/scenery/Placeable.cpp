@@ -70,7 +70,7 @@ void Placeable::Update(double deltaSeconds)
 void Placeable::Draw() const
 {
     DrawAnim();
-    m_emitter.DrawVisibleAspects();
+    DrawEffect();
 }
 
 void Placeable::DrawAnim() const

@@ -91,6 +91,7 @@ public:
     void DrawAnim() const;
 
     void SetPosition(const Vector2& position) { m_data.m_position = position; }
+    void SetName(const std::string& name) { m_data.m_name = name; }
     float GetRotationDegrees() const { return m_data.m_rotationDegrees; }
     void SetRotationDegrees(float degrees) { m_data.m_rotationDegrees = degrees; }
     const Data& GetData() const { return m_data; }
@@ -115,6 +116,8 @@ public:
 
 protected:
     virtual void DoUpdate(double deltaSeconds) {}
+    // The particles of the placeable's effect.
+    void DrawEffect() const { m_emitter.DrawVisibleAspects(); }
 
 private:
     Data m_data;

@@ -1,0 +1,172 @@
+#include "animation/AnimSystem.h"
+#include "animation/EffectSystem.h"
+#include "core/Random.h"
+#include "files/FileSystem.h"
+#include "files/QuilPath.h"
+#include "game/scenery/Mushroom.h"
+#include "game/scenery/PlaceablesParser.h"
+#include "game/scenery/Pyramid.h"
+#include "game/scenery/ScriptedPlaceable.h"
+#include "game/tracks/RenderQueue.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackParser.h"
+#include "graphics/FontSystem.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "platform/host/HostFolderTree.h"
+#include "platform/host/SoftwareGX.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogEntry;
+using ConsoleTestSupport::LogRecorder;
+
+namespace
+{
+// A map of the game's own data loaded as a level does: the track, then the
+// placeables, their textures and frames in one registration batch.
+class SceneryDataTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        theFileSystem.DoCreate();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
+        theRenderer.DoCreate();
+        theRenderer->Startup();
+        theTextureManager.DoCreate();
+        theAnimSystem.DoCreate();
+        theAnimSystem->RegisterAnims();
+        theAnimSystem.SetDoneWithThreadedLoad(true);
+        theEffectSystem.DoCreate();
+        theEffectSystem->ThreadedLoadAfterStartup();
+        theFontSystem.Create();
+        theFontSystem->Startup();
+    }
+
+    void TearDown() override
+    {
+        m_placeables.clear();
+        m_track.reset();
+        theFontSystem->Shutdown();
+        theFontSystem.DoDestroy();
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
+        theAnimSystem->Shutdown();
+        theAnimSystem.DoDestroy();
+        theTextureManager->Shutdown();
+        theTextureManager.DoDestroy();
+        theRenderer->Shutdown();
+        theRenderer.DoDestroy();
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+    }
+
+    // The red lines of the load, if any. The track may come from another
+    // map's folder.
+    std::vector<std::string> Load(const std::string& map, const std::string& trackMap = "")
+    {
+        LogRecorder log;
+        Random::Seed(20261214);
+        theTextureManager->BeginRegistration(1);
+        TrackParser trackParser(QuilPath("GameDataPath", "maps/" + (trackMap.empty() ? map : trackMap) + "/path.zr3trk"));
+        m_track = std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL);
+        PlaceablesParser parser(*m_track, trackParser.GetNamedPoints());
+        EXPECT_TRUE(parser.Parse(QuilPath("GameDataPath", "maps/" + map + "/Placeables.txt")));
+        theTextureManager->EndRegistration();
+        theTextureManager->CommitRegistration();
+        for (GameObjectCollideable* placeable : parser.GetPlaceables())
+            m_placeables.emplace_back(static_cast<Placeable*>(placeable));
+        m_jarSpawnPoints = parser.GetCanopicJarSpawnPoints().size();
+        std::vector<std::string> red;
+        for (const LogEntry& entry : log.Take())
+            if (entry.colour == "red")
+                red.push_back(entry.text);
+        return red;
+    }
+
+    template <class Kind>
+    std::vector<Kind*> All() const
+    {
+        std::vector<Kind*> found;
+        for (const std::unique_ptr<Placeable>& placeable : m_placeables)
+            if (Kind* kind = dynamic_cast<Kind*>(placeable.get()))
+                found.push_back(kind);
+        return found;
+    }
+
+    std::unique_ptr<Track> m_track;
+    std::vector<std::unique_ptr<Placeable>> m_placeables;
+    std::size_t m_jarSpawnPoints = 0;
+};
+}
+
+TEST_F(SceneryDataTest, TheOasisSceneryLoadsCleanlyAndDrawsAsItsGoldenFrameShows)
+{
+    EXPECT_EQ(Load("oasis"), std::vector<std::string>());
+    EXPECT_EQ(m_placeables.size(), 18u);
+    EXPECT_EQ(m_jarSpawnPoints, 4u);
+    const std::vector<Pyramid*> pyramids = All<Pyramid>();
+    ASSERT_EQ(pyramids.size(), 2u);
+    for (const Pyramid* pyramid : pyramids)
+        EXPECT_NE(pyramid->GetLinkedSection(), nullptr);
+    EXPECT_EQ(All<ScriptedPlaceable>().size(), 3u);  // the ibis and the two tips
+
+    // A train endangers the northern sinkhole: only that pyramid warns.
+    for (Pyramid* pyramid : pyramids)
+        if (pyramid->IsLinkedTo("LegA"))
+            pyramid->TrainDetectedInDangerZone();
+    for (int step = 0; step < 90; ++step)
+        for (const std::unique_ptr<Placeable>& placeable : m_placeables)
+            placeable->Update(1.0 / 60.0);
+
+    theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+    theGX->SetViewport(0, 0, 640, 480, 0, 1);
+    theGX->SetScissor(0, 0, 640, 480);
+    theGX->FillFrameBuffer(GXColor{214, 180, 112, 255});
+    RenderQueue queue;
+    m_track->Draw(queue);
+    for (const std::unique_ptr<Placeable>& placeable : m_placeables)
+        placeable->EnqueueDraw(queue);
+    queue.Sort();
+    queue.Render();
+    queue.Clear();
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t pixel = theGX->GetPixel(x, y);
+            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+        }
+    EXPECT_TRUE(GoldenImage::Matches("oasis_placeables", rgb, 640, 480));
+}
+
+// Map01 is drawn over the oasis track (the same source makes both tracks).
+TEST_F(SceneryDataTest, ThePalmOasisSceneryLoadsCleanly)
+{
+    EXPECT_EQ(Load("Map01", "oasis"), std::vector<std::string>());
+    EXPECT_EQ(m_placeables.size(), 13u);
+    EXPECT_EQ(All<Pyramid>().size(), 2u);
+    EXPECT_EQ(m_jarSpawnPoints, 3u);
+}
+
+TEST_F(SceneryDataTest, ThePalmGroveMushroomsEachHoldALegOfASwitch)
+{
+    EXPECT_EQ(Load("palmgrove"), std::vector<std::string>());
+    const std::vector<Mushroom*> mushrooms = All<Mushroom>();
+    ASSERT_EQ(mushrooms.size(), 4u);
+    std::vector<int> rows;
+    for (Mushroom* mushroom : mushrooms) {
+        EXPECT_FALSE(mushroom->IsInert()) << mushroom->GetData().m_name;
+        EXPECT_TRUE(mushroom->CanRegrow()) << mushroom->GetData().m_name;
+        rows.push_back(mushroom->GetRow());
+    }
+    EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(All<Pyramid>().size(), 1u);
+    EXPECT_EQ(m_jarSpawnPoints, 3u);
+}
