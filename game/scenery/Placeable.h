@@ -91,6 +91,7 @@ public:
     void DrawAnim() const;
 
     void SetPosition(const Vector2& position) { m_data.m_position = position; }
+    void SetTintAlpha(uint8_t alpha) { m_data.m_tint.a = alpha; }
     float GetRotationDegrees() const { return m_data.m_rotationDegrees; }
     void SetRotationDegrees(float degrees) { m_data.m_rotationDegrees = degrees; }
     const Data& GetData() const { return m_data; }
@@ -115,6 +116,7 @@ public:
 
 protected:
     virtual void DoUpdate(double deltaSeconds) {}
+    EffectEmitter& GetEmitter() { return m_emitter; }
 
 private:
     Data m_data;
