@@ -43,7 +43,8 @@ void MapShootable::DoUpdate(double deltaSeconds)
     m_step = deltaSeconds;
     if (m_levelOver->exchange(false))
         ApplyLevelOver();
-    m_stateMachine.update(this);
+    if (!m_isShot)
+        m_stateMachine.update(this);
 }
 
 void MapShootable::ApplyLevelOver()

@@ -61,8 +61,13 @@ protected:
     virtual void OnStartFadingIn() = 0;
     virtual void OnStartFadingOut() = 0;
 
-    // The shot: from now on the shootable asks to be destroyed.
-    void EndLife() { m_timer = 0.0; }
+    // The shot: from now on the shootable asks to be destroyed, and its
+    // states no longer run (a wait or a fade would give it a new timer).
+    void EndLife()
+    {
+        m_timer = 0.0;
+        m_isShot = true;
+    }
 
 private:
     // In Spawn, FadeIn and Idle: the fade-out at its own speed; a shootable
@@ -83,6 +88,7 @@ private:
     double m_timer = 0.0;
     double m_alphaFraction = 0.0;
     double m_step = 0.0;
+    bool m_isShot = false;
     StateMachine<MapShootable, State, 5, StateEvent, 5> m_stateMachine;
     // Shared with the handler, which may outlive the object by one call.
     std::shared_ptr<std::atomic<bool>> m_levelOver;

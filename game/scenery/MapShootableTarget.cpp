@@ -56,7 +56,7 @@ float MapShootableTarget::GetTimeBeforeFadingOut() const
 {
     const float minimum = gv_canopicJarMinTimeLasts.Get();
     const float maximum = gv_canopicJarMaxTimeLasts.Get();
-    return minimum + (maximum - minimum) * RandomFloat();
+    return minimum + (maximum - minimum) * static_cast<float>(Random::Next()) / static_cast<float>(Random::MAX);
 }
 
 float MapShootableTarget::GetFadeInTime() const

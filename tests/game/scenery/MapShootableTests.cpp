@@ -199,6 +199,13 @@ TEST_F(MapShootableTest, AShootableThatFadedOutCannotBeHitAndOneFadingOutCan)
     EXPECT_FALSE(faded->OnShot());
     EXPECT_TRUE(Take().empty());
 
+    // Shot while fully visible: no later update gives it a new life.
+    auto idle = MakeJar();
+    RunUntilState(*idle, MapShootable::Idle);
+    EXPECT_TRUE(idle->OnShot());
+    idle->Update(STEP);
+    EXPECT_TRUE(idle->ShouldDestroy());
+
     auto fading = MakeJar();
     RunUntilState(*fading, MapShootable::FadeOut);
     fading->Update(STEP);
