@@ -30,8 +30,9 @@ const ArtColour GOLD = ArtColour::Hex(0xE2B23A);
 const ArtColour LAPIS = ArtColour::Hex(0x1F4FA8);
 const ArtColour INK = ArtColour::Hex(0x2A1E14);
 
-// A mirror-symmetric outline about x = cx from (half-width, y) pairs, top
-// to bottom.
+// A mirror-symmetric outline about x = cx from an odd number of
+// (half-width, y) pairs, top to bottom: every second pair is the control
+// point of a curve between its neighbours.
 ArtShape Profile(double cx, std::vector<std::pair<double, double>> points)
 {
     return [cx, points](cairo_t* c) {
@@ -153,7 +154,8 @@ void DrawJar(ArtOutput& output, int number, void (*lid)(ArtCanvas&))
     const ArtShape body = Profile(24, {{14, 24}, {20, 34}, {17, 48}, {11, 56}, {12, 58}});
     canvas.SoftShadow(body, 1.5, 2.0, 2.5, ArtColour::Grey(0.0, 0.45));
     canvas.SoftShadow(ArtShapes::Ellipse(24, 60, 14, 3), 0.0, 0.0, 2.0, ArtColour::Grey(0.0, 0.5));
-    canvas.FillRadial(body, 18, 34, 26, {{0.0, ALABASTER.Lighter(0.4)}, {0.6, ALABASTER}, {1.0, ALABASTER.Lighter(-0.3)}});
+    canvas.FillRadial(body, 18, 34, 26,
+                      {{0.0, ALABASTER.Lighter(0.4)}, {0.6, ALABASTER}, {1.0, ALABASTER.Lighter(-0.3)}});
     // The foot and the rim.
     canvas.FillVertical(ArtShapes::RoundedRect(13, 56, 22, 5, 1.5), 56, 61, ALABASTER, ALABASTER.Lighter(-0.35));
     canvas.FillVertical(ArtShapes::RoundedRect(12, 22, 24, 4, 1.5), 22, 26, GOLD.Lighter(0.3), GOLD.Lighter(-0.3));
