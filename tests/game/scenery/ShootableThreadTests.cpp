@@ -29,6 +29,9 @@ protected:
     {
         PlaceableTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The kit mixes through a loopback device, which needs no playback
+        // back end: probing the sound server would only add its threads.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         m_data.Write("GameSounds.txt", "");
         theFmodExSoundSystem.DoCreate();
         theFmodExSoundSystem->Startup();
