@@ -1,11 +1,13 @@
 #include "game/scenery/CanopicJar.h"
 #include "game/scenery/GoldenScarab.h"
+#include "tests/animation/EffectTestSupport.h"
 #include "tests/game/scenery/PlaceableTestSupport.h"
 #include "tests/game/scenery/SceneryTestSupport.h"
 #include "tests/game/scenery/ShootableTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -246,4 +248,35 @@ TEST_F(MapShootableTest, TwoDiscsOfAQuarterOfTheSpritesLargerSideAtTheKindsOffse
         EXPECT_TRUE(hits(Vector2(0, -5 - c.radius)));
         EXPECT_FALSE(hits(Vector2(0, -5 - c.radius - 0.3f)));
     }
+}
+
+TEST_F(MapShootableTest, TheLastingEffectShowsFromTheFadeInToTheFadeOut)
+{
+    using EffectTestSupport::g_sparkCalls;
+    EffectDefinition::RegisterComponentKind("TestSpark", [](EffectDefinition& owner, ParseFile& file) {
+        return new EffectTestSupport::TestSparkDefinition(owner, file);
+    });
+    for (const std::string name : {"Canopic_Jar_Spawn", "Canopic_Jar_Persistent"})
+        m_data.Write("effects/" + name + ".effect",
+                     "Version 2\nEffectDefinition\n{\n    EffectComponent TestSpark \"" + name + "\" { life 100 }\n}\n");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    g_sparkCalls.clear();
+    // The effects' births and deaths since the last look.
+    const auto lives = [] {
+        std::vector<std::string> calls;
+        std::copy_if(g_sparkCalls.begin(), g_sparkCalls.end(), std::back_inserter(calls), [](const std::string& call) {
+            return call.ends_with(" create") || call.ends_with(" delete");
+        });
+        g_sparkCalls.clear();
+        return calls;
+    };
+
+    auto jar = MakeJar();
+    EXPECT_EQ(lives(), (std::vector<std::string>{"Canopic_Jar_Spawn create"}));
+    RunUntilState(*jar, MapShootable::FadeIn);
+    EXPECT_EQ(lives(), (std::vector<std::string>{"Canopic_Jar_Persistent create"}));
+    RunUntilState(*jar, MapShootable::FadeOut);
+    EXPECT_EQ(lives(), (std::vector<std::string>{"Canopic_Jar_Persistent delete"}));
+    jar.reset();
+    EXPECT_EQ(lives(), (std::vector<std::string>{"Canopic_Jar_Spawn delete"}));
 }
