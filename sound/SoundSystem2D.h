@@ -80,8 +80,9 @@ public:
     // Virtual so that tests can watch what the game plays.
     virtual bool Play(const std::string& name);
     bool Play(const std::string& name, float volume);
-    // Each of these does nothing for a name that is not registered.
-    void Stop(const std::string& name);
+    // Each of these does nothing for a name that is not registered. Stop is
+    // virtual so that tests can watch it too.
+    virtual void Stop(const std::string& name);
     void SetSpeed(const std::string& name, float factor);
     // Only while the sound plays; a running ramp overrides it at the next update.
     void SetVolumeOfSound(const std::string& name, float volume);

@@ -5,12 +5,11 @@
 #include "console/GameVarStreamableType.h"
 #include "core/Rgba.h"
 #include "files/QuilPath.h"
+#include "game/scenery/FadeSpeed.h"
 #include "graphics/PlatformRenderer.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
-
-#include <limits>
 
 namespace
 {
@@ -18,19 +17,6 @@ GameVarFloat gv_EndOfStageCanopicJarMissedFadeInTime("EndOfStageCanopicJarMissed
                                                      GameVar::ARCHIVE);
 GameVarFloat gv_EndOfStageCanopicJarMissedFadeOutTime("EndOfStageCanopicJarMissedFadeOutTime", 0.3f,
                                                       GameVar::ARCHIVE);
-
-// Alpha fraction per second; a fade of no time (or less) is done in one step.
-float FadeSpeedFor(float fadeSeconds)
-{
-    return fadeSeconds > 0.0f ? 1.0f / fadeSeconds : std::numeric_limits<float>::infinity();
-}
-
-// Jumps to the end of the fade: an infinite speed times a step of zero
-// would be no number at all.
-bool IsInstant(float speed)
-{
-    return speed == std::numeric_limits<float>::infinity();
-}
 }
 
 GameObjectFadeInOut::GameObjectFadeInOut(const std::string& name, const std::string& animationName,
@@ -97,12 +83,12 @@ void GameObjectFadeInOut::DrawWithColor(const Rgba& colour) const
 void GameObjectFadeInOut::EnterFadeIn()
 {
     m_alphaFraction = 0.0;
-    m_fadeSpeed = FadeSpeedFor(gv_EndOfStageCanopicJarMissedFadeInTime.Get());
+    m_fadeSpeed = static_cast<float>(FadeSpeedFor(gv_EndOfStageCanopicJarMissedFadeInTime.Get()));
 }
 
 void GameObjectFadeInOut::UpdateFadeIn()
 {
-    m_alphaFraction = IsInstant(m_fadeSpeed) ? 1.0 : m_alphaFraction + m_fadeSpeed * m_step;
+    m_alphaFraction = IsInstantFade(m_fadeSpeed) ? 1.0 : m_alphaFraction + m_fadeSpeed * m_step;
     if (m_alphaFraction >= 1.0) {
         m_alphaFraction = 1.0;
         m_stateMachine.event(FadedIn, this);
@@ -111,12 +97,12 @@ void GameObjectFadeInOut::UpdateFadeIn()
 
 void GameObjectFadeInOut::EnterFadeOut()
 {
-    m_fadeSpeed = FadeSpeedFor(gv_EndOfStageCanopicJarMissedFadeOutTime.Get());
+    m_fadeSpeed = static_cast<float>(FadeSpeedFor(gv_EndOfStageCanopicJarMissedFadeOutTime.Get()));
 }
 
 void GameObjectFadeInOut::UpdateFadeOut()
 {
-    m_alphaFraction = IsInstant(m_fadeSpeed) ? 0.0 : m_alphaFraction - m_fadeSpeed * m_step;
+    m_alphaFraction = IsInstantFade(m_fadeSpeed) ? 0.0 : m_alphaFraction - m_fadeSpeed * m_step;
     if (m_alphaFraction <= 0.0) {
         m_alphaFraction = 0.0;
         m_stateMachine.event(FadedOut, this);

@@ -92,6 +92,7 @@ public:
 
     void SetPosition(const Vector2& position) { m_data.m_position = position; }
     void SetName(const std::string& name) { m_data.m_name = name; }
+    void SetTintAlpha(uint8_t alpha) { m_data.m_tint.a = alpha; }
     float GetRotationDegrees() const { return m_data.m_rotationDegrees; }
     void SetRotationDegrees(float degrees) { m_data.m_rotationDegrees = degrees; }
     const Data& GetData() const { return m_data; }
@@ -118,6 +119,7 @@ protected:
     virtual void DoUpdate(double deltaSeconds) {}
     // The particles of the placeable's effect.
     void DrawEffect() const { m_emitter.DrawVisibleAspects(); }
+    EffectEmitter& GetEmitter() { return m_emitter; }
 
 private:
     Data m_data;

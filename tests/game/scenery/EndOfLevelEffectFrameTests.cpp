@@ -1,9 +1,11 @@
+#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "animation/EffectEmitter.h"
 #include "animation/EffectSystem.h"
 #include "core/Random.h"
 #include "graphics/FontSystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/SoftwareGX.h"
@@ -95,6 +97,38 @@ TEST_F(EndOfLevelEffectFrameTest, TheEndOfLevelEffectsLoadCleanlyAndDrawAsTheGol
                                      DrawEffect("cloudstorm_ball_burst", Vector2(64, 64), 0.25,
                                                 AABB2(0, 0, 128, 128), 128, 128),
                                      128, 128));
+    for (const ConsoleTestSupport::LogEntry& entry : m_log.Take())
+        EXPECT_NE(entry.colour, "red") << entry.text;
+}
+
+// The effects and animations of the map's shootables and the scorpion: each
+// effect starts, and each animation has frames of the size the art was drawn
+// at (a jar's discs are a quarter of its larger side).
+TEST_F(EndOfLevelEffectFrameTest, TheShootablesEffectsAndAnimationsShipWithTheGame)
+{
+    for (const char* name : {"Canopic_Jar_Spawn", "Canopic_Jar_Persistent", "Canopic_explode", "Golden_Scarab_Spawn",
+                             "Golden_Scarab_Persistent", "Golden_Scarab_explode", "ScorpionTracer"}) {
+        EffectEmitter emitter(Vector2::ZERO, 0.0);
+        emitter.PlayEffect(name, nullptr);
+        EXPECT_EQ(emitter.GetEffectCount(), 1u) << name;
+    }
+    theAnimSystem->ThreadedLoadAfterStartup();
+    struct Sprite
+    {
+        const char* name;
+        int width;
+        int height;
+    };
+    for (const Sprite& sprite : {Sprite{"CanopicJar01", 48, 64}, Sprite{"CanopicJar02", 48, 64},
+                                 Sprite{"CanopicJar03", 48, 64}, Sprite{"CanopicJar04", 48, 64},
+                                 Sprite{"golden_scarab_01_idle", 48, 48}, Sprite{"ScorpionMove", 48, 48}}) {
+        const AnimSequence* sequence = theAnimSystem->PickSequence(sprite.name);
+        ASSERT_NE(sequence, nullptr) << sprite.name;
+        const Texture* texture = sequence->GetTexture(0.0);
+        ASSERT_NE(texture, nullptr) << sprite.name;
+        EXPECT_EQ(texture->GetWidth(), sprite.width) << sprite.name;
+        EXPECT_EQ(texture->GetHeight(), sprite.height) << sprite.name;
+    }
     for (const ConsoleTestSupport::LogEntry& entry : m_log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
 }
