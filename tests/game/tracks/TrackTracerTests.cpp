@@ -90,8 +90,9 @@ TEST_F(TrackTracerTest, TracersSplitAtForksButNotAtMergesAndEndOffTheTrack)
             EXPECT_NEAR((first.m_trackPos.GetPosition() - Vector2(-25, 0)).CalcLength(), 0.0f, 1e-4f);
             EXPECT_EQ(first.m_emitter.GetPosition(), first.m_trackPos.GetPosition());
         }
-        if (step == 4)
+        if (step == 4) {
             EXPECT_EQ(tracer.GetTracers()[2]->m_trackPos.GetDistance(), 0.0f);
+        }
         EXPECT_EQ(tracer.IsDone(), sections.empty());
     }
     // Each trail was handed over where its tracer left the track.
