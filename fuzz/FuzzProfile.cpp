@@ -7,6 +7,7 @@
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
 #include "profiles/ProfileSystem.h"
+#include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@ namespace
 // adds its holder here.
 std::vector<SubsystemBaseParent*> ChunkOwners()
 {
-    return {&theGameRenderWindow, &theSoundSystem2D};
+    return {&theGameRenderWindow, &theSoundSystem2D, &theZarel3ProfileData};
 }
 
 SubsystemImplementation* FindImplementation(const std::string& name)
