@@ -541,7 +541,9 @@ void Zarel3ProfileData::OnSafeRegionZoomChanged()
 
 void Zarel3ProfileData::OnSelectedResolution(const NamedParams& params)
 {
-    theGameUI->PopDialog(1);
+    NamedParams pop;
+    pop.SetParam("Count", 1u);
+    Announce("PopDialog", pop);
     const std::string text = ReadStringParam(params, "String");
     if (text.empty())
         return;
