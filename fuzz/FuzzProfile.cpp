@@ -4,6 +4,7 @@
 #include "core/Factory.h"
 #include "core/SubsystemBaseParent.h"
 #include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/VideoSubsystem.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
 #include "profiles/ProfileSystem.h"
@@ -28,6 +29,9 @@ std::vector<SubsystemBaseParent*> ChunkOwners()
 SubsystemImplementation* FindImplementation(const std::string& name)
 {
     static const std::vector<SubsystemBaseParent*> s_owners = [] {
+        // The game's own record reads the display it runs on.
+        theVideoSystem.DoCreate();
+        theVideoSystem->Startup();
         std::vector<SubsystemBaseParent*> owners = ChunkOwners();
         for (SubsystemBaseParent* owner : owners)
             owner->DoCreate();
