@@ -4,9 +4,11 @@
 #include "core/Factory.h"
 #include "core/SubsystemBaseParent.h"
 #include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/VideoSubsystem.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
 #include "profiles/ProfileSystem.h"
+#include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
 
 #include <cstddef>
@@ -21,12 +23,15 @@ namespace
 // adds its holder here.
 std::vector<SubsystemBaseParent*> ChunkOwners()
 {
-    return {&theGameRenderWindow, &theSoundSystem2D};
+    return {&theGameRenderWindow, &theSoundSystem2D, &theZarel3ProfileData};
 }
 
 SubsystemImplementation* FindImplementation(const std::string& name)
 {
     static const std::vector<SubsystemBaseParent*> s_owners = [] {
+        // The game's own record reads the display it runs on.
+        theVideoSystem.DoCreate();
+        theVideoSystem->Startup();
         std::vector<SubsystemBaseParent*> owners = ChunkOwners();
         for (SubsystemBaseParent* owner : owners)
             owner->DoCreate();

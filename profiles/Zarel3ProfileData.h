@@ -1,49 +1,120 @@
 #pragma once
-#include "core/EventConnection.h"
+// The game's own per-profile data: the how-to-play screens, ball colours and
+// maps met, three one-time help flags, the options screen's settings, and
+// the owned and current ball sets and shooters. It reacts to named events
+// only; Zarel3ProfileDataProfileChunk stores it.
+//
+// The options screen edits the pending options; "ConfirmOptions" makes them
+// the finalized ones, which the profile stores. A display change must be
+// approved within a countdown in a message box, opened and closed through
+// the events ProfileUIMediator.h documents ("OpenMessageBox",
+// "CloseMessageBox"), or it is reverted.
+#include "core/EventTrackable.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
+#include "profiles/ProfileOptions.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 class NamedParams;
+class QuilFileBinary;
 
-// The game's own per-profile data. So far the owned ball sets and shooters
-// and the current ones, which follow "ChangeBallSet" and "ChangeShooter".
-class Zarel3ProfileData : public SubsystemImplementation
+class Zarel3ProfileData : public SubsystemImplementation, public EventTrackable
 {
 public:
+    static constexpr const char* PROFILEDATA_NAME = "Zarel3 Profile Data";
+    static constexpr double REVERT_SECONDS = 15.0;
+
     void Startup() override;
     void ThreadedLoadAfterStartup() override;
-    void Shutdown() override;
+    void Shutdown() override {}
     void Update() override {}
 
-    const std::vector<std::string>& GetOwnedBallSetList() const { return m_ownedBallSets; }
-    // Lower case.
+    // The record.
+    void ResetProfile();
+    void OnProfileRead();
+    // Bad data (a count or length past the payload) throws QuilException
+    // before anything changes.
+    void ReadProfile(QuilFileBinary& file);
+    void WriteProfile(QuilFileBinary& file) const;
+    // The payload as WriteProfile writes it.
+    std::string BuildRecord() const;
+
+    // Help flags, seen colours and played maps. An unknown mode counts as
+    // seen.
+    bool HasViewedHowToPlay(const std::string& mode);
+    void OnHasViewedHowToPlay(const std::string& mode);
+    void ResetHasViewedHowToPlay();
+    bool HasViewedWildBallPuzzleHelp() const { return m_hasViewedWildBallPuzzleHelp; }
+    bool HasViewedColorReplacerPuzzleHelp() const { return m_hasViewedColorReplacerPuzzleHelp; }
+    bool HasViewedReflectorHelp() const { return m_hasViewedReflectorHelp; }
+    void OnTrainSpawn(const NamedParams& params);
+    void ResetHasSeenColor();
+    void SetupPowerupScreenWithSeenColors();
+    void OnHasPlayedMap(const NamedParams& params);
+    std::vector<std::string> GetUnlockedMapList() const;
+
+    // Ball sets and shooters. Current names are lower case; owned ones are
+    // as given.
     const std::string& GetCurrentBallSet() const { return m_currentBallSet; }
+    const std::string& GetCurrentShooter() const { return m_currentShooter; }
+    const std::vector<std::string>& GetOwnedBallSetList() const { return m_ownedBallSets; }
+    const std::vector<std::string>& GetOwnedShooterList() const { return m_ownedShooters; }
     // Appends the name unless the list holds exactly that string.
     void AddBallSet(const std::string& name);
-
-    // The current set becomes the lower-cased "Params"; "Params" as given
-    // joins the owned sets.
-    void OnChangeBallSet(const NamedParams& params);
-
-    const std::vector<std::string>& GetOwnedShooterList() const { return m_ownedShooters; }
-    // Lower case.
-    const std::string& GetCurrentShooter() const { return m_currentShooter; }
-    // Appends the name unless the list holds exactly that string.
     void AddShooter(const std::string& name);
-    // The current shooter becomes the lower-cased "Params"; "Params" as
-    // given joins the owned shooters.
+    void OnChangeBallSet(const NamedParams& params);
     void OnChangeShooter(const NamedParams& params);
+    void ResetShooterAndBallSets();
+    void SetupShooterAndBallSet();
+
+    // The options screen.
+    void PushCurrentSettingsToOptionsScreen();
+    std::string GetResolutionStringFromFinalizedOptions() const;
+    void PushResolutionToOptionsScreen(const std::string& text);
+    void FillResolutionDropdown();
+    void OnSelectedResolution(const NamedParams& params);
+    void OnConfirmOptions();
+    void OnOKDisplaySettings();
+    void OnCancelDisplaySettings();
+    void OnRevertOptions();
+
+    const ProfileOptions& GetPendingOptions() const { return m_pendingOptions; }
+    const ProfileOptions& GetFinalizedOptions() const { return m_finalizedOptions; }
+    bool IsRevertDialogOpen() const { return m_isRevertDialogOpen; }
 
 private:
-    std::vector<std::string> m_ownedBallSets;
+    void RegisterEvents();
+    void RegisterEvent(const std::string& name, void (Zarel3ProfileData::*handler)(const NamedParams&));
+    void RegisterEvent(const std::string& name, void (Zarel3ProfileData::*handler)());
+    void OnChangeSoundEffectsVolume(const NamedParams& params);
+    void OnChangeMusicVolume(const NamedParams& params);
+    void OnPickFullScreen() { m_pendingOptions.fullScreen = true; }
+    void OnPickWindowed() { m_pendingOptions.fullScreen = false; }
+    void OnPickHighDetail() { m_pendingOptions.highDetail = true; }
+    void OnPickLowDetail() { m_pendingOptions.highDetail = false; }
+    void OnSafeRegionZoomChanged();
+    void OnViewedWildBallPuzzleHelp() { m_hasViewedWildBallPuzzleHelp = true; }
+    void OnViewedColorReplacerPuzzleHelp() { m_hasViewedColorReplacerPuzzleHelp = true; }
+    void OnViewedReflectorHelp() { m_hasViewedReflectorHelp = true; }
+    void CloseRevertDialog();
+    std::string DescribeFinalizedDisplay() const;
+
+    std::map<std::string, bool> m_hasViewedHowToPlay;
+    std::map<std::string, bool> m_hasSeenColor;
+    std::map<std::string, bool> m_hasPlayedMap;
+    bool m_hasViewedWildBallPuzzleHelp = false;
+    bool m_hasViewedColorReplacerPuzzleHelp = false;
+    bool m_hasViewedReflectorHelp = false;
+    bool m_isRevertDialogOpen = false;
+    ProfileOptions m_pendingOptions;
+    ProfileOptions m_finalizedOptions;
     std::string m_currentBallSet;
-    std::vector<std::string> m_ownedShooters;
     std::string m_currentShooter;
-    EventConnection m_changeBallSetConnection;
-    EventConnection m_changeShooterConnection;
+    std::vector<std::string> m_ownedBallSets;
+    std::vector<std::string> m_ownedShooters;
 };
 
 extern Subsystem<Zarel3ProfileData> theZarel3ProfileData;

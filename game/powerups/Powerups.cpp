@@ -31,3 +31,7 @@ GameObjectCollideable* Powerups::SpawnSpecificPowerupCatchable(const std::string
 {
     return nullptr;
 }
+
+void Powerups::EnablePowerupUpgradesForColor(const std::string&)
+{
+}

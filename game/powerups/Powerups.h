@@ -25,6 +25,9 @@ public:
     // registered power-up has that name. No types are registered yet.
     GameObjectCollideable* SpawnSpecificPowerupCatchable(const std::string& name, Scene& scene,
                                                          const Vector2& position);
+    // Opens the colour's upgrades on the upgrade screen; nothing before the
+    // power-up rules are loaded, as now, nor for an unknown colour.
+    static void EnablePowerupUpgradesForColor(const std::string& color);
 
 private:
     std::vector<std::string> m_typeNames;

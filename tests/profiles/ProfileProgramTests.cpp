@@ -62,6 +62,11 @@ TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNoth
         const std::string bytes = ReadAll(Profiles() / name);
         EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\1", 4)) << name;
         EXPECT_EQ(bytes, ReadAll(Profiles() / "Player1.prf")) << name;
+        // The game's own record: version 1, a new profile's 238 bytes.
+        const std::string record = std::string("\0\0\0\x13", 4) + "Zarel3 Profile Data";
+        const std::size_t at = bytes.find(record);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(bytes.substr(at + record.size(), 8), std::string("\0\0\0\1\0\0\0\xEE", 8)) << name;
     }
 
     // Read back whole: every chunk takes its record without a complaint.
