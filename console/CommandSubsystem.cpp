@@ -1,5 +1,7 @@
 #include "console/CommandSubsystem.h"
 
+#include "console/QuilCommand.h"
+
 #include "console/AutoRegisteredQuilCommands.h"
 #include "console/GameVarManagerSubsystem.h"
 #include "files/FileSystem.h"
@@ -20,6 +22,9 @@ CommandSubsystem::CommandSubsystem(const std::string& name, UpdateQueuePosition 
 
 CommandSubsystem::~CommandSubsystem()
 {
+    // A program that never shut the command system down (a test) still
+    // destroys static commands after this holder: they must not reach it.
+    QuilCommand::s_isCommandSystemReady = false;
     for (InternalCommand* command : AutoRegisteredQuilCommands::RegistrationDoneGetAutoRegisteredCommands())
         delete command;
 }
