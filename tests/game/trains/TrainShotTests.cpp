@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ private:
         }
         Vector2 position;
         if (params.GetParam("Position", &position) == NamedParams::PARAM_FOUND)
-            entry += " at " + Point(position);
+            entry += " at " + Point(position + Vector2::ZERO);  // -0 as 0
         m_events.push_back(entry);
     }
 
@@ -264,5 +265,143 @@ TEST_F(TrainShotTest, TheBallGrowsInPushingTheBallsAheadAndIsTestedOnArrival)
     }
     EXPECT_EQ(radius, 16.0f);
     EXPECT_EQ(ball.GetDrawOffset(), Vector2::ZERO);
+}
+
+std::vector<std::string> Collapses(const std::vector<std::string>& played)
+{
+    std::vector<std::string> collapses;
+    for (const std::string& sound : played)
+        if (sound.rfind("Collapse", 0) == 0)
+            collapses.push_back(sound);
+    return collapses;
+}
+
+TEST_F(TrainShotTest, AShotCompletingARunOfThreeRemovesItAndOpensTheGap)
+{
+    for (const int reflectors : {0, 1}) {
+        Train& train = MakeStillTrain({"red", "red", "blue"});
+        // On the rear half of the second red, at 264.
+        ASSERT_NE(FireAt(train, "red", 258.0f, reflectors), nullptr);
+        ASSERT_EQ(Colours(train), " red red red blue");
+        Take();
+        m_sound.Take();
+        Settle(train);
+
+        const std::string bag = " chain 1 pieces 3 red reflectors " + std::to_string(reflectors) + " at (264,0)";
+        Events expected{"OnChainReactionMatch" + bag, "OnShotMatch" + bag};
+        if (reflectors)
+            expected.push_back("OnShotMatchFromReflector");
+        for (const char* at : {"(232,0)", "(264,0)", "(296,0)"}) {
+            expected.push_back(std::string("PlayEffect ball_burst_red at ") + at);
+            expected.push_back("OnDestroyedBall");
+        }
+        EXPECT_EQ(Take(), expected) << reflectors;
+        EXPECT_EQ(Collapses(m_sound.Take()), (std::vector<std::string>{"Collapse1"}));
+        EXPECT_EQ(Colours(train), " | blue");
+        EXPECT_EQ(train.GetNumChainReactions(), 1);
+    }
+}
+
+TEST_F(TrainShotTest, RunsGrowThroughCouplingsAndMatchingNeighbours)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> flavors;
+        const char* shot;
+        const char* left;
+        Events events;
+    };
+    // Each shot lands on the rear half of the second ball, at 264.
+    const Case cases[] = {
+        {"next to one ball of its colour", {"blue", "red"}, "red", " blue red red", {"OnShotNoMatch"}},
+        {"a wild between two colours", {"red", "blue"}, "wild", "",
+         {"OnChainReactionMatch chain 1 pieces 3 wild reflectors 0 at (264,0)",
+          "OnShotMatch chain 1 pieces 3 wild reflectors 0 at (264,0)"}},
+    };
+    for (const Case& c : cases) {
+        Train& train = MakeStillTrain(c.flavors);
+        ASSERT_NE(FireAt(train, c.shot, 258.0f), nullptr) << c.what;
+        Take();
+        Settle(train);
+        Events events = Take();
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const std::string& event) {
+                                        return event.rfind("PlayEffect", 0) == 0 || event == "OnDestroyedBall";
+                                    }),
+                     events.end());
+        EXPECT_EQ(events, c.events) << c.what;
+        EXPECT_EQ(Colours(train), c.left) << c.what;
+    }
+
+    // Two balls brought together by a pull-back: a run of two, nothing fired.
+    Train& train = MakeStillTrain({"blue", "red", "red", "blue"});
+    OpenGap(train, 3, 20.0f);
+    for (int i = 0; i < 30; ++i)
+        train.Move(STEP);
+    EXPECT_EQ(Colours(train), " blue red red blue");
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TrainShotTest, ARunWaitsForAnAttractingBallAcrossTheGapAndMatchesWithIt)
+{
+    Train& train = MakeStillTrain({"blue", "red", "red", "red", "blue"});
+    OpenGap(train, 4, 200.0f);
+    ASSERT_NE(FireAt(train, "red", 258.0f), nullptr);
+    Take();
+    Settle(train);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Colours(train), " blue red red red | red blue");
+
+    int frames = 0;
+    for (; frames < 200 && m_events.empty(); ++frames)
+        train.Move(STEP);
+    const Events events = Take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].substr(0, 45), "OnChainReactionMatch chain 1 pieces 4 red ref");
+    EXPECT_EQ(events.size(), 9u);
+    EXPECT_EQ(Colours(train), " blue | blue");
+}
+
+TEST_F(TrainShotTest, AFurtherMatchOfAChainKnocksBothSidesBackAndTheCountEndsWithTheLastGap)
+{
+    // The reds vanish, the blues meet and vanish, then the reds meet.
+    Train& train = MakeStillTrain({"red", "blue", "blue", "red", "red", "blue", "red"});
+    // The rear half of the second red, at 360.
+    ASSERT_NE(FireAt(train, "red", 354.0f), nullptr);
+    Settle(train);
+    ASSERT_EQ(Colours(train), " red blue blue | blue red");
+    EXPECT_EQ(train.GetNumChainReactions(), 1);
+    Take();
+
+    int frames = 0;
+    for (; frames < 200 && m_events.empty(); ++frames)
+        train.Move(STEP);
+    const Events events = Take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].substr(0, 46), "OnChainReactionMatch chain 2 pieces 3 blue ref");
+    EXPECT_EQ(Colours(train), " red | red");
+    EXPECT_EQ(train.GetNumChainReactions(), 2);
+    // The rear part is knocked back; the front part, knocked too, is
+    // already being pulled back further.
+    EXPECT_EQ(V(train, 0), -340.0f);
+    EXPECT_EQ(V(train, 1), -340.0f);
+    EXPECT_LE(V(train, 2), -340.0f);
+
+    for (frames = 0; frames < 200 && !train.GetPieces()[2]->IsCoupledToPrevious(); ++frames)
+        train.Move(STEP);
+    EXPECT_EQ(Colours(train), " red red");
+    EXPECT_EQ(train.GetNumChainReactions(), 0);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TrainShotTest, EightBallsMatchedAtOnceSoundTheLargestCollapse)
+{
+    Train& train = MakeStillTrain(Balls(7));
+    ASSERT_NE(FireAt(train, "red", 258.0f), nullptr);
+    m_sound.Take();
+    Settle(train);
+    EXPECT_EQ(Collapses(m_sound.Take()), (std::vector<std::string>{"Collapse5"}));
+    EXPECT_EQ(train.GetPieces().size(), 1u);
 }
 }
