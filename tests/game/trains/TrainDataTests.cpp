@@ -1,5 +1,6 @@
 #include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
+#include "animation/EffectDefinition.h"
 #include "animation/EffectSystem.h"
 #include "core/Random.h"
 #include "files/FileSystem.h"
@@ -200,6 +201,21 @@ TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
     EXPECT_EQ((std::vector<int>{text.colour0.r, text.colour0.g, text.colour0.b}), (std::vector<int>{255, 0, 0}));
     EXPECT_NEAR(shadow.x - text.x, 1.0f, 1e-4f);
     EXPECT_NEAR(shadow.y - text.y, 1.0f, 1e-4f);
+}
+
+TEST_F(TrainDataTest, TheShotAndBurstEffectsOfEveryDefaultFlavourLoadCleanly)
+{
+    LogRecorder log;
+    theEffectSystem->ThreadedLoadAfterStartup();
+    EXPECT_TRUE(RedLines(log).empty());
+    std::vector<std::string> names{"Ball_shoot", "Reflector_hit_tracer"};
+    for (const char* flavor : {"red", "green", "blue", "yellow", "purple", "wild"})
+        names.push_back(std::string("ball_burst_") + flavor);
+    for (const std::string& name : names) {
+        const EffectDefinition* effect = theEffectSystem->GetEffectByName(name);
+        ASSERT_NE(effect, nullptr) << name;
+        EXPECT_FALSE(effect->GetComponents().empty()) << name;
+    }
 }
 
 // A walking pusher and the named balls from the start of a section.
