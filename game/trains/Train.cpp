@@ -144,6 +144,7 @@ void Train::InsertBallFromProjectile(const BallProjectile* shot, const TrainPiec
 
     std::size_t index = static_cast<std::size_t>(std::find(m_pieces.begin(), m_pieces.end(), hitPiece) -
                                                  m_pieces.begin());
+    QUIL_ASSERT(index < m_pieces.size(), "Train", "The hit piece belongs to another train.");
     if (isAhead)
         ++index;
     TrackPos start = hitPiece->GetTrackPos();

@@ -404,4 +404,20 @@ TEST_F(TrainShotTest, EightBallsMatchedAtOnceSoundTheLargestCollapse)
     EXPECT_EQ(Collapses(m_sound.Take()), (std::vector<std::string>{"Collapse5"}));
     EXPECT_EQ(train.GetPieces().size(), 1u);
 }
+
+TEST_F(TrainShotTest, AnOrphanStaysOrphanedOnlyBehindABallOfItsColourOrUntilAShotLandsBehindIt)
+{
+    Train& train = MakeStillTrain({"red", "red", "blue", "blue"});
+    for (std::size_t i = 2; i <= 4; ++i)
+        train.GetPieces()[i]->OrphanFromPusher();
+    train.Move(STEP);
+    EXPECT_TRUE(train.GetPieces()[2]->IsOrphanedFromPusher());
+    EXPECT_FALSE(train.GetPieces()[3]->IsOrphanedFromPusher());
+    EXPECT_TRUE(train.GetPieces()[4]->IsOrphanedFromPusher());
+
+    // A shot on the rear half of the second red.
+    const TrainPiece* struck = train.GetPieces()[2];
+    ASSERT_EQ(FireAt(train, "blue", 258.0f), struck);
+    EXPECT_FALSE(train.GetPieces()[3]->IsOrphanedFromPusher());
+}
 }
