@@ -99,6 +99,19 @@ protected:
         return red;
     }
 
+    // A box of the frame buffer, three bytes a pixel.
+    static std::vector<uint8_t> FrameRgb(int width, int height, int left = 0, int top = 0)
+    {
+        std::vector<uint8_t> rgb;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t pixel = theGX->GetPixel(x, y);
+                rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+            }
+        }
+        return rgb;
+    }
+
     FileTestSupport::TempFolder m_fixtures;
 };
 
@@ -172,14 +185,7 @@ TEST_F(TrainDataTest, APusherPushesThreeBallsOneHighlightedOneHidden)
     queue.Render();
     queue.Clear();
 
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const uint32_t pixel = theGX->GetPixel(x, y);
-            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
-        }
-    }
-    EXPECT_TRUE(GoldenImage::Matches("pusher_and_balls", rgb, 320, 128));
+    EXPECT_TRUE(GoldenImage::Matches("pusher_and_balls", FrameRgb(320, 128), 320, 128));
 }
 
 TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
@@ -275,14 +281,7 @@ TEST_F(TrainDataTest, ATrainOfTheDefaultBallsRollsAlongTheOasisTrackForTwoSecond
     train.reset();
     SoundHolder::Install(theSoundSystem2D, nullptr);
 
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const uint32_t pixel = theGX->GetPixel(x, y);
-            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
-        }
-    }
-    EXPECT_TRUE(GoldenImage::Matches("train_on_oasis", rgb, 640, 480));
+    EXPECT_TRUE(GoldenImage::Matches("train_on_oasis", FrameRgb(640, 480), 640, 480));
 }
 
 // A shot ball placed where the test wants it.
@@ -336,7 +335,9 @@ TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfTheOasisTrainAndBurstsThem)
     ball.Update(step);
     train->InsertBallFromProjectile(&ball, hit);
 
-    const auto frame = [&] {
+    // The burst's box leaves out the pusher, whose walk follows the
+    // application's clock and so the tests run before.
+    const auto frame = [&](int width, int height, int left, int top) {
         theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
         theGX->SetViewport(0, 0, 640, 480, 0, 1);
         theGX->SetScissor(0, 0, 640, 480);
@@ -350,14 +351,7 @@ TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfTheOasisTrainAndBurstsThem)
         queue.Clear();
         for (const std::unique_ptr<EffectEmitter>& effect : effects)
             effect->DrawVisibleAspects();
-        std::vector<uint8_t> rgb;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                const uint32_t pixel = theGX->GetPixel(x, y);
-                rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
-            }
-        }
-        return rgb;
+        return FrameRgb(width, height, left, top);
     };
     const auto advance = [&](int steps) {
         for (int i = 0; i < steps; ++i) {
@@ -369,14 +363,14 @@ TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfTheOasisTrainAndBurstsThem)
 
     advance(4);
     ASSERT_TRUE(train->AreAnyBallsInserting());
-    EXPECT_TRUE(GoldenImage::Matches("shot_slides_in", frame(), 640, 480));
+    EXPECT_TRUE(GoldenImage::Matches("shot_slides_in", frame(160, 128, 120, 220), 160, 128));
     int steps = 0;
     for (; train->AreAnyBallsInserting() && steps < 60; ++steps)
         advance(1);
     ASSERT_EQ(train->GetPieces().size(), colours.size() + 1 - 2);
     ASSERT_EQ(effects.size(), 3u);
     advance(10);
-    EXPECT_TRUE(GoldenImage::Matches("shot_burst", frame(), 640, 480));
+    EXPECT_TRUE(GoldenImage::Matches("shot_burst", frame(160, 128, 120, 220), 160, 128));
     train.reset();
     effects.clear();
     SoundHolder::Install(theSoundSystem2D, nullptr);
