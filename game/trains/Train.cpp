@@ -1,11 +1,14 @@
 #include "game/trains/Train.h"
 
 #include "console/GameVarStreamableType.h"
+#include "core/AssertionFailure.h"
+#include "core/Collision2d.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "core/Random.h"
 #include "game/powerups/Treasures.h"
+#include "game/shooter/BallProjectile.h"
 #include "game/scenes/Scene.h"
 #include "game/tracks/Track.h"
 #include "game/trains/GamePieceFlavor.h"
@@ -82,7 +85,11 @@ void Train::Move(float deltaSeconds)
     UpdatePieceMoveVelocities(deltaSeconds);
     ClampTrainPieceChainVelocities();
     MoveSubChains(deltaSeconds);
+    UpdateInsertingBalls(deltaSeconds);
+    CheckForMatches();
+    UpdateChainReactionMatches();
     UpdateSubPieceChainVelocities(deltaSeconds);
+    UpdateOrphanConditions();
     for (TrainPiece* piece : m_pieces)
         piece->Update(deltaSeconds);
     UpdateMatchHighlighting();
@@ -106,6 +113,218 @@ TrackPos Train::GetHeadPieceTrackPos() const
 TrackPos Train::GetTailPieceTrackPos() const
 {
     return GetTailPiece()->GetTrackPos();
+}
+
+TrainPiece* Train::TestCollision(const ShooterAmmo* shot, float* deltaSeconds) const
+{
+    const Vector2 move = shot->GetVelocity() * *deltaSeconds;
+    float best = 1.0f;
+    TrainPiece* hit = nullptr;
+    for (TrainPiece* piece : m_pieces) {
+        if (!piece->IsShootable() || piece->IsHidden())
+            continue;
+        const float fraction = TraceMovingDiscsCollide2d(piece->GetPos(), Vector2::ZERO, piece->GetRadius(),
+                                                         shot->GetPosition(), move, shot->GetRadius());
+        if (fraction < best) {
+            best = fraction;
+            hit = piece;
+        }
+    }
+    if (hit)
+        *deltaSeconds *= best;
+    return hit;
+}
+
+void Train::InsertBallFromProjectile(const BallProjectile* shot, const TrainPiece* hitPiece)
+{
+    const Vector2 direction = hitPiece->GetTrackPos().GetOrientationDirection();
+    Vector2 toShot = shot->GetPosition() - hitPiece->GetPos();
+    toShot = toShot * (1.0f / toShot.CalcLength());
+    const bool isAhead = hitPiece->IsPusher() || direction.x * toShot.x + direction.y * toShot.y > 0.0f;
+
+    std::size_t index = static_cast<std::size_t>(std::find(m_pieces.begin(), m_pieces.end(), hitPiece) -
+                                                 m_pieces.begin());
+    QUIL_ASSERT(index < m_pieces.size(), "Train", "The hit piece belongs to another train.");
+    if (isAhead)
+        ++index;
+    TrackPos start = hitPiece->GetTrackPos();
+    start.Move(isAhead ? hitPiece->GetRadius() : -hitPiece->GetRadius());
+    // A new head may not run into a switch someone else holds.
+    if (index == m_pieces.size())
+        m_track->SweepPosThroughSwitches(*this, hitPiece->GetTrackPos(), start, Track::SWEEP_TRY_LOCK);
+
+    TrainBall* ball = new TrainBall(*shot, start, shot->GetNumReflectorsHit());
+    ball->SetVelocity(hitPiece->GetVelocity());
+    OnPieceInsertion(*m_pieces[index - 1], *ball, index < m_pieces.size() ? m_pieces[index] : nullptr, isAhead);
+    m_pieces.insert(m_pieces.begin() + static_cast<std::ptrdiff_t>(index), ball);
+    m_isDirty = true;
+}
+
+void Train::OnPieceInsertion(TrainPiece& previous, TrainPiece& ball, TrainPiece* next, bool isAhead)
+{
+    if (isAhead) {
+        ball.SetIsCoupledToPrevious(true);
+    } else {
+        ball.SetIsCoupledToPrevious(next->IsCoupledToPrevious());
+        next->SetIsCoupledToPrevious(true);
+        next->NoLongerOrphanedFromPusher();
+    }
+    const std::string postfix = GamePieceFlavor::GetCurrentSetSoundPostfix();
+    if (previous.DoesMatch(ball) || (next && next->DoesMatch(ball))) {
+        theSoundSystem2D->Play("CollideSpheresShotHit" + postfix);
+    } else {
+        theSoundSystem2D->Play("CollideSpheresShotMissed" + postfix);
+        theEventSystem->Fire("OnShotAccuracyMiss", nullptr);
+    }
+}
+
+void Train::UpdateInsertingBalls(float deltaSeconds)
+{
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        TrainBall* ball = dynamic_cast<TrainBall*>(m_pieces[index]);
+        if (!ball || ball->IsDoneInserting())
+            continue;
+        ball->AdvanceInsertion(deltaSeconds);
+        // Nothing moves by itself: the pieces ahead are set at their spacing
+        // to the grown ball.
+        const std::size_t from = ball->IsCoupledToPrevious() ? index - 1 : index;
+        if (!PushSubChainForward(from, SubChainLast(index), 0.0f, true))
+            m_shouldCrush = true;
+        if (ball->IsDoneInserting())
+            m_potentialMatches.push_back({index, true});
+    }
+}
+
+bool Train::AreAnyBallsInserting() const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [](const TrainPiece* piece) {
+        return dynamic_cast<const TrainBall*>(piece) && !piece->IsDoneInserting();
+    });
+}
+
+void Train::CheckForMatches()
+{
+    // Each entry stands alone: pieces matched are only listed here, so a
+    // later entry in the same run finds it again.
+    const std::vector<PiecePotentialMatch> matches = std::move(m_potentialMatches);
+    m_potentialMatches.clear();
+    for (const PiecePotentialMatch& match : matches)
+        HandlePossibleMatch(match);
+    if (m_piecesToDestroy.empty())
+        return;
+
+    const std::size_t count = std::min<std::size_t>(m_piecesToDestroy.size(), 7);
+    theSoundSystem2D->Play("Collapse" + std::to_string(count - 2));
+    for (const std::size_t index : m_piecesToDestroy)
+        DestroyPiece(index, "", false, true);
+    m_piecesToDestroy.clear();
+    m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), nullptr), m_pieces.end());
+}
+
+void Train::HandlePossibleMatch(PiecePotentialMatch match)
+{
+    const std::size_t start = match.m_piece;
+    std::size_t first = start;
+    while (first > 1 && m_pieces[first]->IsCoupledToPrevious() &&
+           m_pieces[first - 1]->DoesMatch(*m_pieces[first]))
+        --first;
+    std::size_t last = start;
+    while (last + 1 < m_pieces.size() && m_pieces[last + 1]->IsCoupledToPrevious() &&
+           m_pieces[last]->DoesMatch(*m_pieces[last + 1]))
+        ++last;
+
+    // Asked before the size test: it frees the ends of short runs too.
+    const bool isAllowed = ShouldCauseMatch(first, last);
+    if (last - first + 1 < 3) {
+        if (match.m_isFromShot)
+            theEventSystem->Fire("OnShotNoMatch", nullptr);
+        return;
+    }
+    if (!isAllowed)
+        return;
+    for (std::size_t index = start; index-- > first;)
+        m_piecesToDestroy.push_back(index);
+    for (std::size_t index = start; index <= last; ++index)
+        m_piecesToDestroy.push_back(index);
+    const TrainBall* ball = dynamic_cast<const TrainBall*>(m_pieces[start]);
+    QUIL_ASSERT(ball, "Train", "Only balls match.");
+    HandleMatch(first, last, *ball, match.m_isFromShot);
+}
+
+bool Train::ShouldCauseMatch(std::size_t first, std::size_t last)
+{
+    bool result = true;
+    if (first > 0) {
+        TrainPiece& before = *m_pieces[first - 1];
+        if (!before.IsPusher() && m_pieces[first]->IsBeingPulled(before)) {
+            before.NoLongerOrphanedFromPusher();
+            m_pieces[first]->NoLongerOrphanedFromPusher();
+            result = false;
+        }
+    }
+    if (last + 1 < m_pieces.size()) {
+        TrainPiece& after = *m_pieces[last + 1];
+        if (after.IsBeingPulled(*m_pieces[last])) {
+            after.NoLongerOrphanedFromPusher();
+            m_pieces[last]->NoLongerOrphanedFromPusher();
+            result = false;
+        }
+    }
+    return result;
+}
+
+void Train::HandleMatch(std::size_t first, std::size_t last, const TrainBall& ball, bool isFromShot)
+{
+    const float knock =
+        std::max(-gv_chainReactionPullbackVelocityPerMatch.Get(), -gv_chainReactionMaxPullbackVelocity.Get());
+    const std::size_t after = last + 1;
+    if (after < m_pieces.size() && m_pieces[after]->IsCoupledToPrevious()) {
+        m_pieces[after]->SetIsCoupledToPrevious(false);
+        if (m_numChainReactions > 0)
+            SetPieceChainVelocityForward(m_pieces.begin() + static_cast<std::ptrdiff_t>(after), m_pieces.end(), knock);
+    }
+    if (m_numChainReactions > 0 && first > 0 && m_pieces[first]->IsCoupledToPrevious())
+        SetPieceChainVelocityBackward(m_pieces.begin() + static_cast<std::ptrdiff_t>(first - 1), m_pieces.begin(),
+                                      knock);
+    ++m_numChainReactions;
+
+    NamedParams params;
+    params.SetParam("Train", this);
+    params.SetParam("NumChainReactions", static_cast<unsigned int>(m_numChainReactions));
+    params.SetParam("NumPieces", static_cast<int>(last - first + 1));
+    params.SetParam("Flavor", ball.GetFlavor());
+    params.SetParam("Position", ball.GetPos());
+    params.SetParam("NumReflectorsHit", ball.GetNumReflectorsHit());
+    theEventSystem->Fire("OnChainReactionMatch", &params);
+    if (!isFromShot)
+        return;
+    theEventSystem->Fire("OnShotMatch", &params);
+    if (ball.GetNumReflectorsHit() > 0)
+        theEventSystem->Fire("OnShotMatchFromReflector", nullptr);
+}
+
+void Train::UpdateChainReactionMatches()
+{
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        if (m_pieces[index]->IsCoupledToPrevious())
+            continue;
+        const TrainBall* ball = dynamic_cast<const TrainBall*>(m_pieces[index]);
+        if (ball && m_pieces[index - 1]->DoesPullBall(*ball))
+            return;
+    }
+    m_numChainReactions = 0;
+}
+
+void Train::UpdateOrphanConditions()
+{
+    for (std::size_t index = m_pieces.size(); index-- > 1;) {
+        TrainPiece& piece = *m_pieces[index];
+        if (!piece.IsOrphanedFromPusher())
+            continue;
+        const TrainBall* previous = dynamic_cast<const TrainBall*>(m_pieces[index - 1]);
+        if (previous && dynamic_cast<const TrainBall*>(&piece) && !piece.DoesMatch(previous->GetFlavor()))
+            piece.NoLongerOrphanedFromPusher();
+    }
 }
 
 void Train::DestroyAllPiecesInTrackSection(const TrackSection*)

@@ -31,11 +31,14 @@ class Vector2;
 #include <string>
 #include <vector>
 
+class BallProjectile;
 class RenderQueue;
 class GameObjectCollideable;
 class Scene;
+class ShooterAmmo;
 class Track;
 class TrackSection;
+class TrainBall;
 class TrainBuildingStrategy;
 class TrainPiece;
 template <class T>
@@ -76,9 +79,21 @@ public:
     Train(const Train&) = delete;
     Train& operator=(const Train&) = delete;
 
-    // One step: velocities, moves and pushes, matches, pull-back, then the
-    // pieces' own updates. Nothing on an empty train.
+    // One step: velocities, moves and pushes, the shot balls sliding in,
+    // matches, pull-back, then the pieces' own updates. Nothing on an empty
+    // train.
     void Move(float deltaSeconds);
+
+    // The shootable, visible piece the shot first touches within the step,
+    // or null. A hit shortens the step to the moment of contact, so testing
+    // every train in turn with one step finds the earliest hit among them.
+    TrainPiece* TestCollision(const ShooterAmmo* shot, float* deltaSeconds) const;
+    // Puts a ball of the shot's flavour next to the hit piece of this train:
+    // in front of the pusher or of a ball struck on its front half, behind
+    // a ball struck on its rear half or exactly on its side. The ball grows
+    // in over the next steps and is tested for a match when it arrives.
+    void InsertBallFromProjectile(const BallProjectile* shot, const TrainPiece* hitPiece);
+    bool AreAnyBallsInserting() const;
     // An offset of exactly (0, 0) leaves the pieces' own draw offsets (a
     // ball sliding in) alone.
     void Draw(RenderQueue& queue, const Vector2& offset) const;
@@ -138,6 +153,18 @@ private:
     void UpdateSubPieceChainVelocities(float deltaSeconds);
     void UpdateMatchHighlighting();
 
+    void OnPieceInsertion(TrainPiece& previous, TrainPiece& ball, TrainPiece* next, bool isAhead);
+    void UpdateInsertingBalls(float deltaSeconds);
+
+    void CheckForMatches();
+    void HandlePossibleMatch(PiecePotentialMatch match);
+    // False while a piece just beyond either end of the run attracts it
+    // across a gap; the run then waits until the pieces meet.
+    bool ShouldCauseMatch(std::size_t first, std::size_t last);
+    void HandleMatch(std::size_t first, std::size_t last, const TrainBall& ball, bool isFromShot);
+    void UpdateChainReactionMatches();
+    void UpdateOrphanConditions();
+
     void OnPiecesCollide(std::size_t previous, std::size_t next);
     void OnTailPieceMove(const TrackPos& oldPos, const TrackPos& newPos);
     void OnEndPieceMove(std::size_t index, const TrackPos& oldPos, const TrackPos& newPos);
@@ -149,6 +176,8 @@ private:
     void ComeToRest(std::size_t first, std::size_t last, float deltaSeconds);
 
     std::vector<TrainPiece*> m_pieces;
+    // The pieces matched during one match check, destroyed at its end.
+    std::vector<std::size_t> m_piecesToDestroy;
     int m_numChainReactions = 0;
     Track* m_track = nullptr;
     float m_speedScale = 1.0f;

@@ -9,11 +9,16 @@
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/TrainPiece.h"
 
+class BallProjectile;
+
 class TrainBall : public TrainPiece
 {
 public:
     // In its place at once, rolling with the flavour's animation.
     explicit TrainBall(const GamePieceFlavor& flavor);
+    // Made where a shot struck: already at its place on the track but drawn
+    // where the shot was, taking no room until it slides in.
+    TrainBall(const BallProjectile& shot, const TrackPos& pos, int numReflectorsHit);
 
     // The insertion progress times the track's scale: a ball still sliding
     // in takes less room.
@@ -42,6 +47,9 @@ public:
     // Changes the colour and its roll animation.
     void SetFlavor(const GamePieceFlavor& flavor);
     int GetNumReflectorsHit() const { return m_numReflectorsHit; }
+    // Slides towards its place at 200 units a second; the progress stays 0
+    // while the ball is more than a diameter away, then grows linearly to 1.
+    void AdvanceInsertion(float deltaSeconds);
 
 private:
     GamePieceFlavor m_flavor;

@@ -1,5 +1,6 @@
 #include "animation/AnimInstance.h"
 #include "animation/AnimSequence.h"
+#include "game/shooter/BallProjectile.h"
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainPusher.h"
 #include "game/trains/TrainPusherThatHovers.h"
@@ -118,5 +119,53 @@ TEST_F(TrainBallTest, AVisibleBallFiresTheSectionsItEntersAndLeaves)
         EXPECT_EQ(events.Take(), move.expected) << move.section << " " << move.offset;
     }
     EXPECT_EQ(ball.GetTrackPos().GetTrackSection(), &Section("C"));
+}
+
+// A shot ball at a point.
+class ShotAt : public BallProjectile
+{
+public:
+    ShotAt(const GamePieceFlavor& flavor, const Vector2& position, int reflectors) : BallProjectile(flavor)
+    {
+        m_position = position;
+        m_numReflectorsHit = reflectors;
+    }
+};
+
+TEST_F(TrainBallTest, ABallFromAShotSlidesInAtTwoHundredAndGrowsOverItsLastDiameter)
+{
+    Build(Chain({1000.0f}));
+    const TrackPos place = At("A", 500.0f);
+    EventRecorder events({"OnBallEnter"});
+    // 100 straight below its place.
+    TrainBall ball(ShotAt(Flavor("blue"), place.GetPosition() + Vector2(0.0f, 100.0f), 2), place, 2);
+    EXPECT_EQ(events.Take(), Events{"OnBallEnter A"});
+    EXPECT_EQ(ball.GetFlavor().GetName(), "blue");
+    EXPECT_EQ(ball.GetNumReflectorsHit(), 2);
+    EXPECT_EQ(ball.GetPos(), place.GetPosition());
+    EXPECT_EQ(ball.GetScale(), 0.0f);
+    EXPECT_EQ(ball.GetDrawScale(), 1.0f);
+    EXPECT_FALSE(ball.IsDoneInserting());
+
+    const struct
+    {
+        float step;
+        float offset;
+        float scale;
+    } steps[] = {{0.05f, 90.0f, 0.0f}, {0.37f, 16.0f, 0.5f}, {0.04f, 8.0f, 0.75f}, {0.04f, 0.0f, 1.0f}};
+    for (const auto& step : steps) {
+        ball.AdvanceInsertion(step.step);
+        EXPECT_NEAR(ball.GetDrawOffset().y, step.offset, 1e-4f) << step.offset;
+        EXPECT_EQ(ball.GetDrawOffset().x, 0.0f);
+        EXPECT_NEAR(ball.GetScale(), step.scale, 1e-5f) << step.offset;
+    }
+    EXPECT_TRUE(ball.IsDoneInserting());
+    EXPECT_EQ(ball.GetDrawOffset(), Vector2::ZERO);
+
+    // Struck exactly at its place: in at once, even without time.
+    TrainBall exact(ShotAt(Flavor("red"), place.GetPosition(), 0), place, 0);
+    exact.AdvanceInsertion(0.0f);
+    EXPECT_TRUE(exact.IsDoneInserting());
+    EXPECT_EQ(exact.GetRadius(), 16.0f);
 }
 }

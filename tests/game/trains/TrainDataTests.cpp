@@ -1,9 +1,15 @@
 #include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
+#include "animation/EffectDefinition.h"
+#include "animation/EffectEmitter.h"
 #include "animation/EffectSystem.h"
+#include "core/EventSystem.h"
+#include "core/EventTrackable.h"
+#include "core/NamedParams.h"
 #include "core/Random.h"
 #include "files/FileSystem.h"
 #include "game/results/StatsManager.h"
+#include "game/shooter/BallProjectile.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
@@ -93,6 +99,19 @@ protected:
         return red;
     }
 
+    // A box of the frame buffer, three bytes a pixel.
+    static std::vector<uint8_t> FrameRgb(int width, int height, int left = 0, int top = 0)
+    {
+        std::vector<uint8_t> rgb;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t pixel = theGX->GetPixel(x, y);
+                rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+            }
+        }
+        return rgb;
+    }
+
     FileTestSupport::TempFolder m_fixtures;
 };
 
@@ -166,14 +185,7 @@ TEST_F(TrainDataTest, APusherPushesThreeBallsOneHighlightedOneHidden)
     queue.Render();
     queue.Clear();
 
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const uint32_t pixel = theGX->GetPixel(x, y);
-            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
-        }
-    }
-    EXPECT_TRUE(GoldenImage::Matches("pusher_and_balls", rgb, 320, 128));
+    EXPECT_TRUE(GoldenImage::Matches("pusher_and_balls", FrameRgb(320, 128), 320, 128));
 }
 
 TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
@@ -200,6 +212,21 @@ TEST_F(TrainDataTest, AnOrphanedBallsDebugDrawingIsAShadowedRedOne)
     EXPECT_EQ((std::vector<int>{text.colour0.r, text.colour0.g, text.colour0.b}), (std::vector<int>{255, 0, 0}));
     EXPECT_NEAR(shadow.x - text.x, 1.0f, 1e-4f);
     EXPECT_NEAR(shadow.y - text.y, 1.0f, 1e-4f);
+}
+
+TEST_F(TrainDataTest, TheShotAndBurstEffectsOfEveryDefaultFlavourLoadCleanly)
+{
+    LogRecorder log;
+    theEffectSystem->ThreadedLoadAfterStartup();
+    EXPECT_TRUE(RedLines(log).empty());
+    std::vector<std::string> names{"Ball_shoot", "Reflector_hit_tracer"};
+    for (const char* flavor : {"red", "green", "blue", "yellow", "purple", "wild"})
+        names.push_back(std::string("ball_burst_") + flavor);
+    for (const std::string& name : names) {
+        const EffectDefinition* effect = theEffectSystem->GetEffectByName(name);
+        ASSERT_NE(effect, nullptr) << name;
+        EXPECT_FALSE(effect->GetComponents().empty()) << name;
+    }
 }
 
 // A walking pusher and the named balls from the start of a section.
@@ -254,13 +281,98 @@ TEST_F(TrainDataTest, ATrainOfTheDefaultBallsRollsAlongTheOasisTrackForTwoSecond
     train.reset();
     SoundHolder::Install(theSoundSystem2D, nullptr);
 
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const uint32_t pixel = theGX->GetPixel(x, y);
-            rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
+    EXPECT_TRUE(GoldenImage::Matches("train_on_oasis", FrameRgb(640, 480), 640, 480));
+}
+
+// A shot ball placed where the test wants it.
+struct Flight : BallProjectile
+{
+    using BallProjectile::BallProjectile;
+    void Place(const Vector2& position) { m_position = position; }
+};
+
+TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfTheOasisTrainAndBurstsThem)
+{
+    TrainTestSupport::RecordingSound sound;
+    SoundHolder::Install(theSoundSystem2D, &sound);
+    MoverTestSupport::SetGameStep(1.0 / 60.0);
+    theEffectSystem->ThreadedLoadAfterStartup();
+    // The scene's part: effects fired at a place play there.
+    std::vector<std::unique_ptr<EffectEmitter>> effects;
+    struct Handlers : EventTrackable
+    {
+    } handlers;
+    theEventSystem->Register("PlayEffect", EventSlot(handlers, [&effects](const NamedParams& params) {
+                                 std::string name;
+                                 Vector2 position;
+                                 NamedParams variables;
+                                 params.GetParam("EffectName", &name);
+                                 params.GetParam("Position", &position);
+                                 params.GetParam("EffectVariables", &variables);
+                                 effects.push_back(std::make_unique<EffectEmitter>(position, 0.0));
+                                 effects.back()->PlayEffect(name, &variables);
+                             }));
+
+    theTextureManager->BeginRegistration(1);
+    TrackParser parser(QuilPath("GameDataPath", "maps/oasis/path.zr3trk"));
+    Track track(parser, Track::CREATION_MODE_NORMAL);
+    const std::vector<std::string> colours{"red", "red", "green", "blue", "blue", "yellow", "purple", "purple", "red"};
+    auto train = std::make_unique<Train>(track, WalkingStrategy(colours, *track.GetTrackSectionByName("NorthTunnel")));
+    Flight ball(GamePieceFlavor::GetSpecificFlavor("blue"));
+    theTextureManager->EndRegistration();
+    theTextureManager->CommitRegistration();
+    for (int step = 0; step < 120; ++step)
+        train->Move(1.0f / 60.0f);
+
+    // From the side of the track, 80 away, straight at the second blue.
+    const Vector2 target = train->GetPieces()[5]->GetPos();
+    const Vector2 across(-0.7071f, 0.7071f);
+    ball.Place(target + across * 80.0f);
+    ball.SetVelocity(across * -800.0f);
+    float step = 0.2f;
+    const TrainPiece* hit = train->TestCollision(&ball, &step);
+    ASSERT_EQ(hit, train->GetPieces()[5]);
+    ball.Update(step);
+    train->InsertBallFromProjectile(&ball, hit);
+
+    // The burst's box leaves out the pusher, whose walk follows the
+    // application's clock and so the tests run before.
+    const auto frame = [&](int width, int height, int left, int top) {
+        theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+        theGX->SetViewport(0, 0, 640, 480, 0, 1);
+        theGX->SetScissor(0, 0, 640, 480);
+        theGX->FillFrameBuffer(GXColor{190, 160, 110, 255});
+        RenderQueue queue;
+        track.Draw(queue);
+        train->Draw(queue, Vector2::ZERO);
+        queue.RemovePass(RENDER_PASS_REFLECTIONS);
+        queue.Sort();
+        queue.Render();
+        queue.Clear();
+        for (const std::unique_ptr<EffectEmitter>& effect : effects)
+            effect->DrawVisibleAspects();
+        return FrameRgb(width, height, left, top);
+    };
+    const auto advance = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            train->Move(1.0f / 60.0f);
+            for (const std::unique_ptr<EffectEmitter>& effect : effects)
+                effect->AdvanceTime(1.0 / 60.0);
         }
-    }
-    EXPECT_TRUE(GoldenImage::Matches("train_on_oasis", rgb, 640, 480));
+    };
+
+    advance(4);
+    ASSERT_TRUE(train->AreAnyBallsInserting());
+    EXPECT_TRUE(GoldenImage::Matches("shot_slides_in", frame(160, 128, 120, 220), 160, 128));
+    int steps = 0;
+    for (; train->AreAnyBallsInserting() && steps < 60; ++steps)
+        advance(1);
+    ASSERT_EQ(train->GetPieces().size(), colours.size() + 1 - 2);
+    ASSERT_EQ(effects.size(), 3u);
+    advance(10);
+    EXPECT_TRUE(GoldenImage::Matches("shot_burst", frame(160, 128, 120, 220), 160, 128));
+    train.reset();
+    effects.clear();
+    SoundHolder::Install(theSoundSystem2D, nullptr);
 }
 }
