@@ -1,9 +1,8 @@
 #include "console/CommandSubsystem.h"
 
-#include "console/QuilCommand.h"
-
 #include "console/AutoRegisteredQuilCommands.h"
 #include "console/GameVarManagerSubsystem.h"
+#include "console/QuilCommand.h"
 #include "files/FileSystem.h"
 
 template <>
