@@ -2,6 +2,10 @@
 
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackPos.h"
+#include "core/LogSystem.h"
+#include "core/Random.h"
+#include "game/trains/GamePieceFlavor.h"
+#include "game/trains/TrainBall.h"
 #include "game/trains/TrainPiece.h"
 
 TrainBuildingStrategy::~TrainBuildingStrategy()
@@ -49,4 +53,19 @@ std::vector<TrainPiece*> TrainBuildingStrategy::PlaceScratchPieces(Track& track,
     std::vector<TrainPiece*> pieces;
     pieces.swap(m_scratchPieces);
     return pieces;
+}
+
+void TrainBuildingStrategy::AddStreakBalls(GamePieceFlavor color, int count, float streak,
+                                           const std::vector<std::string>& names) const
+{
+    if (!color.IsValid()) {
+        theLog->Printf(Rgba::RED, "Error constructing train: no flavor of the current ball set to build it from; "
+                                  "the pusher comes alone.");
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (RandomFloat() > streak)
+            color = GamePieceFlavor::GetRandomFlavor(names);
+        m_scratchPieces.push_back(new TrainBall(color));
+    }
 }

@@ -7,8 +7,10 @@
 // trains).
 #include "game/trains/Train.h"
 
+#include <string>
 #include <vector>
 
+class GamePieceFlavor;
 class Track;
 class TrackPos;
 class TrainPiece;
@@ -42,6 +44,12 @@ protected:
     // (the pusher) to the last (the head), sets the pusher's sub-chain off
     // at the track's speed under the head, and hands the pieces over.
     std::vector<TrainPiece*> PlaceScratchPieces(Track& track, const TrackPos& start) const;
+
+    // Adds the balls of a random-colour train to the scratch list, going on
+    // from the colour given: before each ball a roll above the streak draws
+    // the colour anew among the names. Without a colour (no name of the
+    // current set) no ball is added, so the pusher comes alone.
+    void AddStreakBalls(GamePieceFlavor color, int count, float streak, const std::vector<std::string>& names) const;
 
     mutable std::vector<TrainPiece*> m_scratchPieces;
 
