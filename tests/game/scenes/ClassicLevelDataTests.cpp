@@ -1,5 +1,6 @@
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/ClassicLevelData.h"
+#include "game/scenes/ZivadiduvLevelData.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 
@@ -169,15 +170,74 @@ protected:
     std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
 };
 
-TEST_F(GameLevelFilesTest, TheFirstClassicLevelReadsCleanly)
+TEST_F(GameLevelFilesTest, TheClassicLevelsReadCleanly)
 {
     LogRecorder log;
-    const ClassicLevelData level(Data("levels/classic/Level01.lvl"));
+    const ClassicLevelData classic(Data("levels/classic/Level01.lvl"));
+    const ZivadiduvLevelData zivadiduv(Data("levels/zivadiduv/Level01.lvl"));
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
-    EXPECT_EQ(level.GetName(), "Level01");
-    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
-    for (int difficulty = GameDifficulty::EASY; difficulty <= GameDifficulty::INSANE; ++difficulty)
-        EXPECT_FALSE(level.GetTrainConstructionData(GameDifficulty(difficulty)).m_flavorNames.empty()) << difficulty;
+    for (const ClassicLevelData* level : std::vector<const ClassicLevelData*>{&classic, &zivadiduv}) {
+        EXPECT_EQ(level->GetName(), "Level01");
+        EXPECT_EQ(level->GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+        for (int difficulty = GameDifficulty::EASY; difficulty <= GameDifficulty::INSANE; ++difficulty)
+            EXPECT_FALSE(level->GetTrainConstructionData(GameDifficulty(difficulty)).m_flavorNames.empty())
+                << difficulty;
+    }
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
+}
+} // namespace
+
+namespace
+{
+TEST_F(ClassicLevelDataTest, ZivadiduvAddsItsMushroomsToTheClassicKeys)
+{
+    const ZivadiduvLevelData level = Read<ZivadiduvLevelData>(
+        "idealmushroomcount 3 MINMUSHROOMCOUNT 1 MaxMushroomCount 5 MaxMushroomCount 6\n"
+        "MushroomRespawnInterval 2.5\nNumTrainsToSpawn 7\n" +
+        RECIPE + "AllowableGamePieceFlavors { Easy { Red } }\nStartingTrackSectionSpawnOrder { A }\n");
+    EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{});
+    EXPECT_EQ(level.GetModeName(), std::string("Zivadiduv"));
+    EXPECT_EQ(level.GetIdealMushroomCount(), 3);
+    EXPECT_EQ(level.GetMinMushroomCount(), 1);
+    EXPECT_EQ(level.GetMaxMushroomCount(), 6);
+    EXPECT_EQ(level.GetMushroomRespawnInterval(), 2.5);
+    EXPECT_EQ(level.GetNumTrainsToSpawn(EASY), 6);
+    EXPECT_EQ(level.GetTrainConstructionData(EASY).m_flavorNames, std::vector<std::string>{"Red"});
+    EXPECT_EQ(level.GetStartingTrackSectionSpawnOrder(), std::vector<std::string>{"A"});
+
+    const ZivadiduvLevelData failed =
+        Read<ZivadiduvLevelData>("IdealMushroomCount 3 AllowableGamePieceFlavors { Expert { Red } } MinMushroomCount 2");
+    EXPECT_EQ(failed.GetName(), "");
+    EXPECT_EQ(failed.GetMinMushroomCount(), 0);
+    EXPECT_EQ(m_log.Take().size(), 1u);
+}
+
+TEST_F(ClassicLevelDataTest, ZivadiduvMushroomsLeftOutOrDisorderedAreMadeSafe)
+{
+    const ZivadiduvLevelData missing = Read<ZivadiduvLevelData>(RECIPE);
+    EXPECT_EQ(missing.GetMushroomRespawnInterval(), 10.0);
+    EXPECT_EQ(missing.GetIdealMushroomCount(), 0);
+    EXPECT_EQ(m_log.Take().size(), 4u);
+
+    const std::string prefix = "Warning while parsing level data file " + FILE_NAME +
+                               ", mushroom counts must keep MinMushroomCount <= IdealMushroomCount <= "
+                               "MaxMushroomCount; ";
+    const struct
+    {
+        int minimum, ideal, maximum;
+        int keptIdeal, keptMax;
+        bool warned;
+    } cases[] = {{2, 2, 2, 2, 2, false}, {3, 1, 5, 3, 5, true}, {1, 6, 4, 6, 6, true}, {5, 2, 1, 5, 5, true}};
+    for (const auto& test : cases) {
+        const ZivadiduvLevelData level = Read<ZivadiduvLevelData>(
+            RECIPE + "MushroomRespawnInterval 4 MinMushroomCount " + std::to_string(test.minimum) +
+            " IdealMushroomCount " + std::to_string(test.ideal) + " MaxMushroomCount " + std::to_string(test.maximum));
+        EXPECT_EQ(level.GetIdealMushroomCount(), test.keptIdeal) << test.ideal;
+        EXPECT_EQ(level.GetMaxMushroomCount(), test.keptMax) << test.maximum;
+        EXPECT_EQ(level.GetMinMushroomCount(), test.minimum);
+        const std::vector<LogEntry> expected{Orange(prefix + "ideal " + std::to_string(test.keptIdeal) + " and max " +
+                                                    std::to_string(test.keptMax) + " used.")};
+        EXPECT_EQ(m_log.Take(), test.warned ? expected : std::vector<LogEntry>{});
+    }
 }
 } // namespace
