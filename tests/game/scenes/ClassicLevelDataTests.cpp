@@ -1,6 +1,9 @@
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/ClassicLevelData.h"
+#include "game/scenes/RadirazeRorIdurLevelData.h"
 #include "game/scenes/ZivadiduvLevelData.h"
+#include "game/trains/GamePieceFlavor.h"
+#include "profiles/Zarel3ProfileData.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 
@@ -168,6 +171,22 @@ class GameLevelFilesTest : public SceneTestSupport::SceneDataTest
 {
 protected:
     std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
+
+    void SetUp() override
+    {
+        SceneDataTest::SetUp();
+        theZarel3ProfileData.DoCreate();
+        theZarel3ProfileData->Startup();
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    }
+
+    void TearDown() override
+    {
+        GamePieceFlavor::UnloadForTesting();
+        theZarel3ProfileData->Shutdown();
+        theZarel3ProfileData.DoDestroy();
+        SceneDataTest::TearDown();
+    }
 };
 
 TEST_F(GameLevelFilesTest, TheClassicLevelsReadCleanly)
@@ -184,6 +203,16 @@ TEST_F(GameLevelFilesTest, TheClassicLevelsReadCleanly)
                 << difficulty;
     }
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
+}
+
+TEST_F(GameLevelFilesTest, TheRadirazeRorIdurLevelReadsCleanly)
+{
+    LogRecorder log;
+    const RadirazeRorIdurLevelData level(Data("levels/radirazeroridur/Level01.lvl"));
+    EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
+    EXPECT_EQ(level.GetName(), "Level01");
+    EXPECT_EQ(level.GetTrainTracks().size(), 2u);
+    EXPECT_EQ(level.GetWinTrain().m_flavors.size(), 10u);
 }
 } // namespace
 
