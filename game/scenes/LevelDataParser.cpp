@@ -23,7 +23,7 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
     }
     bool isReadInFull = true;
     try {
-        while (m_file->AdvanceToNextToken() != '\0') {
+        while (!m_isStopped && m_file->AdvanceToNextToken() != '\0') {
             const std::string key = m_file->ParseWord();
             if (ParseKey(key, *m_file))
                 continue;

@@ -60,10 +60,13 @@ protected:
     // nowhere. Without its "{" or its "}" the message goes out in red and
     // the answer is false.
     bool ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target, const WordListMessages& messages);
+    // No key after the current one is read; the name stays.
+    void StopReading() { m_isStopped = true; }
 
     LevelData& m_levelData;
 
 private:
     std::unique_ptr<ParseFile> m_file;
     FailedKey m_failedKey;
+    bool m_isStopped = false;
 };

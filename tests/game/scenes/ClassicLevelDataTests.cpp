@@ -1,5 +1,6 @@
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/ClassicLevelData.h"
+#include "game/scenes/PuzzleLevelData.h"
 #include "game/scenes/RadirazeRorIdurLevelData.h"
 #include "game/scenes/ZivadiduvLevelData.h"
 #include "game/trains/GamePieceFlavor.h"
@@ -205,7 +206,7 @@ TEST_F(GameLevelFilesTest, TheClassicLevelsReadCleanly)
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
 }
 
-TEST_F(GameLevelFilesTest, TheRadirazeRorIdurLevelReadsCleanly)
+TEST_F(GameLevelFilesTest, TheRadirazeRorIdurAndPuzzleLevelsReadCleanly)
 {
     LogRecorder log;
     const RadirazeRorIdurLevelData level(Data("levels/radirazeroridur/Level01.lvl"));
@@ -213,6 +214,11 @@ TEST_F(GameLevelFilesTest, TheRadirazeRorIdurLevelReadsCleanly)
     EXPECT_EQ(level.GetName(), "Level01");
     EXPECT_EQ(level.GetTrainTracks().size(), 2u);
     EXPECT_EQ(level.GetWinTrain().m_flavors.size(), 10u);
+
+    const PuzzleLevelData puzzle(Data("levels/puzzle/Level01.lvl"));
+    EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
+    EXPECT_EQ(puzzle.GetName(), "Level01");
+    EXPECT_EQ(puzzle.GetNumTrains(), 2);
 }
 } // namespace
 
