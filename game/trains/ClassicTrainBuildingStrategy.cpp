@@ -1,16 +1,12 @@
 #include "game/trains/ClassicTrainBuildingStrategy.h"
 
 #include "console/GameVarStreamableType.h"
-#include "core/EventSystem.h"
-#include "core/NamedParams.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackPos.h"
-#include "game/tracks/TrackSection.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainPiece.h"
 #include "game/trains/TrainPusher.h"
-#include "sound/SoundSystem2D.h"
 
 ClassicTrainBuildingStrategy::ClassicTrainBuildingStrategy(const ClassicLevelData::TrainConstructionData& data)
     : m_numSpheres(data.m_numSpheresToSpawnWith), m_streak(data.m_colorSpawnStreak), m_flavorNames(data.m_flavorNames)
@@ -26,13 +22,6 @@ std::vector<TrainPiece*> ClassicTrainBuildingStrategy::CreatePieces(Track& track
     std::vector<TrainPiece*> pieces = PlaceScratchPieces(track, TrackPos(track.GetNextStartingTrackSection()));
     if (track.IsInReverse())
         SetPieceChainVelocity(pieces.begin(), pieces.begin(), pieces.end(), -gv_reverseTargetVelocity.Get());
-
-    NamedParams created;
-    created.SetParam("FlavorList", m_flavorNames);
-    theEventSystem->Fire("OnTrainCreated", &created);
-    NamedParams entered;
-    entered.SetParam("TrackSectionName", pieces.back()->GetTrackPos().GetTrackSection()->GetName());
-    theEventSystem->Fire("OnTrainEnter", &entered);
-    theSoundSystem2D->Play("TrainSpawn");
+    AnnounceNewTrain(pieces, m_flavorNames);
     return pieces;
 }

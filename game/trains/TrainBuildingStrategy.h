@@ -49,7 +49,13 @@ protected:
     // from the colour given: before each ball a roll above the streak draws
     // the colour anew among the names. Without a colour (no name of the
     // current set) no ball is added, so the pusher comes alone.
+    static bool IsColorToBuildWith(const GamePieceFlavor& color);
     void AddStreakBalls(GamePieceFlavor color, int count, float streak, const std::vector<std::string>& names) const;
+
+    // "OnTrainCreated" with the names, "OnTrainEnter" with the head's
+    // section, and the spawn sound.
+    static void AnnounceNewTrain(const std::vector<TrainPiece*>& pieces, const std::vector<std::string>& flavorNames);
+    static void FireTrainEnter(const std::vector<TrainPiece*>& pieces);
 
     mutable std::vector<TrainPiece*> m_scratchPieces;
 
