@@ -18,10 +18,7 @@ PuzzleTrainBuildingStrategy::PuzzleTrainBuildingStrategy(const PuzzleLevelData::
 
 bool PuzzleTrainBuildingStrategy::IsValidForTrack(const Track& track) const
 {
-    if (track.GetTrackSectionByName(m_sectionName))
-        return true;
-    theLog->Printf(Rgba::RED, "Attempted to build a train on invalid track section name %s", m_sectionName.c_str());
-    return false;
+    return HasStartSection(track, m_sectionName);
 }
 
 std::vector<TrainPiece*> PuzzleTrainBuildingStrategy::CreatePieces(Track& track) const

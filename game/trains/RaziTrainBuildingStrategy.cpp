@@ -2,7 +2,6 @@
 
 #include "console/GameVarStreamableType.h"
 #include "core/AssertionFailure.h"
-#include "core/LogSystem.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackPos.h"
 #include "game/trains/GamePieceFlavor.h"
@@ -36,10 +35,7 @@ RaziTrainBuildingStrategy::RaziTrainBuildingStrategy(const RadirazeRorIdurLevelD
 
 bool RaziTrainBuildingStrategy::IsValidForTrack(const Track& track) const
 {
-    if (track.GetTrackSectionByName(m_sectionName))
-        return true;
-    theLog->Printf(Rgba::RED, "Attempted to build a train on invalid track section name %s", m_sectionName.c_str());
-    return false;
+    return HasStartSection(track, m_sectionName);
 }
 
 std::vector<TrainPiece*> RaziTrainBuildingStrategy::CreatePieces(Track& track) const

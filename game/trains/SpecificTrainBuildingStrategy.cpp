@@ -1,7 +1,6 @@
 #include "game/trains/SpecificTrainBuildingStrategy.h"
 
 #include "core/AssertionFailure.h"
-#include "core/LogSystem.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackPos.h"
 #include "game/trains/GamePieceFlavor.h"
@@ -16,10 +15,7 @@ SpecificTrainBuildingStrategy::SpecificTrainBuildingStrategy(const std::vector<s
 
 bool SpecificTrainBuildingStrategy::IsValidForTrack(const Track& track) const
 {
-    if (track.GetTrackSectionByName(m_sectionName))
-        return true;
-    theLog->Printf(Rgba::RED, "Attempted to build a train on invalid track section name %s", m_sectionName.c_str());
-    return false;
+    return HasStartSection(track, m_sectionName);
 }
 
 std::vector<TrainPiece*> SpecificTrainBuildingStrategy::CreatePieces(Track& track) const

@@ -96,3 +96,11 @@ void TrainBuildingStrategy::FireTrainEnter(const std::vector<TrainPiece*>& piece
     entered.SetParam("TrackSectionName", pieces.back()->GetTrackPos().GetTrackSection()->GetName());
     theEventSystem->Fire("OnTrainEnter", &entered);
 }
+
+bool TrainBuildingStrategy::HasStartSection(const Track& track, const std::string& sectionName)
+{
+    if (track.GetTrackSectionByName(sectionName))
+        return true;
+    theLog->Printf(Rgba::RED, "Attempted to build a train on invalid track section name %s", sectionName.c_str());
+    return false;
+}

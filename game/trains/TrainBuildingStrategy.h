@@ -56,6 +56,8 @@ protected:
     // section, and the spawn sound.
     static void AnnounceNewTrain(const std::vector<TrainPiece*>& pieces, const std::vector<std::string>& flavorNames);
     static void FireTrainEnter(const std::vector<TrainPiece*>& pieces);
+    // Whether the track has a section of that name; a red line when not.
+    static bool HasStartSection(const Track& track, const std::string& sectionName);
 
     mutable std::vector<TrainPiece*> m_scratchPieces;
 
