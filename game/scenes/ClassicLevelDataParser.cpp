@@ -46,7 +46,8 @@ bool ClassicLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buffe
 bool ClassicLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
 {
     if (buffer.AdvanceToNextToken() != '{') {
-        theLog->Printf(Rgba::RED, "Error parsing level data file %s, train construction data block missing beginning '{'.",
+        theLog->Printf(Rgba::RED,
+                       "Error parsing level data file %s, train construction data block missing beginning '{'.",
                        FileName());
         return false;
     }
@@ -108,7 +109,8 @@ bool ClassicLevelDataParser::ParseAllowableGamePieceFlavors(ParseBuffer& buffer)
         buffer.ParseExpectedToken('}');
         return true;
     }
-    theLog->Printf(Rgba::RED, "Error parsing level data file %s, allowable game piece flavors block missing ending '}'.",
+    theLog->Printf(Rgba::RED,
+                   "Error parsing level data file %s, allowable game piece flavors block missing ending '}'.",
                    FileName());
     return false;
 }

@@ -60,9 +60,9 @@ bool PuzzleLevelDataParser::ParseTrainConstructionBlock(ParseBuffer& buffer)
             const unsigned line = static_cast<unsigned>(buffer.GetLineNumForReport());
             const float offset = buffer.ParseFloat();
             if (offset < 0.0f) {
-                theLog->Printf(Rgba::RED,
-                               "Error line %u, puzzle train construction defintion, negative TrackSegmentOffset defined",
-                               line);
+                theLog->Printf(
+                    Rgba::RED, "Error line %u, puzzle train construction defintion, negative TrackSegmentOffset defined",
+                    line);
                 isRead = false;
             } else {
                 train.m_trackSegmentOffset = offset;

@@ -55,7 +55,8 @@ std::vector<std::string> RadirazeRorIdurLevelDataParser::ParseGamePieceFlavors(P
         if (GamePieceFlavor::GetSpecificFlavor(name).IsValid())
             names.push_back(name);
         else
-            theLog->Printf(Rgba::RED, "Error %s line %u, reading in available game piece flavors, no flavor found named %s.",
+            theLog->Printf(Rgba::RED,
+                           "Error %s line %u, reading in available game piece flavors, no flavor found named %s.",
                            m_fileName.c_str(), static_cast<unsigned>(buffer.GetLineNumForReport()), name.c_str());
     }
     return names;
