@@ -22,6 +22,13 @@ public:
     // "Easy" to "Insane"; "UNDEFINED" for -1; empty for any other value.
     std::string GetLevelName() const;
     static std::string GetNameFromDifficulty(GameDifficulty difficulty) { return difficulty.GetLevelName(); }
+    // "Easy" to "Insane" in any case give 0 to 3; any other name -1.
+    static int GetLevelForName(const std::string& name);
+
+    // "EasySpawnStreakOddsMultiplier" ...; 0.0 when undefined.
+    float GetSpawnStreakOddsMultiplierForCurrentDifficulty() const;
+    // "ExtraTrainsToSpawnInFreePlayClassicEasy" ...; 1000 when undefined.
+    int GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty() const;
 
     // "EasyScoreMultiplier" ... "InsaneScoreMultiplier"; 0.0 when undefined.
     float GetScoreMultiplierForCurrentDifficulty() const;

@@ -6,7 +6,10 @@
 #include "files/SyntaxErrorException.h"
 #include "game/scenes/LevelData.h"
 
-LevelDataParser::LevelDataParser(LevelData& levelData) : m_levelData(levelData) {}
+LevelDataParser::LevelDataParser(LevelData& levelData, FailedKey failedKey)
+    : m_levelData(levelData), m_failedKey(failedKey)
+{
+}
 
 LevelDataParser::~LevelDataParser() = default;
 
@@ -20,10 +23,15 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
     }
     bool isReadInFull = true;
     try {
-        while (m_file->AdvanceToNextToken() != '\0') {
+        while (!m_isStopped && m_file->AdvanceToNextToken() != '\0') {
             const std::string key = m_file->ParseWord();
-            if (!ParseKey(key, *m_file))
-                isReadInFull = false;
+            if (ParseKey(key, *m_file))
+                continue;
+            isReadInFull = false;
+            if (m_failedKey == FailedKey::STOP) {
+                m_levelData.ClearName();
+                break;
+            }
         }
     } catch (const SyntaxErrorException& error) {
         theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: %s", levelFile.GetTextForm().c_str(),

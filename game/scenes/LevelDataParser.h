@@ -34,7 +34,15 @@ public:
         "Error parsing level data file %s, available powerups block missing beginning '{'.",
         "Error parsing level data file %s, available powerups block missing ending '}'."};
 
-    explicit LevelDataParser(LevelData& levelData);
+    // What a key that fails does to the rest of the read.
+    enum class FailedKey
+    {
+        GO_ON,
+        // Empties the level's name and reads no further.
+        STOP,
+    };
+
+    explicit LevelDataParser(LevelData& levelData, FailedKey failedKey = FailedKey::GO_ON);
     virtual ~LevelDataParser();
     LevelDataParser(const LevelDataParser&) = delete;
     LevelDataParser& operator=(const LevelDataParser&) = delete;
@@ -52,9 +60,13 @@ protected:
     // nowhere. Without its "{" or its "}" the message goes out in red and
     // the answer is false.
     bool ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target, const WordListMessages& messages);
+    // No key after the current one is read; the name stays.
+    void StopReading() { m_isStopped = true; }
 
     LevelData& m_levelData;
 
 private:
     std::unique_ptr<ParseFile> m_file;
+    FailedKey m_failedKey;
+    bool m_isStopped = false;
 };

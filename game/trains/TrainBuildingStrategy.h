@@ -7,8 +7,10 @@
 // trains).
 #include "game/trains/Train.h"
 
+#include <string>
 #include <vector>
 
+class GamePieceFlavor;
 class Track;
 class TrackPos;
 class TrainPiece;
@@ -42,6 +44,20 @@ protected:
     // (the pusher) to the last (the head), sets the pusher's sub-chain off
     // at the track's speed under the head, and hands the pieces over.
     std::vector<TrainPiece*> PlaceScratchPieces(Track& track, const TrackPos& start) const;
+
+    // Adds the balls of a random-colour train to the scratch list, going on
+    // from the colour given: before each ball a roll above the streak draws
+    // the colour anew among the names. Without a colour (no name of the
+    // current set) no ball is added, so the pusher comes alone.
+    static bool IsColorToBuildWith(const GamePieceFlavor& color);
+    void AddStreakBalls(GamePieceFlavor color, int count, float streak, const std::vector<std::string>& names) const;
+
+    // "OnTrainCreated" with the names, "OnTrainEnter" with the head's
+    // section, and the spawn sound.
+    static void AnnounceNewTrain(const std::vector<TrainPiece*>& pieces, const std::vector<std::string>& flavorNames);
+    static void FireTrainEnter(const std::vector<TrainPiece*>& pieces);
+    // Whether the track has a section of that name; a red line when not.
+    static bool HasStartSection(const Track& track, const std::string& sectionName);
 
     mutable std::vector<TrainPiece*> m_scratchPieces;
 

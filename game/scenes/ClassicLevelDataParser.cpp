@@ -1,0 +1,116 @@
+#include "game/scenes/ClassicLevelDataParser.h"
+
+#include "core/LogSystem.h"
+#include "core/StringUtils.h"
+#include "files/ParseBuffer.h"
+#include "game/flow/GameDifficulty.h"
+#include "game/scenes/ClassicLevelData.h"
+
+#include <algorithm>
+
+ClassicLevelDataParser::ClassicLevelDataParser(ClassicLevelData& levelData)
+    : LevelDataParser(levelData, FailedKey::STOP), m_classicData(levelData),
+      m_fileName(levelData.GetLevelFile().GetTextForm())
+{
+}
+
+const char* ClassicLevelDataParser::FileName() const { return m_fileName.c_str(); }
+
+bool ClassicLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buffer)
+{
+    if (ParseCommonKey(key, buffer))
+        return true;
+    if (stricmp(key, "NumTrainsToSpawn") == 0) {
+        m_classicData.m_numTrainsToSpawn = buffer.ParseInt();
+        return true;
+    }
+    if (stricmp(key, "MinSecondsBeforeNextTrainCanSpawn") == 0) {
+        m_classicData.m_minSecondsBeforeNextTrainCanSpawn = buffer.ParseFloat();
+        return true;
+    }
+    if (stricmp(key, "TrainConstructionData") == 0)
+        return ParseTrainConstructionData(buffer);
+    if (stricmp(key, "AllowableGamePieceFlavors") == 0)
+        return ParseAllowableGamePieceFlavors(buffer);
+    if (stricmp(key, "AllowableTreasureFlavors") == 0)
+        return ParseWordListBlock(buffer, m_classicData.m_allowableTreasureFlavors,
+                                  ALLOWABLE_TREASURE_FLAVORS_MESSAGES);
+    if (stricmp(key, "StartingTrackSectionSpawnOrder") == 0)
+        return ParseWordListBlock(buffer, m_classicData.m_spawnOrder, SPAWN_ORDER_MESSAGES);
+    theLog->Printf(Rgba::ORANGE, "Error while parsing level data file %s, unknown key %s found.", FileName(),
+                   key.c_str());
+    buffer.ParseStringToEndOfLine();
+    return true;
+}
+
+bool ClassicLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
+{
+    if (buffer.AdvanceToNextToken() != '{') {
+        theLog->Printf(Rgba::RED,
+                       "Error parsing level data file %s, train construction data block missing beginning '{'.",
+                       FileName());
+        return false;
+    }
+    buffer.ParseExpectedToken('{');
+    for (char next = buffer.AdvanceToNextToken(); next != '\0' && next != '}'; next = buffer.AdvanceToNextToken()) {
+        const std::string word = buffer.ParseWord();
+        if (stricmp(word, "NumSpheresToSpawnWith") == 0) {
+            m_classicData.m_numSpheresToSpawnWith = buffer.ParseInt();
+        } else if (stricmp(word, "ColorSpawnStreak") == 0) {
+            const float streak = buffer.ParseFloat();
+            if (streak < 0.0f || streak > 1.0f)
+                theLog->Printf(Rgba::ORANGE,
+                               "Warning while parsing level data file %s, ColorSpawnStreak must be a float percentage "
+                               "between 0.0 and 1.0.",
+                               FileName());
+            m_classicData.m_colorSpawnStreak = std::clamp(streak, 0.0f, 1.0f);
+        }
+    }
+    if (buffer.AdvanceToNextToken() == '}') {
+        buffer.ParseExpectedToken('}');
+        return true;
+    }
+    theLog->Printf(Rgba::RED, "Error parsing level data file %s, train construction data block missing ending '}'.",
+                   FileName());
+    return false;
+}
+
+bool ClassicLevelDataParser::ParseAllowableGamePieceFlavors(ParseBuffer& buffer)
+{
+    if (buffer.AdvanceToNextToken() != '{') {
+        theLog->Printf(Rgba::RED,
+                       "Error parsing level data file %s, allowable game piece flavors block missing beginning '{'.",
+                       FileName());
+        return false;
+    }
+    buffer.ParseExpectedToken('{');
+    for (char next = buffer.AdvanceToNextToken(); next != '\0' && next != '}'; next = buffer.AdvanceToNextToken()) {
+        const std::string name = buffer.ParseWord();
+        const int level = GameDifficulty::GetLevelForName(name);
+        if (level == -1) {
+            theLog->Printf(Rgba::RED, "Error parsing level data file %s, undefined difficulty block %s.", FileName(),
+                           name.c_str());
+            buffer.SkipPastBlock();
+            return false;
+        }
+        buffer.ParseExpectedToken('{');
+        std::vector<std::string>& flavors = m_classicData.m_flavorsByDifficulty[level];
+        for (char inner = buffer.AdvanceToNextToken(); inner != '\0' && inner != '}';
+             inner = buffer.AdvanceToNextToken())
+            flavors.push_back(buffer.ParseWord());
+        if (buffer.AdvanceToNextToken() != '}') {
+            theLog->Printf(Rgba::RED, "Error parsing level data file %s, %s difficulty block missing ending '}'.",
+                           FileName(), name.c_str());
+            return false;
+        }
+        buffer.ParseExpectedToken('}');
+    }
+    if (buffer.AdvanceToNextToken() == '}') {
+        buffer.ParseExpectedToken('}');
+        return true;
+    }
+    theLog->Printf(Rgba::RED,
+                   "Error parsing level data file %s, allowable game piece flavors block missing ending '}'.",
+                   FileName());
+    return false;
+}

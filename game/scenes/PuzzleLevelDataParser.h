@@ -1,0 +1,21 @@
+#pragma once
+// Reads a puzzle level file. Unknown keys and negative offsets are reported
+// in red and reading goes on; a treasure list without its braces ends the
+// read.
+#include "game/scenes/LevelDataParser.h"
+
+class PuzzleLevelData;
+
+class PuzzleLevelDataParser : public LevelDataParser
+{
+public:
+    explicit PuzzleLevelDataParser(PuzzleLevelData& levelData);
+
+protected:
+    bool ParseKey(const std::string& key, ParseBuffer& buffer) override;
+
+private:
+    bool ParseTrainConstructionBlock(ParseBuffer& buffer);
+
+    PuzzleLevelData& m_puzzleData;
+};
