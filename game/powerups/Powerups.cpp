@@ -2,6 +2,7 @@
 
 #include "core/StringUtils.h"
 #include "game/flow/TheGame.h"
+#include "game/powerups/PowerupRule.h"
 
 template <>
 void SubsystemBase<Powerups>::SetDependencies()
@@ -29,5 +30,25 @@ std::vector<std::string> Powerups::BuildListOfMatchingPowerupsFromPartialName(co
 
 GameObjectCollideable* Powerups::SpawnSpecificPowerupCatchable(const std::string&, Scene&, const Vector2&)
 {
+    return nullptr;
+}
+
+std::vector<PowerupRule*>& Powerups::Rules()
+{
+    // Made on first use: rules register from other files' statics.
+    static std::vector<PowerupRule*> rules;
+    return rules;
+}
+
+void Powerups::RegisterPowerupRule(PowerupRule& rule)
+{
+    Rules().push_back(&rule);
+}
+
+PowerupRule* Powerups::GetPowerupRuleByName(const std::string& typeName)
+{
+    for (PowerupRule* rule : Rules())
+        if (stricmp(rule->GetTypeName(), typeName) == 0)
+            return rule;
     return nullptr;
 }
