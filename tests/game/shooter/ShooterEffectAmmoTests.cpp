@@ -108,3 +108,20 @@ TEST_F(EffectAmmoTest, TheBoltIsDeletedUnmovedWithoutMissEvents)
     connection.Disconnect();
 }
 }
+
+namespace
+{
+TEST_F(EffectAmmoTest, EachPassDrawsOneEmitterAndAnyOtherPassNone)
+{
+    FireballProjectile ammo(40.0f, 0);
+    ammo.DrawAt(Vector2(5, 6), static_cast<ShooterAmmo::DrawPass>(3));
+    EXPECT_EQ(ammo.GetEmitter().GetPosition(), Vector2::ZERO);
+    EXPECT_EQ(ammo.GetSecondSlotEmitter().GetPosition(), Vector2::ZERO);
+    ammo.DrawAt(Vector2(5, 6), ShooterAmmo::DRAW_PASS_SECONDARY_TWO);
+    EXPECT_EQ(ammo.GetEmitter().GetPosition(), Vector2::ZERO);
+    EXPECT_EQ(ammo.GetSecondSlotEmitter().GetPosition(), Vector2(5, 6));
+    ammo.DrawAt(Vector2(7, 8), ShooterAmmo::DRAW_PASS_SECONDARY_ONE);
+    EXPECT_EQ(ammo.GetEmitter().GetPosition(), Vector2(7, 8));
+    EXPECT_EQ(ammo.GetSecondSlotEmitter().GetPosition(), Vector2(5, 6));
+}
+}
