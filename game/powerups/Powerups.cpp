@@ -2,6 +2,7 @@
 
 #include "core/StringUtils.h"
 #include "game/flow/TheGame.h"
+#include "game/powerups/PowerupRule.h"
 
 template <>
 void SubsystemBase<Powerups>::SetDependencies()
@@ -34,4 +35,24 @@ GameObjectCollideable* Powerups::SpawnSpecificPowerupCatchable(const std::string
 
 void Powerups::EnablePowerupUpgradesForColor(const std::string&)
 {
+}
+
+std::vector<PowerupRule*>& Powerups::Rules()
+{
+    // Made on first use: rules register from other files' statics.
+    static std::vector<PowerupRule*> rules;
+    return rules;
+}
+
+void Powerups::RegisterPowerupRule(PowerupRule& rule)
+{
+    Rules().push_back(&rule);
+}
+
+PowerupRule* Powerups::GetPowerupRuleByName(const std::string& typeName)
+{
+    for (PowerupRule* rule : Rules())
+        if (stricmp(rule->GetTypeName(), typeName) == 0)
+            return rule;
+    return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class GameObjectCollideable;
+class PowerupRule;
 class Scene;
 class Vector2;
 
@@ -29,7 +30,15 @@ public:
     // power-up rules are loaded, as now, nor for an unknown colour.
     static void EnablePowerupUpgradesForColor(const std::string& color);
 
+    // Keeps the rule for the rest of the run; called while statics are made.
+    static void RegisterPowerupRule(PowerupRule& rule);
+    // The first registered rule whose type name matches without regard to
+    // case, or null.
+    static PowerupRule* GetPowerupRuleByName(const std::string& typeName);
+
 private:
+    static std::vector<PowerupRule*>& Rules();
+
     std::vector<std::string> m_typeNames;
 };
 

@@ -11,6 +11,7 @@
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/Map.h"
 #include "game/shooter/DummyProjectile.h"
+#include "game/shooter/LightningBoltProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterController.h"
 #include "tests/console/ConsoleTestSupport.h"
@@ -548,5 +549,38 @@ TEST_F(SceneTest, TheControllerGivenTheSceneFiresAndSwapsItsShooter)
     EXPECT_EQ(second->GetPosition(), shooter.GetPosition());
     EXPECT_EQ(second->GetVelocity(), Vector2(0, -800));
     InputTestSupport::InputHolderAccess::Install(nullptr);
+}
+}
+
+namespace
+{
+TEST_F(SceneTest, ALightningBoltStrikesAtOnceAndIsGoneAtTheNextStepWithoutAMiss)
+{
+    TestScene& scene = MakeScene();
+    std::vector<std::string> effects;
+    float boltWidth = 0.0f;
+    int misses = 0;
+    const EventConnection connections[] = {
+        theEventSystem->Register("PlayEffect",
+                                 [&](const NamedParams& params) {
+                                     std::string name;
+                                     params.GetParam("EffectName", &name);
+                                     effects.push_back(name);
+                                 }),
+        theEventSystem->Register("OnShootLightningBolt",
+                                 [&](const NamedParams& params) { params.GetParam("BoltWidth", &boltWidth); }),
+        theEventSystem->Register("OnShotMiss", [&](const NamedParams&) { ++misses; }),
+    };
+    auto* bolt = new LightningBoltProjectile(30.0f, 2);
+    bolt->SetVelocity(Vector2(0, -800));
+    bolt->ShootFrom(Vector2(100, 500), scene);
+    EXPECT_EQ(effects, std::vector<std::string>{"Lightning_mainLevel03"});
+    EXPECT_FLOAT_EQ(boltWidth, 30.0f);
+    EXPECT_EQ(scene.GetProjectiles().size(), 1u);
+    Step();
+    EXPECT_TRUE(scene.GetProjectiles().empty());
+    EXPECT_EQ(misses, 0);
+    for (const EventConnection& connection : connections)
+        connection.Disconnect();
 }
 }
