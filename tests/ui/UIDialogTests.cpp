@@ -73,14 +73,6 @@ protected:
         return *theGameUI->GetScreenForName(screen)->GetWidgetByName(name);
     }
 
-    // What the button runs when activated.
-    Commands Press(UIWidget& button)
-    {
-        FiredCommands fired;
-        button.OnExecuteActionRequested(NamedParams());
-        return fired.commands;
-    }
-
     static void Type(UIWidget& box, const std::string& text)
     {
         for (const char c : text)
