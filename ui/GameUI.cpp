@@ -11,7 +11,11 @@
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
+#include "core/ThreadImplementation.h"
+#include "core/ThreadRunnable.h"
+#include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
+#include "files/GameDataParser.h"
 #include "files/ParseFile.h"
 #include "files/ParseBuffer.h"
 #include "files/SyntaxErrorException.h"
@@ -19,6 +23,8 @@
 #include "input/InputDescription.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
+#include "animation/AnimSequence.h"
+#include "graphics/TextureManager.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
@@ -98,8 +104,37 @@ GameUI::GameUI()
     m_stateMachine.enableLogging(true);
 }
 
+namespace
+{
+constexpr uint32_t RESOURCE_GROUP_CHANNEL = 2;
+constexpr unsigned int LOADING_START_SLEEP_MS = 15;
+constexpr unsigned int LOADING_WAIT_SLEEP_MS = 1;
+}
+
+// Registers the images of a resource group's screens on the worker thread.
+class GameUI::GameUILoadingThread : public ThreadRunnable
+{
+public:
+    explicit GameUILoadingThread(std::vector<UIScreen*> screens) : m_screens(std::move(screens)) {}
+
+    void Run() override
+    {
+        theTextureManager->BeginRegistration(RESOURCE_GROUP_CHANNEL);
+        std::vector<AnimSequence*> sequences;
+        for (const UIScreen* screen : m_screens)
+            screen->GetListOfAnimations(sequences);
+        for (const AnimSequence* sequence : sequences)
+            sequence->MarkRegistered();
+        theTextureManager->EndRegistration();
+    }
+
+private:
+    std::vector<UIScreen*> m_screens;
+};
+
 GameUI::~GameUI()
 {
+    WaitForLoading();
     DeleteScreens();
     delete m_uiClock;
 }
@@ -176,12 +211,14 @@ void GameUI::PrepareForShutdown()
 
 void GameUI::Shutdown()
 {
+    WaitForLoading();
     DeleteScreens();
     m_loadingMutex.reset();
 }
 
 void GameUI::BuildUIScreens()
 {
+    WaitForLoading();
     std::vector<std::string> stackNames;
     {
         MutexLock lock(m_registryMutex);
@@ -204,6 +241,8 @@ void GameUI::BuildUIScreens()
         MutexLock lock(m_registryMutex);
         m_screens.swap(built);
     }
+    if (m_shouldUseResourceGroups && theFileSystem->DoesFileExist(QuilPath("GameDataPath", "ResourceGroups.txt")))
+        ReadResourceGroups();
     for (size_t i = 0; i < stackNames.size(); ++i) {
         if (i == 0)
             GotoScreen(stackNames[i], "", {}, true);
@@ -214,6 +253,7 @@ void GameUI::BuildUIScreens()
 
 void GameUI::DeleteScreens()
 {
+    WaitForLoading();
     RetireScreens();
     std::vector<ScreenRegistry> retired;
     {
@@ -225,9 +265,81 @@ void GameUI::DeleteScreens()
     retired.clear();
 }
 
+void GameUI::ReadResourceGroups()
+{
+    GameDataParser parser(QuilPath("GameDataPath", "ResourceGroups.txt"));
+    parser.AddRequiredHandler("Group", [this](ParseBuffer& buffer) {
+        const std::string name = buffer.ParseWord();
+        std::vector<std::string> screenNames;
+        GameDataParser(buffer).AddRequiredValue("Screens", &screenNames).ParseBlock();
+        if (m_resourceGroups.contains(name) || screenNames.empty())
+            return;
+        std::vector<UIScreen*>& group = m_resourceGroups[name];
+        for (const std::string& screenName : screenNames) {
+            if (UIScreen* screen = GetScreenForName(screenName))
+                group.push_back(screen);
+        }
+    });
+    parser.ParseToEndOfFile();
+}
+
+void GameUI::ChangeToResourceGroup(const std::string& name)
+{
+    if (stricmp(m_currentResourceGroup.c_str(), name.c_str()) == 0) {
+        theLog->Printf("Resource group '%s' is current. Cancelling change...\n", name.c_str());
+        return;
+    }
+    unsigned int loadNumber = 0;
+    {
+        MutexLock lock(*m_loadingMutex);
+        m_isLoadingDone = false;
+        loadNumber = ++m_latestLoad;
+        ++m_runningLoads;
+    }
+    theThreadSystem->StartAndManage(std::make_unique<GameUILoadingThread>(m_resourceGroups[name]), Thread::Normal,
+                                    [this, loadNumber] { DoneLoading(loadNumber); }, "GameUILoadingThread");
+    theThreadSystem->GetImplementation()->Sleep(LOADING_START_SLEEP_MS);
+    m_currentResourceGroup = name;
+}
+
+bool GameUI::IsLoadingDone() const
+{
+    MutexLock lock(*m_loadingMutex);
+    return m_isLoadingDone;
+}
+
+std::vector<UIScreen*> GameUI::GetResourceGroup(const std::string& name) const
+{
+    const auto found = m_resourceGroups.find(name);
+    return found == m_resourceGroups.end() ? std::vector<UIScreen*>() : found->second;
+}
+
+void GameUI::DoneLoading(unsigned int loadNumber)
+{
+    MutexLock lock(*m_loadingMutex);
+    --m_runningLoads;
+    if (loadNumber == m_latestLoad)
+        m_isLoadingDone = true;
+}
+
+void GameUI::WaitForLoading() const
+{
+    if (!m_loadingMutex)
+        return;
+    for (;;) {
+        {
+            MutexLock lock(*m_loadingMutex);
+            if (m_runningLoads == 0)
+                return;
+        }
+        theThreadSystem->GetImplementation()->Sleep(LOADING_WAIT_SLEEP_MS);
+    }
+}
+
 void GameUI::RetireScreens()
 {
     MutexLock lock(m_registryMutex);
+    m_resourceGroups.clear();
     m_retiredScreens.push_back(std::move(m_screens));
     m_screens.clear();
     m_activeStack.clear();

@@ -87,6 +87,19 @@ public:
     // Deletes every screen and forgets every reference to them.
     void DeleteScreens();
 
+    // Resource groups: named lists of screens whose images load together on
+    // a worker thread. The group file is read by the next build while the
+    // flag is set.
+    void SetShouldUseResourceGroup(bool use) { m_shouldUseResourceGroups = use; }
+    // Starts loading the group unless it is the current one (ASCII case
+    // ignored); an undefined group loads nothing.
+    void ChangeToResourceGroup(const std::string& name);
+    // False from the start of a load until the latest load's worker ends.
+    bool IsLoadingDone() const;
+    const std::string& GetCurrentResourceGroup() const { return m_currentResourceGroup; }
+    // The group's screens, in file order; empty for an undefined group.
+    std::vector<UIScreen*> GetResourceGroup(const std::string& name) const;
+
     // Without regard to ASCII case; null for a name no screen has.
     UIScreen* GetScreenForName(const std::string& name) const;
     // Every screen's name in registry order (ASCII case ignored).
@@ -160,6 +173,8 @@ public:
     const std::string& GetNewWidgetName() const { return m_newWidgetName; }
 
 private:
+    class GameUILoadingThread;
+
     // Forgets every reference to the screens and moves them to the retired
     // registries.
     void RetireScreens();
@@ -171,6 +186,12 @@ private:
     // a report naming the file and line.
     void ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry);
+
+    void ReadResourceGroups();
+    // Only the latest load may report done.
+    void DoneLoading(unsigned int loadNumber);
+    // Returns once no worker reads the screens.
+    void WaitForLoading() const;
 
     void PreparePop(unsigned int count);
     void RunPopStep();
@@ -198,6 +219,14 @@ private:
     unsigned int m_lastInputDevice;
     Clock* m_uiClock = nullptr;
     std::unique_ptr<Mutex> m_loadingMutex;
+    // Names compared with case.
+    std::map<std::string, std::vector<UIScreen*>> m_resourceGroups;
+    std::string m_currentResourceGroup;
+    bool m_shouldUseResourceGroups = false;
+    // Under the loading mutex.
+    bool m_isLoadingDone = false;
+    unsigned int m_latestLoad = 0;
+    unsigned int m_runningLoads = 0;
     StateMachine<GameUI, STATE, 4, EVENT, 4> m_stateMachine;
     bool m_isInEditMode = false;
     std::string m_newWidgetName;
