@@ -107,7 +107,19 @@ public:
 
     Clock* GetUIClock() const { return m_uiClock; }
     // In the edit mode every widget drawn with a fitted frame is outlined.
+    enum EditTool_t
+    {
+        EDIT_TOOL_NONE = 0,
+        EDIT_TOOL_MOVE = 1,
+        EDIT_TOOL_RESIZE = 2,
+    };
+    static constexpr int MIN_GRID_SIZE = 2;
+    static constexpr int MAX_GRID_SIZE = 256;
+
     bool IsInEditMode() const { return m_isInEditMode; }
+    EditTool_t GetEditTool() const { return m_editTool; }
+    int GetGridSize() const { return m_gridSize; }
+    bool IsGridSnapOn() const { return m_isGridSnapOn; }
     void SetEditMode(bool isInEditMode) { m_isInEditMode = isInEditMode; }
     // The whole screen in the UI's virtual coordinates.
     AABB2 GetVirtualScreenBounds() const;
@@ -187,6 +199,13 @@ private:
     void ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry);
 
+    // The developer edit keys; true when taken.
+    bool ProcessEditModeInputEvent(const InputEvent& event);
+    void UpdateEditMode();
+    void EditSetTool(EditTool_t tool);
+    void EditDrawOverlay() const;
+    void DebugDrawUI() const;
+
     void ReadResourceGroups();
     // Only the latest load may report done.
     void DoneLoading(unsigned int loadNumber);
@@ -229,6 +248,10 @@ private:
     unsigned int m_runningLoads = 0;
     StateMachine<GameUI, STATE, 4, EVENT, 4> m_stateMachine;
     bool m_isInEditMode = false;
+    EditTool_t m_editTool = EDIT_TOOL_NONE;
+    bool m_isGridSnapOn = true;
+    int m_gridSize = 8;
+    Vector2 m_editGrabOffset;
     std::string m_newWidgetName;
     bool m_isPointerButtonHeld = false;
     // Guards the registry and the stack against the loading thread's publish.
@@ -236,3 +259,6 @@ private:
 };
 
 extern Subsystem<GameUI> theGameUI;
+// Switches the UI debug overlay.
+class GameVarBool;
+extern GameVarBool gv_debugUI;
