@@ -1,3 +1,4 @@
+#include "tests/input/InputTestSupport.h"
 #include "tests/ui/UITestSupport.h"
 
 #include "console/GameVarBool.h"
@@ -27,7 +28,7 @@ protected:
         theFontSystem.Startup();
         gv_developer.Set(true);
         gv_debugUI.Set(false);
-        m_data.Write("UIScreenLayout.txt", "screen S { widget Button B { mins 10 10 size 40 20 } }\n");
+        m_data.Write("UIScreenLayout.txt", "screen S { widget Button B { mins 10 10 size 40 20 onaction enter \"x\" } defaultWidget B }\n");
         theGameUI->BuildUIScreens();
         theGameUI->GotoScreen("S", "", {}, true);
         for (int i = 0; i < 3; ++i) {
@@ -118,5 +119,65 @@ TEST_F(EditModeTest, UTogglesTheOverlayWhichDrawsTheStackStateAndTheStripItsStat
     gv_developer.Set(false);
     EXPECT_FALSE(Press(KeyU));
     EXPECT_FALSE(gv_debugUI.Get());
+}
+
+// The same with a pointer the test moves.
+class EditDragTest : public EditModeTest
+{
+protected:
+    void SetUp() override
+    {
+        m_device = new InputTestSupport::ScriptedDevice;
+        m_system.Add(m_device);
+        m_device->SetInputChannelSupportFor(MouseX);
+        m_device->SetInputChannelSupportFor(MouseY);
+        InputTestSupport::InputHolderAccess::Install(&m_system);
+        theInputSystem.StartupComplete();
+        EditModeTest::SetUp();
+        Press(KeyScrollLock);
+    }
+
+    void TearDown() override
+    {
+        EditModeTest::TearDown();
+        InputTestSupport::InputHolderAccess::Install(nullptr);
+    }
+
+    void PointAt(int x, int y)
+    {
+        m_device->SetInputChannelValue(MouseX, x);
+        m_device->SetInputChannelValue(MouseY, y);
+        theGameUI->Update();
+    }
+
+    static UIWidget& Button() { return *theGameUI->GetScreenForName("S")->GetWidgetByName("B"); }
+
+    InputTestSupport::TestInputSystem m_system;
+    InputTestSupport::ScriptedDevice* m_device = nullptr;
+};
+
+TEST_F(EditDragTest, TheToolFollowsTheCornerDistanceAndDragsSnapToTheGrid)
+{
+    // The lower-right corner is (50, 30).
+    PointAt(47, 30);
+    EXPECT_EQ(theGameUI->GetEditTool(), GameUI::EDIT_TOOL_RESIZE);
+    PointAt(46, 30);
+    EXPECT_EQ(theGameUI->GetEditTool(), GameUI::EDIT_TOOL_MOVE);
+
+    // Grabbed at (20, 15): 10 and 5 right of and below the corner it drags.
+    PointAt(20, 15);
+    EXPECT_TRUE(Press(MouseButtonLeft));
+    PointAt(13, 21);
+    EXPECT_EQ(Button().GetMins(), Vector2(6, 19));
+    EXPECT_EQ(Button().GetMinsDefault(), Vector2(6, 19));
+    theGameUI->ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0));
+
+    // Resizing keeps at least 16 x 16.
+    PointAt(46, 39);
+    ASSERT_EQ(theGameUI->GetEditTool(), GameUI::EDIT_TOOL_RESIZE);
+    EXPECT_TRUE(Press(MouseButtonLeft));
+    PointAt(0, 100);
+    // y snaps to 104, 85 below the top at 19.
+    EXPECT_EQ(Button().GetSize(), Vector2(16, 85));
 }
 }
