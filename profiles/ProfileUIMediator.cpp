@@ -4,6 +4,9 @@
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
 #include "profiles/ProfileManager.h"
+#include "ui/GameUI.h"
+#include "ui/UIInputBox.h"
+#include "ui/UIMessageBox.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,13 +44,7 @@ ProfileUIMediator::ProfileUIMediator(ProfileManager& profileManager) : m_profile
         m_playerNumbers[number] = false;
 }
 
-ProfileUIMediator::~ProfileUIMediator()
-{
-    if (m_isInputBoxOpen)
-        Fire("CloseInputBox");
-    if (m_isMessageBoxOpen)
-        Fire("CloseMessageBox");
-}
+ProfileUIMediator::~ProfileUIMediator() = default;
 
 void ProfileUIMediator::RegisterEvents()
 {
@@ -127,32 +124,24 @@ void ProfileUIMediator::PushProfileListToUI(bool pushList) const
 void ProfileUIMediator::DisplayCreateNewProfileDialog(bool)
 {
     DestroyNewProfileDialog();
-    NamedParams params;
-    params.SetParam<std::string>("Text", m_proposedName);
-    params.SetParam<std::string>("ConfirmEvent", "CreateNewProfileConfirm");
+    UIInputBox::Data data;
+    data.text = m_proposedName;
+    data.commitEventName = "CreateNewProfileConfirm";
     // Without a profile the game cannot go on, so the box can only be confirmed.
-    params.SetParam<std::string>("CancelCommand", m_profileManager.GetAvailableProfiles().empty()
-                                                      ? std::string()
-                                                      : EventCommand("DestroyNewProfileDialog"));
-    params.SetParam<std::string>("Prompt", "#ProfileCreateNew");
-    theEventSystem->Fire("OpenInputBox", &params);
-    m_isInputBoxOpen = true;
+    if (!m_profileManager.GetAvailableProfiles().empty())
+        data.cancelCommand = EventCommand("DestroyNewProfileDialog");
+    data.promptText = "#ProfileCreateNew";
+    m_inputBox = std::make_unique<UIInputBox>(data);
 }
 
 void ProfileUIMediator::DestroyNewProfileDialog()
 {
-    if (!m_isInputBoxOpen)
-        return;
-    m_isInputBoxOpen = false;
-    Fire("CloseInputBox");
+    m_inputBox.reset();
 }
 
 void ProfileUIMediator::DestroyMessageBoxDialog()
 {
-    if (!m_isMessageBoxOpen)
-        return;
-    m_isMessageBoxOpen = false;
-    Fire("CloseMessageBox");
+    m_messageBox.reset();
 }
 
 void ProfileUIMediator::OpenMessageBox(const std::string& text, const std::string& okCommand,
@@ -162,17 +151,7 @@ void ProfileUIMediator::OpenMessageBox(const std::string& text, const std::strin
     // Closing a box pops the top dialog, so the old box goes before the new
     // one is shown.
     DestroyMessageBoxDialog();
-    NamedParams params;
-    params.SetParam<std::string>("Text", text);
-    params.SetParam<std::string>("OkCommand", okCommand);
-    params.SetParam<std::string>("CancelCommand", cancelCommand);
-    params.SetParam<std::string>("OkLabel", okLabel);
-    params.SetParam<std::string>("CancelLabel", cancelLabel);
-    params.SetParam<std::string>("TimeOutCommand", "");
-    params.SetParam<std::string>("CounterLabel", "");
-    params.SetParam("TimeOut", 0.0);
-    theEventSystem->Fire("OpenMessageBox", &params);
-    m_isMessageBoxOpen = true;
+    m_messageBox.reset(UIMsgBox(text, okCommand, cancelCommand, okLabel, cancelLabel, "", "", 0.0));
 }
 
 void ProfileUIMediator::OnNewProfileConfirm(const NamedParams&)
@@ -255,7 +234,5 @@ void ProfileUIMediator::EndProfileSelection(bool commit)
 
 void ProfileUIMediator::OnEndProfileSelection()
 {
-    NamedParams params;
-    params.SetParam("Count", 1u);
-    theEventSystem->Fire("PopDialog", &params);
+    theGameUI->PopDialog(1);
 }

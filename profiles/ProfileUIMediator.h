@@ -5,23 +5,19 @@
 // Profiles made here are "Player1" to "Player4"; the mediator proposes the
 // lowest free number.
 //
-// The dialogs are opened and closed by events as well, which the UI
-// answers with its input box and message box:
-//     "OpenInputBox"    "Text" (initial), "ConfirmEvent", "CancelCommand"
-//                       (empty: no Cancel), "Prompt"
-//     "OpenMessageBox"  "Text", "OkCommand", "CancelCommand", "OkLabel",
-//                       "CancelLabel", "TimeOutCommand", "CounterLabel",
-//                       "TimeOut" (double, seconds; 0: none)
-//     "CloseInputBox", "CloseMessageBox"
-//     "PopDialog"       "Count" (unsigned int): pops that many dialogs
-// The texts are localisation keys; commands are console command strings.
+// The name of a new profile is asked for with the UI's input box, and the
+// confirmations and failures are shown with its message box; the mediator
+// holds each box while it shows.
 #include "core/EventTrackable.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 class NamedParams;
 class ProfileManager;
+class UIInputBox;
+class UIMessageBox;
 
 class ProfileUIMediator : public EventTrackable
 {
@@ -64,8 +60,8 @@ private:
     void DisplaySelectedProfile() const;
     void MarkNumberOfName(const std::string& name);
 
-    bool m_isInputBoxOpen = false;
-    bool m_isMessageBoxOpen = false;
+    std::unique_ptr<UIInputBox> m_inputBox;
+    std::unique_ptr<UIMessageBox> m_messageBox;
     std::string m_proposedName;
     std::string m_highlightedName;
     // In use: true.

@@ -11,20 +11,34 @@
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
+#include "console/GameVarBool.h"
+#include "core/EngineGameVars.h"
+#include "core/ThreadImplementation.h"
+#include "core/ThreadRunnable.h"
+#include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
+#include "files/GameDataParser.h"
 #include "files/ParseFile.h"
 #include "files/ParseBuffer.h"
 #include "files/SyntaxErrorException.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "input/InputDescription.h"
 #include "input/InputEvent.h"
+#include "input/InputChannel.h"
 #include "input/InputSubsystem.h"
+#include "animation/AnimSequence.h"
+#include "graphics/CursorSubsystem.h"
+#include "graphics/GameRenderWindow.h"
+#include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
+#include "files/LocalizedString.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
 #include "ui/UIWidget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -98,8 +112,62 @@ GameUI::GameUI()
     m_stateMachine.enableLogging(true);
 }
 
+GameVarBool gv_debugUI("DebugUI", false, GameVar::DONT_ARCHIVE);
+
+namespace
+{
+constexpr uint32_t RESOURCE_GROUP_CHANNEL = 2;
+// Pointer nearer than this to a widget's lower-right corner resizes it.
+constexpr float EDIT_RESIZE_REACH = 4.0f;
+constexpr float EDIT_MIN_WIDGET_SIZE = 16.0f;
+constexpr float EDIT_STRIP_HEIGHT = 32.0f;
+constexpr float OVERLAY_TEXT_SIZE = 16.0f;
+constexpr float DEBUG_LINES_X = 580.0f;
+
+bool IsPress(const InputEvent& event, InputDescription code)
+{
+    return event.IsType(InputEvent::PRESSED) && event.GetData() == code;
+}
+
+bool IsControlHeld()
+{
+    if (!theInputSystem.IsReady())
+        return false;
+    return theInputSystem->GetInputChannel(KeyControl, PlatformInputSystem::DEVICEID_UNKNOWN)->GetValue() != 0;
+}
+
+float Snap(float value, int grid)
+{
+    return std::trunc(0.5f + value / static_cast<float>(grid)) * static_cast<float>(grid);
+}
+constexpr unsigned int LOADING_START_SLEEP_MS = 15;
+constexpr unsigned int LOADING_WAIT_SLEEP_MS = 1;
+}
+
+// Registers the images of a resource group's screens on the worker thread.
+class GameUI::GameUILoadingThread : public ThreadRunnable
+{
+public:
+    explicit GameUILoadingThread(std::vector<UIScreen*> screens) : m_screens(std::move(screens)) {}
+
+    void Run() override
+    {
+        theTextureManager->BeginRegistration(RESOURCE_GROUP_CHANNEL);
+        std::vector<AnimSequence*> sequences;
+        for (const UIScreen* screen : m_screens)
+            screen->GetListOfAnimations(sequences);
+        for (const AnimSequence* sequence : sequences)
+            sequence->MarkRegistered();
+        theTextureManager->EndRegistration();
+    }
+
+private:
+    std::vector<UIScreen*> m_screens;
+};
+
 GameUI::~GameUI()
 {
+    WaitForLoading();
     DeleteScreens();
     delete m_uiClock;
 }
@@ -176,12 +244,14 @@ void GameUI::PrepareForShutdown()
 
 void GameUI::Shutdown()
 {
+    WaitForLoading();
     DeleteScreens();
     m_loadingMutex.reset();
 }
 
 void GameUI::BuildUIScreens()
 {
+    WaitForLoading();
     std::vector<std::string> stackNames;
     {
         MutexLock lock(m_registryMutex);
@@ -204,6 +274,8 @@ void GameUI::BuildUIScreens()
         MutexLock lock(m_registryMutex);
         m_screens.swap(built);
     }
+    if (m_shouldUseResourceGroups && theFileSystem->DoesFileExist(QuilPath("GameDataPath", "ResourceGroups.txt")))
+        ReadResourceGroups();
     for (size_t i = 0; i < stackNames.size(); ++i) {
         if (i == 0)
             GotoScreen(stackNames[i], "", {}, true);
@@ -214,6 +286,7 @@ void GameUI::BuildUIScreens()
 
 void GameUI::DeleteScreens()
 {
+    WaitForLoading();
     RetireScreens();
     std::vector<ScreenRegistry> retired;
     {
@@ -225,9 +298,81 @@ void GameUI::DeleteScreens()
     retired.clear();
 }
 
+void GameUI::ReadResourceGroups()
+{
+    GameDataParser parser(QuilPath("GameDataPath", "ResourceGroups.txt"));
+    parser.AddRequiredHandler("Group", [this](ParseBuffer& buffer) {
+        const std::string name = buffer.ParseWord();
+        std::vector<std::string> screenNames;
+        GameDataParser(buffer).AddRequiredValue("Screens", &screenNames).ParseBlock();
+        if (m_resourceGroups.contains(name) || screenNames.empty())
+            return;
+        std::vector<UIScreen*>& group = m_resourceGroups[name];
+        for (const std::string& screenName : screenNames) {
+            if (UIScreen* screen = GetScreenForName(screenName))
+                group.push_back(screen);
+        }
+    });
+    parser.ParseToEndOfFile();
+}
+
+void GameUI::ChangeToResourceGroup(const std::string& name)
+{
+    if (stricmp(m_currentResourceGroup.c_str(), name.c_str()) == 0) {
+        theLog->Printf("Resource group '%s' is current. Cancelling change...\n", name.c_str());
+        return;
+    }
+    unsigned int loadNumber = 0;
+    {
+        MutexLock lock(*m_loadingMutex);
+        m_isLoadingDone = false;
+        loadNumber = ++m_latestLoad;
+        ++m_runningLoads;
+    }
+    theThreadSystem->StartAndManage(std::make_unique<GameUILoadingThread>(m_resourceGroups[name]), Thread::Normal,
+                                    [this, loadNumber] { DoneLoading(loadNumber); }, "GameUILoadingThread");
+    theThreadSystem->GetImplementation()->Sleep(LOADING_START_SLEEP_MS);
+    m_currentResourceGroup = name;
+}
+
+bool GameUI::IsLoadingDone() const
+{
+    MutexLock lock(*m_loadingMutex);
+    return m_isLoadingDone;
+}
+
+std::vector<UIScreen*> GameUI::GetResourceGroup(const std::string& name) const
+{
+    const auto found = m_resourceGroups.find(name);
+    return found == m_resourceGroups.end() ? std::vector<UIScreen*>() : found->second;
+}
+
+void GameUI::DoneLoading(unsigned int loadNumber)
+{
+    MutexLock lock(*m_loadingMutex);
+    --m_runningLoads;
+    if (loadNumber == m_latestLoad)
+        m_isLoadingDone = true;
+}
+
+void GameUI::WaitForLoading() const
+{
+    if (!m_loadingMutex)
+        return;
+    for (;;) {
+        {
+            MutexLock lock(*m_loadingMutex);
+            if (m_runningLoads == 0)
+                return;
+        }
+        theThreadSystem->GetImplementation()->Sleep(LOADING_WAIT_SLEEP_MS);
+    }
+}
+
 void GameUI::RetireScreens()
 {
     MutexLock lock(m_registryMutex);
+    m_resourceGroups.clear();
     m_retiredScreens.push_back(std::move(m_screens));
     m_screens.clear();
     m_activeStack.clear();
@@ -619,6 +764,8 @@ void GameUI::Update()
     m_stateMachine.update(this);
     for (UIScreen* screen : GetSetOfVisibleScreens())
         screen->Update();
+    if (GetCurrentReadyScreen())
+        UpdateEditMode();
 }
 
 bool GameUI::ProcessInputEvent(const InputEvent& event)
@@ -631,7 +778,130 @@ bool GameUI::ProcessInputEvent(const InputEvent& event)
         else if (event.IsType(InputEvent::RELEASED))
             m_isPointerButtonHeld = false;
     }
-    return ready && ready->ProcessInputEvent(event);
+    if (gv_developer.Get()) {
+        if (m_isInEditMode && ProcessEditModeInputEvent(event))
+            return true;
+        if (IsPress(event, KeyScrollLock)) {
+            m_isInEditMode = !m_isInEditMode;
+            if (m_isInEditMode)
+                EditSetTool(EDIT_TOOL_NONE);
+            return true;
+        }
+    }
+    if (ready && ready->ProcessInputEvent(event))
+        return true;
+    if (gv_developer.Get() && IsPress(event, KeyU)) {
+        gv_debugUI.Set(!gv_debugUI.Get());
+        return true;
+    }
+    return false;
+}
+
+bool GameUI::ProcessEditModeInputEvent(const InputEvent& event)
+{
+    if (IsPress(event, KeyNumpadPlus)) {
+        m_gridSize = std::min(m_gridSize * 2, MAX_GRID_SIZE);
+        return true;
+    }
+    if (IsPress(event, KeyMinus)) {
+        m_gridSize = std::max(m_gridSize / 2, MIN_GRID_SIZE);
+        return true;
+    }
+    if (IsPress(event, KeyG) && IsControlHeld()) {
+        m_isGridSnapOn = !m_isGridSnapOn;
+        return true;
+    }
+    // Taken so that the screen's own S key stays out of the way.
+    if (IsPress(event, KeyS) && IsControlHeld())
+        return true;
+    const UIScreen* ready = GetCurrentReadyScreen();
+    const UIWidget* widget = ready ? ready->GetSelectedWidget() : nullptr;
+    if (!widget || !IsPress(event, MouseButtonLeft))
+        return false;
+    if (m_editTool == EDIT_TOOL_MOVE) {
+        m_editGrabOffset = widget->GetMinsCurrent() - GetVirtualMousePos();
+    } else if (m_editTool == EDIT_TOOL_RESIZE && theGameRenderWindow.IsReady() && theInputSystem.IsReady()) {
+        const IntVector2 client =
+            theGameRenderWindow->ConvertVirtualCoordsToClientCoords(widget->GetMinsCurrent() + widget->GetSize());
+        int x = 0;
+        int y = 0;
+        theGameRenderWindow->ConvertClientCoordsToScreenCoords(client.x, client.y, &x, &y);
+        theInputSystem->ForceSetInputChannelValue(MouseX, x);
+        theInputSystem->ForceSetInputChannelValue(MouseY, y);
+    }
+    return true;
+}
+
+void GameUI::UpdateEditMode()
+{
+    const UIScreen* ready = GetCurrentReadyScreen();
+    UIWidget* widget = ready ? ready->GetSelectedWidget() : nullptr;
+    if (!m_isInEditMode || !widget) {
+        EditSetTool(EDIT_TOOL_NONE);
+        return;
+    }
+    Vector2 pointer = GetVirtualMousePos();
+    if (!m_isPointerButtonHeld) {
+        const Vector2 corner = widget->GetMinsCurrent() + widget->GetSize();
+        EditSetTool((pointer - corner).CalcLength() < EDIT_RESIZE_REACH ? EDIT_TOOL_RESIZE : EDIT_TOOL_MOVE);
+        return;
+    }
+    if (m_isGridSnapOn)
+        pointer = Vector2(Snap(pointer.x, m_gridSize), Snap(pointer.y, m_gridSize));
+    if (m_editTool == EDIT_TOOL_MOVE) {
+        widget->SetMinsDefault(pointer + m_editGrabOffset);
+        widget->SetMins(pointer + m_editGrabOffset);
+    } else if (m_editTool == EDIT_TOOL_RESIZE) {
+        const Vector2 mins = widget->GetMinsCurrent();
+        widget->SetSize(Vector2(std::max(EDIT_MIN_WIDGET_SIZE, pointer.x - mins.x),
+                                std::max(EDIT_MIN_WIDGET_SIZE, pointer.y - mins.y)));
+    }
+}
+
+void GameUI::EditSetTool(EditTool_t tool)
+{
+    if (tool == m_editTool)
+        return;
+    m_editTool = tool;
+    static const char* const s_cursors[] = {"", "UIEDIT_Move", "UIEDIT_Scale"};
+    if (theCursorSystem.IsReady())
+        theCursorSystem->UseCustomCursor(s_cursors[tool]);
+}
+
+void GameUI::EditDrawOverlay() const
+{
+    const AABB2 bounds = GetVirtualScreenBounds();
+    theRenderer->DrawAABB2d(Vector2(bounds.mins.x, bounds.maxs.y),
+                            Vector2(bounds.maxs.x, bounds.maxs.y - EDIT_STRIP_HEIGHT),
+                            Rgba::BLACK * Rgba(255, 255, 255, 192), true);
+    const LocalizedString status = LocalizedSPrintf(
+        "UI EDIT MODE | [Ctrl-G] Toggle grid snap (%s) | [+] [-] Change grid size (%d) | [Ctrl-S] Save ALL "
+        "screens%s | ",
+        m_isGridSnapOn ? "On" : "Off", m_gridSize, "");
+    theRenderer->XYPrintString(Vector2(bounds.mins.x + 10.0f, bounds.maxs.y - 40.0f), status, Rgba::RED,
+                               OVERLAY_TEXT_SIZE, 0.0f);
+}
+
+void GameUI::DebugDrawUI() const
+{
+    const Vector2 pointer = GetVirtualMousePos();
+    theRenderer->DrawCircle2d(pointer, 5.0f, Rgba::WHITE, -1);
+    theRenderer->DrawCircle2d(pointer, 10.0f, Rgba::BLACK, -1);
+    theRenderer->DrawCircle2d(pointer, 20.0f, Rgba::WHITE, -1);
+    theRenderer->DrawCircle2d(pointer, 40.0f, Rgba::BLACK, -1);
+    const auto line = [](float y, const LocalizedString& text) {
+        theRenderer->XYPrintString(Vector2(DEBUG_LINES_X, y), text, Rgba::YELLOW, OVERLAY_TEXT_SIZE, 0.0f);
+    };
+    MutexLock lock(m_registryMutex);
+    line(440.0f, LocalizedSPrintf("Ghost Pool size: %d", static_cast<int>(m_ghostPool.size())));
+    line(460.0f, LocalizedSPrintf("Transition screen: %s",
+                                  m_transitionScreen ? m_transitionScreen->GetName().c_str() : "(none)"));
+    line(480.0f, LocalizedSPrintf("Active stack size: %d", static_cast<int>(m_activeStack.size())));
+    if (!m_activeStack.empty())
+        line(500.0f, LocalizedSPrintf("Top active screen: %s", m_activeStack.back()->GetName().c_str()));
+    line(520.0f, LocalizedSPrintf("Push list size: %d", static_cast<int>(m_pushList.size())));
+    if (!m_pushList.empty())
+        line(540.0f, LocalizedSPrintf("Push list head: %s", m_pushList.front()->GetName().c_str()));
 }
 
 void GameUI::DrawUI() const
@@ -641,6 +911,12 @@ void GameUI::DrawUI() const
     const bool noHighlight = GetState() != STATE_IDLE;
     for (const UIScreen* screen : GetSetOfVisibleScreens())
         screen->Draw(noHighlight);
+    if (theRenderer.DoesExist()) {
+        if (m_isInEditMode && GetCurrentReadyScreen())
+            EditDrawOverlay();
+        if (gv_debugUI.Get())
+            DebugDrawUI();
+    }
     theEventSystem->Fire("UIFinishedDrawing", nullptr);
 }
 

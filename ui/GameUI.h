@@ -87,6 +87,19 @@ public:
     // Deletes every screen and forgets every reference to them.
     void DeleteScreens();
 
+    // Resource groups: named lists of screens whose images load together on
+    // a worker thread. The group file is read by the next build while the
+    // flag is set.
+    void SetShouldUseResourceGroup(bool use) { m_shouldUseResourceGroups = use; }
+    // Starts loading the group unless it is the current one (ASCII case
+    // ignored); an undefined group loads nothing.
+    void ChangeToResourceGroup(const std::string& name);
+    // False from the start of a load until the latest load's worker ends.
+    bool IsLoadingDone() const;
+    const std::string& GetCurrentResourceGroup() const { return m_currentResourceGroup; }
+    // The group's screens, in file order; empty for an undefined group.
+    std::vector<UIScreen*> GetResourceGroup(const std::string& name) const;
+
     // Without regard to ASCII case; null for a name no screen has.
     UIScreen* GetScreenForName(const std::string& name) const;
     // Every screen's name in registry order (ASCII case ignored).
@@ -94,7 +107,19 @@ public:
 
     Clock* GetUIClock() const { return m_uiClock; }
     // In the edit mode every widget drawn with a fitted frame is outlined.
+    enum EditTool_t
+    {
+        EDIT_TOOL_NONE = 0,
+        EDIT_TOOL_MOVE = 1,
+        EDIT_TOOL_RESIZE = 2,
+    };
+    static constexpr int MIN_GRID_SIZE = 2;
+    static constexpr int MAX_GRID_SIZE = 256;
+
     bool IsInEditMode() const { return m_isInEditMode; }
+    EditTool_t GetEditTool() const { return m_editTool; }
+    int GetGridSize() const { return m_gridSize; }
+    bool IsGridSnapOn() const { return m_isGridSnapOn; }
     void SetEditMode(bool isInEditMode) { m_isInEditMode = isInEditMode; }
     // The whole screen in the UI's virtual coordinates.
     AABB2 GetVirtualScreenBounds() const;
@@ -160,6 +185,8 @@ public:
     const std::string& GetNewWidgetName() const { return m_newWidgetName; }
 
 private:
+    class GameUILoadingThread;
+
     // Forgets every reference to the screens and moves them to the retired
     // registries.
     void RetireScreens();
@@ -171,6 +198,19 @@ private:
     // a report naming the file and line.
     void ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry);
+
+    // The developer edit keys; true when taken.
+    bool ProcessEditModeInputEvent(const InputEvent& event);
+    void UpdateEditMode();
+    void EditSetTool(EditTool_t tool);
+    void EditDrawOverlay() const;
+    void DebugDrawUI() const;
+
+    void ReadResourceGroups();
+    // Only the latest load may report done.
+    void DoneLoading(unsigned int loadNumber);
+    // Returns once no worker reads the screens.
+    void WaitForLoading() const;
 
     void PreparePop(unsigned int count);
     void RunPopStep();
@@ -198,8 +238,20 @@ private:
     unsigned int m_lastInputDevice;
     Clock* m_uiClock = nullptr;
     std::unique_ptr<Mutex> m_loadingMutex;
+    // Names compared with case.
+    std::map<std::string, std::vector<UIScreen*>> m_resourceGroups;
+    std::string m_currentResourceGroup;
+    bool m_shouldUseResourceGroups = false;
+    // Under the loading mutex.
+    bool m_isLoadingDone = false;
+    unsigned int m_latestLoad = 0;
+    unsigned int m_runningLoads = 0;
     StateMachine<GameUI, STATE, 4, EVENT, 4> m_stateMachine;
     bool m_isInEditMode = false;
+    EditTool_t m_editTool = EDIT_TOOL_NONE;
+    bool m_isGridSnapOn = true;
+    int m_gridSize = 8;
+    Vector2 m_editGrabOffset;
     std::string m_newWidgetName;
     bool m_isPointerButtonHeld = false;
     // Guards the registry and the stack against the loading thread's publish.
@@ -207,3 +259,6 @@ private:
 };
 
 extern Subsystem<GameUI> theGameUI;
+// Switches the UI debug overlay.
+class GameVarBool;
+extern GameVarBool gv_debugUI;

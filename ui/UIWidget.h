@@ -113,6 +113,7 @@ public:
     const UIScreen* GetParent() const { return m_parent; }
 
     const Vector2& GetMinsDefault() const { return m_minsDefault; }
+    void SetMinsDefault(const Vector2& mins) { m_minsDefault = mins; }
     const Vector2& GetMins() const { return m_mins; }
     void SetMins(const Vector2& mins) { m_mins = mins; }
     // The position plus the screen's current offset.

@@ -27,6 +27,7 @@
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "graphics/TextureManager.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "platform/wii/WiiApplication.h"
@@ -74,6 +75,8 @@ void TheGame::Startup()
 {
     m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
     RegisterCommands();
+    // Before the UI's threaded build, which reads the groups.
+    theGameUI->SetShouldUseResourceGroup(true);
     // The 4:3 play area inside a 16:9 view; the UI's virtual coordinates
     // follow it.
     theGameRenderWindow->SetupViewport(Vector2(800.0f, 600.0f), Vector2(1067.0f, 600.0f));
@@ -142,6 +145,13 @@ void TheGame::ShowUIOnceLoaded()
 {
     if (m_isUIShown || !IsEverySubsystemLoaded())
         return;
+    if (!m_hasMenuGroupLoadStarted) {
+        theGameUI->ChangeToResourceGroup("A");
+        m_hasMenuGroupLoadStarted = true;
+    }
+    if (!theGameUI->IsLoadingDone())
+        return;
+    theTextureManager->CommitRegistration();
     m_isUIShown = true;
     m_shooterController = std::make_unique<ShooterController>();
     theGameUI->GotoScreen("MainMenuIntro", "", {}, true);

@@ -42,6 +42,7 @@ private:
 
     // The sounds go to the sound kit once every threaded load is done.
     bool m_haveSoundsBeenCommitted = false;
+    bool m_hasMenuGroupLoadStarted = false;
     bool m_isUIShown = false;
     // The profile screens' first start runs once every subsystem has loaded.
     bool m_hasProfileGameStarted = false;

@@ -5,12 +5,15 @@
 #include "platform/host/HostFolderTree.h"
 #include "profiles/ProfileManager.h"
 #include "profiles/ProfileUIMediator.h"
+#include "tests/ui/UITestSupport.h"
+#include "ui/UIWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
 using namespace ProfileTestSupport;
+using UITestSupport::Press;
 
 namespace
 {
@@ -24,9 +27,74 @@ void Fire(const std::string& eventName, const std::string& text = "")
     theEventSystem->Fire(eventName, &params);
 }
 
+using Commands = std::vector<std::string>;
+
+// The profile system over the UI with the game's two dialog screens.
 class ProfileUIMediatorTest : public ProfileTest
 {
 protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", m_ui.Path(), false));
+        m_ui.Write("UIScreenLayout.txt", "screen Profiles { }\n"
+                                         "screen InputBox {\n"
+                                         "  widget Label DisplayText { }\n"
+                                         "  widget TextBox InputText { }\n"
+                                         "  widget Button Ok { }\n"
+                                         "  widget Button Cancel { }\n"
+                                         "}\n"
+                                         "screen MessageBox {\n"
+                                         "  widget Label DisplayText { }\n"
+                                         "  widget Button Ok { }\n"
+                                         "  widget Button Cancel { }\n"
+                                         "}\n");
+        UITestSupport::StartUI();
+        theGameUI->BuildUIScreens();
+        theGameUI->GotoScreen("Profiles", "", {}, true);
+        Frame();
+    }
+    void TearDown() override
+    {
+        if (theProfileSystem.DoesExist()) {
+            theProfileSystem->PrepareForShutdown();
+            theProfileSystem->Shutdown();
+            theProfileSystem.DoDestroy();
+        }
+        UITestSupport::StopUI();
+        ProfileTest::TearDown();
+    }
+
+    static void Frame()
+    {
+        theGameUI->GetUIClock()->AdvanceTime(0.1);
+        theGameUI->Update();
+    }
+    // The screens on the stack, bottom first, once the pushes and pops are done.
+    static Names Stack()
+    {
+        Frame();
+        Names names;
+        for (int i = 0; const UIScreen* screen = theGameUI->GetScreenOnActiveStack(i); ++i)
+            names.push_back(screen->GetName());
+        return names;
+    }
+    static UIWidget& Widget(const std::string& screen, const std::string& name)
+    {
+        return *theGameUI->GetScreenForName(screen)->GetWidgetByName(name);
+    }
+    // The text a dialog shows, and the text the key gives.
+    static std::string Says(const std::string& screen)
+    {
+        return Widget(screen, "DisplayText").GetText().GetStringVersion();
+    }
+    static std::string Local(const std::string& key)
+    {
+        LocalizedString text;
+        text.LocalizeAndSet(key);
+        return UnicodeString(text).GetStringVersion();
+    }
+
     ProfileManager& Manager() { return theProfileSystem->GetProfileManager(); }
     Names Listed()
     {
@@ -55,8 +123,8 @@ protected:
 
     EventRecorder m_events{{"UIDisplaySelectedProfile", "UIDisplayAvailableProfiles", "UISetSelectedProfile",
                             "EnableCreateNewProfile", "DisableCreateNewProfile", "EnableDeletePlayer",
-                            "DisableDeletePlayer", "OpenInputBox", "OpenMessageBox", "CloseInputBox",
-                            "CloseMessageBox", "PopDialog"}};
+                            "DisableDeletePlayer"}};
+    FileTestSupport::TempFolder m_ui;
 };
 
 TEST_F(ProfileUIMediatorTest, TheFirstStartMakesFourPlayersAndSelectsTheFirst)
@@ -94,19 +162,21 @@ TEST_F(ProfileUIMediatorTest, ConfirmsFillTheLowestFreeNumbers)
     // All four in use: the proposed name stays, is listed, and the creation fails.
     m_events.m_fired.clear();
     Fire("CreateNewProfileConfirm");
-    EXPECT_EQ(Last("OpenMessageBox", "Text"), "#ProfileCreateFailed");
-    EXPECT_EQ(Last("OpenMessageBox", "OkCommand"), "event DestroyMessageBoxDialog");
-    EXPECT_EQ(Last("OpenMessageBox", "CancelCommand"), "");
+    EXPECT_EQ(Stack(), (Names{"Profiles", "MessageBox"}));
+    EXPECT_EQ(Says("MessageBox"), Local("#ProfileCreateFailed"));
+    EXPECT_EQ(Press(Widget("MessageBox", "Ok")), Commands{"event DestroyMessageBoxDialog"});
+    EXPECT_EQ(Press(Widget("MessageBox", "Cancel")), Commands{});
     Fire("DestroyMessageBoxDialog");
-    EXPECT_EQ(m_events.m_fired.back(), "CloseMessageBox");
+    EXPECT_EQ(Stack(), Names{"Profiles"});
 
     // Deleting Player2 frees its number for the next creation.
     Fire("OnSelectedProfile", "Player2");
     Fire("DeleteSelectedProfile");
-    EXPECT_EQ(Last("OpenMessageBox", "Text"), "#ProfileDeleteAsk");
-    EXPECT_EQ(Last("OpenMessageBox", "OkCommand"), "event DeleteSelectedProfileConfirm");
-    EXPECT_EQ(Last("OpenMessageBox", "OkLabel"), "#Yes");
+    EXPECT_EQ(Says("MessageBox"), Local("#ProfileDeleteAsk"));
+    EXPECT_EQ(Press(Widget("MessageBox", "Ok")), Commands{"event DeleteSelectedProfileConfirm"});
+    EXPECT_EQ(Widget("MessageBox", "Ok").GetText().GetStringVersion(), Local("#Yes"));
     Fire("DeleteSelectedProfileConfirm");
+    EXPECT_EQ(Stack(), Names{"Profiles"});
     EXPECT_FALSE(Exists("Player2.prf"));
     EXPECT_EQ(Listed(), (Names{"Player1", "Player3", "Player4"}));
     EXPECT_EQ(Manager().GetSelectedProfileName(), "Player4");
@@ -123,33 +193,37 @@ TEST_F(ProfileUIMediatorTest, AnUnlistedFileBringsTheRestoreQuestion)
     StartAndLoad();
     theProfileSystem->OnGameStart();
     Fire("CreateNewProfileConfirm");
-    EXPECT_EQ(Last("OpenMessageBox", "Text"), "#ProfileExistingWantToRestore");
-    EXPECT_EQ(Last("OpenMessageBox", "OkCommand"), "event CreateProfile");
-    EXPECT_EQ(Last("OpenMessageBox", "CancelCommand"), "event RestoreProfile");
-    EXPECT_EQ(Last("OpenMessageBox", "OkLabel"), "#ProfileReset");
-    EXPECT_EQ(Last("OpenMessageBox", "CancelLabel"), "#ProfileRestore");
+    EXPECT_EQ(Says("MessageBox"), Local("#ProfileExistingWantToRestore"));
+    EXPECT_EQ(Press(Widget("MessageBox", "Ok")), Commands{"event CreateProfile"});
+    EXPECT_EQ(Press(Widget("MessageBox", "Cancel")), Commands{"event RestoreProfile"});
+    EXPECT_EQ(Widget("MessageBox", "Ok").GetText().GetStringVersion(), Local("#ProfileReset"));
+    EXPECT_EQ(Widget("MessageBox", "Cancel").GetText().GetStringVersion(), Local("#ProfileRestore"));
     EXPECT_EQ(Listed(), (Names{"Player1"}));
 
     Fire("RestoreProfile");
     EXPECT_EQ(Listed(), (Names{"Player1", "Player2"}));
     EXPECT_EQ(g_alpha->m_text, "kept");
-    EXPECT_EQ(m_events.m_fired.back(), "CloseMessageBox");
+    EXPECT_EQ(Stack(), Names{"Profiles"});
 }
 
 TEST_F(ProfileUIMediatorTest, TheNewProfileDialogHasNoCancelWithoutProfiles)
 {
     StartAndLoad();
     Fire("CreateNewProfileDialog");
-    EXPECT_EQ(Last("OpenInputBox", "CancelCommand"), "");
-    EXPECT_EQ(Last("OpenInputBox", "ConfirmEvent"), "CreateNewProfileConfirm");
-    EXPECT_EQ(Last("OpenInputBox", "Prompt"), "#ProfileCreateNew");
+    EXPECT_EQ(Stack(), (Names{"Profiles", "InputBox"}));
+    EXPECT_TRUE(Widget("InputBox", "Cancel").IsHidden());
+    EXPECT_EQ(Press(Widget("InputBox", "Ok")), Commands{"event commitText"});
+    EXPECT_EQ(Says("InputBox"), Local("#ProfileCreateNew"));
 
-    Fire("CreateNewProfileConfirm");
+    // The text box's commit confirms.
+    NamedParams params;
+    theEventSystem->Fire("commitText", &params);
+    EXPECT_EQ(Listed(), Names{"Player1"});
     Fire("CreateNewProfileDialog");
-    EXPECT_EQ(Last("OpenInputBox", "Text"), "Player1");
-    EXPECT_EQ(Last("OpenInputBox", "CancelCommand"), "event DestroyNewProfileDialog");
+    EXPECT_EQ(Stack(), (Names{"Profiles", "InputBox"}));
+    EXPECT_EQ(Press(Widget("InputBox", "Cancel")), Commands{"event DestroyNewProfileDialog"});
     Fire("DestroyNewProfileDialog");
-    EXPECT_EQ(m_events.m_fired.back(), "CloseInputBox");
+    EXPECT_EQ(Stack(), Names{"Profiles"});
 }
 
 TEST_F(ProfileUIMediatorTest, CommittingSelectsTheHighlightedProfileAndPopsTheDialog)
@@ -160,9 +234,11 @@ TEST_F(ProfileUIMediatorTest, CommittingSelectsTheHighlightedProfileAndPopsTheDi
     StartAndLoad();
     theProfileSystem->OnGameStart();
     Fire("OnSelectedProfile", "Player2");
+    theGameUI->PushDialog("MessageBox");
+    EXPECT_EQ(Stack(), (Names{"Profiles", "MessageBox"}));
     Fire("CancelSelectedProfile");
     EXPECT_EQ(Manager().GetSelectedProfileName(), "Player1");
-    EXPECT_EQ(m_events.m_fired.back(), "PopDialog");
+    EXPECT_EQ(Stack(), Names{"Profiles"});
     Fire("CommitSelectedProfile");
     EXPECT_EQ(Manager().GetSelectedProfileName(), "Player2");
     EXPECT_EQ(g_alpha->m_text, "two");

@@ -185,4 +185,33 @@ TEST_F(UIProgramTest, TheCreditsRollUpAndReturnToTheMenuByThemselves)
     ASSERT_NE(credits, std::string::npos) << run.output;
     EXPECT_NE(run.output.find(">>>MainMenu", credits), std::string::npos) << run.output;
 }
+
+// Yellow text pixels where the debug overlay writes its lines, right of
+// x 580 in the UI's area, above the title's button row.
+int OverlayPixels(const std::string& png)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
+    int count = 0;
+    for (int y = 320; y < 400 && y < height; ++y) {
+        for (int x = 440; x < width; ++x) {
+            const uint8_t* pixel = &rgb[(size_t(y) * width + x) * 3];
+            if (pixel[0] > 220 && pixel[1] > 220 && pixel[2] < 60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(UIProgramTest, InDeveloperModeUShowsTheDebugOverlayAndASecondURemovesIt)
+{
+    const ProgramRun run = Run("2.0 key press 35\n2.1 key release 35\n3.0 key press 35\n3.1 key release 35\n"
+                               "4.0 close\n",
+                               "100,160,220", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Registration error"), std::string::npos) << run.output;
+    EXPECT_EQ(OverlayPixels(Frame(100)), 0);
+    EXPECT_GT(OverlayPixels(Frame(160)), 100);
+    EXPECT_EQ(OverlayPixels(Frame(220)), 0);
+}
 }

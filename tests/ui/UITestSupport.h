@@ -22,6 +22,7 @@
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
+#include "ui/UIWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,14 @@ public:
 private:
     EventConnection m_connection;
 };
+
+// The commands a widget's "enter" action fires; a hidden button's none.
+inline std::vector<std::string> Press(UIWidget& widget)
+{
+    FiredCommands fired;
+    widget.OnExecuteActionRequested(NamedParams());
+    return fired.commands;
+}
 
 // A screen from the text of its block, "screen" and the name included.
 inline std::unique_ptr<UIScreen> ParseScreen(const std::string& text)

@@ -1,0 +1,190 @@
+#include "tests/ui/UITestSupport.h"
+
+#include "input/InputEvent.h"
+#include "ui/UIInputBox.h"
+#include "ui/UIMessageBox.h"
+#include "ui/UITextBox.h"
+#include "ui/UITimer.h"
+#include "ui/UIWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace UITestSupport;
+
+namespace
+{
+using Commands = std::vector<std::string>;
+
+// The two dialog screens as the game defines them, without animations,
+// built by the UI; frames of a tenth of a second on both clocks.
+class DialogTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        theTimeSystem->GetApplicationClock()->SetMaximumDeltaSeconds(1.0);
+        Build("screen Base { widget Label L { } }\n"
+              "screen InputBox {\n"
+              "  widget Label DisplayText { }\n"
+              "  widget TextBox InputText { eventToClearOn UIClearInputBoxTextBox }\n"
+              "  widget Button Ok { text \"OK\" }\n"
+              "  widget Button Cancel { text \"Cancel\" }\n"
+              "}\n"
+              "screen MessageBox {\n"
+              "  widget Label DisplayText { }\n"
+              "  widget Button Ok { }\n"
+              "  widget Button Cancel { }\n"
+              "  widget Timer EventTimer { }\n"
+              "}\n");
+        theGameUI->GotoScreen("Base", "", {}, true);
+        Frames(2);
+    }
+
+    void Build(const std::string& layout)
+    {
+        m_data.Write("UIScreenLayout.txt", layout);
+        theGameUI->BuildUIScreens();
+    }
+
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            theGameUI->GetUIClock()->AdvanceTime(0.1);
+            theTimeSystem->GetApplicationClock()->AdvanceTime(0.1);
+            theGameUI->Update();
+        }
+    }
+
+    static std::string Top()
+    {
+        const UIScreen* top = theGameUI->GetScreenOnActiveStack(0);
+        for (int i = 1; const UIScreen* screen = theGameUI->GetScreenOnActiveStack(i); ++i)
+            top = screen;
+        return top ? top->GetName() : "";
+    }
+
+    static UIWidget& Widget(const std::string& screen, const std::string& name)
+    {
+        return *theGameUI->GetScreenForName(screen)->GetWidgetByName(name);
+    }
+
+    static void Type(UIWidget& box, const std::string& text)
+    {
+        for (const char c : text)
+            box.ProcessInputEvent(InputEvent(InputEvent::CHARACTER, static_cast<unsigned char>(c), 0));
+    }
+};
+
+TEST_F(DialogTest, MessageBoxButtonsNeedLabelAndCommandAndNoActionOutlivesItsBox)
+{
+    auto first = std::unique_ptr<UIMessageBox>(UIMsgBox("Hello", "event A", "event B", "Yes", "No", "", "", 0.0));
+    Frames(2);
+    EXPECT_EQ(Top(), "MessageBox");
+    EXPECT_EQ(Widget("MessageBox", "DisplayText").GetText(), UnicodeString("Hello"));
+    EXPECT_FALSE(Widget("MessageBox", "Ok").IsHidden());
+    EXPECT_EQ(Widget("MessageBox", "Ok").GetText(), UnicodeString("Yes"));
+    EXPECT_EQ(Press(Widget("MessageBox", "Ok")), Commands{"event A"});
+    EXPECT_EQ(Press(Widget("MessageBox", "Cancel")), Commands{"event B"});
+    EXPECT_TRUE(Widget("MessageBox", "EventTimer").IsHidden());
+    first.reset();
+    Frames(2);
+    EXPECT_EQ(Top(), "Base");
+
+    // Label without command, then command without label.
+    struct Case
+    {
+        const char* okCommand;
+        const char* okLabel;
+    };
+    for (const Case& c : {Case{"", "Yes"}, Case{"event C", ""}}) {
+        SCOPED_TRACE(std::string(c.okCommand) + "|" + c.okLabel);
+        const std::unique_ptr<UIMessageBox> box(UIMsgBox("Next", c.okCommand, "event D", c.okLabel, "", "", "", 0));
+        EXPECT_TRUE(Widget("MessageBox", "Ok").IsHidden());
+        EXPECT_TRUE(Widget("MessageBox", "Cancel").IsHidden());
+        EXPECT_EQ(Press(Widget("MessageBox", "Ok")), Commands{});
+        EXPECT_EQ(Press(Widget("MessageBox", "Cancel")), Commands{});
+    }
+}
+
+TEST_F(DialogTest, ACountdownRunsItsCommandUnlessTheBoxIsDeletedFirst)
+{
+    auto box = std::unique_ptr<UIMessageBox>(
+        UIMsgBox("Keep?", "event Keep", "event Revert", "Yes", "No", "event Revert", "Left", 15.0));
+    auto& timer = static_cast<UITimer&>(Widget("MessageBox", "EventTimer"));
+    EXPECT_FALSE(timer.IsHidden());
+    EXPECT_TRUE(timer.IsRunning());
+    int reverts = 0;
+    EventConnection connection = theEventSystem->Register("Revert", [&reverts](const NamedParams&) { ++reverts; });
+    Frames(100);
+    box.reset();
+    Frames(100);
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(reverts, 0);
+
+    box.reset(UIMsgBox("Keep?", "event Keep", "event Revert", "Yes", "No", "event Revert", "Left", 1.0));
+    Frames(12);
+    EXPECT_EQ(reverts, 1);
+    connection.Disconnect();
+}
+
+TEST_F(DialogTest, InputBoxStartsEmptyAndOkCommitsTheTypedText)
+{
+    auto& text = static_cast<UITextBox&>(Widget("InputBox", "InputText"));
+    Type(text, "old");
+    std::vector<std::string> commits;
+    EventConnection connection = theEventSystem->Register("NameTyped", [&commits](const NamedParams& params) {
+        std::string contents;
+        params.GetParam("TextBoxContents", &contents);
+        commits.push_back(contents);
+    });
+    {
+        const UIInputBox box({"Player1", "NameTyped", "event Drop", "Name?"});
+        Frames(2);
+        EXPECT_EQ(Top(), "InputBox");
+        EXPECT_EQ(text.GetText(), UnicodeString(""));
+        EXPECT_EQ(Widget("InputBox", "DisplayText").GetText(), UnicodeString("Name?"));
+        EXPECT_EQ(Press(Widget("InputBox", "Cancel")), Commands{"event Drop"});
+        Type(text, "Zed");
+        EXPECT_EQ(Press(Widget("InputBox", "Ok")), Commands{"event commitText"});
+        EXPECT_EQ(commits, std::vector<std::string>{"Zed"});
+    }
+    Frames(2);
+    EXPECT_EQ(Top(), "Base");
+
+    const UIInputBox bare({"", "", "", "Wait"});
+    EXPECT_TRUE(Widget("InputBox", "Ok").IsHidden());
+    EXPECT_TRUE(Widget("InputBox", "Cancel").IsHidden());
+    EXPECT_EQ(Press(Widget("InputBox", "Ok")), Commands{});
+    EXPECT_EQ(Press(Widget("InputBox", "Cancel")), Commands{});
+    connection.Disconnect();
+}
+
+TEST_F(DialogTest, ADialogScreenLackingItsWidgetsReportsThemAndStillShows)
+{
+    Build("screen Base { }\n"
+          "screen InputBox { widget Label InputText { } }\n"
+          "screen MessageBox { widget Label EventTimer { } }\n");
+    ColouredLog log;
+    {
+        const UIInputBox input({"", "Commit", "event X", "Name?"});
+        Frames(2);
+        EXPECT_EQ(Top(), "InputBox");
+    }
+    const std::unique_ptr<UIMessageBox> message(UIMsgBox("Hi", "event A", "", "Ok", "", "event T", "", 5.0));
+    Frames(2);
+    EXPECT_EQ(Top(), "MessageBox");
+    EXPECT_EQ(log.In(Rgba::RED),
+              (std::vector<std::string>{"ERROR: Widget InputText of screen InputBox is no text box\n",
+                                        "ERROR: Dialog screen InputBox has no widget Ok\n",
+                                        "ERROR: Dialog screen InputBox has no widget Cancel\n",
+                                        "ERROR: Dialog screen InputBox has no widget DisplayText\n",
+                                        "ERROR: Dialog screen MessageBox has no widget DisplayText\n",
+                                        "ERROR: Dialog screen MessageBox has no widget Ok\n",
+                                        "ERROR: Dialog screen MessageBox has no widget Cancel\n"}));
+}
+}

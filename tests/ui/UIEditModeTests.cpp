@@ -1,0 +1,183 @@
+#include "tests/input/InputTestSupport.h"
+#include "tests/ui/UITestSupport.h"
+
+#include "console/GameVarBool.h"
+#include "core/EngineGameVars.h"
+#include "graphics/FontSystem.h"
+#include "input/InputDescription.h"
+#include "input/InputEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace UITestSupport;
+
+namespace
+{
+// Developer mode on over a ready screen with one button.
+class EditModeTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        // The overlays write in the default font.
+        AddEngineFont();
+        theFontSystem.Startup();
+        gv_developer.Set(true);
+        gv_debugUI.Set(false);
+        m_data.Write("UIScreenLayout.txt", "screen S { widget Button B { mins 10 10 size 40 20 onaction enter \"x\" } defaultWidget B }\n");
+        theGameUI->BuildUIScreens();
+        theGameUI->GotoScreen("S", "", {}, true);
+        for (int i = 0; i < 3; ++i) {
+            theGameUI->GetUIClock()->AdvanceTime(0.1);
+            theGameUI->Update();
+        }
+    }
+
+    void TearDown() override
+    {
+        gv_debugUI.Set(false);
+        gv_developer.Set(false);
+        WidgetTest::TearDown();
+    }
+
+    static bool Press(InputDescription code)
+    {
+        return theGameUI->ProcessInputEvent(InputEvent(InputEvent::PRESSED, code, 0));
+    }
+};
+
+TEST_F(EditModeTest, TheGridDoublesToItsMaximumAndHalvesToItsMinimumOnlyInEditMode)
+{
+    EXPECT_FALSE(Press(KeyNumpadPlus));
+    EXPECT_EQ(theGameUI->GetGridSize(), 8);
+    EXPECT_TRUE(Press(KeyScrollLock));
+    ASSERT_TRUE(theGameUI->IsInEditMode());
+
+    std::vector<int> sizes;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(Press(KeyNumpadPlus));
+        sizes.push_back(theGameUI->GetGridSize());
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 64, 128, 256, 256}));
+    sizes.clear();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(Press(KeyMinus));
+        sizes.push_back(theGameUI->GetGridSize());
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{128, 64, 32, 16, 8, 4, 2, 2, 2}));
+
+    // Without Ctrl, G goes on to the screen, which does not take it.
+    EXPECT_FALSE(Press(KeyG));
+    EXPECT_TRUE(theGameUI->IsGridSnapOn());
+
+    EXPECT_TRUE(Press(KeyScrollLock));
+    EXPECT_FALSE(theGameUI->IsInEditMode());
+    gv_developer.Set(false);
+    EXPECT_FALSE(Press(KeyScrollLock));
+    EXPECT_FALSE(theGameUI->IsInEditMode());
+}
+
+TEST_F(EditModeTest, UTogglesTheOverlayWhichDrawsTheStackStateAndTheStripItsStatus)
+{
+    EXPECT_TRUE(Press(KeyU));
+    EXPECT_TRUE(gv_debugUI.Get());
+    {
+        RecordingScope scope;
+        theGameUI->DrawUI();
+        std::vector<float> lines;
+        for (const RecordingRenderer::Rect& glyph : scope.renderer.rects) {
+            if (glyph.mins.x >= 580.0f && (lines.empty() || glyph.mins.y > lines.back() + 10.0f))
+                lines.push_back(glyph.mins.y);
+        }
+        // Ghost pool, transition, stack size, top screen, push list size;
+        // the push list head is left out.
+        EXPECT_EQ(lines.size(), 5u);
+        for (const RecordingRenderer::Box& fill : scope.renderer.fills)
+            EXPECT_NE(fill.colour, Rgba(0, 0, 0, 192));
+    }
+    EXPECT_TRUE(Press(KeyScrollLock));
+    EXPECT_TRUE(Press(KeyU));
+    EXPECT_FALSE(gv_debugUI.Get());
+    {
+        RecordingScope scope;
+        theGameUI->DrawUI();
+        const AABB2 bounds = theGameUI->GetVirtualScreenBounds();
+        ASSERT_FALSE(scope.renderer.fills.empty());
+        const RecordingRenderer::Box& strip = scope.renderer.fills.back();
+        EXPECT_EQ(strip.colour, Rgba(0, 0, 0, 192));
+        EXPECT_EQ(strip.mins, Vector2(bounds.mins.x, bounds.maxs.y));
+        EXPECT_EQ(strip.maxs, Vector2(bounds.maxs.x, bounds.maxs.y - 32.0f));
+        EXPECT_FALSE(scope.renderer.rects.empty());
+        // Only the status line, above the strip; no debug line.
+        for (const RecordingRenderer::Rect& glyph : scope.renderer.rects)
+            EXPECT_LT(glyph.mins.y, bounds.maxs.y - 20.0f);
+    }
+    gv_developer.Set(false);
+    EXPECT_FALSE(Press(KeyU));
+    EXPECT_FALSE(gv_debugUI.Get());
+}
+
+// The same with a pointer the test moves.
+class EditDragTest : public EditModeTest
+{
+protected:
+    void SetUp() override
+    {
+        m_device = new InputTestSupport::ScriptedDevice;
+        m_system.Add(m_device);
+        m_device->SetInputChannelSupportFor(MouseX);
+        m_device->SetInputChannelSupportFor(MouseY);
+        InputTestSupport::InputHolderAccess::Install(&m_system);
+        theInputSystem.StartupComplete();
+        EditModeTest::SetUp();
+        Press(KeyScrollLock);
+    }
+
+    void TearDown() override
+    {
+        EditModeTest::TearDown();
+        InputTestSupport::InputHolderAccess::Install(nullptr);
+    }
+
+    void PointAt(int x, int y)
+    {
+        m_device->SetInputChannelValue(MouseX, x);
+        m_device->SetInputChannelValue(MouseY, y);
+        theGameUI->Update();
+    }
+
+    static UIWidget& Button() { return *theGameUI->GetScreenForName("S")->GetWidgetByName("B"); }
+
+    InputTestSupport::TestInputSystem m_system;
+    InputTestSupport::ScriptedDevice* m_device = nullptr;
+};
+
+TEST_F(EditDragTest, TheToolFollowsTheCornerDistanceAndDragsSnapToTheGrid)
+{
+    // The lower-right corner is (50, 30).
+    PointAt(47, 30);
+    EXPECT_EQ(theGameUI->GetEditTool(), GameUI::EDIT_TOOL_RESIZE);
+    PointAt(46, 30);
+    EXPECT_EQ(theGameUI->GetEditTool(), GameUI::EDIT_TOOL_MOVE);
+
+    // Grabbed at (20, 15): 10 and 5 right of and below the corner it drags.
+    PointAt(20, 15);
+    EXPECT_TRUE(Press(MouseButtonLeft));
+    PointAt(13, 21);
+    EXPECT_EQ(Button().GetMins(), Vector2(6, 19));
+    EXPECT_EQ(Button().GetMinsDefault(), Vector2(6, 19));
+    theGameUI->ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0));
+
+    // Resizing keeps at least 16 x 16.
+    PointAt(46, 39);
+    ASSERT_EQ(theGameUI->GetEditTool(), GameUI::EDIT_TOOL_RESIZE);
+    EXPECT_TRUE(Press(MouseButtonLeft));
+    PointAt(0, 100);
+    // y snaps to 104, 85 below the top at 19.
+    EXPECT_EQ(Button().GetSize(), Vector2(16, 85));
+}
+}
