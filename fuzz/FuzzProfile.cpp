@@ -3,6 +3,7 @@
 // and the same bytes as the list of profiles.
 #include "core/Factory.h"
 #include "core/SubsystemBaseParent.h"
+#include "game/results/StatsManager.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
@@ -21,7 +22,7 @@ namespace
 // adds its holder here.
 std::vector<SubsystemBaseParent*> ChunkOwners()
 {
-    return {&theGameRenderWindow, &theSoundSystem2D};
+    return {&theGameRenderWindow, &theSoundSystem2D, &theStats};
 }
 
 SubsystemImplementation* FindImplementation(const std::string& name)
@@ -30,6 +31,8 @@ SubsystemImplementation* FindImplementation(const std::string& name)
         std::vector<SubsystemBaseParent*> owners = ChunkOwners();
         for (SubsystemBaseParent* owner : owners)
             owner->DoCreate();
+        // The stats chunk needs its rank table's owner.
+        theStats->Startup();
         return owners;
     }();
     for (SubsystemBaseParent* owner : s_owners)

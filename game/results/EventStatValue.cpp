@@ -1,0 +1,5 @@
+#include "game/results/EventStatValue.h"
+
+#include "files/QuilFileBinary.h"
+
+void EventStatValue::Read(QuilFileBinary &file) { file >> m_value; }
