@@ -2,10 +2,11 @@
 #include "game/results/EventStatValue.h"
 
 // Counts its events.
-class EventStatCount : public EventStatValue {
+class EventStatCount : public EventStatValue
+{
 public:
-  using EventStatValue::EventStatValue;
+    using EventStatValue::EventStatValue;
 
 private:
-  void OnEvent(const NamedParams &) override { ++m_value; }
+    void OnEvent(const NamedParams&) override { ++m_value; }
 };

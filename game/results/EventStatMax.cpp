@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-void EventStatMax::OnEvent(const NamedParams &params) {
-  unsigned int candidate = 0;
-  if (params.GetParam(m_paramName, &candidate) == NamedParams::PARAM_FOUND)
-    m_value = std::max(m_value, candidate);
+void EventStatMax::OnEvent(const NamedParams& params)
+{
+    unsigned int candidate = 0;
+    if (params.GetParam(m_paramName, &candidate) == NamedParams::PARAM_FOUND)
+        m_value = std::max(m_value, candidate);
 }

@@ -5,13 +5,16 @@
 
 // Keeps the largest unsigned int parameter seen; without it (or with another
 // type) the value stays.
-class EventStatMax : public EventStatValue {
+class EventStatMax : public EventStatValue
+{
 public:
-  EventStatMax(const std::string &eventName, const std::string &paramName)
-      : EventStatValue(eventName), m_paramName(paramName) {}
+    EventStatMax(const std::string& eventName, const std::string& paramName)
+        : EventStatValue(eventName), m_paramName(paramName)
+    {
+    }
 
 private:
-  void OnEvent(const NamedParams &params) override;
+    void OnEvent(const NamedParams& params) override;
 
-  std::string m_paramName;
+    std::string m_paramName;
 };

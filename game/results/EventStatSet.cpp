@@ -2,8 +2,9 @@
 
 #include "core/NamedParams.h"
 
-void EventStatSet::OnEvent(const NamedParams &params) {
-  unsigned int value = 0;
-  params.GetParam(m_paramName, &value);
-  m_value = value;
+void EventStatSet::OnEvent(const NamedParams& params)
+{
+    unsigned int value = 0;
+    params.GetParam(m_paramName, &value);
+    m_value = value;
 }

@@ -2,4 +2,7 @@
 
 #include "files/QuilFileBinary.h"
 
-void EventStatValue::Read(QuilFileBinary &file) { file >> m_value; }
+void EventStatValue::Read(QuilFileBinary& file)
+{
+    file >> m_value;
+}

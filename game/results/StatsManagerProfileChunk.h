@@ -11,16 +11,15 @@
 // size reads and drops the surplus so the fields after it stay in step.
 #include "profiles/ProfileChunk.h"
 
-class StatsManagerProfileChunk : public ProfileChunk {
+class StatsManagerProfileChunk : public ProfileChunk
+{
 public:
-  static constexpr unsigned int VERSION = 2;
-  // Written in place of an empty map name, so the file never holds one.
-  static constexpr const char *EMPTY_MAP_NAME = "NoMap";
+    static constexpr unsigned int VERSION = 2;
+    // Written in place of an empty map name, so the file never holds one.
+    static constexpr const char* EMPTY_MAP_NAME = "NoMap";
 
-  void Initialize(SubsystemImplementation &implementation) override;
-  void Read(SubsystemImplementation &implementation,
-            QuilFileBinary &file) override;
-  void Write(SubsystemImplementation &implementation,
-             QuilFileBinary &file) const override;
-  unsigned int GetVersionNumber() const override { return VERSION; }
+    void Initialize(SubsystemImplementation& implementation) override;
+    void Read(SubsystemImplementation& implementation, QuilFileBinary& file) override;
+    void Write(SubsystemImplementation& implementation, QuilFileBinary& file) const override;
+    unsigned int GetVersionNumber() const override { return VERSION; }
 };
