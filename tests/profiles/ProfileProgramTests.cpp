@@ -62,6 +62,9 @@ TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNoth
         const std::string bytes = ReadAll(Profiles() / name);
         EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\1", 4)) << name;
         EXPECT_EQ(bytes, ReadAll(Profiles() / "Player1.prf")) << name;
+        // The statistics' record: name, version 2 and the 206 bytes of a new profile.
+        const std::string stats = std::string("\0\0\0\x0C", 4) + "Stats system" + std::string("\0\0\0\2\0\0\0\xCE", 8);
+        EXPECT_NE(bytes.find(stats), std::string::npos) << name;
     }
 
     // Read back whole: every chunk takes its record without a complaint.
