@@ -3,6 +3,7 @@
 // and the same bytes as the list of profiles.
 #include "core/Factory.h"
 #include "core/SubsystemBaseParent.h"
+#include "files/FileSystem.h"
 #include "game/results/StatsManager.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "profiles/ProfileChunk.h"
@@ -31,8 +32,10 @@ SubsystemImplementation* FindImplementation(const std::string& name)
         std::vector<SubsystemBaseParent*> owners = ChunkOwners();
         for (SubsystemBaseParent* owner : owners)
             owner->DoCreate();
-        // The stats chunk needs its rank table's owner.
+        // The stats chunk needs its rank table's owner, and shows numbers in
+        // the language's format, read (here: not found) through the files.
         theStats->Startup();
+        theFileSystem.DoCreate();
         return owners;
     }();
     for (SubsystemBaseParent* owner : s_owners)
