@@ -131,6 +131,7 @@ public:
         theEffectSystem.DoCreate();
         theStats.DoCreate();
         theStats->Startup();
+        theStats->Reset();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
         theSoundSystem2D.DoCreate();

@@ -3,6 +3,8 @@
 // and the same bytes as the list of profiles.
 #include "core/Factory.h"
 #include "core/SubsystemBaseParent.h"
+#include "files/FileSystem.h"
+#include "game/results/StatsManager.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/VideoSubsystem.h"
 #include "profiles/ProfileChunk.h"
@@ -23,7 +25,7 @@ namespace
 // adds its holder here.
 std::vector<SubsystemBaseParent*> ChunkOwners()
 {
-    return {&theGameRenderWindow, &theSoundSystem2D, &theZarel3ProfileData};
+    return {&theGameRenderWindow, &theSoundSystem2D, &theZarel3ProfileData, &theStats};
 }
 
 SubsystemImplementation* FindImplementation(const std::string& name)
@@ -35,6 +37,10 @@ SubsystemImplementation* FindImplementation(const std::string& name)
         std::vector<SubsystemBaseParent*> owners = ChunkOwners();
         for (SubsystemBaseParent* owner : owners)
             owner->DoCreate();
+        // The stats chunk needs its rank table's owner, and shows numbers in
+        // the language's format, read (here: not found) through the files.
+        theStats->Startup();
+        theFileSystem.DoCreate();
         return owners;
     }();
     for (SubsystemBaseParent* owner : s_owners)

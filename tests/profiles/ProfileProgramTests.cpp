@@ -67,6 +67,9 @@ TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNoth
         const std::size_t at = bytes.find(record);
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_EQ(bytes.substr(at + record.size(), 8), std::string("\0\0\0\1\0\0\0\xEE", 8)) << name;
+        // The statistics' record: name, version 2 and the 206 bytes of a new profile.
+        const std::string stats = std::string("\0\0\0\x0C", 4) + "Stats system" + std::string("\0\0\0\2\0\0\0\xCE", 8);
+        EXPECT_NE(bytes.find(stats), std::string::npos) << name;
     }
 
     // Read back whole: every chunk takes its record without a complaint.

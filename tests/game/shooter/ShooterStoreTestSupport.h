@@ -32,6 +32,7 @@ protected:
         ShooterFixture::SetUp();
         theStats.DoCreate();
         theStats->Startup();
+        theStats->Reset();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
         theEffectSystem.DoCreate();

@@ -113,6 +113,9 @@ protected:
     {
         ShooterStoreFixture::SetUp();
         m_data.Write("locale/strings/English.txt", "#ThousandDelimiter \",\"\n");
+        // The statistics' reset showed the coins already: read the strings again.
+        delete LocalizedStringTable::s_localeStringTable;
+        LocalizedStringTable::s_localeStringTable = nullptr;
         Load(ShooterBlock("normal") + ShooterBlock("Scarab", 25000, 2500));
         m_recorder = std::make_unique<ShopEventRecorder>("ChangeShooter");
     }

@@ -29,6 +29,9 @@ protected:
     {
         BallSetTest::SetUp();
         m_data.Write("locale/strings/English.txt", "#ThousandDelimiter \",\"\n");
+        // The statistics' reset showed the coins already: read the strings again.
+        delete LocalizedStringTable::s_localeStringTable;
+        LocalizedStringTable::s_localeStringTable = nullptr;
         LoadFixture();
         m_recorder = std::make_unique<ShopEventRecorder>("ChangeBallSet");
     }

@@ -32,6 +32,7 @@ protected:
             theAnimSystem->AddAnimSequence(MakeInfo(name, {{"balls/roll", false}}));
         theStats.DoCreate();
         theStats->Startup();
+        theStats->Reset();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
     }

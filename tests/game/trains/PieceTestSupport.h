@@ -25,6 +25,7 @@ protected:
         Random::SetSourceForTesting([] { return 0; });
         theStats.DoCreate();
         theStats->Startup();
+        theStats->Reset();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
         for (const char* name :

@@ -65,6 +65,7 @@ protected:
         theEffectSystem.DoCreate();
         theStats.DoCreate();
         theStats->Startup();
+        theStats->Reset();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
