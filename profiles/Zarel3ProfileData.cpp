@@ -16,6 +16,7 @@
 #include "graphics/RendererSubsystem.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
+#include "ui/UIMessageBox.h"
 
 #include <algorithm>
 #include <bit>
@@ -203,6 +204,10 @@ bool ParseResolution(const std::string& text, uint32_t& width, uint32_t& height)
     return width != 0 && height != 0;
 }
 }
+
+Zarel3ProfileData::Zarel3ProfileData() = default;
+
+Zarel3ProfileData::~Zarel3ProfileData() = default;
 
 void Zarel3ProfileData::Startup()
 {
@@ -592,25 +597,14 @@ void Zarel3ProfileData::OnConfirmOptions()
     }
 
     CloseRevertDialog();
-    NamedParams box;
-    box.SetParam<std::string>("Text", "#AreYouSureYouWantTheseSettings");
-    box.SetParam<std::string>("OkCommand", std::string("event ") + "OkDisplaySettings");
-    box.SetParam<std::string>("CancelCommand", std::string("event ") + "CancelDisplaySettings");
-    box.SetParam<std::string>("OkLabel", "#ApproveDisplaySettings");
-    box.SetParam<std::string>("CancelLabel", "#CancelDisplaySettings");
-    box.SetParam<std::string>("TimeOutCommand", std::string("event ") + "CancelDisplaySettings");
-    box.SetParam<std::string>("CounterLabel", "#RevertingIn");
-    box.SetParam("TimeOut", REVERT_SECONDS);
-    Announce("OpenMessageBox", box);
-    m_isRevertDialogOpen = true;
+    m_revertDialog.reset(UIMsgBox("#AreYouSureYouWantTheseSettings", "event OkDisplaySettings",
+                                  "event CancelDisplaySettings", "#ApproveDisplaySettings", "#CancelDisplaySettings",
+                                  "event CancelDisplaySettings", "#RevertingIn", REVERT_SECONDS));
 }
 
 void Zarel3ProfileData::CloseRevertDialog()
 {
-    if (!m_isRevertDialogOpen)
-        return;
-    m_isRevertDialogOpen = false;
-    Announce("CloseMessageBox");
+    m_revertDialog.reset();
 }
 
 std::string Zarel3ProfileData::DescribeFinalizedDisplay() const

@@ -6,26 +6,29 @@
 //
 // The options screen edits the pending options; "ConfirmOptions" makes them
 // the finalized ones, which the profile stores. A display change must be
-// approved within a countdown in a message box, opened and closed through
-// the events ProfileUIMediator.h documents ("OpenMessageBox",
-// "CloseMessageBox"), or it is reverted.
+// approved within a countdown in a message box, or it is reverted.
 #include "core/EventTrackable.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 #include "profiles/ProfileOptions.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class NamedParams;
 class QuilFileBinary;
+class UIMessageBox;
 
 class Zarel3ProfileData : public SubsystemImplementation, public EventTrackable
 {
 public:
     static constexpr const char* PROFILEDATA_NAME = "Zarel3 Profile Data";
     static constexpr double REVERT_SECONDS = 15.0;
+
+    Zarel3ProfileData();
+    ~Zarel3ProfileData() override;
 
     void Startup() override;
     void ThreadedLoadAfterStartup() override;
@@ -83,7 +86,7 @@ public:
 
     const ProfileOptions& GetPendingOptions() const { return m_pendingOptions; }
     const ProfileOptions& GetFinalizedOptions() const { return m_finalizedOptions; }
-    bool IsRevertDialogOpen() const { return m_isRevertDialogOpen; }
+    bool IsRevertDialogOpen() const { return m_revertDialog != nullptr; }
 
 private:
     void RegisterEvents();
@@ -108,7 +111,7 @@ private:
     bool m_hasViewedWildBallPuzzleHelp = false;
     bool m_hasViewedColorReplacerPuzzleHelp = false;
     bool m_hasViewedReflectorHelp = false;
-    bool m_isRevertDialogOpen = false;
+    std::unique_ptr<UIMessageBox> m_revertDialog;
     ProfileOptions m_pendingOptions;
     ProfileOptions m_finalizedOptions;
     std::string m_currentBallSet;

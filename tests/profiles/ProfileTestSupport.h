@@ -7,6 +7,8 @@
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 #include "core/SubsystemManager.h"
+#include "core/UnicodeString.h"
+#include "files/LocalizedString.h"
 #include "files/QuilFileBinary.h"
 #include "platform/wii/WiiNANDFileTree.h"
 #include "profiles/ProfileSystem.h"
@@ -18,6 +20,14 @@
 
 namespace ProfileTestSupport
 {
+// The text a string-table key gives.
+inline std::string Local(const std::string& key)
+{
+    LocalizedString text;
+    text.LocalizeAndSet(key);
+    return UnicodeString(text).GetStringVersion();
+}
+
 // A subsystem with one text of profile data and counts of what its chunk did.
 class TextData : public SubsystemImplementation
 {

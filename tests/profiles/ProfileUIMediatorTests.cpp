@@ -88,12 +88,6 @@ protected:
     {
         return Widget(screen, "DisplayText").GetText().GetStringVersion();
     }
-    static std::string Local(const std::string& key)
-    {
-        LocalizedString text;
-        text.LocalizeAndSet(key);
-        return UnicodeString(text).GetStringVersion();
-    }
 
     ProfileManager& Manager() { return theProfileSystem->GetProfileManager(); }
     Names Listed()

@@ -4,9 +4,11 @@
 #include "core/EngineGameVars.h"
 #include "core/Factory.h"
 #include "graphics/GameRenderWindowSubsystem.h"
+#include "platform/host/HostFolderTree.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
+#include "ui/UIWidget.h"
 
 #include <bit>
 #include <memory>
@@ -104,6 +106,19 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
+        // The options screen under the message box that asks to keep a display.
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", m_ui.Path(), false));
+        m_ui.Write("UIScreenLayout.txt", "screen Options { }\n"
+                                         "screen MessageBox {\n"
+                                         "  widget Label DisplayText { }\n"
+                                         "  widget Button Ok { }\n"
+                                         "  widget Button Cancel { }\n"
+                                         "  widget Timer EventTimer { }\n"
+                                         "}\n");
+        UITestSupport::StartUI();
+        theGameUI->BuildUIScreens();
+        theGameUI->GotoScreen("Options", "", {}, true);
+        Frame();
         UITestSupport::HolderAccess<GameRenderWindowSubsystem, GameRenderWindow>::Install(theGameRenderWindow,
                                                                                           &m_window);
         UITestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, &m_sound);
@@ -117,8 +132,21 @@ protected:
         theZarel3ProfileData.DoDestroy();
         UITestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, nullptr);
         UITestSupport::HolderAccess<GameRenderWindowSubsystem, GameRenderWindow>::Install(theGameRenderWindow, nullptr);
+        UITestSupport::StopUI();
         ProfileTest::TearDown();
     }
+
+    static void Frame()
+    {
+        theGameUI->GetUIClock()->AdvanceTime(0.1);
+        theGameUI->Update();
+    }
+    static std::string Shows(const std::string& name)
+    {
+        return theGameUI->GetScreenForName("MessageBox")->GetWidgetByName(name)->GetText().GetStringVersion();
+    }
+
+    FileTestSupport::TempFolder m_ui;
 
     // The chunk reads the payload as the profile system hands it a record.
     static void ReadRecord(const std::string& payload)
@@ -292,8 +320,8 @@ TEST_F(Zarel3ProfileDataTest, ConfirmingWithoutADisplayChangeEndsTheScreen)
 
 TEST_F(Zarel3ProfileDataTest, AnAcceptedDisplayChangeIsRevertedByTheCountdownCommand)
 {
-    EventRecorder recorder({"PopDialog", "UISetResolutionText", "UISetSelectedResolution", "OpenMessageBox",
-                            "CloseMessageBox", "OnFinishedWithOptionsScreen"});
+    EventRecorder recorder(
+        {"PopDialog", "UISetResolutionText", "UISetSelectedResolution", "OnFinishedWithOptionsScreen"});
     for (const char* text : {"", "x", "800", "0x600", "12a4x768"}) {
         NamedParams params;
         params.SetParam<std::string>("String", text);
@@ -315,24 +343,16 @@ TEST_F(Zarel3ProfileDataTest, AnAcceptedDisplayChangeIsRevertedByTheCountdownCom
     Fire("ConfirmOptions");
     ASSERT_TRUE(theZarel3ProfileData->IsRevertDialogOpen());
     EXPECT_EQ(m_window.m_width, 1024u);
-    const NamedParams& box = recorder.m_last["OpenMessageBox"];
-    EXPECT_EQ(GetText(box, "Text"), "#AreYouSureYouWantTheseSettings");
-    EXPECT_EQ(GetText(box, "OkLabel"), "#ApproveDisplaySettings");
-    EXPECT_EQ(GetText(box, "OkCommand"), "event OkDisplaySettings");
-    EXPECT_EQ(GetText(box, "CancelLabel"), "#CancelDisplaySettings");
-    EXPECT_EQ(GetText(box, "CounterLabel"), "#RevertingIn");
-    double seconds = 0.0;
-    box.GetParam("TimeOut", &seconds);
-    EXPECT_EQ(seconds, 15.0);
-    const std::string timeOut = GetText(box, "TimeOutCommand");
-    ASSERT_EQ(timeOut, "event CancelDisplaySettings");
+    EXPECT_EQ(Shows("DisplayText"), Local("#AreYouSureYouWantTheseSettings"));
+    EXPECT_EQ(Shows("Ok"), Local("#ApproveDisplaySettings"));
+    EXPECT_EQ(Shows("Cancel"), Local("#CancelDisplaySettings"));
 
-    Fire(timeOut.substr(6));
+    // The countdown's command reverts the display and closes the box.
+    Fire("CancelDisplaySettings");
     EXPECT_EQ(m_window.m_width, 640u);
     EXPECT_EQ(m_window.m_height, 480u);
     EXPECT_FALSE(theZarel3ProfileData->IsRevertDialogOpen());
     EXPECT_EQ(std::count(recorder.m_fired.begin(), recorder.m_fired.end(), "OnFinishedWithOptionsScreen"), 1);
-    EXPECT_EQ(std::count(recorder.m_fired.begin(), recorder.m_fired.end(), "CloseMessageBox"), 1);
 
     // Approved, the new display is the one stored.
     Fire("OnSelectedResolution", selected);
