@@ -95,6 +95,26 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
     EXPECT_NE(walked, walkedTwice);
 }
 
+// The first start makes four profiles; the menu's small button opens their
+// screen over the menu with the list filled, Player1 shown and Delete
+// disabled, and Back leaves it.
+TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
+{
+    const ProgramRun run = Run("3.0 press A\n3.1 release A\n" // anywhere on the title
+                               "5.0 pointer 0 0.70\n"           // over Profiles
+                               "6.0 press A\n6.1 release A\n"
+                               "8.0 key press 66\n8.1 key release 66\n" // F1
+                               "8.5 key press 14\n8.6 key release 14\n" // Esc
+                               "10.0 key press 66\n10.1 key release 66\n"
+                               "11.0 close\n",
+                               "460", "-bind F1 ShowScreenStack");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t profiles = run.output.find(">>>Profiles");
+    ASSERT_NE(profiles, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(">>>Profiles", profiles + 1), std::string::npos) << run.output;
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_profiles", Frame(460)));
+}
+
 TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
 {
     const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
