@@ -18,6 +18,7 @@
 #include "game/scenes/Map.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
+#include "game/shooter/ShooterAmmoSelectionStrategy.h"
 #include "game/shooter/ShooterController.h"
 #include "game/tracks/GameObjectCollideable.h"
 #include "game/tracks/RenderQueue.h"
@@ -303,6 +304,11 @@ void Scene::TakeOwnershipOfProjectile(ShooterAmmo& projectile)
 void Scene::RegisterController(ShooterController& controller)
 {
     controller.SetShooter(*m_shooter);
+}
+
+GamePieceFlavor Scene::GenerateRandomFlavor() const
+{
+    return m_ammoSelectionStrategy ? m_ammoSelectionStrategy->GenerateRandomFlavor() : GamePieceFlavor();
 }
 
 void Scene::AddGameObject(GameObject& object)

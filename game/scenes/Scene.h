@@ -31,6 +31,7 @@ class EffectEmitter;
 class GameCampaignBehavior;
 class GameObject;
 class GameObjectCollideable;
+class GamePieceFlavor;
 class LevelData;
 class Map;
 class NamedParams;
@@ -67,6 +68,10 @@ public:
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
+
+    // A colour worth giving now, for the power-ups to take: the mode's
+    // choice, or the invalid flavour when the scene has no ammo strategy.
+    GamePieceFlavor GenerateRandomFlavor() const;
 
     // Hands the controller this scene's shooter.
     void RegisterController(ShooterController& controller);

@@ -7,6 +7,7 @@
 #include "graphics/Texture.h"
 #include "tests/graphics/TextureTestSupport.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -46,6 +47,15 @@ protected:
             std::snprintf(number, sizeof number, "%04d", i);
             WriteFrames({name + number + ".tpl"});
         }
+    }
+
+    // A looping animation of square frames of the given side, one per
+    // second, under the given name.
+    void AddRollingAnim(const std::string& name, int frames = 4, uint16_t side = 20)
+    {
+        for (int i = 1; i <= frames; ++i)
+            WriteTexture("anims/" + name + "/" + name + std::to_string(1000 + i).substr(1), side, side);
+        theAnimSystem->AddAnimSequence(MakeInfo(name, {{"anims/" + name + "/" + name, false}}, 1.0f, true));
     }
 
     // Files as (path under the game data, play backwards).

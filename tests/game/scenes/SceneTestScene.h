@@ -3,10 +3,12 @@
 // step, draw and death is written to a shared journal, so a test reads the
 // order in which the scene did things.
 #include "game/scenes/Scene.h"
+#include "game/shooter/ShooterAmmoSelectionStrategy.h"
 #include "game/tracks/GameObjectCollideable.h"
 #include "game/tracks/RenderQueue.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,13 @@ public:
     std::string GetHudScreenName() const override { return "Test_Hud"; }
     std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
 
+    // The scene owns it, as a mode owns its own.
+    void SetAmmoSelectionStrategy(std::unique_ptr<ShooterAmmoSelectionStrategy> strategy)
+    {
+        m_ownedStrategy = std::move(strategy);
+        m_ammoSelectionStrategy = m_ownedStrategy.get();
+    }
+
     using Scene::GetCollideables;
     using Scene::GetGameObjects;
     using Scene::GetProjectiles;
@@ -108,5 +117,6 @@ protected:
 
 private:
     Journal& m_journal;
+    std::unique_ptr<ShooterAmmoSelectionStrategy> m_ownedStrategy;
 };
 }

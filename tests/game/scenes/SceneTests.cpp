@@ -10,11 +10,13 @@
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/Map.h"
+#include "game/shooter/ClassicShooterAmmoSelectionStrategy.h"
 #include "game/shooter/DummyProjectile.h"
 #include "game/shooter/LightningBoltProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterController.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/shooter/AmmoStrategyTestSupport.h"
 #include "tests/game/scenes/SceneTestScene.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
@@ -274,6 +276,28 @@ TEST_F(SceneTest, PendingObjectsDieWithTheScene)
     Take();
     m_scene.reset();
     EXPECT_EQ(Take(), (Journal{"live deleted", "pending deleted", "pending collideable deleted"}));
+}
+
+// The power-ups' colour comes from the mode's strategy: here the Classic
+// one, which with no train on the track takes the level's colours.
+TEST_F(SceneTest, ARandomFlavorIsTheStrategysOrNoneWithoutOne)
+{
+    for (const char* name : {"BallRoll_red", "BallRoll_blue", "BallRoll_green", "BallRoll_wild"})
+        AddRollingAnim(name);
+    m_data.Write("ThreeColours.txt", AmmoStrategyTestSupport::FLAVORS);
+    GamePieceFlavor::LoadFlavors("ThreeColours.txt");
+    TestScene& scene = MakeScene();
+    EXPECT_FALSE(scene.GenerateRandomFlavor().IsValid());
+
+    AmmoStrategyTestSupport::TestLevel level;
+    level.m_flavors = {"blue"};
+    const std::vector<Train*> trains;
+    scene.SetAmmoSelectionStrategy(std::make_unique<ClassicShooterAmmoSelectionStrategy>(trains, level));
+    const GamePieceFlavor flavor = scene.GenerateRandomFlavor();
+    ASSERT_TRUE(flavor.IsValid());
+    EXPECT_EQ(flavor.GetName(), "blue");
+    m_scene.reset();
+    GamePieceFlavor::UnloadForTesting();
 }
 
 TEST_F(SceneTest, PointsAreWorkedOutInSinglePrecisionAndShownWithTheirCombo)

@@ -108,14 +108,5 @@ protected:
         TrackTest::SetUp();
         SetGameStep(0.05);
     }
-
-    // A looping animation of square frames of the given side, one per
-    // second, under the given name.
-    void AddRollingAnim(const std::string& name, int frames = 4, uint16_t side = 20)
-    {
-        for (int i = 1; i <= frames; ++i)
-            WriteTexture("anims/" + name + "/" + name + std::to_string(1000 + i).substr(1), side, side);
-        theAnimSystem->AddAnimSequence(MakeInfo(name, {{"anims/" + name + "/" + name, false}}, 1.0f, true));
-    }
 };
 }
