@@ -1,0 +1,152 @@
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "game/flow/GameCampaignBehavior.h"
+#include "game/powerups/Powerups.h"
+#include "game/scenes/SceneWithTrains.h"
+#include "game/shooter/DummyProjectile.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackReflector.h"
+#include "graphics/FontSystem.h"
+#include "tests/game/scenes/SceneTestSupport.h"
+#include "tests/game/shooter/ShooterStoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using SceneTestSupport::TestLevelData;
+
+namespace
+{
+// A mode with no trains of its own: the tests hand it theirs.
+class TrainsTestScene : public SceneWithTrains
+{
+public:
+    using SceneWithTrains::SceneWithTrains;
+
+    std::string GetSceneTypeName() const override { return "Test"; }
+    std::string GetHudScreenName() const override { return "Test_Hud"; }
+    std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
+    using Scene::GetProjectiles;
+
+    std::vector<std::string> m_journal;
+    bool m_areMoreSpawning = false;
+
+protected:
+    void Begin() override {}
+    void OnLastTrainDestroyed(Train&) override { m_journal.push_back("last train"); }
+    void OnTrainDestroyed(const Vector2&, float) override { m_journal.push_back("train destroyed"); }
+    bool AreMoreTrainsSpawning() const override { return m_areMoreSpawning; }
+};
+
+class Recorder : public EventTrackable
+{
+public:
+    explicit Recorder(const std::string& name)
+    {
+        theEventSystem->Register(name, EventSlot(*this, [this](const NamedParams& params) { m_bags.push_back(params); }));
+    }
+    std::vector<NamedParams> m_bags;
+};
+
+// A straight track along the top with one reflector slanting up to the
+// right across the middle of the region.
+class SceneWithTrainsTest : public ShooterTestSupport::ShooterStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShooterStoreFixture::SetUp();
+        Load(ShooterTestSupport::ShooterBlock("Scarab"));
+        thePowerups.DoCreate();
+        theFontSystem.Create();
+        theFontSystem->Startup();
+        for (const char* name : {"BACK_01", "BACK_01_fgmask", "BACK_01_bgmask"})
+            m_data.Write(std::string("maps/Test01/") + name + ".tpl", TextureTestSupport::MakeTextureFile(4, 4, 0, 0, 0));
+        m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({100.0f}) +
+                                                    "Reflectors { \"Mirror\" { (350, -350) to (450, -250) } }\n");
+        m_data.Write("maps/Test01/Placeables.txt", "");
+        m_data.Write("levels/Test.lvl", "MapPath maps/Test01\n");
+        m_levelData = std::make_unique<TestLevelData>(SceneTestSupport::Data("levels/Test.lvl"));
+        m_campaign = std::make_unique<GameCampaignBehavior>("Adventure", GameDifficulty(GameDifficulty::MEDIUM));
+        m_scene = std::make_unique<TrainsTestScene>(*m_levelData, *m_campaign);
+        m_scene->Load(*m_levelData);
+        Step(0.0);
+    }
+
+    void TearDown() override
+    {
+        m_scene.reset();
+        theFontSystem->Shutdown();
+        theFontSystem.DoDestroy();
+        thePowerups.DoDestroy();
+        ShooterStoreFixture::TearDown();
+    }
+
+    void Step(double seconds = 1.0 / 60.0)
+    {
+        m_scene->AdvanceTime(m_time, m_time + seconds);
+        m_time += seconds;
+    }
+
+    std::unique_ptr<TestLevelData> m_levelData;
+    std::unique_ptr<GameCampaignBehavior> m_campaign;
+    std::unique_ptr<TrainsTestScene> m_scene;
+    double m_time = 0.0;
+};
+
+TEST_F(SceneWithTrainsTest, AShotStrikingAReflectorTurnsFasterLosesTheRestOfTheStepAndIsNotBouncedAgain)
+{
+    ASSERT_TRUE(m_scene->DoesHaveReflectors());
+    Recorder effects("PlayEffect");
+    // 5.86 below the contact point, which a step of 13.3 reaches.
+    auto* shot = new DummyProjectile(Vector2(400, 320), Vector2(0, -800), 10.0f);
+    m_scene->TakeOwnershipOfProjectile(*shot);
+    Step();
+    EXPECT_NEAR(shot->GetPosition().x, 400.0f, 1e-3f);
+    EXPECT_NEAR(shot->GetPosition().y, 700.0f - 400.0f + 10.0f * std::sqrt(2.0f), 1e-2f);
+    EXPECT_EQ(shot->GetVelocity(), Vector2(2400, 0));
+    ASSERT_EQ(effects.m_bags.size(), 1u);
+    std::string effect;
+    effects.m_bags[0].GetParam("EffectName", &effect);
+    EXPECT_EQ(effect, "Reflector_hit");
+
+    // Leaving the mirror it is not turned again.
+    const Vector2 before = shot->GetPosition();
+    Step();
+    EXPECT_EQ(shot->GetVelocity(), Vector2(2400, 0));
+    EXPECT_NEAR(shot->GetPosition().x, before.x + 40.0f, 1e-3f);
+    EXPECT_EQ(effects.m_bags.size(), 1u);
+}
+
+TEST_F(SceneWithTrainsTest, EachTurnIsARightAngleWhoseWayFollowsTheMirrorsSlantAndTheShotsMainDirection)
+{
+    const TrackReflector rising("Rising", Vector2(0, 10), Vector2(10, 0));
+    const TrackReflector falling("Falling", Vector2(10, 10), Vector2(0, 0));
+    const struct
+    {
+        const TrackReflector& reflector;
+        Vector2 velocity, turned;
+        bool clockwise;
+    } cases[] = {
+        {rising, Vector2(0, -800), Vector2(800, 0), true},
+        {rising, Vector2(-800, 0), Vector2(0, 800), false},
+        {falling, Vector2(0, -800), Vector2(-800, 0), false},
+        {falling, Vector2(800, 0), Vector2(0, 800), true},
+    };
+    for (const auto& test : cases) {
+        DummyProjectile shot(Vector2::ZERO, test.velocity, 1.0f);
+        EXPECT_EQ(SceneWithTrains::ProcessAmmoReflectorHit(shot, test.reflector), test.clockwise);
+        EXPECT_EQ(shot.GetVelocity(), test.turned) << test.reflector.GetName();
+    }
+}
+
+TEST_F(SceneWithTrainsTest, GemsCountTheFifthsNeededToReachTheFraction)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 0}, {0.2f, 1}, {0.21f, 2}, {0.5f, 3}, {1.0f, 5}, {1.2f, 6}};
+    for (const auto& [fraction, gems] : cases)
+        EXPECT_EQ(m_scene->GetNumGemsFromTrackDistancePercentage(fraction), gems) << fraction;
+}
+}
