@@ -2,13 +2,18 @@
 #include "core/NamedParams.h"
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/powerups/Powerups.h"
+#include "game/scenes/Map.h"
 #include "game/scenes/SceneWithTrains.h"
+#include "game/shooter/BallProjectile.h"
 #include "game/shooter/DummyProjectile.h"
+#include "game/trains/Train.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackReflector.h"
 #include "graphics/FontSystem.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
+#include "tests/game/trains/BallSetTestSupport.h"
+#include "tests/game/trains/TrainTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,7 @@ public:
     std::string GetHudScreenName() const override { return "Test_Hud"; }
     std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
     using Scene::GetProjectiles;
+    void AddTrain(Train* train) { m_trains.push_back(train); }
 
     std::vector<std::string> m_journal;
     bool m_areMoreSpawning = false;
@@ -51,6 +57,18 @@ public:
     std::vector<NamedParams> m_bags;
 };
 
+// A ball shot from a point.
+class Shot : public BallProjectile
+{
+public:
+    Shot(const std::string& flavor, const Vector2& position, const Vector2& velocity)
+        : BallProjectile(GamePieceFlavor::GetSpecificFlavor(flavor))
+    {
+        m_position = position;
+        m_velocity = velocity;
+    }
+};
+
 // A straight track along the top with one reflector slanting up to the
 // right across the middle of the region.
 class SceneWithTrainsTest : public ShooterTestSupport::ShooterStoreFixture
@@ -65,7 +83,13 @@ protected:
         theFontSystem->Startup();
         for (const char* name : {"BACK_01", "BACK_01_fgmask", "BACK_01_bgmask"})
             m_data.Write(std::string("maps/Test01/") + name + ".tpl", TextureTestSupport::MakeTextureFile(4, 4, 0, 0, 0));
-        m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({100.0f}) +
+        for (const char* name : {"BallRoll_red", "BallRoll_blue", "BallRoll_wild", "GemRoll_red", "GemRoll_blue",
+                                 "GemRoll_wild", "PusherHover"})
+            AddAnim(name);
+        WriteTexture("gfx/powerups/effects/ballhighlight", 48, 48);
+        m_data.Write("GamePieceFlavors.txt", BallSetTestSupport::ReadFixture("GamePieceFlavors.txt"));
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+        m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({800.0f}) +
                                                     "Reflectors { \"Mirror\" { (350, -350) to (450, -250) } }\n");
         m_data.Write("maps/Test01/Placeables.txt", "");
         m_data.Write("levels/Test.lvl", "MapPath maps/Test01\n");
@@ -83,6 +107,13 @@ protected:
         theFontSystem.DoDestroy();
         thePowerups.DoDestroy();
         ShooterStoreFixture::TearDown();
+    }
+
+    void AddAnim(const std::string& name)
+    {
+        for (int i = 1; i <= 4; ++i)
+            WriteTexture("anims/" + name + "/" + name + std::to_string(1000 + i).substr(1), 32, 32);
+        theAnimSystem->AddAnimSequence(MakeInfo(name, {{"anims/" + name + "/" + name, false}}, 1.0f, true));
     }
 
     void Step(double seconds = 1.0 / 60.0)
@@ -119,6 +150,32 @@ TEST_F(SceneWithTrainsTest, AShotStrikingAReflectorTurnsFasterLosesTheRestOfTheS
     EXPECT_EQ(shot->GetVelocity(), Vector2(2400, 0));
     EXPECT_NEAR(shot->GetPosition().x, before.x + 40.0f, 1e-3f);
     EXPECT_EQ(effects.m_bags.size(), 1u);
+}
+
+TEST_F(SceneWithTrainsTest, AShotBallJoinsTheTrainItStrikesAndThreeOfAColourVanishAndScore)
+{
+    Track& track = m_scene->GetMap().GetTrack();
+    track.SetTrackSectionConstantSpeed("A", 0.0f);
+    // Pusher at 200, balls at 232 and 264.
+    m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({"red", "red"}, "A", 200.0f)));
+    Recorder scores("AddToLevelScore");
+    Recorder destroyed("TrainDestroyed");
+    auto* shot = new Shot("red", Vector2(264, 40), Vector2(0, -800));
+    m_scene->TakeOwnershipOfProjectile(*shot);
+    Step();
+    EXPECT_TRUE(m_scene->GetProjectiles().empty());
+    ASSERT_EQ(m_scene->GetTrains().size(), 1u);
+    EXPECT_EQ(m_scene->GetTrains()[0]->GetPieces().size(), 4u);
+    for (int i = 0; i < 120 && !m_scene->GetTrains().empty(); ++i)
+        Step();
+    EXPECT_TRUE(m_scene->GetTrains().empty());
+    ASSERT_EQ(scores.m_bags.size(), 1u);
+    int score = 0;
+    scores.m_bags[0].GetParam("Score", &score);
+    // Three balls at 100 each on Medium.
+    EXPECT_EQ(score, 450);
+    EXPECT_EQ(destroyed.m_bags.size(), 1u);
+    EXPECT_EQ(m_scene->m_journal, (std::vector<std::string>{"last train", "train destroyed"}));
 }
 
 TEST_F(SceneWithTrainsTest, EachTurnIsARightAngleWhoseWayFollowsTheMirrorsSlantAndTheShotsMainDirection)
