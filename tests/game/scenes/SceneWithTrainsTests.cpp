@@ -6,6 +6,9 @@
 #include "game/scenes/SceneWithTrains.h"
 #include "game/shooter/BallProjectile.h"
 #include "game/shooter/DummyProjectile.h"
+#include "game/shooter/LightningBoltProjectile.h"
+#include "game/shooter/Shooter.h"
+#include "game/shooter/ShooterTargetingIndicator.h"
 #include "game/trains/Train.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackReflector.h"
@@ -205,5 +208,33 @@ TEST_F(SceneWithTrainsTest, GemsCountTheFifthsNeededToReachTheFraction)
     const std::pair<float, int> cases[] = {{0.0f, 0}, {0.2f, 1}, {0.21f, 2}, {0.5f, 3}, {1.0f, 5}, {1.2f, 6}};
     for (const auto& [fraction, gems] : cases)
         EXPECT_EQ(m_scene->GetNumGemsFromTrackDistancePercentage(fraction), gems) << fraction;
+}
+
+// The shooter stands at (400, 540), straight below the mirror.
+TEST_F(SceneWithTrainsTest, TheAimLineBouncesOnlyForAmmoThatBouncesAndIsHiddenWhenItMeetsNothing)
+{
+    const ShooterTargetingIndicator& indicator = *m_scene->GetTargetingIndicator();
+    const TrackReflector& mirror = *m_scene->GetMap().GetTrack().GetTrackReflectors()[0];
+    Step();
+    EXPECT_EQ(indicator.GetFirstTargetPosition(), Vector2(-1, -1));
+
+    // A ball turns off the mirror and then meets nothing.
+    m_scene->GetShooter().LoadAmmo(*new Shot("blue", Vector2::ZERO, Vector2::ZERO));
+    Step();
+    EXPECT_TRUE(mirror.IsHighlighted());
+    ASSERT_EQ(indicator.m_bounceIndicators.size(), 1u);
+    EXPECT_NEAR(indicator.m_bounceIndicators[0].m_position.x, 400.0f, 1e-3f);
+    EXPECT_TRUE(indicator.m_bounceIndicators[0].m_turnsClockwise);
+
+    // A bolt stops at the mirror as at any obstacle, nothing highlighted.
+    m_scene->GetShooter().DestroyPrimaryAmmo();
+    m_scene->GetShooter().LoadAmmo(*new LightningBoltProjectile(20.0f, 1));
+    Step();
+    EXPECT_FALSE(mirror.IsHighlighted());
+    EXPECT_TRUE(indicator.m_bounceIndicators.empty());
+    const Vector2 target = indicator.GetFirstTargetPosition();
+    EXPECT_NEAR(target.x, 400.0f, 1e-3f);
+    EXPECT_GT(target.y, 250.0f);
+    EXPECT_LT(target.y, 350.0f);
 }
 }
