@@ -1,4 +1,5 @@
 #include "core/EventSystem.h"
+#include "core/QuilException.h"
 #include "core/NamedParams.h"
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/powerups/Powerups.h"
@@ -236,5 +237,36 @@ TEST_F(SceneWithTrainsTest, TheAimLineBouncesOnlyForAmmoThatBouncesAndIsHiddenWh
     EXPECT_NEAR(target.x, 400.0f, 1e-3f);
     EXPECT_GT(target.y, 250.0f);
     EXPECT_LT(target.y, 350.0f);
+}
+
+TEST_F(SceneWithTrainsTest, OfTwoTrainsLeftWithOnlyTheirPushersOnlyTheLaterIsReportedAsTheLast)
+{
+    Track& track = m_scene->GetMap().GetTrack();
+    for (bool areMoreSpawning : {true, false}) {
+        m_scene->m_journal.clear();
+        m_scene->m_areMoreSpawning = areMoreSpawning;
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({}, "A", 100.0f)));
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({}, "A", 500.0f)));
+        Recorder destroyed("TrainDestroyed");
+        Step();
+        EXPECT_TRUE(m_scene->GetTrains().empty());
+        EXPECT_EQ(destroyed.m_bags.size(), 2u);
+        const std::vector<std::string> expected =
+            areMoreSpawning ? std::vector<std::string>{"train destroyed", "train destroyed"}
+                            : std::vector<std::string>{"train destroyed", "last train", "train destroyed"};
+        EXPECT_EQ(m_scene->m_journal, expected);
+    }
+}
+
+TEST_F(SceneWithTrainsTest, ALevelWhoseTrackHasNoStartingSectionFailsToLoadNamingTheMap)
+{
+    m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Verts({"0 0 0", "10 0 0"}));
+    TrainsTestScene scene(*m_levelData, *m_campaign);
+    try {
+        scene.Load(*m_levelData);
+        ADD_FAILURE() << "loaded";
+    } catch (const QuilException& error) {
+        EXPECT_NE(error.GetMessage().find("maps/Test01"), std::string::npos) << error.GetMessage();
+    }
 }
 }
