@@ -8,7 +8,9 @@
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "core/QuilException.h"
+#include "core/StringUtils.h"
 #include "game/results/StatsManager.h"
+#include "game/scenery/Pyramid.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Map.h"
 #include "game/shooter/BallProjectile.h"
@@ -30,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 GameVarFloat gv_reflectorProjectileSpeedMultiplier("ReflectorProjectileSpeedMultiplier", 3.0f, GameVar::ARCHIVE,
                                                    "(No description)");
@@ -64,8 +68,17 @@ SceneWithTrains::SceneWithTrains(const LevelData& levelData, const GameCampaignB
 {
     // Loads the blocker's animation and effect with the level.
     delete new TrackBlocker(nullptr, nullptr);
-    theEventSystem->Register("OnChainReactionMatch",
-                             EventSlot(*this, [this](const NamedParams& params) { OnChainReactionMatch(params); }));
+    using Handler = void (SceneWithTrains::*)(const NamedParams&);
+    const std::pair<const char*, Handler> handlers[] = {
+        {"OnChainReactionMatch", &SceneWithTrains::OnChainReactionMatch},
+        {"OnDangerZoneOccupied", &SceneWithTrains::OnDangerZoneOccupied},
+        {"OnDangerZoneClear", &SceneWithTrains::OnDangerZoneClear},
+        {"OnGameLostBegin", &SceneWithTrains::OnGameLostBegin},
+    };
+    for (const auto& [name, handler] : handlers)
+        theEventSystem->Register(name, EventSlot(*this, [this, handler = handler](const NamedParams& params) {
+                                     (this->*handler)(params);
+                                 }));
     theCommandSystem->RegisterCommand("DestroyTrains", Command_DestroyAllTrains, "Destroy all trains.", "");
 }
 
@@ -175,6 +188,8 @@ void SceneWithTrains::DoAdvanceTime(double previousSeconds, double currentSecond
         s_destroyAllTrains = false;
     }
     CheckForEmptyTrains();
+    CheckForDangerZoneOccupation();
+    CheckForPyramidWarningEffect();
 }
 
 void SceneWithTrains::DoDrawSorted(RenderQueue& queue) const
@@ -390,4 +405,81 @@ void SceneWithTrains::OnChainReactionMatch(const NamedParams& params)
     const int bonus = inARow > 2 ? (inARow - 2) * 100 : 0;
     AddPoints(numPieces * 100, static_cast<int>(numChainReactions), bonus, position + Vector2(0.0f, -16.0f),
               flavor.GetTint(), true, numReflectorsHit);
+}
+
+bool SceneWithTrains::IsDangerZoneOccupied() const
+{
+    return std::any_of(m_trains.begin(), m_trains.end(), [](const Train* train) {
+        const TrackSection* section = train->GetHeadPieceTrackPos().GetTrackSection();
+        return section != nullptr && section->IsDangerous();
+    });
+}
+
+void SceneWithTrains::CheckForDangerZoneOccupation()
+{
+    if (!ShouldWarnWhenOnDangerous())
+        return;
+    const bool isOccupied = IsDangerZoneOccupied();
+    if (isOccupied && !m_isDangerZoneOccupied)
+        theEventSystem->Fire("OnDangerZoneOccupied", nullptr);
+    else if (!isOccupied && m_isDangerZoneOccupied)
+        theEventSystem->Fire("OnDangerZoneClear", nullptr);
+    m_isDangerZoneOccupied = isOccupied;
+}
+
+void SceneWithTrains::CheckForPyramidWarningEffect()
+{
+    if (!ShouldWarnWhenOnDangerous())
+        return;
+    std::vector<Pyramid*> pyramids;
+    for (GameObjectCollideable* collideable : GetCollideables())
+        if (auto* pyramid = dynamic_cast<Pyramid*>(collideable)) {
+            pyramid->ResetTrainsDetectedInDangerZone();
+            pyramids.push_back(pyramid);
+        }
+    float shortest = std::numeric_limits<float>::max();
+    for (const Train* train : m_trains)
+    {
+        const TrackPos head = train->GetHeadPieceTrackPos();
+        const TrackSection* section = head.GetTrackSection();
+        if (section == nullptr || !section->IsDangerous())
+            continue;
+        // Next links that close a loop would never reach an end.
+        std::vector<const TrackSection*> seen{section};
+        while (section->GetNextTrackSection() != nullptr &&
+               std::find(seen.begin(), seen.end(), section->GetNextTrackSection()) == seen.end())
+        {
+            section = section->GetNextTrackSection();
+            seen.push_back(section);
+        }
+        shortest = std::min(shortest, head.GetLengthToEnd());
+        for (Pyramid* pyramid : pyramids)
+            if (stricmp(pyramid->GetLinkedTrackSectionName(), section->GetName().c_str()) == 0)
+                pyramid->TrainDetectedInDangerZone();
+    }
+    // Without a danger length the speed-up has no scale.
+    const float dangerLength = m_track->GetMaxLengthFromStartOfDangerTrackToEnd();
+    if (shortest < std::numeric_limits<float>::max() && shortest >= 0.0f && dangerLength > 0.0f)
+        theSoundSystem2D->SetSpeed("WarningHeartbeat", std::clamp(2.0f - shortest / dangerLength, 1.0f, 2.0f));
+}
+
+void SceneWithTrains::OnDangerZoneOccupied(const NamedParams&)
+{
+    NamedParams params;
+    params.SetParam("TrackName", std::string("DangerMusic"));
+    theEventSystem->Fire("PlayMusicTrack", &params);
+    theSoundSystem2D->Play("WarningHeartbeat");
+}
+
+void SceneWithTrains::OnDangerZoneClear(const NamedParams&)
+{
+    NamedParams params;
+    params.SetParam("TrackName", GetLevelMusic());
+    theEventSystem->Fire("PlayMusicTrack", &params);
+    theSoundSystem2D->Stop("WarningHeartbeat");
+}
+
+void SceneWithTrains::OnGameLostBegin(const NamedParams&)
+{
+    theSoundSystem2D->Stop("WarningHeartbeat");
 }

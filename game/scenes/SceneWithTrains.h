@@ -47,6 +47,8 @@ public:
     int GetNumGemsFromTrackDistancePercentage(float fraction) const;
     void PlayTrainSpawnSound() const;
     void StopTrainSpawnSound() const;
+    // From the trains' current places, not the last check.
+    bool IsDangerZoneOccupied() const;
     const std::vector<Train*>& GetTrains() const { return m_trains; }
     const ShooterTargetingIndicator* GetTargetingIndicator() const { return m_targetingIndicator.get(); }
 
@@ -77,6 +79,11 @@ private:
     void UpdateTargetingIndicator();
     void CheckForEmptyTrains();
     void OnChainReactionMatch(const NamedParams& params);
+    void CheckForDangerZoneOccupation();
+    void CheckForPyramidWarningEffect();
+    void OnDangerZoneOccupied(const NamedParams& params);
+    void OnDangerZoneClear(const NamedParams& params);
+    void OnGameLostBegin(const NamedParams& params);
 
     Track* m_track = nullptr;
     std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
