@@ -21,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 using SceneTestSupport::TestLevelData;
+using ShooterTestSupport::Journal;
 
 namespace
 {
@@ -49,6 +51,10 @@ protected:
     void OnLastTrainDestroyed(Train&) override { m_journal.push_back("last train"); }
     void OnTrainDestroyed(const Vector2&, float) override { m_journal.push_back("train destroyed"); }
     bool AreMoreTrainsSpawning() const override { return m_areMoreSpawning; }
+    bool ShouldWarnWhenOnDangerous() const override { return m_shouldWarn; }
+
+public:
+    bool m_shouldWarn = true;
 };
 
 class Recorder : public EventTrackable
@@ -267,6 +273,33 @@ TEST_F(SceneWithTrainsTest, ALevelWhoseTrackHasNoStartingSectionFailsToLoadNamin
         ADD_FAILURE() << "loaded";
     } catch (const QuilException& error) {
         EXPECT_NE(error.GetMessage().find("maps/Test01"), std::string::npos) << error.GetMessage();
+    }
+}
+
+TEST_F(SceneWithTrainsTest, TrainsEnteringDangerWarnOnceWithMusicAndHeartbeatUnlessTheModeDeclines)
+{
+    Track& track = m_scene->GetMap().GetTrack();
+    track.SetTrackSectionConstantSpeed("A", 0.0f);
+    track.GetTrackSectionByName("A")->MarkDangerous();
+    for (bool shouldWarn : {true, false}) {
+        m_scene->m_shouldWarn = shouldWarn;
+        Recorder occupied("OnDangerZoneOccupied");
+        Recorder music("PlayMusicTrack");
+        Take();
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({"red"}, "A", 100.0f)));
+        Step();
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({"blue"}, "A", 500.0f)));
+        Step();
+        EXPECT_TRUE(m_scene->IsDangerZoneOccupied());
+        EXPECT_EQ(occupied.m_bags.size(), shouldWarn ? 1u : 0u);
+        ASSERT_EQ(music.m_bags.size(), shouldWarn ? 1u : 0u);
+        const Journal sounds = Take();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound WarningHeartbeat"), shouldWarn ? 1 : 0);
+        if (shouldWarn) {
+            std::string trackName;
+            music.m_bags[0].GetParam("TrackName", &trackName);
+            EXPECT_EQ(trackName, "DangerMusic");
+        }
     }
 }
 }
