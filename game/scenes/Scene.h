@@ -113,6 +113,9 @@ protected:
     virtual void DoDrawAfterSorted() const = 0;
 
     const std::vector<ShooterAmmo*>& GetProjectiles() const { return m_projectiles; }
+    // For the scenes that fly the shots themselves; they delete the ones
+    // they take out.
+    std::vector<ShooterAmmo*>& GetProjectilesInFlight() { return m_projectiles; }
     const std::vector<GameObjectCollideable*>& GetCollideables() const { return m_collideables; }
     const std::vector<GameObject*>& GetGameObjects() const { return m_gameObjects; }
 

@@ -1,0 +1,91 @@
+#pragma once
+// The scene of every mode whose trains of balls roll along the map's track.
+// It owns the live trains, flies the shooter's shots into them (the earliest
+// contact of a step decides: a ball takes the shot, a reflector turns it by
+// a right angle), traces the aim line for the targeting indicator, removes
+// the trains left with only their pusher and scores the matches the trains
+// report. Each mode decides when trains come and what their loss means.
+//
+// A shot makes at most one contact per step: after a bounce it goes on from
+// the reflector at the next step.
+#include "game/scenes/Scene.h"
+
+#include <memory>
+#include <vector>
+
+class Track;
+class TrackReflector;
+class Train;
+class TrainPiece;
+class ShooterTargetingIndicator;
+template <class T>
+class GameVarStreamableType;
+
+extern GameVarStreamableType<float> gv_reflectorProjectileSpeedMultiplier;
+
+class SceneWithTrains : public Scene
+{
+public:
+    struct TrainCollisionInfo
+    {
+        Train* m_train = nullptr;
+        const TrainPiece* m_piece = nullptr;
+    };
+
+    SceneWithTrains(const LevelData& levelData, const GameCampaignBehavior& campaignBehavior);
+    ~SceneWithTrains() override;
+
+    // Needs a track with a starting section; without one the level's load
+    // fails with a QuilException naming the map.
+    void Load(const LevelData& levelData) override;
+    bool DoesHaveReflectors() const override;
+
+    // True when this match empties the only train and no more will come.
+    bool IsLastMatch(int numPiecesMatched) const;
+    int GetTotalTrainBallCount() const;
+    // The count of 0.2 steps from 0 needed to reach the fraction.
+    int GetNumGemsFromTrackDistancePercentage(float fraction) const;
+    void PlayTrainSpawnSound() const;
+    void StopTrainSpawnSound() const;
+    // From the trains' current places, not the last check.
+    bool IsDangerZoneOccupied() const;
+    const std::vector<Train*>& GetTrains() const { return m_trains; }
+    const ShooterTargetingIndicator* GetTargetingIndicator() const { return m_targetingIndicator.get(); }
+
+    // Turns the shot by a right angle; true when the path turned clockwise
+    // on screen.
+    static bool ProcessAmmoReflectorHit(ShooterAmmo& ammo, const TrackReflector& reflector);
+
+protected:
+    virtual void OnLastTrainDestroyed(Train& train) = 0;
+    virtual void OnTrainDestroyed(const Vector2& headPosition, float progress) = 0;
+    virtual bool AreMoreTrainsSpawning() const = 0;
+    virtual bool CanDestroyTrain(const Train&) { return true; }
+    virtual bool ShouldWarnWhenOnDangerous() const { return true; }
+
+    void DoAdvanceTime(double previousSeconds, double currentSeconds) override;
+    void DoDrawSorted(RenderQueue& queue) const override;
+    void DoDrawAfterSorted() const override;
+
+    // Owned; the modes add trains, the scene removes them.
+    std::vector<Train*> m_trains;
+
+private:
+    void MoveProjectiles(double deltaSeconds);
+    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
+    TrackReflector* FindFirstReflectorHit(const ShooterAmmo* ammo, float* budget) const;
+    GameObjectCollideable* FindFirstCollideableHit(const ShooterAmmo* ammo, float* budget) const;
+    void ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info);
+    void UpdateTargetingIndicator();
+    void CheckForEmptyTrains();
+    void OnChainReactionMatch(const NamedParams& params);
+    void CheckForDangerZoneOccupation();
+    void CheckForPyramidWarningEffect();
+    void OnDangerZoneOccupied(const NamedParams& params);
+    void OnDangerZoneClear(const NamedParams& params);
+    void OnGameLostBegin(const NamedParams& params);
+
+    Track* m_track = nullptr;
+    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
+    bool m_isDangerZoneOccupied = false;
+};

@@ -1,0 +1,305 @@
+#include "core/EventSystem.h"
+#include "core/QuilException.h"
+#include "core/NamedParams.h"
+#include "game/flow/GameCampaignBehavior.h"
+#include "game/powerups/Powerups.h"
+#include "game/scenes/Map.h"
+#include "game/scenes/SceneWithTrains.h"
+#include "game/shooter/BallProjectile.h"
+#include "game/shooter/DummyProjectile.h"
+#include "game/shooter/LightningBoltProjectile.h"
+#include "game/shooter/Shooter.h"
+#include "game/shooter/ShooterTargetingIndicator.h"
+#include "game/trains/Train.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackReflector.h"
+#include "graphics/FontSystem.h"
+#include "tests/game/scenes/SceneTestSupport.h"
+#include "tests/game/shooter/ShooterStoreTestSupport.h"
+#include "tests/game/trains/BallSetTestSupport.h"
+#include "tests/game/trains/TrainTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using SceneTestSupport::TestLevelData;
+using ShooterTestSupport::Journal;
+
+namespace
+{
+// A mode with no trains of its own: the tests hand it theirs.
+class TrainsTestScene : public SceneWithTrains
+{
+public:
+    using SceneWithTrains::SceneWithTrains;
+
+    std::string GetSceneTypeName() const override { return "Test"; }
+    std::string GetHudScreenName() const override { return "Test_Hud"; }
+    std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
+    using Scene::GetProjectiles;
+    void AddTrain(Train* train) { m_trains.push_back(train); }
+
+    std::vector<std::string> m_journal;
+    bool m_areMoreSpawning = false;
+
+protected:
+    void Begin() override {}
+    void OnLastTrainDestroyed(Train&) override { m_journal.push_back("last train"); }
+    void OnTrainDestroyed(const Vector2&, float) override { m_journal.push_back("train destroyed"); }
+    bool AreMoreTrainsSpawning() const override { return m_areMoreSpawning; }
+    bool ShouldWarnWhenOnDangerous() const override { return m_shouldWarn; }
+
+public:
+    bool m_shouldWarn = true;
+};
+
+class Recorder : public EventTrackable
+{
+public:
+    explicit Recorder(const std::string& name)
+    {
+        theEventSystem->Register(name, EventSlot(*this, [this](const NamedParams& params) { m_bags.push_back(params); }));
+    }
+    std::vector<NamedParams> m_bags;
+};
+
+// A ball shot from a point.
+class Shot : public BallProjectile
+{
+public:
+    Shot(const std::string& flavor, const Vector2& position, const Vector2& velocity)
+        : BallProjectile(GamePieceFlavor::GetSpecificFlavor(flavor))
+    {
+        m_position = position;
+        m_velocity = velocity;
+    }
+};
+
+// A straight track along the top with one reflector slanting up to the
+// right across the middle of the region.
+class SceneWithTrainsTest : public ShooterTestSupport::ShooterStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShooterStoreFixture::SetUp();
+        Load(ShooterTestSupport::ShooterBlock("Scarab"));
+        thePowerups.DoCreate();
+        theFontSystem.Create();
+        theFontSystem->Startup();
+        for (const char* name : {"BACK_01", "BACK_01_fgmask", "BACK_01_bgmask"})
+            m_data.Write(std::string("maps/Test01/") + name + ".tpl", TextureTestSupport::MakeTextureFile(4, 4, 0, 0, 0));
+        for (const char* name : {"BallRoll_red", "BallRoll_blue", "BallRoll_wild", "GemRoll_red", "GemRoll_blue",
+                                 "GemRoll_wild", "PusherHover"})
+            AddAnim(name);
+        WriteTexture("gfx/powerups/effects/ballhighlight", 48, 48);
+        m_data.Write("GamePieceFlavors.txt", BallSetTestSupport::ReadFixture("GamePieceFlavors.txt"));
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+        m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({800.0f}) +
+                                                    "Reflectors { \"Mirror\" { (350, -350) to (450, -250) } }\n");
+        m_data.Write("maps/Test01/Placeables.txt", "");
+        m_data.Write("levels/Test.lvl", "MapPath maps/Test01\n");
+        m_levelData = std::make_unique<TestLevelData>(SceneTestSupport::Data("levels/Test.lvl"));
+        m_campaign = std::make_unique<GameCampaignBehavior>("Adventure", GameDifficulty(GameDifficulty::MEDIUM));
+        m_scene = std::make_unique<TrainsTestScene>(*m_levelData, *m_campaign);
+        m_scene->Load(*m_levelData);
+        Step(0.0);
+    }
+
+    void TearDown() override
+    {
+        m_scene.reset();
+        theFontSystem->Shutdown();
+        theFontSystem.DoDestroy();
+        thePowerups.DoDestroy();
+        ShooterStoreFixture::TearDown();
+    }
+
+    void AddAnim(const std::string& name)
+    {
+        for (int i = 1; i <= 4; ++i)
+            WriteTexture("anims/" + name + "/" + name + std::to_string(1000 + i).substr(1), 32, 32);
+        theAnimSystem->AddAnimSequence(MakeInfo(name, {{"anims/" + name + "/" + name, false}}, 1.0f, true));
+    }
+
+    void Step(double seconds = 1.0 / 60.0)
+    {
+        m_scene->AdvanceTime(m_time, m_time + seconds);
+        m_time += seconds;
+    }
+
+    std::unique_ptr<TestLevelData> m_levelData;
+    std::unique_ptr<GameCampaignBehavior> m_campaign;
+    std::unique_ptr<TrainsTestScene> m_scene;
+    double m_time = 0.0;
+};
+
+TEST_F(SceneWithTrainsTest, AShotStrikingAReflectorTurnsFasterLosesTheRestOfTheStepAndIsNotBouncedAgain)
+{
+    ASSERT_TRUE(m_scene->DoesHaveReflectors());
+    Recorder effects("PlayEffect");
+    // 5.86 below the contact point, which a step of 13.3 reaches.
+    auto* shot = new DummyProjectile(Vector2(400, 320), Vector2(0, -800), 10.0f);
+    m_scene->TakeOwnershipOfProjectile(*shot);
+    Step();
+    EXPECT_NEAR(shot->GetPosition().x, 400.0f, 1e-3f);
+    EXPECT_NEAR(shot->GetPosition().y, 700.0f - 400.0f + 10.0f * std::sqrt(2.0f), 1e-2f);
+    EXPECT_EQ(shot->GetVelocity(), Vector2(2400, 0));
+    ASSERT_EQ(effects.m_bags.size(), 1u);
+    std::string effect;
+    effects.m_bags[0].GetParam("EffectName", &effect);
+    EXPECT_EQ(effect, "Reflector_hit");
+
+    // Leaving the mirror it is not turned again.
+    const Vector2 before = shot->GetPosition();
+    Step();
+    EXPECT_EQ(shot->GetVelocity(), Vector2(2400, 0));
+    EXPECT_NEAR(shot->GetPosition().x, before.x + 40.0f, 1e-3f);
+    EXPECT_EQ(effects.m_bags.size(), 1u);
+}
+
+TEST_F(SceneWithTrainsTest, AShotBallJoinsTheTrainItStrikesAndThreeOfAColourVanishAndScore)
+{
+    Track& track = m_scene->GetMap().GetTrack();
+    track.SetTrackSectionConstantSpeed("A", 0.0f);
+    // Pusher at 200, balls at 232 and 264.
+    m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({"red", "red"}, "A", 200.0f)));
+    Recorder scores("AddToLevelScore");
+    Recorder destroyed("TrainDestroyed");
+    auto* shot = new Shot("red", Vector2(264, 40), Vector2(0, -800));
+    m_scene->TakeOwnershipOfProjectile(*shot);
+    Step();
+    EXPECT_TRUE(m_scene->GetProjectiles().empty());
+    ASSERT_EQ(m_scene->GetTrains().size(), 1u);
+    EXPECT_EQ(m_scene->GetTrains()[0]->GetPieces().size(), 4u);
+    for (int i = 0; i < 120 && !m_scene->GetTrains().empty(); ++i)
+        Step();
+    EXPECT_TRUE(m_scene->GetTrains().empty());
+    ASSERT_EQ(scores.m_bags.size(), 1u);
+    int score = 0;
+    scores.m_bags[0].GetParam("Score", &score);
+    // Three balls at 100 each on Medium.
+    EXPECT_EQ(score, 450);
+    EXPECT_EQ(destroyed.m_bags.size(), 1u);
+    EXPECT_EQ(m_scene->m_journal, (std::vector<std::string>{"last train", "train destroyed"}));
+}
+
+TEST_F(SceneWithTrainsTest, EachTurnIsARightAngleWhoseWayFollowsTheMirrorsSlantAndTheShotsMainDirection)
+{
+    const TrackReflector rising("Rising", Vector2(0, 10), Vector2(10, 0));
+    const TrackReflector falling("Falling", Vector2(10, 10), Vector2(0, 0));
+    const struct
+    {
+        const TrackReflector& reflector;
+        Vector2 velocity, turned;
+        bool clockwise;
+    } cases[] = {
+        {rising, Vector2(0, -800), Vector2(800, 0), true},
+        {rising, Vector2(-800, 0), Vector2(0, 800), false},
+        {falling, Vector2(0, -800), Vector2(-800, 0), false},
+        {falling, Vector2(800, 0), Vector2(0, 800), true},
+    };
+    for (const auto& test : cases) {
+        DummyProjectile shot(Vector2::ZERO, test.velocity, 1.0f);
+        EXPECT_EQ(SceneWithTrains::ProcessAmmoReflectorHit(shot, test.reflector), test.clockwise);
+        EXPECT_EQ(shot.GetVelocity(), test.turned) << test.reflector.GetName();
+    }
+}
+
+TEST_F(SceneWithTrainsTest, GemsCountTheFifthsNeededToReachTheFraction)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 0}, {0.2f, 1}, {0.21f, 2}, {0.5f, 3}, {1.0f, 5}, {1.2f, 6}};
+    for (const auto& [fraction, gems] : cases)
+        EXPECT_EQ(m_scene->GetNumGemsFromTrackDistancePercentage(fraction), gems) << fraction;
+}
+
+// The shooter stands at (400, 540), straight below the mirror.
+TEST_F(SceneWithTrainsTest, TheAimLineBouncesOnlyForAmmoThatBouncesAndIsHiddenWhenItMeetsNothing)
+{
+    const ShooterTargetingIndicator& indicator = *m_scene->GetTargetingIndicator();
+    const TrackReflector& mirror = *m_scene->GetMap().GetTrack().GetTrackReflectors()[0];
+    Step();
+    EXPECT_EQ(indicator.GetFirstTargetPosition(), Vector2(-1, -1));
+
+    // A ball turns off the mirror and then meets nothing.
+    m_scene->GetShooter().LoadAmmo(*new Shot("blue", Vector2::ZERO, Vector2::ZERO));
+    Step();
+    EXPECT_TRUE(mirror.IsHighlighted());
+    ASSERT_EQ(indicator.m_bounceIndicators.size(), 1u);
+    EXPECT_NEAR(indicator.m_bounceIndicators[0].m_position.x, 400.0f, 1e-3f);
+    EXPECT_TRUE(indicator.m_bounceIndicators[0].m_turnsClockwise);
+
+    // A bolt stops at the mirror as at any obstacle, nothing highlighted.
+    m_scene->GetShooter().DestroyPrimaryAmmo();
+    m_scene->GetShooter().LoadAmmo(*new LightningBoltProjectile(20.0f, 1));
+    Step();
+    EXPECT_FALSE(mirror.IsHighlighted());
+    EXPECT_TRUE(indicator.m_bounceIndicators.empty());
+    const Vector2 target = indicator.GetFirstTargetPosition();
+    EXPECT_NEAR(target.x, 400.0f, 1e-3f);
+    EXPECT_GT(target.y, 250.0f);
+    EXPECT_LT(target.y, 350.0f);
+}
+
+TEST_F(SceneWithTrainsTest, OfTwoTrainsLeftWithOnlyTheirPushersOnlyTheLaterIsReportedAsTheLast)
+{
+    Track& track = m_scene->GetMap().GetTrack();
+    for (bool areMoreSpawning : {true, false}) {
+        m_scene->m_journal.clear();
+        m_scene->m_areMoreSpawning = areMoreSpawning;
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({}, "A", 100.0f)));
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({}, "A", 500.0f)));
+        Recorder destroyed("TrainDestroyed");
+        Step();
+        EXPECT_TRUE(m_scene->GetTrains().empty());
+        EXPECT_EQ(destroyed.m_bags.size(), 2u);
+        const std::vector<std::string> expected =
+            areMoreSpawning ? std::vector<std::string>{"train destroyed", "train destroyed"}
+                            : std::vector<std::string>{"train destroyed", "last train", "train destroyed"};
+        EXPECT_EQ(m_scene->m_journal, expected);
+    }
+}
+
+TEST_F(SceneWithTrainsTest, ALevelWhoseTrackHasNoStartingSectionFailsToLoadNamingTheMap)
+{
+    m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Verts({"0 0 0", "10 0 0"}));
+    TrainsTestScene scene(*m_levelData, *m_campaign);
+    try {
+        scene.Load(*m_levelData);
+        ADD_FAILURE() << "loaded";
+    } catch (const QuilException& error) {
+        EXPECT_NE(error.GetMessage().find("maps/Test01"), std::string::npos) << error.GetMessage();
+    }
+}
+
+TEST_F(SceneWithTrainsTest, TrainsEnteringDangerWarnOnceWithMusicAndHeartbeatUnlessTheModeDeclines)
+{
+    Track& track = m_scene->GetMap().GetTrack();
+    track.SetTrackSectionConstantSpeed("A", 0.0f);
+    track.GetTrackSectionByName("A")->MarkDangerous();
+    for (bool shouldWarn : {true, false}) {
+        m_scene->m_shouldWarn = shouldWarn;
+        Recorder occupied("OnDangerZoneOccupied");
+        Recorder music("PlayMusicTrack");
+        Take();
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({"red"}, "A", 100.0f)));
+        Step();
+        m_scene->AddTrain(new Train(track, TrainTestSupport::TestStrategy({"blue"}, "A", 500.0f)));
+        Step();
+        EXPECT_TRUE(m_scene->IsDangerZoneOccupied());
+        EXPECT_EQ(occupied.m_bags.size(), shouldWarn ? 1u : 0u);
+        ASSERT_EQ(music.m_bags.size(), shouldWarn ? 1u : 0u);
+        const Journal sounds = Take();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound WarningHeartbeat"), shouldWarn ? 1 : 0);
+        if (shouldWarn) {
+            std::string trackName;
+            music.m_bags[0].GetParam("TrackName", &trackName);
+            EXPECT_EQ(trackName, "DangerMusic");
+        }
+    }
+}
+}
