@@ -1,6 +1,7 @@
 #include "game/trains/Train.h"
 
 #include "console/GameVarStreamableType.h"
+#include "core/AABB2.h"
 #include "core/AssertionFailure.h"
 #include "core/Collision2d.h"
 #include "core/EventSystem.h"
@@ -9,8 +10,10 @@
 #include "core/Random.h"
 #include "game/powerups/Treasures.h"
 #include "game/shooter/BallProjectile.h"
+#include "game/scenery/Scorpion.h"
 #include "game/scenes/Scene.h"
 #include "game/tracks/Track.h"
+#include "game/tracks/TrackBlocker.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainBuildingStrategy.h"
@@ -38,6 +41,12 @@ namespace
 {
 constexpr TrackPos::SearchHint SEARCH_HINT = TrackPos::SEARCH_HINT_AHEAD;
 constexpr TrackPos::SearchSwitchSetting SEARCH_SWITCHES = TrackPos::SEARCH_RESPECT_SWITCHES;
+
+float DistanceSquared(const Vector2& first, const Vector2& second)
+{
+    const Vector2 between = first - second;
+    return between.x * between.x + between.y * between.y;
+}
 
 void SetPieceChainVelocityForward(TrainPieceIterator from, TrainPieceIterator end, float velocity)
 {
@@ -325,11 +334,6 @@ void Train::UpdateOrphanConditions()
         if (previous && dynamic_cast<const TrainBall*>(&piece) && !piece.DoesMatch(previous->GetFlavor()))
             piece.NoLongerOrphanedFromPusher();
     }
-}
-
-void Train::DestroyAllPiecesInTrackSection(const TrackSection*)
-{
-    // A train without pieces has nothing on any section.
 }
 
 std::size_t Train::SubChainFirst(std::size_t index) const
@@ -646,12 +650,202 @@ void Train::DestroyPiece(std::size_t index, const std::string& effectName, bool 
     slot = nullptr;
 }
 
-void Train::HandleTrackBlocker(TrackBlocker&)
+int Train::DestroyPiecesWhere(std::size_t first, const std::function<bool(const TrainPiece&)>& isChosen,
+                              const std::string& effectName, bool award)
 {
-    // Empty until trains answer the power-ups' operations.
+    int count = 0;
+    bool follows = false;
+    for (std::size_t index = first; index < m_pieces.size(); ++index) {
+        if (isChosen(*m_pieces[index])) {
+            DestroyPiece(index, effectName, award, award);
+            ++count;
+            follows = true;
+        } else if (follows) {
+            m_pieces[index]->SetIsCoupledToPrevious(false);
+            follows = false;
+        }
+    }
+    m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), nullptr), m_pieces.end());
+    return count;
 }
 
-void Train::DestroyAllPiecesAroundPointRadius(const Vector2&, float)
+void Train::DestroyAllPiecesMatching(GamePieceFlavor flavor)
 {
-    // Empty until trains answer the power-ups' operations.
+    DestroyPiecesWhere(0, [&flavor](const TrainPiece& piece) { return piece.DoesMatch(flavor); }, "Color_Bomb_Burst",
+                       true);
+}
+
+int Train::DestroyAllPiecesInBoxUsingEffect(const AABB2& box, const std::string& effectName, bool award)
+{
+    return DestroyPiecesWhere(
+        1,
+        [&box](const TrainPiece& piece) {
+            const Vector2 pos = piece.GetPos();
+            const float radius = piece.GetRadius();
+            return !(box.mins.x > pos.x + radius || box.maxs.x < pos.x - radius || box.mins.y > pos.y + radius ||
+                     box.maxs.y < pos.y - radius);
+        },
+        effectName, award);
+}
+
+int Train::DestroyAllPiecesInBox(const AABB2& box)
+{
+    return DestroyAllPiecesInBoxUsingEffect(box, "", true);
+}
+
+int Train::DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius)
+{
+    return DestroyPiecesWhere(
+        1, [&](const TrainPiece& piece) { return DistanceSquared(piece.GetPos(), point) < radius * radius; }, "",
+        true);
+}
+
+void Train::DestroyAllPiecesInTrackSection(const TrackSection* section)
+{
+    DestroyPiecesWhere(
+        1, [section](const TrainPiece& piece) { return piece.GetTrackPos().GetTrackSection() == section; }, "", true);
+}
+
+template <class Mover>
+void Train::EatFromHead(Mover& mover, float reach)
+{
+    for (std::size_t index = m_pieces.size(); index-- > 1;) {
+        if (mover.ShouldStopEating())
+            break;
+        const TrainPiece& piece = *m_pieces[index];
+        const float distance =
+            piece.GetTrackPos().GetLengthFrom(mover.GetTrackPos(), SEARCH_HINT, SEARCH_SWITCHES);
+        if (distance > piece.GetRadius() + reach)
+            break;
+        DestroyPiece(index, "", true, true);
+        mover.OnBallDestroyed();
+    }
+    m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), nullptr), m_pieces.end());
+}
+
+namespace
+{
+// What each eater calls having had its fill.
+struct ScorpionEater
+{
+    Scorpion& m_scorpion;
+    bool ShouldStopEating() const { return m_scorpion.GetNumBallsDestroyed() >= m_scorpion.GetMaxBallsToDestroy(); }
+    const TrackPos& GetTrackPos() const { return m_scorpion.GetTrackPos(); }
+    void OnBallDestroyed() { m_scorpion.OnBallDestroyed(); }
+};
+
+struct BlockerEater
+{
+    TrackBlocker& m_blocker;
+    bool ShouldStopEating() const { return m_blocker.ShouldDestroy(); }
+    const TrackPos& GetTrackPos() const { return m_blocker.GetTrackPos(); }
+    void OnBallDestroyed() { m_blocker.OnBallDestroyed(); }
+};
+}
+
+void Train::HandleScorpion(Scorpion& scorpion)
+{
+    ScorpionEater eater{scorpion};
+    EatFromHead(eater, 0.0f);
+    if (m_pieces.size() == 1)
+        scorpion.SetNumBallsDestroyed(scorpion.GetMaxBallsToDestroy());
+}
+
+void Train::HandleTrackBlocker(TrackBlocker& blocker)
+{
+    BlockerEater eater{blocker};
+    EatFromHead(eater, blocker.GetRadius());
+}
+
+void Train::ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius)
+{
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        TrainBall* ball = dynamic_cast<TrainBall*>(m_pieces[index]);
+        if (ball && DistanceSquared(ball->GetPos(), point) < radius * radius)
+            ball->SetFlavor(flavor);
+    }
+    SetTrainIsDirty();
+}
+
+void Train::ConvertAllPiecesOfColor(const GamePieceFlavor& from, const GamePieceFlavor& to)
+{
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        TrainBall* ball = dynamic_cast<TrainBall*>(m_pieces[index]);
+        if (!ball || !(ball->GetFlavor() == from))
+            continue;
+        ball->SetFlavor(to);
+        NamedParams variables;
+        variables.SetParam("tint", to.GetTint());
+        NamedParams params;
+        params.SetParam("EffectName", std::string("Color_Replacer_Hit"));
+        params.SetParam("Position", ball->GetPos());
+        params.SetParam("EffectVariables", variables);
+        theEventSystem->Fire("PlayEffect", &params);
+    }
+    SetTrainIsDirty();
+}
+
+void Train::SortAllPiecesByFlavor()
+{
+    for (std::size_t index = 1; index + 1 < m_pieces.size(); ++index) {
+        const TrainPiece& piece = *m_pieces[index];
+        TrainBall* next = dynamic_cast<TrainBall*>(m_pieces[index + 1]);
+        if (!next || next->DoesMatch(piece))
+            continue;
+        for (std::size_t later = index + 2; later < m_pieces.size(); ++later) {
+            TrainBall* found = dynamic_cast<TrainBall*>(m_pieces[later]);
+            if (found && found->DoesMatch(piece)) {
+                const GamePieceFlavor flavor = found->GetFlavor();
+                found->SetFlavor(next->GetFlavor());
+                next->SetFlavor(flavor);
+                break;
+            }
+        }
+    }
+    SetTrainIsDirty();
+}
+
+void Train::DestroyHeadPiece()
+{
+    QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    m_pieces.push_back(nullptr);
+    std::swap(m_pieces[m_pieces.size() - 2], m_pieces.back());
+    // The piece now sits past a null head, so it is no longer the head.
+    DestroyPiece(m_pieces.size() - 1, "PuzzleQueueRemovePiece", false, true);
+    m_pieces.resize(m_pieces.size() - 2);
+}
+
+TrainPiece* Train::ReleasePusher()
+{
+    QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    TrainPiece* piece = m_pieces.back();
+    m_pieces.pop_back();
+    piece->Die();
+    return piece;
+}
+
+void Train::HideAllPieces()
+{
+    for (TrainPiece* piece : m_pieces)
+        piece->Hide();
+}
+
+void Train::ShowPiecesRandomlyWithEffect(const std::string& effectName, float minSeconds, float maxSeconds)
+{
+    for (TrainPiece* piece : m_pieces)
+        piece->ShowAfterSecondsWithEffect(minSeconds + (maxSeconds - minSeconds) * RandomFloat(), effectName);
+}
+
+Vector2 Train::OnDestroyed(float& fraction)
+{
+    QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    theSoundSystem2D->Play("CollapseScarab");
+    fraction = GetHeadPiece()->GetTrackPos().GetLengthToEnd() / m_initialHeadLengthToEnd;
+    return GetHeadPiece()->GetPos();
+}
+
+Vector2 Train::OnDestroyed()
+{
+    float fraction = 0.0f;
+    return OnDestroyed(fraction);
 }

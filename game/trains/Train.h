@@ -23,15 +23,16 @@
 #include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSwitchLocker.h"
 
-class TrackBlocker;
-class TrackSection;
-class Vector2;
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+class AABB2;
 class BallProjectile;
+class GamePieceFlavor;
+class Scorpion;
+class TrackBlocker;
 class RenderQueue;
 class GameObjectCollideable;
 class Scene;
@@ -119,15 +120,40 @@ public:
     // scene).
     void DoCrush(const std::function<void(GameObjectCollideable&)>& takeCoin);
 
-    // Destroys every ball (not the pusher) lying on the section, in train
-    // order, uncoupling the train behind each run of destroyed balls.
+    // The destroying operations null each chosen slot, uncouple the first
+    // survivor after each run of destroyed pieces (a gap opens there) and
+    // compact once. Every ball matching the flavour, wild either way.
+    void DestroyAllPiecesMatching(GamePieceFlavor flavor);
+    // Balls whose square (position plus or minus the radius) overlaps or
+    // touches the box. Counted even when destroyed silently.
+    int DestroyAllPiecesInBoxUsingEffect(const AABB2& box, const std::string& effectName, bool award);
+    int DestroyAllPiecesInBox(const AABB2& box);
+    // Balls whose centre lies strictly within the radius.
+    virtual int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+    // Every ball lying on the section.
     virtual void DestroyAllPiecesInTrackSection(const TrackSection* section);
-    // From the front piece backwards, destroys each piece that touches the
-    // blocker, telling the blocker of each, until one is out of reach or
-    // the blocker wants to go.
+    // From the head backwards, eats each ball that touches the mover until
+    // one is out of reach or the mover has had its fill. No gap opens.
+    void HandleScorpion(Scorpion& scorpion);
     virtual void HandleTrackBlocker(TrackBlocker& blocker);
-    // Every piece but the rearmost (the pusher) strictly within the radius.
-    virtual void DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+
+    // Recolouring queues no match test: runs it forms wait for the next
+    // collision or insertion.
+    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+    void ConvertAllPiecesOfColor(const GamePieceFlavor& from, const GamePieceFlavor& to);
+    // Gathers equal colours by swapping flavours; nothing moves or vanishes.
+    void SortAllPiecesByFlavor();
+
+    // The front piece taken out first, so its going does no switch work.
+    void DestroyHeadPiece();
+    // The pusher, once it is the only piece, dying; the caller owns it.
+    TrainPiece* ReleasePusher();
+    void HideAllPieces();
+    void ShowPiecesRandomlyWithEffect(const std::string& effectName, float minSeconds, float maxSeconds);
+    // Plays the collapse and answers where the head is and how far along
+    // the track it came (1 at its start position, 0 at the end).
+    Vector2 OnDestroyed(float& fraction);
+    Vector2 OnDestroyed();
 
     // Both push from one end of a sub-chain (forward: its first piece;
     // backward: its last) as far as pieces are touched: coupled ones at
@@ -174,6 +200,10 @@ private:
     std::size_t SubChainLast(std::size_t index) const;
     void SetSubChainVelocity(std::size_t index, float velocity);
     void ComeToRest(std::size_t first, std::size_t last, float deltaSeconds);
+    int DestroyPiecesWhere(std::size_t first, const std::function<bool(const TrainPiece&)>& isChosen,
+                           const std::string& effectName, bool award);
+    template <class Mover>
+    void EatFromHead(Mover& mover, float reach);
 
     std::vector<TrainPiece*> m_pieces;
     // The pieces matched during one match check, destroyed at its end.

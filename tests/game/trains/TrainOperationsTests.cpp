@@ -1,0 +1,213 @@
+#include "core/AABB2.h"
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "core/Random.h"
+#include "tests/game/trains/TrainTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using TrackTestSupport::EventRecorder;
+
+namespace
+{
+struct Tracker : EventTrackable
+{
+};
+
+class TrainOperationsTest : public TrainTestSupport::TrainTest
+{
+protected:
+    // "P R B W": the pusher, then the balls by their colour's first letter;
+    // a "|" stands for a gap before the piece after it.
+    static std::string Spell(const Train& train)
+    {
+        std::string text;
+        for (const TrainPiece* piece : train.GetPieces()) {
+            if (!text.empty())
+                text += piece->IsCoupledToPrevious() ? " " : "|";
+            const std::string name = piece->GetFlavor().GetName();
+            text += name.empty() ? 'P' : static_cast<char>(std::toupper(name[0]));
+        }
+        return text;
+    }
+
+    static std::vector<std::string> Flavors(const std::string& letters)
+    {
+        std::vector<std::string> names;
+        for (const char letter : letters)
+            names.push_back(letter == 'R' ? "red" : letter == 'B' ? "blue" : "wild");
+        return names;
+    }
+
+    // The events without their positions.
+    static std::vector<std::string> Names(std::vector<std::string> events)
+    {
+        for (std::string& event : events)
+            event = event.substr(0, event.find(" at "));
+        return events;
+    }
+};
+
+TEST_F(TrainOperationsTest, DestroyingOperationsChooseTheirBallsAndOpenGapsBehindEachRun)
+{
+    struct Case
+    {
+        const char* what;
+        std::string balls;
+        std::function<int(Train&)> operation;
+        std::string after;
+        int count;
+    };
+    // The fixture's balls touch end to end, their centres one diameter apart.
+    const auto spacing = [](const Train& train) { return X(train, 2) - X(train, 1); };
+    const std::vector<Case> cases = {
+        {"a wild bomb takes every ball", "RBWR",
+         [](Train& train) {
+             train.DestroyAllPiecesMatching(GamePieceFlavor::GetSpecificFlavor("wild"));
+             return 4;
+         },
+         "P", 4},
+        {"a red bomb takes the wild balls too", "RBWRB",
+         [](Train& train) {
+             train.DestroyAllPiecesMatching(GamePieceFlavor::GetSpecificFlavor("red"));
+             return 3;
+         },
+         "P|B|B", 3},
+        {"the middle three around a point leave a gap", "RBBBBBR",
+         [&](Train& train) {
+             return train.DestroyAllPiecesAroundPointRadius(train.GetPieces()[4]->GetPos(), spacing(train) + 1.0f);
+         },
+         "P R B|B R", 3},
+        {"a neighbour exactly at the radius stays", "RBR",
+         [&](Train& train) {
+             return train.DestroyAllPiecesAroundPointRadius(train.GetPieces()[2]->GetPos(), spacing(train));
+         },
+         "P R|R", 1},
+        {"a box touching a ball's square takes it", "RBR",
+         [](Train& train) {
+             const TrainPiece& ball = *train.GetPieces()[3];
+             const float edge = ball.GetPos().x + ball.GetRadius();
+             return train.DestroyAllPiecesInBox(AABB2(edge, -1.0f, edge + 10.0f, 1.0f));
+         },
+         "P R B", 1},
+        {"a box just clear of it takes nothing", "RBR",
+         [](Train& train) {
+             const TrainPiece& ball = *train.GetPieces()[3];
+             const float edge = ball.GetPos().x + ball.GetRadius() + 0.01f;
+             return train.DestroyAllPiecesInBox(AABB2(edge, -1.0f, edge + 10.0f, 1.0f));
+         },
+         "P R B R", 0},
+        {"a section takes what lies on it", "RBR",
+         [this](Train& train) {
+             train.DestroyAllPiecesInTrackSection(&Section("Start"));
+             return 3;
+         },
+         "P", 3},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        BuildTrack();
+        Train& train = MakeTrain(Flavors(test.balls));
+        EventRecorder events({"PlayEffect", "OnDestroyedBall", "AddToPoints"});
+        EXPECT_EQ(test.operation(train), test.count);
+        EXPECT_EQ(Spell(train), test.after);
+        const std::vector<std::string> fired = Names(events.Take());
+        ASSERT_EQ(fired.size(), 3u * static_cast<std::size_t>(test.count));
+        if (test.count > 0)
+            EXPECT_EQ(fired[1], "OnDestroyedBall ");
+    }
+}
+
+TEST_F(TrainOperationsTest, TheColourBombBurstsEachBallForTheGameVariablesPoints)
+{
+    Train& train = MakeTrain(Flavors("RB"));
+    int points = 0;
+    Tracker tracker;
+    theEventSystem->Register("AddToPoints", EventSlot(tracker, [&points](const NamedParams& params) {
+                                 int each = 0;
+                                 params.GetParam("Points", &each);
+                                 points += each;
+                             }));
+    EventRecorder events({"PlayEffect", "OnDestroyedBall"});
+    train.DestroyAllPiecesMatching(GamePieceFlavor::GetSpecificFlavor("blue"));
+    EXPECT_EQ(Names(events.Take()), (std::vector<std::string>{"PlayEffect Color_Bomb_Burst", "OnDestroyedBall "}));
+    EXPECT_EQ(points, 100);
+}
+
+TEST_F(TrainOperationsTest, ASilentBoxStillCountsWhatItDestroyed)
+{
+    Train& train = MakeTrain(Flavors("RBR"));
+    EventRecorder events({"PlayEffect", "OnDestroyedBall", "AddToPoints"});
+    EXPECT_EQ(train.DestroyAllPiecesInBoxUsingEffect(AABB2(-10000.0f, -10000.0f, 10000.0f, 10000.0f), "Fire", false),
+              3);
+    EXPECT_EQ(Names(events.Take()), (std::vector<std::string>(3, "PlayEffect Fire")));
+    EXPECT_EQ(Spell(train), "P");
+}
+
+TEST_F(TrainOperationsTest, RecolouringAndSortingQueueNoMatch)
+{
+    Train& train = MakeTrain(Flavors("RBRB"));
+    train.SortAllPiecesByFlavor();
+    EXPECT_EQ(Spell(train), "P R R B B");
+
+    Tracker tracker;
+    std::vector<Rgba> tints;
+    theEventSystem->Register("PlayEffect", EventSlot(tracker, [&tints](const NamedParams& params) {
+                                 NamedParams variables;
+                                 params.GetParam("EffectVariables", &variables);
+                                 Rgba tint;
+                                 if (variables.GetParam("tint", &tint) == NamedParams::PARAM_FOUND)
+                                     tints.push_back(tint);
+                             }));
+    const GamePieceFlavor blue = GamePieceFlavor::GetSpecificFlavor("blue");
+    train.ConvertAllPiecesOfColor(GamePieceFlavor::GetSpecificFlavor("red"), blue);
+    EXPECT_EQ(Spell(train), "P B B B B");
+    EXPECT_EQ(tints, (std::vector<Rgba>(2, blue.GetTint())));
+
+    train.ConvertAllPiecesAroundPointRadius(GamePieceFlavor::GetSpecificFlavor("red"), train.GetPieces()[1]->GetPos(),
+                                            1.0f);
+    EXPECT_EQ(Spell(train), "P R B B B");
+    EXPECT_TRUE(train.GetPotentialMatches().empty());
+    train.Move(0.02f);
+    EXPECT_EQ(train.GetPieces().size(), 5u);
+}
+
+TEST_F(TrainOperationsTest, TheHeadPopsWithoutPointsAndThePusherGoesToTheCaller)
+{
+    Train& train = MakeTrain(Flavors("RB"));
+    EventRecorder events({"PlayEffect", "OnDestroyedBall", "AddToPoints"});
+    train.DestroyHeadPiece();
+    EXPECT_EQ(Names(events.Take()), (std::vector<std::string>{"PlayEffect PuzzleQueueRemovePiece", "OnDestroyedBall "}));
+    EXPECT_EQ(Spell(train), "P R");
+
+    train.DestroyHeadPiece();
+    float fraction = 0.0f;
+    const Vector2 where = train.OnDestroyed(fraction);
+    EXPECT_EQ(where, train.GetHeadPiece()->GetPos());
+    // The pusher stands behind where the head started.
+    EXPECT_GT(fraction, 1.0f);
+    EXPECT_LT(fraction, 1.1f);
+    EXPECT_EQ(m_sound.Take(), (std::vector<std::string>{"CollapseScarab"}));
+    TrainPiece* pusher = train.ReleasePusher();
+    EXPECT_TRUE(train.GetPieces().empty());
+    delete pusher;
+}
+
+TEST_F(TrainOperationsTest, HiddenPiecesShowAfterTheDrawnDelay)
+{
+    Train& train = MakeTrain(Flavors("RB"));
+    train.HideAllPieces();
+    train.ShowPiecesRandomlyWithEffect("", 0.5f, 0.5f);
+    for (TrainPiece* piece : train.GetPieces()) {
+        EXPECT_TRUE(piece->IsHidden());
+        piece->UpdateShowTimer(0.49);
+        EXPECT_TRUE(piece->IsHidden());
+        piece->UpdateShowTimer(0.02);
+        EXPECT_FALSE(piece->IsHidden());
+    }
+}
+}
