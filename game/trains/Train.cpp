@@ -10,10 +10,12 @@
 #include "core/Random.h"
 #include "game/powerups/Treasures.h"
 #include "game/shooter/BallProjectile.h"
+#include "game/powerups/PowerupEffectTrainBlocker.h"
 #include "game/scenery/Scorpion.h"
 #include "game/scenes/Scene.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackBlocker.h"
+#include "game/tracks/TrackSection.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainBuildingStrategy.h"
@@ -848,4 +850,74 @@ Vector2 Train::OnDestroyed()
 {
     float fraction = 0.0f;
     return OnDestroyed(fraction);
+}
+
+int Train::CollideWith(const Train& other, float& overlap) const
+{
+    if (m_pieces.empty() || other.m_pieces.empty())
+        return 0;
+    constexpr float TOLERANCE = 0.001f;
+    const auto lengthFrom = [](const TrainPiece& from, const TrainPiece& to) {
+        return from.GetTrackPos().GetLengthFrom(to.GetTrackPos(), SEARCH_HINT, TrackPos::SEARCH_IGNORE_SWITCHES);
+    };
+    const TrainPiece& first = *GetTailPiece();
+    const TrainPiece& head = *GetHeadPiece();
+    const float own =
+        (m_pieces.size() > 1 ? lengthFrom(first, head) : first.GetRadius()) + head.GetRadius();
+    const auto touch = [&](const TrainPiece& from, const TrainPiece& to, int answer) {
+        const float distance = lengthFrom(from, to);
+        const float contact = from.GetRadius() + to.GetRadius();
+        if (distance >= 0.0f && distance <= contact + TOLERANCE) {
+            overlap = contact - distance;
+            return answer;
+        }
+        if (distance < 0.0f && -distance <= own) {
+            overlap = -1.0f;
+            return answer;
+        }
+        return 0;
+    };
+    if (const int answer = touch(*other.GetHeadPiece(), first, 2))
+        return answer;
+    return touch(head, *other.GetTailPiece(), 1);
+}
+
+void Train::Merge(Train& other, bool)
+{
+    if (other.m_pieces.size() <= 1)
+        return;
+    if (m_track)
+        m_track->TransferSwitchLocks(*this, other);
+    TrainPiece& meeting = *other.m_pieces[1];
+    if (!m_pieces.empty() && GetHeadPiece()->DoesMatch(meeting))
+        meeting.OrphanFromPusher();
+    m_numChainReactions += other.m_numChainReactions;
+    meeting.SetIsCoupledToPrevious(false);
+    m_pieces.insert(m_pieces.end(), other.m_pieces.begin() + 1, other.m_pieces.end());
+    other.m_pieces.resize(1);
+    SetTrainIsDirty();
+    other.OnDestroyed();
+}
+
+bool Train::OnLastTrainDestroyed(TrackPos& from, TrackPos& to, float& fraction)
+{
+    fraction = GetHeadPieceTrackPos().GetLengthToEnd() / m_initialHeadLengthToEnd;
+    from = GetHeadPieceTrackPos();
+    to = from;
+    to.Move(from.GetLengthToEnd());
+    return m_track->SweepPosThroughSwitches(*this, from, to, Track::SWEEP_TRY_LOCK);
+}
+
+bool Train::DoesHaveClearPathToEndSections() const
+{
+    const TrackPos from = GetHeadPieceTrackPos();
+    TrackPos to = from;
+    to.Move(from.GetLengthToEnd());
+    if (PowerupEffectTrainBlocker::IsTrackBlocked() && to.GetTrackSection()) {
+        const TrackSection* section = to.GetTrackSection();
+        for (int step = 0; step < 2 && section->GetPrevTrackSection(); ++step)
+            section = section->GetPrevTrackSection();
+        to = TrackPos(section);
+    }
+    return m_track->SweepPosThroughSwitches(*this, from, to, Track::SWEEP_TEST_ONLY);
 }

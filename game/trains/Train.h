@@ -144,6 +144,21 @@ public:
     // Gathers equal colours by swapping flavours; nothing moves or vanishes.
     void SortAllPiecesByFlavor();
 
+    // 0 without contact; 1 when this head meets the other's rear, 2 when
+    // this rear meets the other's head. The overlap is the depth of a
+    // touch, or -1 when one train's end already lies inside the other.
+    int CollideWith(const Train& other, float& overlap) const;
+    // Takes over the other train's balls and switch locks behind this
+    // head, leaving the other with its pusher only. The meeting ball is
+    // uncoupled, and orphaned when it matches this head so that the two
+    // ends do not match at once.
+    void Merge(Train& other, bool unused = false);
+    // Sweeps from the head to the track's end, locking its switches; false
+    // with `to` short of the refusing switch.
+    bool OnLastTrainDestroyed(TrackPos& from, TrackPos& to, float& fraction);
+    // The same sweep without locking; while a blocker stands on the track,
+    // only to two sections before the end's (or the earliest that exists).
+    bool DoesHaveClearPathToEndSections() const;
     // The front piece taken out first, so its going does no switch work.
     void DestroyHeadPiece();
     // The pusher, once it is the only piece, dying; the caller owns it.

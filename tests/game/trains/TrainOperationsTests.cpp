@@ -2,6 +2,8 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/Random.h"
+#include "game/powerups/PowerupEffectTrainBlocker.h"
+#include "game/scenery/Scorpion.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -209,5 +211,100 @@ TEST_F(TrainOperationsTest, HiddenPiecesShowAfterTheDrawnDelay)
         piece->UpdateShowTimer(0.02);
         EXPECT_FALSE(piece->IsHidden());
     }
+}
+}
+
+namespace
+{
+TEST_F(TrainOperationsTest, TheScorpionEatsTheHeadWithinOneRadiusUpToItsLimit)
+{
+    {
+        Train& train = MakeTrain(Flavors("RBRBR"));
+        Scorpion scorpion(3, At("Start", 10.0f), *m_track);
+        EventRecorder events({"OnDestroyedBall"});
+        for (int turn = 0; turn < 5; ++turn) {
+            // Standing on the head: only the head lies within its radius.
+            scorpion.SetTrackPos(train.GetHeadPieceTrackPos());
+            train.HandleScorpion(scorpion);
+        }
+        EXPECT_EQ(Spell(train), "P R B");
+        EXPECT_EQ(scorpion.GetNumBallsDestroyed(), 3);
+        EXPECT_EQ(events.Take().size(), 3u);
+    }
+
+    // The last ball gone, it has nothing more to eat.
+    Train& shorter = MakeTrain(Flavors("R"), 1000.0f);
+    Scorpion hungry(5, At("Start", 10.0f), *m_track);
+    hungry.SetTrackPos(shorter.GetHeadPieceTrackPos());
+    shorter.HandleScorpion(hungry);
+    EXPECT_EQ(Spell(shorter), "P");
+    EXPECT_EQ(hungry.GetNumBallsDestroyed(), 5);
+}
+
+TEST_F(TrainOperationsTest, CollideWithTellsWhichEndMeetsAndHowDeep)
+{
+    Train& behind = MakeTrain(Flavors("RR"));
+    Train& ahead = MakeTrain(Flavors("BBBBB"), 1000.0f);
+    const auto shiftAheadTo = [&](float tailX) { OpenGap(ahead, 0, tailX - X(ahead, 0)); };
+    const TrainPiece& head = *behind.GetHeadPiece();
+    const float touching = head.GetPos().x + head.GetRadius() + ahead.GetTailPiece()->GetRadius();
+
+    struct Case
+    {
+        const char* what;
+        float tailX;
+        int answer;
+        float overlap;
+    };
+    for (const Case& test : {Case{"exactly touching", touching, 1, 0.0f},
+                             Case{"inside the tolerance", touching + 0.0005f, 1, -0.0005f},
+                             Case{"a gap", touching + 1.0f, 0, 7.0f},
+                             Case{"behind the head", head.GetPos().x - 10.0f, 1, -1.0f}}) {
+        SCOPED_TRACE(test.what);
+        shiftAheadTo(test.tailX);
+        float overlap = 7.0f;
+        EXPECT_EQ(behind.CollideWith(ahead, overlap), test.answer);
+        EXPECT_NEAR(overlap, test.overlap, 0.0002f);
+        int other = ahead.CollideWith(behind, overlap);
+        EXPECT_EQ(other, test.answer == 1 ? 2 : 0);
+    }
+}
+
+TEST_F(TrainOperationsTest, MergingTakesTheBallsBehindTheHeadAndOrphansAMatchingMeetingBall)
+{
+    for (const bool matching : {true, false}) {
+        SCOPED_TRACE(matching);
+        BuildTrack();
+        Train& behind = MakeTrain(Flavors("RB"));
+        Train& ahead = MakeTrain(Flavors(matching ? "BR" : "RB"), 1000.0f);
+        m_sound.Take();
+        behind.Merge(ahead);
+        EXPECT_EQ(Spell(behind), matching ? "P R B|B R" : "P R B|R B");
+        EXPECT_EQ(behind.GetPieces()[3]->IsOrphanedFromPusher(), matching);
+        EXPECT_EQ(Spell(ahead), "P");
+        EXPECT_EQ(m_sound.Take(), (std::vector<std::string>{"CollapseScarab"}));
+    }
+}
+
+TEST_F(TrainOperationsTest, TheWayToTheEndIsClearUnlessASwitchIsHeld)
+{
+    Train& train = MakeTrain(Flavors("RB"));
+    EXPECT_TRUE(train.DoesHaveClearPathToEndSections());
+    TrackTestSupport::Locker other;
+    ASSERT_TRUE(OtherEnters(other));
+    EXPECT_FALSE(train.DoesHaveClearPathToEndSections());
+    // Short of the held merge the way is clear.
+    PowerupEffectTrainBlocker::SetIsTrackBlocked(true);
+    const bool blockedAnswer = train.DoesHaveClearPathToEndSections();
+    PowerupEffectTrainBlocker::SetIsTrackBlocked(false);
+    EXPECT_TRUE(blockedAnswer);
+
+    TrackPos from;
+    TrackPos to;
+    float fraction = 0.0f;
+    EXPECT_FALSE(train.OnLastTrainDestroyed(from, to, fraction));
+    EXPECT_EQ(from.GetTrackSection(), &Section("Start"));
+    EXPECT_LT(to.GetPosition().x, 4000.0f + 0.01f);
+    EXPECT_FLOAT_EQ(fraction, 1.0f);
 }
 }
