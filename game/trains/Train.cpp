@@ -16,6 +16,7 @@
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackBlocker.h"
 #include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackVert.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainBuildingStrategy.h"
@@ -23,6 +24,7 @@
 #include "sound/SoundSystem2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 GameVarFloat gv_reverseTargetVelocity("ReverseTargetVelocity", 100.0f, GameVar::ARCHIVE, "(No description)");
 GameVarFloat gv_trainAcceleration("TrainAcceleration", 200.0f, GameVar::ARCHIVE, "(No description)");
@@ -77,6 +79,10 @@ Train::Train(Track& track, const TrainBuildingStrategy& strategy) : m_track(&tra
     m_pieces = strategy.CreatePieces(track);
     const float lengthToEnd = GetHeadPiece()->GetTrackPos().GetLengthToEnd();
     m_initialHeadLengthToEnd = lengthToEnd > 0.0f ? lengthToEnd : 1.0f;
+    theEventSystem->Register("HighlightPotentialMatches",
+                             EventSlot(*this, [this](const NamedParams& params) { HighlightPotentialMatches(params); }));
+    theEventSystem->Register("ClearMatchHighlighting",
+                             EventSlot(*this, [this](const NamedParams& params) { OnRemoveAllPieceHighlighting(params); }));
 }
 
 Train::~Train()
@@ -920,4 +926,167 @@ bool Train::DoesHaveClearPathToEndSections() const
         to = TrackPos(section);
     }
     return m_track->SweepPosThroughSwitches(*this, from, to, Track::SWEEP_TEST_ONLY);
+}
+
+bool Train::IsSameFlavor(std::size_t index, std::size_t other) const
+{
+    return m_pieces[index]->GetFlavor().DoesMatch(m_pieces[other]->GetFlavor());
+}
+
+FlavorCounts Train::GetAvailableFlavorFrequencies(bool onlyOnTrack) const
+{
+    FlavorCounts counts;
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        const TrainPiece* piece = m_pieces[index];
+        if (!piece || piece->GetFlavor().IsWild() ||
+            std::find(m_piecesToDestroy.begin(), m_piecesToDestroy.end(), index) != m_piecesToDestroy.end())
+            continue;
+        const TrackPos& pos = piece->GetTrackPos();
+        if (onlyOnTrack && (pos.IsOffStart() || pos.IsOffEnd()))
+            continue;
+        ++counts[piece->GetFlavor()];
+    }
+    return counts;
+}
+
+FlavorWeights Train::GetAvailableFlavorsWithEndWeights() const
+{
+    FlavorWeights weights;
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        const TrainPiece* piece = m_pieces[index];
+        if (!piece || piece->GetFlavor().IsWild() || IsAboutToBeMatched(index))
+            continue;
+        weights[piece->GetFlavor()] += static_cast<int>(index);
+    }
+    return weights;
+}
+
+bool Train::IsAboutToBeMatched(TrainPieceConstIterator it) const
+{
+    return IsAboutToBeMatched(static_cast<std::size_t>(it - m_pieces.begin()));
+}
+
+bool Train::IsAboutToBeMatched(std::size_t index) const
+{
+    if (index >= m_pieces.size())
+        return false;
+    std::size_t end = index + 1;
+    while (end < m_pieces.size() && IsSameFlavor(end, index))
+        ++end;
+    int count = 0;
+    bool isInserting = false;
+    for (std::size_t back = end; back-- > 0 && IsSameFlavor(back, index);) {
+        ++count;
+        isInserting = isInserting || !m_pieces[back]->IsDoneInserting();
+    }
+    return count >= 3 && isInserting;
+}
+
+int Train::FindNumChainReactions(std::size_t fwd, std::size_t back, int depth) const
+{
+    std::size_t p = fwd;
+    while (p < m_pieces.size() && IsSameFlavor(p, fwd))
+        ++p;
+    std::size_t q = back;
+    while (q > 0 && IsSameFlavor(q - 1, back))
+        --q;
+    if (p == m_pieces.size() || q == 0)
+        return depth;
+    if (depth > 0) {
+        const std::size_t forwardCount = p - fwd;
+        const std::size_t backwardCount = back - q + 1;
+        // Two single balls meeting make no match of three, and a run a shot
+        // already completes is counted by that shot.
+        if ((forwardCount == 1 && backwardCount == 1) || (forwardCount >= 3 && IsAboutToBeMatched(fwd)) ||
+            (backwardCount >= 3 && IsAboutToBeMatched(back)))
+            return depth - 1;
+    }
+    if (!m_pieces[p]->DoesMatch(*m_pieces[q - 1]))
+        return depth;
+    return FindNumChainReactions(p, q - 1, depth + 1);
+}
+
+GamePieceFlavor Train::FindFlavorThatCausesBiggestChainReaction(int count) const
+{
+    if (m_pieces.size() < 2)
+        return GamePieceFlavor();
+    std::size_t start = 1;
+    if (count > 0 && static_cast<std::size_t>(count) < m_pieces.size() - 2)
+        start = m_pieces.size() - static_cast<std::size_t>(count);
+    int best = 1;
+    GamePieceFlavor result;
+    for (std::size_t run = start; run < m_pieces.size();) {
+        if (!IsAboutToBeMatched(run)) {
+            const int reactions = FindNumChainReactions(run, run, 0);
+            if (reactions >= best) {
+                best = reactions;
+                result = m_pieces[run]->GetFlavor();
+            }
+        }
+        std::size_t next = run + 1;
+        while (next < m_pieces.size() && IsSameFlavor(next, run))
+            ++next;
+        run = next;
+    }
+    return result;
+}
+
+TrainPiece* Train::FindNextPiece(const TrainPiece* piece) const
+{
+    for (std::size_t index = 0; index + 1 < m_pieces.size(); ++index) {
+        if (m_pieces[index] == piece)
+            return m_pieces[index + 1];
+    }
+    return nullptr;
+}
+
+float Train::GetLengthOfAllPieces() const
+{
+    if (m_pieces.size() == 1)
+        return m_pieces.front()->GetRadius();
+    float length = 0.0f;
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        const bool isEnd = index == 0 || index + 1 == m_pieces.size();
+        length += m_pieces[index]->GetRadius() * (isEnd ? 1.0f : 2.0f);
+    }
+    return length;
+}
+
+bool Train::IsResolving() const
+{
+    for (const TrainPiece* piece : m_pieces) {
+        if (dynamic_cast<const TrainBall*>(piece) && !piece->IsDoneInserting())
+            return true;
+    }
+    float rest = 0.0f;
+    const TrackPos& head = GetHeadPiece()->GetTrackPos();
+    if (head.GetTrackSection() && head.IsOffEnd())
+        rest = head.GetTrackSection()->GetEndTrackVert()->GetSpeed();
+    for (const TrainPiece* piece : m_pieces) {
+        if (std::abs(piece->GetVelocity()) > rest)
+            return true;
+    }
+    return false;
+}
+
+void Train::HighlightPotentialMatches(const NamedParams& params)
+{
+    OnRemoveAllPieceHighlighting(params);
+    GamePieceFlavor flavor;
+    params.GetParam("Flavor", &flavor);
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        TrainPiece& piece = *m_pieces[index];
+        if (!piece.DoesMatch(flavor))
+            continue;
+        const bool matchesBefore = index > 0 && piece.DoesMatch(*m_pieces[index - 1]);
+        const bool matchesAfter = index + 1 < m_pieces.size() && piece.DoesMatch(*m_pieces[index + 1]);
+        if (matchesBefore || matchesAfter)
+            piece.SetHighlighted(true);
+    }
+}
+
+void Train::OnRemoveAllPieceHighlighting(const NamedParams&)
+{
+    for (TrainPiece* piece : m_pieces)
+        piece->SetHighlighted(false);
 }

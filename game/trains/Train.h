@@ -24,13 +24,16 @@
 #include "game/tracks/TrackSwitchLocker.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 class AABB2;
 class BallProjectile;
 class GamePieceFlavor;
+class NamedParams;
 class Scorpion;
 class TrackBlocker;
 class RenderQueue;
@@ -57,6 +60,9 @@ extern GameVarStreamableType<float> gv_crushBonusChancePerBall;
 extern GameVarStreamableType<int> gv_powerupPointsPerPiece;
 
 using TrainPieceIterator = std::vector<TrainPiece*>::iterator;
+using TrainPieceConstIterator = std::vector<TrainPiece*>::const_iterator;
+using FlavorCounts = std::map<GamePieceFlavor, std::uint32_t>;
+using FlavorWeights = std::map<GamePieceFlavor, int>;
 
 // Give one velocity to the whole sub-chain holding the piece at `it`,
 // without moving anything; the walks stop at `begin` and `end`.
@@ -144,6 +150,33 @@ public:
     // Gathers equal colours by swapping flavours; nothing moves or vanishes.
     void SortAllPiecesByFlavor();
 
+    // What the ammo strategies and scenes read. Wild balls, the pusher and
+    // balls matched in the check under way are never counted; with
+    // onlyOnTrack, balls queued before the start or past the end neither.
+    FlavorCounts GetAvailableFlavorFrequencies(bool onlyOnTrack) const;
+    // Each ball adds its index (1 for the first ball), so colours near the
+    // head weigh more; balls about to be matched are left out.
+    FlavorWeights GetAvailableFlavorsWithEndWeights() const;
+    // The piece's colour run, by colour alone, holds three or more with one
+    // still sliding in: a shot on its way will complete a match. The pusher
+    // takes part with the invalid flavour.
+    bool IsAboutToBeMatched(TrainPieceConstIterator it) const;
+    // Looks at the count pieces nearest the head (all of them for 0 or a
+    // count beyond the train); the later run wins a tie, and the invalid
+    // flavour comes back when no run would set off a chain reaction.
+    GamePieceFlavor FindFlavorThatCausesBiggestChainReaction(int count) const;
+    // The piece behind the given one towards the head; null for the head or
+    // a stranger.
+    TrainPiece* FindNextPiece(const TrainPiece* piece) const;
+    float GetLengthOfAllPieces() const;
+    // Balls still sliding in, or pieces moving faster than the track lets a
+    // head at its end rest.
+    bool IsResolving() const;
+    // The handlers of "HighlightPotentialMatches" and "ClearMatchHighlighting":
+    // only balls of a neighbouring pair of the colour glow.
+    void HighlightPotentialMatches(const NamedParams& params);
+    void OnRemoveAllPieceHighlighting(const NamedParams& params);
+
     // 0 without contact; 1 when this head meets the other's rear, 2 when
     // this rear meets the other's head. The overlap is the depth of a
     // touch, or -1 when one train's end already lies inside the other.
@@ -215,6 +248,11 @@ private:
     std::size_t SubChainLast(std::size_t index) const;
     void SetSubChainVelocity(std::size_t index, float velocity);
     void ComeToRest(std::size_t first, std::size_t last, float deltaSeconds);
+    bool IsAboutToBeMatched(std::size_t index) const;
+    // How many chain reactions taking out the run through fwd (joined,
+    // below the first level, to the run ending at back) would set off.
+    int FindNumChainReactions(std::size_t fwd, std::size_t back, int depth) const;
+    bool IsSameFlavor(std::size_t index, std::size_t other) const;
     int DestroyPiecesWhere(std::size_t first, const std::function<bool(const TrainPiece&)>& isChosen,
                            const std::string& effectName, bool award);
     template <class Mover>

@@ -308,3 +308,54 @@ TEST_F(TrainOperationsTest, TheWayToTheEndIsClearUnlessASwitchIsHeld)
     EXPECT_FLOAT_EQ(fraction, 1.0f);
 }
 }
+
+namespace
+{
+TEST_F(TrainOperationsTest, ColourQueriesCountWhatRemainsInPlay)
+{
+    const GamePieceFlavor red = GamePieceFlavor::GetSpecificFlavor("red");
+    const GamePieceFlavor blue = GamePieceFlavor::GetSpecificFlavor("blue");
+    Train& train = MakeTrain(Flavors("RRBRRW"));
+    EXPECT_EQ(train.GetAvailableFlavorsWithEndWeights(), (FlavorWeights{{red, 12}, {blue, 3}}));
+    EXPECT_EQ(train.GetAvailableFlavorFrequencies(false), (FlavorCounts{{red, 4}, {blue, 1}}));
+    // Taking the blue out lets the reds meet.
+    EXPECT_EQ(train.FindFlavorThatCausesBiggestChainReaction(0), blue);
+
+    // A new train queued before the start.
+    Train& queued = MakeTrain(Flavors("RB"), -500.0f);
+    EXPECT_EQ(queued.GetAvailableFlavorFrequencies(false), (FlavorCounts{{red, 1}, {blue, 1}}));
+    EXPECT_TRUE(queued.GetAvailableFlavorFrequencies(true).empty());
+
+    Train& bare = MakeTrain({}, 3000.0f);
+    EXPECT_TRUE(bare.GetAvailableFlavorsWithEndWeights().empty());
+    EXPECT_FALSE(bare.FindFlavorThatCausesBiggestChainReaction(0).IsValid());
+    EXPECT_FLOAT_EQ(bare.GetLengthOfAllPieces(), bare.GetHeadPiece()->GetRadius());
+    EXPECT_EQ(bare.FindNextPiece(bare.GetHeadPiece()), nullptr);
+    EXPECT_EQ(train.FindNextPiece(train.GetPieces()[2]), train.GetPieces()[3]);
+    EXPECT_EQ(train.FindNextPiece(bare.GetHeadPiece()), nullptr);
+}
+
+TEST_F(TrainOperationsTest, HighlightsLightPairsOfTheColourOnly)
+{
+    Train& train = MakeTrain(Flavors("RRBRB"));
+    NamedParams params;
+    params.SetParam("Flavor", GamePieceFlavor::GetSpecificFlavor("red"));
+    theEventSystem->Fire("HighlightPotentialMatches", &params);
+    std::string lit;
+    for (const TrainPiece* piece : train.GetPieces())
+        lit += piece->IsHighlighted() ? '*' : '.';
+    EXPECT_EQ(lit, ".**...");
+    theEventSystem->Fire("ClearMatchHighlighting", nullptr);
+    for (const TrainPiece* piece : train.GetPieces())
+        EXPECT_FALSE(piece->IsHighlighted());
+}
+
+TEST_F(TrainOperationsTest, ATrainResolvesWhileItDrivesOrABallSlidesIn)
+{
+    Train& train = MakeTrain(Flavors("RR"));
+    SetVelocity(train, 0.0f);
+    EXPECT_FALSE(train.IsResolving());
+    SetVelocity(train, TrainTestSupport::TRACK_SPEED);
+    EXPECT_TRUE(train.IsResolving());
+}
+}
