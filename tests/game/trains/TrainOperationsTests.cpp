@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "game/powerups/PowerupEffectTrainBlocker.h"
 #include "game/scenery/Scorpion.h"
+#include "game/shooter/BallProjectile.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -357,5 +358,37 @@ TEST_F(TrainOperationsTest, ATrainResolvesWhileItDrivesOrABallSlidesIn)
     EXPECT_FALSE(train.IsResolving());
     SetVelocity(train, TrainTestSupport::TRACK_SPEED);
     EXPECT_TRUE(train.IsResolving());
+}
+}
+
+namespace
+{
+// A red shot ball that has reached the given place.
+class ArrivedShot : public BallProjectile
+{
+public:
+    explicit ArrivedShot(const Vector2& position) : BallProjectile(GamePieceFlavor::GetSpecificFlavor("red"))
+    {
+        m_position = position;
+    }
+};
+
+TEST_F(TrainOperationsTest, TwoRedsBesideAnInsertingRedAreAboutToBeMatchedNotOnceInPlace)
+{
+    Train& inPlace = MakeTrain(Flavors("RRRB"));
+    EXPECT_FALSE(inPlace.IsAboutToBeMatched(inPlace.GetPieces().begin() + 1));
+
+    Train& train = MakeTrain(Flavors("RRB"), 2000.0f);
+    SetVelocity(train, 0.0f);
+    const TrainPiece* hit = train.GetPieces()[2];
+    const ArrivedShot shot(hit->GetPos() + Vector2(0.0f, 10.0f));
+    train.InsertBallFromProjectile(&shot, hit);
+    ASSERT_EQ(Spell(train), "P R R R B");
+    EXPECT_TRUE(train.IsAboutToBeMatched(train.GetPieces().begin() + 1));
+    EXPECT_FALSE(train.IsAboutToBeMatched(train.GetPieces().begin() + 4));
+    EXPECT_FALSE(train.IsAboutToBeMatched(train.GetPieces().end()));
+    EXPECT_TRUE(train.IsResolving());
+    // A shot already completes the reds: no colour is worth another.
+    EXPECT_FALSE(train.FindFlavorThatCausesBiggestChainReaction(0).IsValid());
 }
 }
