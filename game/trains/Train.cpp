@@ -816,10 +816,10 @@ void Train::SortAllPiecesByFlavor()
 void Train::DestroyHeadPiece()
 {
     QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    // A null slot beyond it stands as the head, so its going does no switch
+    // work.
     m_pieces.push_back(nullptr);
-    std::swap(m_pieces[m_pieces.size() - 2], m_pieces.back());
-    // The piece now sits past a null head, so it is no longer the head.
-    DestroyPiece(m_pieces.size() - 1, "PuzzleQueueRemovePiece", false, true);
+    DestroyPiece(m_pieces.size() - 2, "PuzzleQueueRemovePiece", false, true);
     m_pieces.resize(m_pieces.size() - 2);
 }
 

@@ -392,3 +392,19 @@ TEST_F(TrainOperationsTest, TwoRedsBesideAnInsertingRedAreAboutToBeMatchedNotOnc
     EXPECT_FALSE(train.FindFlavorThatCausesBiggestChainReaction(0).IsValid());
 }
 }
+
+namespace
+{
+TEST_F(TrainOperationsTest, PoppingTheHeadDoesNoSwitchWork)
+{
+    // The head alone on the merge's leg.
+    Train& train = MakeTrain(Balls(2), 3800.0f - 100.0f);
+    ASSERT_TRUE(train.PushSubChainForward(0, 2, 50.0f, true));
+    ASSERT_TRUE(Merge().IsLocked());
+    EventRecorder events({"OnTrainExitReverse"});
+    train.DestroyHeadPiece();
+    EXPECT_TRUE(Merge().IsLocked());
+    EXPECT_TRUE(events.Take().empty());
+    EXPECT_EQ(Spell(train), "P R");
+}
+}
