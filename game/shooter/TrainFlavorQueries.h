@@ -4,16 +4,11 @@
 // longest chain of matches. Read from a train's piece list only; wild balls
 // and the pusher are never counted.
 #include "game/trains/GamePieceFlavor.h"
+#include "game/trains/Train.h"
 
-#include <cstdint>
-#include <map>
 #include <vector>
 
 class LevelData;
-class Train;
-
-using FlavorCounts = std::map<GamePieceFlavor, std::uint32_t>;
-using FlavorWeights = std::map<GamePieceFlavor, int>;
 
 // With onlyOnTrack, balls still queued before the track's start (or past its
 // end) are left out.

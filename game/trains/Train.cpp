@@ -1,6 +1,7 @@
 #include "game/trains/Train.h"
 
 #include "console/GameVarStreamableType.h"
+#include "core/AABB2.h"
 #include "core/AssertionFailure.h"
 #include "core/Collision2d.h"
 #include "core/EventSystem.h"
@@ -9,8 +10,13 @@
 #include "core/Random.h"
 #include "game/powerups/Treasures.h"
 #include "game/shooter/BallProjectile.h"
+#include "game/powerups/PowerupEffectTrainBlocker.h"
+#include "game/scenery/Scorpion.h"
 #include "game/scenes/Scene.h"
 #include "game/tracks/Track.h"
+#include "game/tracks/TrackBlocker.h"
+#include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackVert.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainBuildingStrategy.h"
@@ -18,6 +24,7 @@
 #include "sound/SoundSystem2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 GameVarFloat gv_reverseTargetVelocity("ReverseTargetVelocity", 100.0f, GameVar::ARCHIVE, "(No description)");
 GameVarFloat gv_trainAcceleration("TrainAcceleration", 200.0f, GameVar::ARCHIVE, "(No description)");
@@ -38,6 +45,12 @@ namespace
 {
 constexpr TrackPos::SearchHint SEARCH_HINT = TrackPos::SEARCH_HINT_AHEAD;
 constexpr TrackPos::SearchSwitchSetting SEARCH_SWITCHES = TrackPos::SEARCH_RESPECT_SWITCHES;
+
+float DistanceSquared(const Vector2& first, const Vector2& second)
+{
+    const Vector2 between = first - second;
+    return between.x * between.x + between.y * between.y;
+}
 
 void SetPieceChainVelocityForward(TrainPieceIterator from, TrainPieceIterator end, float velocity)
 {
@@ -66,6 +79,10 @@ Train::Train(Track& track, const TrainBuildingStrategy& strategy) : m_track(&tra
     m_pieces = strategy.CreatePieces(track);
     const float lengthToEnd = GetHeadPiece()->GetTrackPos().GetLengthToEnd();
     m_initialHeadLengthToEnd = lengthToEnd > 0.0f ? lengthToEnd : 1.0f;
+    theEventSystem->Register("HighlightPotentialMatches",
+                             EventSlot(*this, [this](const NamedParams& params) { HighlightPotentialMatches(params); }));
+    theEventSystem->Register("ClearMatchHighlighting",
+                             EventSlot(*this, [this](const NamedParams& params) { OnRemoveAllPieceHighlighting(params); }));
 }
 
 Train::~Train()
@@ -325,11 +342,6 @@ void Train::UpdateOrphanConditions()
         if (previous && dynamic_cast<const TrainBall*>(&piece) && !piece.DoesMatch(previous->GetFlavor()))
             piece.NoLongerOrphanedFromPusher();
     }
-}
-
-void Train::DestroyAllPiecesInTrackSection(const TrackSection*)
-{
-    // A train without pieces has nothing on any section.
 }
 
 std::size_t Train::SubChainFirst(std::size_t index) const
@@ -646,12 +658,435 @@ void Train::DestroyPiece(std::size_t index, const std::string& effectName, bool 
     slot = nullptr;
 }
 
-void Train::HandleTrackBlocker(TrackBlocker&)
+int Train::DestroyPiecesWhere(std::size_t first, const std::function<bool(const TrainPiece&)>& isChosen,
+                              const std::string& effectName, bool award)
 {
-    // Empty until trains answer the power-ups' operations.
+    int count = 0;
+    bool follows = false;
+    for (std::size_t index = first; index < m_pieces.size(); ++index) {
+        if (isChosen(*m_pieces[index])) {
+            DestroyPiece(index, effectName, award, award);
+            ++count;
+            follows = true;
+        } else if (follows) {
+            m_pieces[index]->SetIsCoupledToPrevious(false);
+            follows = false;
+        }
+    }
+    m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), nullptr), m_pieces.end());
+    return count;
 }
 
-void Train::DestroyAllPiecesAroundPointRadius(const Vector2&, float)
+void Train::DestroyAllPiecesMatching(GamePieceFlavor flavor)
 {
-    // Empty until trains answer the power-ups' operations.
+    DestroyPiecesWhere(0, [&flavor](const TrainPiece& piece) { return piece.DoesMatch(flavor); }, "Color_Bomb_Burst",
+                       true);
+}
+
+int Train::DestroyAllPiecesInBoxUsingEffect(const AABB2& box, const std::string& effectName, bool award)
+{
+    return DestroyPiecesWhere(
+        1,
+        [&box](const TrainPiece& piece) {
+            const Vector2 pos = piece.GetPos();
+            const float radius = piece.GetRadius();
+            return !(box.mins.x > pos.x + radius || box.maxs.x < pos.x - radius || box.mins.y > pos.y + radius ||
+                     box.maxs.y < pos.y - radius);
+        },
+        effectName, award);
+}
+
+int Train::DestroyAllPiecesInBox(const AABB2& box)
+{
+    return DestroyAllPiecesInBoxUsingEffect(box, "", true);
+}
+
+int Train::DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius)
+{
+    return DestroyPiecesWhere(
+        1, [&](const TrainPiece& piece) { return DistanceSquared(piece.GetPos(), point) < radius * radius; }, "",
+        true);
+}
+
+void Train::DestroyAllPiecesInTrackSection(const TrackSection* section)
+{
+    DestroyPiecesWhere(
+        1, [section](const TrainPiece& piece) { return piece.GetTrackPos().GetTrackSection() == section; }, "", true);
+}
+
+template <class Mover>
+void Train::EatFromHead(Mover& mover, float reach)
+{
+    for (std::size_t index = m_pieces.size(); index-- > 1;) {
+        if (mover.ShouldStopEating())
+            break;
+        const TrainPiece& piece = *m_pieces[index];
+        const float distance =
+            piece.GetTrackPos().GetLengthFrom(mover.GetTrackPos(), SEARCH_HINT, SEARCH_SWITCHES);
+        if (distance > piece.GetRadius() + reach)
+            break;
+        DestroyPiece(index, "", true, true);
+        mover.OnBallDestroyed();
+    }
+    m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), nullptr), m_pieces.end());
+}
+
+namespace
+{
+// What each eater calls having had its fill.
+struct ScorpionEater
+{
+    Scorpion& m_scorpion;
+    bool ShouldStopEating() const { return m_scorpion.GetNumBallsDestroyed() >= m_scorpion.GetMaxBallsToDestroy(); }
+    const TrackPos& GetTrackPos() const { return m_scorpion.GetTrackPos(); }
+    void OnBallDestroyed() { m_scorpion.OnBallDestroyed(); }
+};
+
+struct BlockerEater
+{
+    TrackBlocker& m_blocker;
+    bool ShouldStopEating() const { return m_blocker.ShouldDestroy(); }
+    const TrackPos& GetTrackPos() const { return m_blocker.GetTrackPos(); }
+    void OnBallDestroyed() { m_blocker.OnBallDestroyed(); }
+};
+}
+
+void Train::HandleScorpion(Scorpion& scorpion)
+{
+    ScorpionEater eater{scorpion};
+    EatFromHead(eater, 0.0f);
+    if (m_pieces.size() == 1)
+        scorpion.SetNumBallsDestroyed(scorpion.GetMaxBallsToDestroy());
+}
+
+void Train::HandleTrackBlocker(TrackBlocker& blocker)
+{
+    BlockerEater eater{blocker};
+    EatFromHead(eater, blocker.GetRadius());
+}
+
+void Train::ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius)
+{
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        TrainBall* ball = dynamic_cast<TrainBall*>(m_pieces[index]);
+        if (ball && DistanceSquared(ball->GetPos(), point) < radius * radius)
+            ball->SetFlavor(flavor);
+    }
+    SetTrainIsDirty();
+}
+
+void Train::ConvertAllPiecesOfColor(const GamePieceFlavor& from, const GamePieceFlavor& to)
+{
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        TrainBall* ball = dynamic_cast<TrainBall*>(m_pieces[index]);
+        if (!ball || !(ball->GetFlavor() == from))
+            continue;
+        ball->SetFlavor(to);
+        NamedParams variables;
+        variables.SetParam("tint", to.GetTint());
+        NamedParams params;
+        params.SetParam("EffectName", std::string("Color_Replacer_Hit"));
+        params.SetParam("Position", ball->GetPos());
+        params.SetParam("EffectVariables", variables);
+        theEventSystem->Fire("PlayEffect", &params);
+    }
+    SetTrainIsDirty();
+}
+
+void Train::SortAllPiecesByFlavor()
+{
+    for (std::size_t index = 1; index + 1 < m_pieces.size(); ++index) {
+        const TrainPiece& piece = *m_pieces[index];
+        TrainBall* next = dynamic_cast<TrainBall*>(m_pieces[index + 1]);
+        if (!next || next->DoesMatch(piece))
+            continue;
+        for (std::size_t later = index + 2; later < m_pieces.size(); ++later) {
+            TrainBall* found = dynamic_cast<TrainBall*>(m_pieces[later]);
+            if (found && found->DoesMatch(piece)) {
+                const GamePieceFlavor flavor = found->GetFlavor();
+                found->SetFlavor(next->GetFlavor());
+                next->SetFlavor(flavor);
+                break;
+            }
+        }
+    }
+    SetTrainIsDirty();
+}
+
+void Train::DestroyHeadPiece()
+{
+    QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    // A null slot beyond it stands as the head, so its going does no switch
+    // work.
+    m_pieces.push_back(nullptr);
+    DestroyPiece(m_pieces.size() - 2, "PuzzleQueueRemovePiece", false, true);
+    m_pieces.resize(m_pieces.size() - 2);
+}
+
+TrainPiece* Train::ReleasePusher()
+{
+    QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    TrainPiece* piece = m_pieces.back();
+    m_pieces.pop_back();
+    piece->Die();
+    return piece;
+}
+
+void Train::HideAllPieces()
+{
+    for (TrainPiece* piece : m_pieces)
+        piece->Hide();
+}
+
+void Train::ShowPiecesRandomlyWithEffect(const std::string& effectName, float minSeconds, float maxSeconds)
+{
+    for (TrainPiece* piece : m_pieces)
+        piece->ShowAfterSecondsWithEffect(minSeconds + (maxSeconds - minSeconds) * RandomFloat(), effectName);
+}
+
+Vector2 Train::OnDestroyed(float& fraction)
+{
+    QUIL_ASSERT(!m_pieces.empty(), "Train", "The train has no pieces.");
+    theSoundSystem2D->Play("CollapseScarab");
+    fraction = GetHeadPiece()->GetTrackPos().GetLengthToEnd() / m_initialHeadLengthToEnd;
+    return GetHeadPiece()->GetPos();
+}
+
+Vector2 Train::OnDestroyed()
+{
+    float fraction = 0.0f;
+    return OnDestroyed(fraction);
+}
+
+int Train::CollideWith(const Train& other, float& overlap) const
+{
+    if (m_pieces.empty() || other.m_pieces.empty())
+        return 0;
+    constexpr float TOLERANCE = 0.001f;
+    const auto lengthFrom = [](const TrainPiece& from, const TrainPiece& to) {
+        return from.GetTrackPos().GetLengthFrom(to.GetTrackPos(), SEARCH_HINT, TrackPos::SEARCH_IGNORE_SWITCHES);
+    };
+    const TrainPiece& first = *GetTailPiece();
+    const TrainPiece& head = *GetHeadPiece();
+    const float own =
+        (m_pieces.size() > 1 ? lengthFrom(first, head) : first.GetRadius()) + head.GetRadius();
+    const auto touch = [&](const TrainPiece& from, const TrainPiece& to, int answer) {
+        const float distance = lengthFrom(from, to);
+        const float contact = from.GetRadius() + to.GetRadius();
+        if (distance >= 0.0f && distance <= contact + TOLERANCE) {
+            overlap = contact - distance;
+            return answer;
+        }
+        if (distance < 0.0f && -distance <= own) {
+            overlap = -1.0f;
+            return answer;
+        }
+        return 0;
+    };
+    if (const int answer = touch(*other.GetHeadPiece(), first, 2))
+        return answer;
+    return touch(head, *other.GetTailPiece(), 1);
+}
+
+void Train::Merge(Train& other, bool)
+{
+    if (other.m_pieces.size() <= 1)
+        return;
+    if (m_track)
+        m_track->TransferSwitchLocks(*this, other);
+    TrainPiece& meeting = *other.m_pieces[1];
+    if (!m_pieces.empty() && GetHeadPiece()->DoesMatch(meeting))
+        meeting.OrphanFromPusher();
+    m_numChainReactions += other.m_numChainReactions;
+    meeting.SetIsCoupledToPrevious(false);
+    m_pieces.insert(m_pieces.end(), other.m_pieces.begin() + 1, other.m_pieces.end());
+    other.m_pieces.resize(1);
+    SetTrainIsDirty();
+    other.OnDestroyed();
+}
+
+bool Train::OnLastTrainDestroyed(TrackPos& from, TrackPos& to, float& fraction)
+{
+    fraction = GetHeadPieceTrackPos().GetLengthToEnd() / m_initialHeadLengthToEnd;
+    from = GetHeadPieceTrackPos();
+    to = from;
+    to.Move(from.GetLengthToEnd());
+    return m_track->SweepPosThroughSwitches(*this, from, to, Track::SWEEP_TRY_LOCK);
+}
+
+bool Train::DoesHaveClearPathToEndSections() const
+{
+    const TrackPos from = GetHeadPieceTrackPos();
+    TrackPos to = from;
+    to.Move(from.GetLengthToEnd());
+    if (PowerupEffectTrainBlocker::IsTrackBlocked() && to.GetTrackSection()) {
+        const TrackSection* section = to.GetTrackSection();
+        for (int step = 0; step < 2 && section->GetPrevTrackSection(); ++step)
+            section = section->GetPrevTrackSection();
+        to = TrackPos(section);
+    }
+    return m_track->SweepPosThroughSwitches(*this, from, to, Track::SWEEP_TEST_ONLY);
+}
+
+bool Train::IsSameFlavor(std::size_t index, std::size_t other) const
+{
+    return m_pieces[index]->GetFlavor().DoesMatch(m_pieces[other]->GetFlavor());
+}
+
+FlavorCounts Train::GetAvailableFlavorFrequencies(bool onlyOnTrack) const
+{
+    FlavorCounts counts;
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        const TrainPiece* piece = m_pieces[index];
+        if (!piece || piece->GetFlavor().IsWild() ||
+            std::find(m_piecesToDestroy.begin(), m_piecesToDestroy.end(), index) != m_piecesToDestroy.end())
+            continue;
+        const TrackPos& pos = piece->GetTrackPos();
+        if (onlyOnTrack && (pos.IsOffStart() || pos.IsOffEnd()))
+            continue;
+        ++counts[piece->GetFlavor()];
+    }
+    return counts;
+}
+
+FlavorWeights Train::GetAvailableFlavorsWithEndWeights() const
+{
+    FlavorWeights weights;
+    for (std::size_t index = 1; index < m_pieces.size(); ++index) {
+        const TrainPiece* piece = m_pieces[index];
+        if (!piece || piece->GetFlavor().IsWild() || IsAboutToBeMatched(index))
+            continue;
+        weights[piece->GetFlavor()] += static_cast<int>(index);
+    }
+    return weights;
+}
+
+bool Train::IsAboutToBeMatched(TrainPieceConstIterator it) const
+{
+    return IsAboutToBeMatched(static_cast<std::size_t>(it - m_pieces.begin()));
+}
+
+bool Train::IsAboutToBeMatched(std::size_t index) const
+{
+    if (index >= m_pieces.size())
+        return false;
+    std::size_t end = index + 1;
+    while (end < m_pieces.size() && IsSameFlavor(end, index))
+        ++end;
+    int count = 0;
+    bool isInserting = false;
+    for (std::size_t back = end; back-- > 0 && IsSameFlavor(back, index);) {
+        ++count;
+        isInserting = isInserting || !m_pieces[back]->IsDoneInserting();
+    }
+    return count >= 3 && isInserting;
+}
+
+int Train::FindNumChainReactions(std::size_t fwd, std::size_t back, int depth) const
+{
+    std::size_t p = fwd;
+    while (p < m_pieces.size() && IsSameFlavor(p, fwd))
+        ++p;
+    std::size_t q = back;
+    while (q > 0 && IsSameFlavor(q - 1, back))
+        --q;
+    if (p == m_pieces.size() || q == 0)
+        return depth;
+    if (depth > 0) {
+        const std::size_t forwardCount = p - fwd;
+        const std::size_t backwardCount = back - q + 1;
+        // Two single balls meeting make no match of three, and a run a shot
+        // already completes is counted by that shot.
+        if ((forwardCount == 1 && backwardCount == 1) || (forwardCount >= 3 && IsAboutToBeMatched(fwd)) ||
+            (backwardCount >= 3 && IsAboutToBeMatched(back)))
+            return depth - 1;
+    }
+    if (!m_pieces[p]->DoesMatch(*m_pieces[q - 1]))
+        return depth;
+    return FindNumChainReactions(p, q - 1, depth + 1);
+}
+
+GamePieceFlavor Train::FindFlavorThatCausesBiggestChainReaction(int count) const
+{
+    if (m_pieces.size() < 2)
+        return GamePieceFlavor();
+    std::size_t start = 1;
+    if (count > 0 && static_cast<std::size_t>(count) < m_pieces.size() - 2)
+        start = m_pieces.size() - static_cast<std::size_t>(count);
+    int best = 1;
+    GamePieceFlavor result;
+    for (std::size_t run = start; run < m_pieces.size();) {
+        if (!IsAboutToBeMatched(run)) {
+            const int reactions = FindNumChainReactions(run, run, 0);
+            if (reactions >= best) {
+                best = reactions;
+                result = m_pieces[run]->GetFlavor();
+            }
+        }
+        std::size_t next = run + 1;
+        while (next < m_pieces.size() && IsSameFlavor(next, run))
+            ++next;
+        run = next;
+    }
+    return result;
+}
+
+TrainPiece* Train::FindNextPiece(const TrainPiece* piece) const
+{
+    for (std::size_t index = 0; index + 1 < m_pieces.size(); ++index) {
+        if (m_pieces[index] == piece)
+            return m_pieces[index + 1];
+    }
+    return nullptr;
+}
+
+float Train::GetLengthOfAllPieces() const
+{
+    if (m_pieces.size() == 1)
+        return m_pieces.front()->GetRadius();
+    float length = 0.0f;
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        const bool isEnd = index == 0 || index + 1 == m_pieces.size();
+        length += m_pieces[index]->GetRadius() * (isEnd ? 1.0f : 2.0f);
+    }
+    return length;
+}
+
+bool Train::IsResolving() const
+{
+    for (const TrainPiece* piece : m_pieces) {
+        if (dynamic_cast<const TrainBall*>(piece) && !piece->IsDoneInserting())
+            return true;
+    }
+    float rest = 0.0f;
+    const TrackPos& head = GetHeadPiece()->GetTrackPos();
+    if (head.GetTrackSection() && head.IsOffEnd())
+        rest = head.GetTrackSection()->GetEndTrackVert()->GetSpeed();
+    for (const TrainPiece* piece : m_pieces) {
+        if (std::abs(piece->GetVelocity()) > rest)
+            return true;
+    }
+    return false;
+}
+
+void Train::HighlightPotentialMatches(const NamedParams& params)
+{
+    OnRemoveAllPieceHighlighting(params);
+    GamePieceFlavor flavor;
+    params.GetParam("Flavor", &flavor);
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        TrainPiece& piece = *m_pieces[index];
+        if (!piece.DoesMatch(flavor))
+            continue;
+        const bool matchesBefore = index > 0 && piece.DoesMatch(*m_pieces[index - 1]);
+        const bool matchesAfter = index + 1 < m_pieces.size() && piece.DoesMatch(*m_pieces[index + 1]);
+        if (matchesBefore || matchesAfter)
+            piece.SetHighlighted(true);
+    }
+}
+
+void Train::OnRemoveAllPieceHighlighting(const NamedParams&)
+{
+    for (TrainPiece* piece : m_pieces)
+        piece->SetHighlighted(false);
 }

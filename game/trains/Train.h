@@ -23,15 +23,19 @@
 #include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSwitchLocker.h"
 
-class TrackBlocker;
-class TrackSection;
-class Vector2;
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+class AABB2;
 class BallProjectile;
+class GamePieceFlavor;
+class NamedParams;
+class Scorpion;
+class TrackBlocker;
 class RenderQueue;
 class GameObjectCollideable;
 class Scene;
@@ -56,6 +60,9 @@ extern GameVarStreamableType<float> gv_crushBonusChancePerBall;
 extern GameVarStreamableType<int> gv_powerupPointsPerPiece;
 
 using TrainPieceIterator = std::vector<TrainPiece*>::iterator;
+using TrainPieceConstIterator = std::vector<TrainPiece*>::const_iterator;
+using FlavorCounts = std::map<GamePieceFlavor, std::uint32_t>;
+using FlavorWeights = std::map<GamePieceFlavor, int>;
 
 // Give one velocity to the whole sub-chain holding the piece at `it`,
 // without moving anything; the walks stop at `begin` and `end`.
@@ -119,15 +126,82 @@ public:
     // scene).
     void DoCrush(const std::function<void(GameObjectCollideable&)>& takeCoin);
 
-    // Destroys every ball (not the pusher) lying on the section, in train
-    // order, uncoupling the train behind each run of destroyed balls.
+    // The destroying operations null each chosen slot, uncouple the first
+    // survivor after each run of destroyed pieces (a gap opens there) and
+    // compact once. Every ball matching the flavour, wild either way.
+    void DestroyAllPiecesMatching(GamePieceFlavor flavor);
+    // Balls whose square (position plus or minus the radius) overlaps or
+    // touches the box. Counted even when destroyed silently.
+    int DestroyAllPiecesInBoxUsingEffect(const AABB2& box, const std::string& effectName, bool award);
+    int DestroyAllPiecesInBox(const AABB2& box);
+    // Balls whose centre lies strictly within the radius.
+    virtual int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+    // Every ball lying on the section.
     virtual void DestroyAllPiecesInTrackSection(const TrackSection* section);
-    // From the front piece backwards, destroys each piece that touches the
-    // blocker, telling the blocker of each, until one is out of reach or
-    // the blocker wants to go.
+    // From the head backwards, eats each ball that touches the mover until
+    // one is out of reach or the mover has had its fill. No gap opens.
+    void HandleScorpion(Scorpion& scorpion);
     virtual void HandleTrackBlocker(TrackBlocker& blocker);
-    // Every piece but the rearmost (the pusher) strictly within the radius.
-    virtual void DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+
+    // Recolouring queues no match test: runs it forms wait for the next
+    // collision or insertion.
+    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+    void ConvertAllPiecesOfColor(const GamePieceFlavor& from, const GamePieceFlavor& to);
+    // Gathers equal colours by swapping flavours; nothing moves or vanishes.
+    void SortAllPiecesByFlavor();
+
+    // What the ammo strategies and scenes read. Wild balls, the pusher and
+    // balls matched in the check under way are never counted; with
+    // onlyOnTrack, balls queued before the start or past the end neither.
+    FlavorCounts GetAvailableFlavorFrequencies(bool onlyOnTrack) const;
+    // Each ball adds its index (1 for the first ball), so colours near the
+    // head weigh more; balls about to be matched are left out.
+    FlavorWeights GetAvailableFlavorsWithEndWeights() const;
+    // The piece's colour run, by colour alone, holds three or more with one
+    // still sliding in: a shot on its way will complete a match. The pusher
+    // takes part with the invalid flavour.
+    bool IsAboutToBeMatched(TrainPieceConstIterator it) const;
+    // Looks at the count pieces nearest the head (all of them for 0 or a
+    // count beyond the train); the later run wins a tie, and the invalid
+    // flavour comes back when no run would set off a chain reaction.
+    GamePieceFlavor FindFlavorThatCausesBiggestChainReaction(int count) const;
+    // The piece behind the given one towards the head; null for the head or
+    // a stranger.
+    TrainPiece* FindNextPiece(const TrainPiece* piece) const;
+    float GetLengthOfAllPieces() const;
+    // Balls still sliding in, or pieces moving faster than the track lets a
+    // head at its end rest.
+    bool IsResolving() const;
+    // The handlers of "HighlightPotentialMatches" and "ClearMatchHighlighting":
+    // only balls of a neighbouring pair of the colour glow.
+    void HighlightPotentialMatches(const NamedParams& params);
+    void OnRemoveAllPieceHighlighting(const NamedParams& params);
+
+    // 0 without contact; 1 when this head meets the other's rear, 2 when
+    // this rear meets the other's head. The overlap is the depth of a
+    // touch, or -1 when one train's end already lies inside the other.
+    int CollideWith(const Train& other, float& overlap) const;
+    // Takes over the other train's balls and switch locks behind this
+    // head, leaving the other with its pusher only. The meeting ball is
+    // uncoupled, and orphaned when it matches this head so that the two
+    // ends do not match at once.
+    void Merge(Train& other, bool unused = false);
+    // Sweeps from the head to the track's end, locking its switches; false
+    // with `to` short of the refusing switch.
+    bool OnLastTrainDestroyed(TrackPos& from, TrackPos& to, float& fraction);
+    // The same sweep without locking; while a blocker stands on the track,
+    // only to two sections before the end's (or the earliest that exists).
+    bool DoesHaveClearPathToEndSections() const;
+    // The front piece taken out first, so its going does no switch work.
+    void DestroyHeadPiece();
+    // The pusher, once it is the only piece, dying; the caller owns it.
+    TrainPiece* ReleasePusher();
+    void HideAllPieces();
+    void ShowPiecesRandomlyWithEffect(const std::string& effectName, float minSeconds, float maxSeconds);
+    // Plays the collapse and answers where the head is and how far along
+    // the track it came (1 at its start position, 0 at the end).
+    Vector2 OnDestroyed(float& fraction);
+    Vector2 OnDestroyed();
 
     // Both push from one end of a sub-chain (forward: its first piece;
     // backward: its last) as far as pieces are touched: coupled ones at
@@ -174,6 +248,15 @@ private:
     std::size_t SubChainLast(std::size_t index) const;
     void SetSubChainVelocity(std::size_t index, float velocity);
     void ComeToRest(std::size_t first, std::size_t last, float deltaSeconds);
+    bool IsAboutToBeMatched(std::size_t index) const;
+    // How many chain reactions taking out the run through fwd (joined,
+    // below the first level, to the run ending at back) would set off.
+    int FindNumChainReactions(std::size_t fwd, std::size_t back, int depth) const;
+    bool IsSameFlavor(std::size_t index, std::size_t other) const;
+    int DestroyPiecesWhere(std::size_t first, const std::function<bool(const TrainPiece&)>& isChosen,
+                           const std::string& effectName, bool award);
+    template <class Mover>
+    void EatFromHead(Mover& mover, float reach);
 
     std::vector<TrainPiece*> m_pieces;
     // The pieces matched during one match check, destroyed at its end.

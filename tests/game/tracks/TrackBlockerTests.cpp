@@ -52,9 +52,10 @@ public:
         for (; m_ballsToDestroy > 0 && !blocker.ShouldDestroy(); --m_ballsToDestroy)
             blocker.OnBallDestroyed();
     }
-    void DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius) override
+    int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius) override
     {
         m_journal.push_back(m_name + " clears " + Place(point) + " " + TrackTestSupport::Number(radius));
+        return 0;
     }
 
     int m_ballsToDestroy = 0;
