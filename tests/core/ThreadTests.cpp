@@ -34,7 +34,9 @@ private:
     bool* m_deleted;
 };
 
-bool WaitUntilEnded(ThreadRunnable& runnable)
+// The runnable's flag clears before the thread's function returns, so the
+// thread is joined too: destroying a thread that has not ended is an error.
+bool WaitUntilEnded(Thread& thread, ThreadRunnable& runnable)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (runnable.IsRunning()) {
@@ -42,7 +44,7 @@ bool WaitUntilEnded(ThreadRunnable& runnable)
             return false;
         std::this_thread::sleep_for(1ms);
     }
-    return true;
+    return thread.DoWaitForTermination();
 }
 }
 
@@ -59,7 +61,7 @@ TEST(Thread, CompletionRunsOnTheWorkerBeforeTheRunningFlagClears)
         completionThread = std::this_thread::get_id();
     });
     ASSERT_TRUE(thread.Start());
-    ASSERT_TRUE(WaitUntilEnded(runnable));
+    ASSERT_TRUE(WaitUntilEnded(thread, runnable));
     EXPECT_TRUE(runningDuringCompletion);
     EXPECT_NE(completionThread, std::this_thread::get_id());
 }
@@ -70,7 +72,7 @@ TEST(Thread, AShortJobNeverStaysMarkedRunning)
         FunctionRunnable runnable([] {});
         WiiThread thread(&runnable, "short");
         ASSERT_TRUE(thread.Start());
-        ASSERT_TRUE(WaitUntilEnded(runnable)) << "iteration " << i;
+        ASSERT_TRUE(WaitUntilEnded(thread, runnable)) << "iteration " << i;
     }
 }
 
@@ -83,7 +85,7 @@ TEST(Thread, WorkersHaveARealStack)
     });
     WiiThread thread(&runnable, "deep");
     ASSERT_TRUE(thread.Start());
-    EXPECT_TRUE(WaitUntilEnded(runnable));
+    EXPECT_TRUE(WaitUntilEnded(thread, runnable));
 }
 
 TEST(Thread, OwnershipOfTheRunnable)
@@ -92,7 +94,7 @@ TEST(Thread, OwnershipOfTheRunnable)
     {
         WiiThread thread(std::make_unique<FunctionRunnable>([] {}, &ownedDeleted), "owning");
         ASSERT_TRUE(thread.Start());
-        ASSERT_TRUE(WaitUntilEnded(*thread.GetRunnable()));
+        ASSERT_TRUE(WaitUntilEnded(thread, *thread.GetRunnable()));
     }
     EXPECT_TRUE(ownedDeleted);
 
