@@ -21,9 +21,14 @@ seeds() {
         fuzz_inputscript) echo fuzz/seeds/inputscript ;;
         fuzz_fontdef) echo tests/data/fonts ;;
         fuzz_packindex) echo fuzz/seeds/packindex ;;
+        fuzz_profile) echo fuzz/seeds/profile ;;
         *) echo "fuzz/run.sh: no seeds named for $1" >&2; exit 2 ;;
     esac
 }
+
+# Headless, as every test runs; the sound library's null output keeps the
+# system's audio libraries (and their own leaks) out of the profile target.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 mkdir -p "$build/findings" "$build/logs"
 corpora="$(mktemp -d)"
