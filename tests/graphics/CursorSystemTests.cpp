@@ -162,7 +162,7 @@ TEST_F(CursorFileTest, AnyOtherErrorEndsTheReadAndKeepsTheCursorsBeforeIt)
 
 TEST_F(CursorFileTest, TheGamesDataDefinesTheCrosshairCentredOnThePointer)
 {
-    m_data.Write("cursors/Crosshair.tpl", FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/cursors/Crosshair.tpl"));
+    m_data.Write("gfx/cursors/Crosshair.tpl", FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/gfx/cursors/Crosshair.tpl"));
     m_data.Write(PlatformCursorSystem::CURSOR_FILE_NAME,
                  FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/CustomCursors.txt"));
     FileTestSupport::LogCapture log;
