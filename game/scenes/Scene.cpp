@@ -16,6 +16,8 @@
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Map.h"
+#include "game/shooter/ColorCloudProjectile.h"
+#include "game/shooter/FireballProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
 #include "game/shooter/ShooterAmmoSelectionStrategy.h"
@@ -256,9 +258,21 @@ void Scene::CheckGameObjectCollideablesCollision(double deltaSeconds)
     RemoveNulls(m_projectiles);
 }
 
-// The projectile kinds that act on a hit come with the power-up shots; any
-// other kind does nothing.
-void Scene::OnProjectileHit(const ShooterAmmo&) {}
+void Scene::OnProjectileHit(const ShooterAmmo& projectile)
+{
+    NamedParams params;
+    if (const auto* cloud = dynamic_cast<const ColorCloudProjectile*>(&projectile)) {
+        params.SetParam("Radius", cloud->GetEffectRadius());
+        params.SetParam("Origin", cloud->GetPosition());
+        params.SetParam("Flavor", cloud->GetFlavor());
+        theEventSystem->Fire("OnPowerupColorCloudHit", &params);
+    } else if (const auto* fireball = dynamic_cast<const FireballProjectile*>(&projectile)) {
+        params.SetParam("Radius", fireball->GetExplosionRadius());
+        params.SetParam("Origin", fireball->GetPosition());
+        params.SetParam("Level", fireball->GetLevel());
+        theEventSystem->Fire("OnPowerupFireballHit", &params);
+    }
+}
 
 void Scene::Draw() const
 {

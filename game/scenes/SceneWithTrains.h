@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class GamePieceFlavor;
 class Track;
 class TrackReflector;
 class Train;
@@ -56,6 +57,12 @@ public:
     // on screen.
     static bool ProcessAmmoReflectorHit(ShooterAmmo& ammo, const TrackReflector& reflector);
 
+    // Over every train in list order; the counts are the balls destroyed.
+    int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+    // The full height of the region, the width centred on the point's x.
+    int DestroyAllPiecesInColumn(const Vector2& point, float width);
+    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+
 protected:
     virtual void OnLastTrainDestroyed(Train& train) = 0;
     virtual void OnTrainDestroyed(const Vector2& headPosition, float progress) = 0;
@@ -78,7 +85,11 @@ private:
     void ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info);
     void UpdateTargetingIndicator();
     void CheckForEmptyTrains();
+    void CheckForTrainCollisions();
     void OnChainReactionMatch(const NamedParams& params);
+    void OnPowerupFireballHit(const NamedParams& params);
+    void OnShootPowerupLightningBolt(const NamedParams& params);
+    void OnPowerupColorCloudHit(const NamedParams& params);
     void CheckForDangerZoneOccupation();
     void CheckForPyramidWarningEffect();
     void OnDangerZoneOccupied(const NamedParams& params);
