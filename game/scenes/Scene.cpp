@@ -11,6 +11,7 @@
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
 #include "game/flow/GameCampaignBehavior.h"
+#include "game/flow/TheGame.h"
 #include "game/powerups/FallingCatchableAnkhCoin.h"
 #include "game/powerups/Powerups.h"
 #include "game/powerups/Treasures.h"
@@ -323,6 +324,8 @@ void Scene::Draw() const
             collideable->DrawCollision();
         m_shooter->DrawCollision();
     }
+    // The side panels cover whatever was drawn outside the gameplay region.
+    TheGame::DisplayDoorsIfWidescreen();
 }
 
 Vector2 Scene::GetAimingPosition() const

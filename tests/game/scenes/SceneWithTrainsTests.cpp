@@ -8,7 +8,9 @@
 #include "game/scenes/Map.h"
 #include "game/scenes/SceneWithTrains.h"
 #include "game/shooter/BallProjectile.h"
+#include "game/shooter/ColorCloudProjectile.h"
 #include "game/shooter/ColorReplacerProjectile.h"
+#include "game/shooter/FireballProjectile.h"
 #include "game/shooter/DummyProjectile.h"
 #include "game/shooter/LightningBoltProjectile.h"
 #include "game/shooter/Shooter.h"
@@ -45,6 +47,7 @@ public:
     std::string GetHudScreenName() const override { return "Test_Hud"; }
     std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
     using Scene::GetProjectiles;
+    using Scene::GetProjectilesInFlight;
     void AddTrain(Train* train) { m_trains.push_back(train); }
 
     std::size_t GetGameObjectCount() const { return GetGameObjects().size(); }
@@ -519,5 +522,130 @@ TEST_F(SceneWithTrainsTest, AMatchScoresItsBallsAndTheShotsInARowTimesChainDiffi
     const auto* text = dynamic_cast<const FloatingGameText*>(&m_scene->GetGameObject(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetStartPosition(), Vector2(300, 184));
+}
+
+// The EffectName of every "PlayEffect" a recorder heard.
+std::vector<std::string> EffectNames(const Recorder& effects)
+{
+    std::vector<std::string> names;
+    for (const NamedParams& bag : effects.m_bags) {
+        std::string name;
+        bag.GetParam("EffectName", &name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(SceneWithTrainsTest, EachPowerupShotPlaysItsShootEffectAndJoinsTheScene)
+{
+    const GamePieceFlavor blue = GamePieceFlavor::GetSpecificFlavor("blue");
+    const struct
+    {
+        std::function<ShooterAmmo*()> make;
+        const char* effect;
+        bool isTinted;
+    } cases[] = {
+        {[&] { return new ColorCloudProjectile(blue, 50.0f, 0); }, "Color_Cloud_Shoot", true},
+        {[&] { return new ColorReplacerProjectile(blue); }, "Color_Replacer_Shoot", true},
+        {[] { return new FireballProjectile(50.0f, 1); }, "Fireball_shoot", false},
+        {[] { return new LightningBoltProjectile(30.0f, 1); }, "Lightning_mainLevel02", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.effect);
+        ShooterAmmo* shot = test.make();
+        // The reticle of the coloured shots takes their colour.
+        NamedParams reticle;
+        shot->GetCustomReticleEffectParams(reticle);
+        Rgba tint;
+        EXPECT_EQ(reticle.GetParam("Tint", &tint) == NamedParams::PARAM_FOUND, test.isTinted);
+        if (test.isTinted)
+            EXPECT_EQ(tint, blue.GetTint());
+
+        Recorder effects("PlayEffect");
+        shot->ShootFrom(Vector2(120, 500), *m_scene);
+        ASSERT_EQ(m_scene->GetProjectiles().size(), 1u);
+        EXPECT_EQ(m_scene->GetProjectiles()[0], shot);
+        EXPECT_EQ(shot->GetPosition(), Vector2(120, 500));
+        ASSERT_EQ(EffectNames(effects), std::vector<std::string>{test.effect});
+        NamedParams variables;
+        EXPECT_EQ(effects.m_bags[0].GetParam("EffectVariables", &variables) == NamedParams::PARAM_FOUND, test.isTinted);
+        if (test.isTinted) {
+            variables.GetParam("tint", &tint);
+            EXPECT_EQ(tint, blue.GetTint());
+        }
+        m_scene->GetProjectilesInFlight().clear();
+        delete shot;
+    }
+}
+
+TEST_F(SceneWithTrainsTest, AFireballBurnsTheBallsWithinItsRadiusWhereItStrikes)
+{
+    Train& train = AddTrain({"red", "blue", "red", "blue"}, 200.0f);
+    Step(0.0);
+    Recorder hits("OnPowerupFireballHit");
+    Recorder effects("PlayEffect");
+    auto* fireball = new FireballProjectile(50.0f, 2);
+    fireball->SetVelocity(Vector2(0, -800));
+    fireball->ShootFrom(Vector2(264, 40), *m_scene);
+    Take();
+    Step();
+    EXPECT_TRUE(m_scene->GetProjectiles().empty());
+    ASSERT_EQ(hits.m_bags.size(), 1u);
+    float radius = 0.0f;
+    int level = -1;
+    Vector2 origin;
+    hits.m_bags[0].GetParam("Radius", &radius);
+    hits.m_bags[0].GetParam("Level", &level);
+    hits.m_bags[0].GetParam("Origin", &origin);
+    EXPECT_EQ(radius, 50.0f);
+    EXPECT_EQ(level, 2);
+    EXPECT_NEAR(origin.x, 264.0f, 1e-3f);
+    // The struck ball and its neighbours; the fourth lies beyond the radius.
+    EXPECT_EQ(BallNames(train), std::vector<std::string>{"blue"});
+    const std::vector<std::string> names = EffectNames(effects);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Fireball_explodeLevel03"), names.end());
+    const Journal sounds = Take();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound CollapseFireball"), 1);
+}
+
+TEST_F(SceneWithTrainsTest, AColourCloudRecoloursTheBallsWithinItsRadiusWhereItStrikes)
+{
+    Train& train = AddTrain({"red", "red", "red", "red"}, 200.0f);
+    Step(0.0);
+    Recorder effects("PlayEffect");
+    const GamePieceFlavor blue = GamePieceFlavor::GetSpecificFlavor("blue");
+    auto* cloud = new ColorCloudProjectile(blue, 50.0f, 0);
+    cloud->SetVelocity(Vector2(0, -800));
+    cloud->ShootFrom(Vector2(264, 40), *m_scene);
+    Take();
+    Step();
+    EXPECT_TRUE(m_scene->GetProjectiles().empty());
+    EXPECT_EQ(BallNames(train), (std::vector<std::string>{"blue", "blue", "blue", "red"}));
+    ASSERT_EQ(EffectNames(effects), (std::vector<std::string>{"Color_Cloud_Shoot", "Color_Cloud_Explode"}));
+    NamedParams variables;
+    Rgba tint;
+    effects.m_bags[1].GetParam("EffectVariables", &variables);
+    EXPECT_EQ(variables.GetParam("tint", &tint), NamedParams::PARAM_FOUND);
+    EXPECT_EQ(tint, blue.GetTint());
+    const Journal sounds = Take();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound CollapseColorCloud"), 1);
+}
+
+// The shooter stands at x 400.
+TEST_F(SceneWithTrainsTest, ABoltDestroysTheBallsInItsColumnAndCountsAsAMissOnlyWhenItStrikesNothing)
+{
+    Train& train = AddTrain({"red", "blue", "red"}, 336.0f);
+    Step(0.0);
+    Recorder misses("OnShotAccuracyMiss");
+    const Vector2 shooter = m_scene->GetShooter().GetPosition();
+    ASSERT_EQ(shooter.x, 400.0f);
+    (new LightningBoltProjectile(30.0f, 0))->ShootFrom(shooter, *m_scene);
+    EXPECT_EQ(BallNames(train), (std::vector<std::string>{"red", "red"}));
+    EXPECT_TRUE(misses.m_bags.empty());
+    (new LightningBoltProjectile(30.0f, 0))->ShootFrom(shooter, *m_scene);
+    EXPECT_EQ(misses.m_bags.size(), 1u);
+    // The bolts leave at the next step.
+    Step();
+    EXPECT_TRUE(m_scene->GetProjectiles().empty());
 }
 }
