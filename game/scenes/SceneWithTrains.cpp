@@ -463,6 +463,22 @@ void SceneWithTrains::ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& f
         train->ConvertAllPiecesAroundPointRadius(flavor, point, radius);
 }
 
+void SceneWithTrains::DestroyAllPiecesMatching(GamePieceFlavor flavor, int numTrains)
+{
+    const std::size_t count = std::min(m_trains.size(), static_cast<std::size_t>(std::max(numTrains, 0)));
+    for (std::size_t index = 0; index < count; ++index)
+        m_trains[index]->DestroyAllPiecesMatching(flavor);
+}
+
+int SceneWithTrains::DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
+                                                      bool shouldReportToStats)
+{
+    int count = 0;
+    for (Train* train : m_trains)
+        count += train->DestroyAllPiecesInBoxUsingEffect(AABB2(mins, maxs), effectName, shouldReportToStats);
+    return count;
+}
+
 void SceneWithTrains::OnPowerupFireballHit(const NamedParams& params)
 {
     Vector2 origin;

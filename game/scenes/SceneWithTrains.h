@@ -11,6 +11,7 @@
 #include "game/scenes/Scene.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class GamePieceFlavor;
@@ -62,6 +63,10 @@ public:
     // The full height of the region, the width centred on the point's x.
     int DestroyAllPiecesInColumn(const Vector2& point, float width);
     void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+    // Only the first trains of the list, as many as asked.
+    void DestroyAllPiecesMatching(GamePieceFlavor flavor, int numTrains);
+    int DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
+                                         bool shouldReportToStats);
 
 protected:
     virtual void OnLastTrainDestroyed(Train& train) = 0;
@@ -74,12 +79,20 @@ protected:
     void DoDrawSorted(RenderQueue& queue) const override;
     void DoDrawAfterSorted() const override;
 
+    // The budget is the share of the shot's step left; it shrinks to the
+    // contact.
+    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
+
+    // The map's; null until Load.
+    Track* m_track = nullptr;
     // Owned; the modes add trains, the scene removes them.
     std::vector<Train*> m_trains;
+    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
+    // Whether a head stood on a dangerous section at the last check.
+    bool m_isDangerZoneOccupied = false;
 
 private:
     void MoveProjectiles(double deltaSeconds);
-    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
     TrackReflector* FindFirstReflectorHit(const ShooterAmmo* ammo, float* budget) const;
     GameObjectCollideable* FindFirstCollideableHit(const ShooterAmmo* ammo, float* budget) const;
     void ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info);
@@ -95,8 +108,4 @@ private:
     void OnDangerZoneOccupied(const NamedParams& params);
     void OnDangerZoneClear(const NamedParams& params);
     void OnGameLostBegin(const NamedParams& params);
-
-    Track* m_track = nullptr;
-    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
-    bool m_isDangerZoneOccupied = false;
 };

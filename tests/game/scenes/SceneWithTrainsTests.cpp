@@ -648,4 +648,28 @@ TEST_F(SceneWithTrainsTest, ABoltDestroysTheBallsInItsColumnAndCountsAsAMissOnly
     Step();
     EXPECT_TRUE(m_scene->GetProjectiles().empty());
 }
+
+TEST_F(SceneWithTrainsTest, TheWholeSceneOperationsWorkOverTheTrainsInListOrder)
+{
+    for (int numTrains : {1, 3, 5}) {
+        SCOPED_TRACE(numTrains);
+        Remake(TrackTestSupport::Chain({800.0f}));
+        Train& first = AddTrain({"red", "blue"}, 100.0f);
+        Train& second = AddTrain({"red", "blue"}, 300.0f);
+        Train& third = AddTrain({"blue", "red"}, 500.0f);
+        m_scene->DestroyAllPiecesMatching(GamePieceFlavor::GetSpecificFlavor("red"), numTrains);
+        EXPECT_EQ(BallNames(first), std::vector<std::string>{"blue"});
+        EXPECT_EQ(BallNames(second).size(), numTrains >= 2 ? 1u : 2u);
+        EXPECT_EQ(BallNames(third).size(), numTrains >= 3 ? 1u : 2u);
+    }
+
+    // Balls at 332, 364 and 532, 564; the box reaches from 350 to 540.
+    Remake(TrackTestSupport::Chain({800.0f}));
+    AddTrain({"red", "blue"}, 300.0f);
+    AddTrain({"blue", "red"}, 500.0f);
+    EXPECT_EQ(m_scene->DestroyAllPiecesInRectWithEffect(Vector2(350, -50), Vector2(540, 50), "burst", false), 2);
+    EXPECT_EQ(m_scene->DestroyAllPiecesInColumn(Vector2(332, 500), 10.0f), 1);
+    EXPECT_EQ(m_scene->DestroyAllPiecesAroundPointRadius(Vector2(564, 0), 1.0f), 1);
+    EXPECT_EQ(m_scene->GetTotalTrainBallCount(), 0);
+}
 }
