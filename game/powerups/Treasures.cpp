@@ -9,3 +9,6 @@ GameObjectCollideable* Treasures::SpawnAnkhCoin(const Vector2& position)
     theSoundSystem2D->Play("SpawnCoin");
     return new FallingCatchableAnkhCoin(position, Vector2::ZERO);
 }
+
+// The treasure registry comes with the rewards; until then no name is known.
+GameObjectCollideable* Treasures::SpawnTreasure(const Vector2&, const std::vector<std::string>&) { return nullptr; }

@@ -67,6 +67,9 @@ protected:
     void DoDrawSorted(RenderQueue& queue) const override;
     void DoDrawAfterSorted() const override;
 
+    // The map's track, from Load on.
+    Track& GetTrack() const { return *m_track; }
+
     // Owned; the modes add trains, the scene removes them.
     std::vector<Train*> m_trains;
 
