@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,11 +143,34 @@ TEST_F(ScenePuzzleTest, TheLastBallClearingTheLastTrainWinsWhileAShotInFlightDel
     Shooter& shooter = m_scene->GetShooter();
     ASSERT_EQ(m_scene->GetTrains()[0]->GetHeadPiece()->GetPos().x, shooter.GetPosition().x);
     shooter.ShootAmmo(*m_scene);
+    Take();
     for (int i = 0; i < 1800 && won.m_bags.empty(); ++i) {
         Step();
         EXPECT_NE(m_scene->GetState(), ScenePuzzle::Lost);
     }
     EXPECT_TRUE(lost.m_bags.empty());
     EXPECT_EQ(won.m_bags.size(), 1u);
+    // The cleared train dropped its three coins (the treasures need the
+    // treasure registry's names).
+    const ShooterTestSupport::Journal sounds = Take();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound SpawnCoin"), 3);
+}
+
+TEST_F(ScenePuzzleTest, TheLastShotLosesOnlyOnceItHasLandedAndSettled)
+{
+    LoadLevel("Ammo { blue }\nTrain { TrackSegment A TrackSegmentOffset 352 FlavorList { red red } }\n");
+    PuzzleEventLog lost("OnGameLostEnd");
+    StartAndFinishSetup();
+    for (int i = 0; i < 60 && !m_scene->GetShooter().GetPrimaryAmmo(); ++i)
+        Step();
+    m_scene->GetShooter().ShootAmmo(*m_scene);
+    int steps = 0;
+    for (; steps < 600 && lost.m_bags.empty(); ++steps)
+        Step();
+    ASSERT_EQ(lost.m_bags.size(), 1u);
+    // The shot needs more than half a second to climb to the train, and
+    // the ball it leaves there a moment more to settle.
+    EXPECT_GT(steps, 30);
+    EXPECT_EQ(m_scene->GetTrains()[0]->GetPieces().size(), 4u);
 }
 }
