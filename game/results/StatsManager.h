@@ -72,6 +72,9 @@ public:
     void UpdateRankDisplays() const;
     RankInfo& GetRankInfo() { return *m_rankInfo; }
 
+    // The HUD's jars; the screens' pushes come with the HUD.
+    void PushCanopicJarsToUI(bool) const {}
+
 private:
     friend class StatsManagerProfileChunk;
 

@@ -68,6 +68,12 @@ public:
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
+    // Fills the shooter from the mode's strategy, one ammo only when asked;
+    // stops early when the strategy has none.
+    void LoadShooter(bool loadOnlyOne);
+    // False while a live or pending collideable or a live game object holds
+    // the level back (falling rewards, an end effect).
+    bool CanGameProgress() const;
 
     // Fills the shooter's free places with the mode's choice, each choice
     // knowing the loaded shot's colour; with true at most one. A strategy
@@ -136,6 +142,10 @@ protected:
     std::vector<ShooterAmmo*>& GetProjectilesInFlight() { return m_projectiles; }
     const std::vector<GameObjectCollideable*>& GetCollideables() const { return m_collideables; }
     const std::vector<GameObject*>& GetGameObjects() const { return m_gameObjects; }
+
+    // For the modes whose clock starts or restarts after Start.
+    void SetSecondsElapsed(double seconds) { m_secondsElapsed = seconds; }
+    void SetHasStarted(bool hasStarted) { m_hasStarted = hasStarted; }
 
     // Set and owned by the mode.
     ShooterAmmoSelectionStrategy* m_ammoSelectionStrategy = nullptr;

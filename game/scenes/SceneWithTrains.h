@@ -85,6 +85,10 @@ protected:
 
     // The map's; null until Load.
     Track* m_track = nullptr;
+
+    // The map's track, from Load on.
+    Track& GetTrack() const { return *m_track; }
+
     // Owned; the modes add trains, the scene removes them.
     std::vector<Train*> m_trains;
     std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;

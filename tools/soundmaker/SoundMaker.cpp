@@ -306,6 +306,54 @@ Samples MakeCollapse()
     return out;
 }
 
+// A level won: a bright rising fanfare of bells in D ending on a held
+// chord with a shimmer.
+Samples MakeLevelComplete()
+{
+    const double notes[] = {62, 66, 69, 74, 78, 81};
+    Noise noise(53);
+    BandPass shimmer(7000.0, 1.2, EFFECT_RATE);
+    Samples out = MakeEffect(2.2, [&](double t) {
+        float sum = 0.0f;
+        for (int i = 0; i < 6; ++i)
+            sum += Bell(t - i * 0.11, MidiToHertz(notes[i]), 0.5) * (0.7f + 0.05f * static_cast<float>(i));
+        for (double note : {74.0, 78.0, 81.0, 86.0})
+            sum += 0.5f * Bell(t - 0.75, MidiToHertz(note), 1.1);
+        return sum + 0.25f * shimmer(noise.Next()) * Swell(t - 0.7, 0.2, 0.4, 0.8);
+    });
+    Normalise(out, 0.8f);
+    return out;
+}
+
+// A level lost: three falling notes of a muted lute over a low drone.
+Samples MakeLevelFail()
+{
+    const double notes[] = {62, 61, 58};
+    std::vector<Samples> plucks;
+    for (int i = 0; i < 3; ++i)
+        plucks.push_back(PluckedString(MidiToHertz(notes[i] - 12), 1.0, EFFECT_RATE, 61 + i, 0.3f));
+    Samples out = MakeEffect(1.8, [&](double t) {
+        float sum = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const auto at = static_cast<long>((t - i * 0.32) * EFFECT_RATE);
+            if (at >= 0 && at < static_cast<long>(plucks[i].size()))
+                sum += plucks[i][static_cast<size_t>(at)];
+        }
+        const float drone = static_cast<float>(std::sin(TWO_PI * MidiToHertz(38) * t)) * Swell(t, 0.3, 0.6, 0.8);
+        return sum + 0.35f * drone;
+    });
+    Normalise(out, 0.75f);
+    return out;
+}
+
+// One stroke of a small temple bell: the last seconds of a survival level.
+Samples MakeTimerBell()
+{
+    Samples out = MakeEffect(0.8, [](double t) { return Bell(t, MidiToHertz(84), 0.25); });
+    Normalise(out, 0.7f);
+    return out;
+}
+
 // The menu music: a calm tune in D hijaz at 100 beats a minute, sixteen
 // bars that repeat: eight of a plucked lute, eight of a reed flute that
 // answers it, over a soft pad, a bass and a hand drum.
@@ -569,5 +617,13 @@ int main(int argc, char** argv)
     for (const Effect& effect : effects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
     ok = Write(folder, "menu_theme", MenuTune().Make(), 2, MUSIC_RATE, 0.1f, serial++) && ok;
+    // After the music, so that the files made before keep their serials.
+    const std::vector<Effect> levelEffects = {
+        {"level_complete", MakeLevelComplete()},
+        {"level_fail", MakeLevelFail()},
+        {"timer_bell", MakeTimerBell()},
+    };
+    for (const Effect& effect : levelEffects)
+        ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
     return ok ? 0 : 1;
 }

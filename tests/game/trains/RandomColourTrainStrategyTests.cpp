@@ -49,7 +49,7 @@ protected:
 
 TEST_F(RandomColourTrainStrategyTest, SurvivalStreaksShortenAndPoolsGrowByTrain)
 {
-    const SurvivalLevelData::TrainConstructionData data{4, 0.8f, {{0, {"red"}}, {2, {"blue", "red"}}, {5, {"x"}}}};
+    const SurvivalLevelData::TrainConstructionData data{4, 0.8f, 0.0f, {{0, {"red"}}, {2, {"blue", "red"}}, {5, {"x"}}}};
     const struct
     {
         double seconds;
