@@ -1,3 +1,4 @@
+#include "files/LocalizedStringTable.h"
 #include "game/results/DisplayTime.h"
 #include "game/results/UIWidgetGameDrawCallback.h"
 #include "tests/ui/UITestSupport.h"
@@ -22,8 +23,17 @@ TEST(DisplayTimeTest, ClockTexts)
         EXPECT_EQ(GetDisplayTime(seconds), text) << seconds;
 }
 
+// The widget's text is localised with a table from this folder, which has
+// none: the next fixture must not find it.
 class GameDrawCallbackTest : public UITest
 {
+protected:
+    void TearDown() override
+    {
+        UITest::TearDown();
+        delete LocalizedStringTable::s_localeStringTable;
+        LocalizedStringTable::s_localeStringTable = nullptr;
+    }
 };
 
 // The body is the event alone: the widget's own background is put down
