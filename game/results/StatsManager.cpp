@@ -44,26 +44,26 @@ void UnregisterAll(const EventStatList& list)
         stat->Unregister();
 }
 
-void Fire(const std::string& event)
+void FireStatEvent(const std::string& event)
 {
     theEventSystem->Fire(event, nullptr);
 }
 
-void FireText(const std::string& event, const LocalizedString& text)
+void FireStatText(const std::string& event, const LocalizedString& text)
 {
     NamedParams params;
     params.SetParam("Text", text);
     theEventSystem->Fire(event, &params);
 }
 
-void FireText(const std::string& event, const std::string& text)
+void FireStatText(const std::string& event, const std::string& text)
 {
     NamedParams params;
     params.SetParam("Text", text);
     theEventSystem->Fire(event, &params);
 }
 
-std::string TextParam(const NamedParams& params, const char* name)
+std::string TextOfParam(const NamedParams& params, const char* name)
 {
     const char* text = nullptr;
     return params.GetParam(name, &text) == NamedParams::PARAM_FOUND ? std::string(text) : std::string();
@@ -82,13 +82,13 @@ enum StatDisplayType
 void DisplayValue(unsigned int value, const char* event, StatDisplayType type)
 {
     if (type == STAT_DISPLAY_TIME) {
-        FireText(event, GetDisplayTime(value));
+        FireStatText(event, GetDisplayTime(value));
         return;
     }
     LocalizedString text(value, "%u");
     if (type == STAT_DISPLAY_PERCENT)
         text.LocalizeAndSet("%");
-    FireText(event, text);
+    FireStatText(event, text);
 }
 
 void DisplayStat(const EventStatList& list, int index, const char* event, StatDisplayType type)
@@ -159,7 +159,7 @@ void StatsManager::Reset()
     m_rankInfo->Reset();
     PushAnkhCoinsToUI();
     UpdateRankDisplays();
-    Fire("HideContinueGameButton");
+    FireStatEvent("HideContinueGameButton");
 }
 
 void StatsManager::DestroyStats()
@@ -176,9 +176,9 @@ void StatsManager::OnProfileRead()
     PushAnkhCoinsToUI();
     CheckForRankIncrease();
     UpdateRankDisplays();
-    Fire(GetAdventureCampaignStat(11) != 0 ? "HideContinueGameButton" : "ShowContinueGameButton");
+    FireStatEvent(GetAdventureCampaignStat(11) != 0 ? "HideContinueGameButton" : "ShowContinueGameButton");
     if (m_adventureProgressDifficulty.empty())
-        Fire("HideContinueGameButton");
+        FireStatEvent("HideContinueGameButton");
     if (HasAchieved(7))
         EnableInsaneDifficultySelection();
 }
@@ -259,17 +259,17 @@ EventStatList& StatsManager::FindOrCreateStatListForMap(const std::string& mapNa
 
 void StatsManager::PushAnkhCoinsToUI() const
 {
-    FireText("UIDisplayAnkhCoinCount", LocalizedString(GetNumAnkhCoins(), "%u"));
+    FireStatText("UIDisplayAnkhCoinCount", LocalizedString(GetNumAnkhCoins(), "%u"));
 }
 
 void StatsManager::ResetInsaneDifficultySelection() const
 {
-    Fire("UIHideInsaneDifficultySelection");
+    FireStatEvent("UIHideInsaneDifficultySelection");
 }
 
 void StatsManager::EnableInsaneDifficultySelection() const
 {
-    Fire("UIShowInsaneDifficultySelection");
+    FireStatEvent("UIShowInsaneDifficultySelection");
 }
 
 bool StatsManager::CheckForRankIncrease()
@@ -326,11 +326,11 @@ void StatsManager::OnCampaignSelected(const NamedParams& params)
     std::string name;
     params.GetParam("CampaignName", &name);
     if (stricmp(name, "adventure") == 0) {
-        Fire("UIStartingAdventureCampaign");
+        FireStatEvent("UIStartingAdventureCampaign");
         RegisterAll(m_adventureCampaignStats);
         return;
     }
-    Fire("UIStartingNonAdventureCampaign");
+    FireStatEvent("UIStartingNonAdventureCampaign");
     if (stricmp(name, "puzzle") == 0)
         RegisterAll(m_puzzleCampaignStats);
 }
@@ -342,7 +342,7 @@ void StatsManager::OnNewLevel(const NamedParams& params)
         stat->Reset();
     PushAnkhCoinsToUI();
 
-    const std::string mode = TextParam(params, "Mode");
+    const std::string mode = TextOfParam(params, "Mode");
     const bool isClassicOrSurvival = stricmp(mode, "Classic") == 0 || stricmp(mode, "Survival") == 0;
     const bool isPuzzle = stricmp(mode, "Puzzle") == 0;
     // A puzzle level counts no shots, misses or catchables; Register leaves
@@ -392,7 +392,7 @@ void StatsManager::OnShotMatch(const NamedParams&)
 void StatsManager::OnShotCanopicJar(const NamedParams& params)
 {
     params.GetParam("Name", &m_canopicJarNameCollectedInLevel);
-    Fire("UICaught" + m_canopicJarNameCollectedInLevel);
+    FireStatEvent("UICaught" + m_canopicJarNameCollectedInLevel);
 }
 
 void StatsManager::OnLevelComplete(const NamedParams& params)
@@ -424,9 +424,9 @@ void StatsManager::ResetPlaythroughStats()
 
 void StatsManager::DebugGiveAllCanopicJars(const NamedParams&)
 {
-    Fire("UIResetCanopicJars");
+    FireStatEvent("UIResetCanopicJars");
     for (const char* jar : CANOPIC_JARS)
-        Fire(std::string("UICaught") + jar);
+        FireStatEvent(std::string("UICaught") + jar);
     std::vector<std::string>& stage = FindOrCreateCanopicJarsCollectedForStage(GetAdventureCampaignStat(0));
     stage.assign(std::begin(CANOPIC_JARS), std::end(CANOPIC_JARS));
     m_canopicJarNameCollectedInLevel.clear();
@@ -439,19 +439,19 @@ void StatsManager::OnAdventureCampaignComplete()
 
 void StatsManager::PushCanopicJarsToUI(bool showCollectedJars) const
 {
-    Fire("UIResetCanopicJars");
+    FireStatEvent("UIResetCanopicJars");
     if (!showCollectedJars)
         return;
     for (const std::string& jar : GetCanopicJarsCollectedForCurrentStage())
-        Fire("UIShow" + jar);
+        FireStatEvent("UIShow" + jar);
 }
 
 void StatsManager::PushLevelWinsLossesToUI() const
 {
     const unsigned int wins = m_currentMapStats ? ValueAt(*m_currentMapStats, 0, "map") : 0;
     const unsigned int losses = m_currentMapStats ? ValueAt(*m_currentMapStats, 1, "map") : 0;
-    FireText("UIDisplayLevelWins", LocalizedString(wins, "%u"));
-    FireText("UIDisplayLevelLosses", LocalizedString(losses, "%u"));
+    FireStatText("UIDisplayLevelWins", LocalizedString(wins, "%u"));
+    FireStatText("UIDisplayLevelLosses", LocalizedString(losses, "%u"));
 }
 
 void StatsManager::PushEndOfLevelStatsToUI(const NamedParams& params)
@@ -463,9 +463,9 @@ void StatsManager::PushEndOfLevelStatsToUI(const NamedParams& params)
     double time = 0.0;
     params.GetParam("Time", &time);
 
-    Fire("UIDisplayResetEndOfLevel");
+    FireStatEvent("UIDisplayResetEndOfLevel");
     if (stricmp(campaign, "Adventure") == 0 || stricmp(campaign, "Puzzle") == 0)
-        Fire("UIDisplayShowStage");
+        FireStatEvent("UIDisplayShowStage");
     DisplayStat(m_tempLevelStats, 0, "UIDisplayLevelScore", STAT_DISPLAY_NUMBER);
     DisplayStat(m_tempLevelStats, 2, "UIDisplayLevelShotsFired", STAT_DISPLAY_NUMBER);
     const unsigned int accuracy = DisplayExcludingAccuracy(m_tempLevelStats, 3, 2, "UIDisplayLevelAccuracy");
@@ -473,7 +473,7 @@ void StatsManager::PushEndOfLevelStatsToUI(const NamedParams& params)
         if (accuracy > 100)
             theLog->Printf(Rgba::GOLD, "Accuracy is %d?\n", static_cast<int>(accuracy));
         if (wonGame)
-            Fire("PerfectAccuracyForALevel");
+            FireStatEvent("PerfectAccuracyForALevel");
     }
     DisplayStat(m_tempLevelStats, 1, "UIDisplayLevelAnkhCoins", STAT_DISPLAY_NUMBER);
     DisplayStat(m_tempLevelStats, 5, "UIDisplayLevelTreasuresCaught", STAT_DISPLAY_NUMBER);
@@ -520,9 +520,9 @@ void StatsManager::OnShowStatsScreen(const NamedParams&)
 
 void StatsManager::OnShowTreasureRoomScreen(const NamedParams&)
 {
-    Fire("UITreasureRoomReset");
+    FireStatEvent("UITreasureRoomReset");
     for (int index = 0; index < static_cast<int>(m_achievements.size()); ++index) {
         if (m_achievements[index]->GetValue() != 0)
-            Fire(GetAchievementUIShowEvent(index));
+            FireStatEvent(GetAchievementUIShowEvent(index));
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -23,16 +25,21 @@ TEST(DisplayTimeTest, ClockTexts)
         EXPECT_EQ(GetDisplayTime(seconds), text) << seconds;
 }
 
-// The widget's text is localised with a table from this folder, which has
-// none: the next fixture must not find it.
+// Widget texts are localised with a table from the fixture's folder, which
+// has none: the next fixture must not find it.
+void ForgetStringTable()
+{
+    delete LocalizedStringTable::s_localeStringTable;
+    LocalizedStringTable::s_localeStringTable = nullptr;
+}
+
 class GameDrawCallbackTest : public UITest
 {
 protected:
     void TearDown() override
     {
         UITest::TearDown();
-        delete LocalizedStringTable::s_localeStringTable;
-        LocalizedStringTable::s_localeStringTable = nullptr;
+        ForgetStringTable();
     }
 };
 
@@ -75,5 +82,61 @@ TEST_F(GameDrawCallbackTest, TheEventCarriesTheFadedTintAndTheMovedPosition)
     EXPECT_EQ(fillsBefore, 1u);
     EXPECT_EQ(scope.renderer.fills.size(), 1u);
     EXPECT_TRUE(scope.renderer.rects.empty());
+}
+}
+
+namespace
+{
+// The block of a screen of the game's data, from its keyword on.
+std::string ReadDataScreen(const std::string& relative)
+{
+    std::ifstream stream(std::string(QUIL_SOURCE_DIR) + "/data/" + relative);
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("\nscreen ");
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+// The HUD's jars follow the statistics' events: all hidden on a reset,
+// each shown when banked or caught.
+class HudDataTest : public WidgetTest
+{
+protected:
+    void TearDown() override
+    {
+        WidgetTest::TearDown();
+        ForgetStringTable();
+    }
+};
+
+TEST_F(HudDataTest, TheClassicHudShowsItsFiguresAndJarsOnTheirEvents)
+{
+    const auto hud = ParseScreen(ReadDataScreen("UIScreens/Classic_Hud.txt"));
+    const auto jars = [&hud] {
+        std::string shown;
+        for (const char* name : {"Jar1", "Jar2", "Jar3", "Jar4"})
+            shown += hud->GetWidgetByName(name)->IsHidden() ? '-' : 'J';
+        return shown;
+    };
+    EXPECT_EQ(jars(), "----");
+    const std::pair<const char*, const char*> steps[] = {
+        {"UIShowCanopicJar02", "-J--"},
+        {"UICaughtCanopicJar04", "-J-J"},
+        {"UIResetCanopicJars", "----"},
+        {"UICaughtCanopicJar01", "J---"},
+    };
+    for (const auto& [event, shown] : steps) {
+        theEventSystem->Fire(event, nullptr);
+        EXPECT_EQ(jars(), shown) << event;
+    }
+    const std::pair<const char*, const char*> figures[] = {
+        {"UIDisplayAnkhCoinCount", "CoinCount"}, {"SetRankText", "Rank"},
+        {"UIDisplayLevelWins", "Wins"},          {"UIDisplayLevelLosses", "Losses"},
+    };
+    for (const auto& [event, widget] : figures) {
+        NamedParams params;
+        params.SetParam("Text", std::string(event) + " text");
+        theEventSystem->Fire(event, &params);
+        EXPECT_EQ(hud->GetWidgetByName(widget)->GetText().GetStringVersion(), std::string(event) + " text");
+    }
 }
 }
