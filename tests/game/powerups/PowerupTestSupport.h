@@ -4,12 +4,14 @@
 // view wider and taller than the 800 x 600 gameplay region, a ball set of
 // red, blue, black and wild, a recorder that copies the bag of every named
 // event, a forced random source, and a scene double whose random flavour
-// and reflectors a test sets.
+// and reflectors a test sets. The power-up registry is made afresh for
+// each test.
 #include "core/EventSystem.h"
 #include "core/EventTrackable.h"
 #include "core/NamedParams.h"
 #include "core/Random.h"
 #include "game/flow/GameCampaignBehavior.h"
+#include "game/powerups/Powerups.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Scene.h"
 #include "game/shooter/ShooterAmmoSelectionStrategy.h"
@@ -146,12 +148,15 @@ protected:
         m_data.Write("GamePieceFlavors.txt", FLAVORS);
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
         Load(ShooterTestSupport::ShooterBlock("Scarab"));
+        // A fresh registry each test: the subsystem deletes its rules.
+        thePowerups.DoCreate();
     }
 
     void TearDown() override
     {
         Random::SetSourceForTesting(nullptr);
         m_scene.reset();
+        thePowerups.DoDestroy();
         ShooterStoreFixture::TearDown();
     }
 
