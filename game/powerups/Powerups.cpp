@@ -7,6 +7,8 @@
 #include "core/QuilException.h"
 #include "core/Random.h"
 #include "core/StringUtils.h"
+#include "files/FileSystem.h"
+#include "files/QuilPath.h"
 #include "game/flow/TheGame.h"
 #include "game/powerups/FallingCatchable.h"
 #include "game/powerups/PowerupEffect.h"
@@ -49,6 +51,8 @@ Subsystem<Powerups> thePowerups("Powerups", UPDATE_QUEUE_SERVICES);
 
 namespace
 {
+const char* const RULES_FILE = "PowerupRules.txt";
+
 std::vector<PowerupRule*>* s_powerupsRules = nullptr;
 
 std::mutex& RegistryMutex()
@@ -124,7 +128,11 @@ void Powerups::ThreadedLoadAfterStartup()
     // logged where it stopped, the rules keep what was read, and the
     // profile's levels are still wanted.
     try {
-        PowerupRuleParser parser("PowerupRules.txt", *this);
+        if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", RULES_FILE)))
+            PowerupRuleParser parser(RULES_FILE, *this);
+        else
+            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.",
+                           RULES_FILE);
     } catch (const QuilException& error) {
         error.LogToConsole();
     }
