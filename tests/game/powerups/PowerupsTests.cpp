@@ -1,3 +1,4 @@
+#include "console/CommandSubsystem.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "game/powerups/FallingCatchable.h"
@@ -245,5 +246,24 @@ TEST_F(PowerupsTest, ABrokenRulesFileIsReportedAndTheProfileIsStillAsked)
         reported = reported ||
                    (entry.colour == "red" && entry.text.find("Weight must be bigger than 0") != std::string::npos);
     EXPECT_TRUE(reported);
+}
+}
+
+namespace
+{
+TEST_F(PowerupsTest, StartsWithItsCommandNoSelectionAndAProfileRequestAfterTheGamesLoad)
+{
+    EventRecorder recorder({"CurrentPowerupCost", "OnSubsystemStartupProfileRequested"});
+    thePowerups->Startup();
+    ASSERT_EQ(recorder.Names(), std::vector<std::string>{"CurrentPowerupCost"});
+    std::string text;
+    EXPECT_EQ(recorder.m_events[0].second.GetParam("Text", &text), NamedParams::PARAM_FOUND);
+    EXPECT_EQ(text, "No Powerup Selected");
+    EXPECT_NE(theCommandSystem->FindInternalCommand("SetPowerupLevel"), nullptr);
+    EXPECT_EQ(theCommandSystem->HandleCustomTabCompletion("SetPowerupLevel", "ST"), std::vector<std::string>{"stop"});
+
+    theEventSystem->Fire("GameThreadedLoadComplete", nullptr);
+    EXPECT_EQ(recorder.Names(),
+              (std::vector<std::string>{"CurrentPowerupCost", "OnSubsystemStartupProfileRequested"}));
 }
 }
