@@ -13,6 +13,9 @@
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/flow/TheGame.h"
 #include "game/powerups/FallingCatchableAnkhCoin.h"
+#include "game/powerups/FallingCatchable.h"
+#include "game/powerups/PowerupEffect.h"
+#include "game/powerups/PowerupRule.h"
 #include "game/powerups/Powerups.h"
 #include "game/powerups/Treasures.h"
 #include "game/results/StatsManager.h"
@@ -683,9 +686,21 @@ void Scene::GivePowerup(const NamedParams& params)
     SpawnPowerupAt(name, m_shooter->GetPosition());
 }
 
-// Power-up rules come with the power-up registry; until then no catchable
-// carries one.
-void Scene::OnCatchPowerup(const NamedParams&) {}
+// A new effect at every catch, whatever effects already run; a rule
+// without one gives the shooter its shot instead.
+void Scene::OnCatchPowerup(const NamedParams& params)
+{
+    const PowerupRule* rule = nullptr;
+    params.GetParam("Rule", &rule);
+    if (!rule)
+        return;
+    if (PowerupEffect* effect = rule->SpawnPowerupEffect()) {
+        AddGameObject(*effect);
+        return;
+    }
+    if (ShooterAmmo* ammo = rule->SpawnShooterAmmo())
+        m_shooter->ReplacePrimaryAmmo(*ammo);
+}
 
 void Scene::OnCatchTreasure(const NamedParams& params)
 {

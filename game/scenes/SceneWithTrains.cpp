@@ -9,6 +9,7 @@
 #include "core/NamedParams.h"
 #include "core/QuilException.h"
 #include "core/StringUtils.h"
+#include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/Pyramid.h"
 #include "game/scenes/LevelData.h"
@@ -69,6 +70,7 @@ SceneWithTrains::SceneWithTrains(const LevelData& levelData, const GameCampaignB
 {
     // Loads the blocker's animation and effect with the level.
     delete new TrackBlocker(nullptr, nullptr);
+    Powerups::PreLoad(levelData.GetAvailableGamePieceFlavors(), *this);
     using Handler = void (SceneWithTrains::*)(const NamedParams&);
     const std::pair<const char*, Handler> handlers[] = {
         {"OnChainReactionMatch", &SceneWithTrains::OnChainReactionMatch},

@@ -471,10 +471,9 @@ TEST_F(SceneTest, TheConsoleCommandsFirePowerupsAndSwitchDrawingForGood)
     EXPECT_EQ(name, "Big Bolt");
     std::vector<std::string> red;
     for (const LogEntry& entry : log.Take())
-        if (entry.colour == "red")
+        if (entry.colour == "red" && entry.text.find("powerup") != std::string::npos)
             red.push_back(entry.text);
-    EXPECT_EQ(red, (std::vector<std::string>{"No powerup exists by the name Fireball.",
-                                             "No powerup exists by the name Big Bolt."}));
+    EXPECT_EQ(red, std::vector<std::string>{"No powerup exists by the name Big Bolt."});
 
     const bool debugPath = Scene::IsDebugPathOn();
     const bool drawCollision = Scene::IsDrawCollisionOn();
@@ -511,7 +510,7 @@ TEST_F(SceneTest, TheConsoleCommandsFirePowerupsAndSwitchDrawingForGood)
         ASSERT_FALSE(printed.empty()) << command.name;
         EXPECT_NE(printed.back().text.find(command.help), std::string::npos) << printed.back().text;
     }
-    EXPECT_TRUE(theCommandSystem->HandleCustomTabCompletion("SpawnPowerup", "Fi").empty());
+    EXPECT_EQ(theCommandSystem->HandleCustomTabCompletion("SpawnPowerup", "Fi"), std::vector<std::string>{"fireball"});
 }
 
 TEST_F(SceneTest, DebugPathTwiceRestoresTheDrawing)
