@@ -753,4 +753,26 @@ TEST_F(SceneWithTrainsTest, DangerWarnsOnceAtTheThreatenedEndAndAPullBackClearsI
     m_scene.reset();
     UITestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, &m_sound);
 }
+
+// The track starts at x 400, straight above the shooter; a train placed
+// before its start has balls at negative distances along it. The line
+// meets the ball nearest x 400 first: 2 along the track, or 16 before it.
+TEST_F(SceneWithTrainsTest, TheAimLineIsHiddenWhenItFirstMeetsABallNotYetOnTheTrack)
+{
+    const struct
+    {
+        float pusher;
+        bool isShown;
+    } cases[] = {{-30.0f, true}, {-80.0f, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.pusher);
+        Remake(TrackTestSupport::Verts({"400 0 0", "800 0 0"}) + TrackTestSupport::Sections({{"A", "0 1"}}));
+        Train& train = AddTrain({"red", "blue"}, test.pusher);
+        m_scene->GetShooter().LoadAmmo(*new Shot("blue", Vector2::ZERO, Vector2::ZERO));
+        Step();
+        ASSERT_NEAR(train.GetPieces()[2]->GetPos().x, 400.0f + test.pusher + 64.0f, 1e-3f);
+        const Vector2 target = m_scene->GetTargetingIndicator()->GetFirstTargetPosition();
+        EXPECT_EQ(target != Vector2(-1, -1), test.isShown) << target.x << " " << target.y;
+    }
+}
 }
