@@ -1,9 +1,11 @@
 #include "game/flow/FullScreenPicture.h"
 
 #include "core/AABB2.h"
+#include "core/Clock.h"
 #include "core/Rgba.h"
 #include "core/ThreadImplementation.h"
 #include "core/ThreadSystem.h"
+#include "core/TimeSystem.h"
 #include "files/FileSystem.h"
 #include "files/QuilPath.h"
 #include "graphics/GameRenderWindowSubsystem.h"
@@ -47,4 +49,9 @@ void FullScreenPicture::Draw(const Texture& picture, const Rgba& colour)
 void FullScreenPicture::PauseAfterDrawing()
 {
     theThreadSystem->GetImplementation()->Sleep(PAUSE_AFTER_DRAWING_MS);
+}
+
+double FullScreenPicture::GetApplicationStep()
+{
+    return theTimeSystem->GetApplicationClock()->GetLastDeltaSeconds();
 }

@@ -22,6 +22,9 @@ std::vector<Texture*> LoadFolder(const QuilPath& folder);
 // picture's aspect makes it.
 void Draw(const Texture& picture, const Rgba& colour);
 
+// The application clock's last step: the boot's screens run on it.
+double GetApplicationStep();
+
 // The pause after each drawn frame of these screens, which leaves the
 // loading thread the time to read the game's data.
 void PauseAfterDrawing();

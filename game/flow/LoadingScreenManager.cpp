@@ -1,9 +1,7 @@
 #include "game/flow/LoadingScreenManager.h"
 
 #include "animation/AnimSequence.h"
-#include "core/Clock.h"
 #include "core/Rgba.h"
-#include "core/TimeSystem.h"
 #include "files/LocalizedString.h"
 #include "files/QuilPath.h"
 #include "game/flow/FullScreenPicture.h"
@@ -37,11 +35,6 @@ AnimSequence::Info PusherInfo()
     info.SetAlwaysLoad(true);
     info.m_files.push_back({QuilPath("GameDataPath", "gfx/pusher/grunt/walk_"), false});
     return info;
-}
-
-double ApplicationStep()
-{
-    return theTimeSystem->GetApplicationClock()->GetLastDeltaSeconds();
 }
 }
 
@@ -101,7 +94,7 @@ bool LoadingScreenManager::IsLoadingScreenShown() const
 
 void LoadingScreenManager::AdvancePusher()
 {
-    m_animTime += static_cast<float>(ApplicationStep());
+    m_animTime += static_cast<float>(FullScreenPicture::GetApplicationStep());
 }
 
 void LoadingScreenManager::StateUpdateShowingSplashScreens()

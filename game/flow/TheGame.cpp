@@ -126,11 +126,6 @@ bool IsEverySubsystemLoaded()
     return true;
 }
 
-double ApplicationStep()
-{
-    return theTimeSystem->GetApplicationClock()->GetLastDeltaSeconds();
-}
-
 void RegisterMenuTexture(const std::string& name, bool alwaysLoad = false)
 {
     Texture* texture = theTextureManager->GetTextureForName(QuilPath("GameDataPath", name), nullptr, true);
@@ -369,7 +364,7 @@ void TheGame::Update()
 
 void TheGame::MainStateShowStartScreens_Update()
 {
-    m_startScreenManager->Update(ApplicationStep());
+    m_startScreenManager->Update(FullScreenPicture::GetApplicationStep());
     m_startScreenManager->Draw();
     if (m_startScreenManager->GetTotalSecondsLeft() < 0.0f)
         m_mainState.event(MAIN_EVENT_START_SCREENS_SHOWN, this);
@@ -377,7 +372,7 @@ void TheGame::MainStateShowStartScreens_Update()
 
 void TheGame::UpdateAndDrawLoadingScreen()
 {
-    m_loadingScreenManager->Update(ApplicationStep());
+    m_loadingScreenManager->Update(FullScreenPicture::GetApplicationStep());
     m_loadingScreenManager->Draw();
 }
 
@@ -427,7 +422,7 @@ void TheGame::MainStateRunning_Update()
     theGameUI->DrawUI();
     timerUIDraw.Stop();
     timerDebugEffects.Start();
-    m_debugEffectEmitter->AdvanceTime(ApplicationStep());
+    m_debugEffectEmitter->AdvanceTime(FullScreenPicture::GetApplicationStep());
     m_debugEffectEmitter->DrawVisibleAspects();
     timerDebugEffects.Stop();
     ShowTiming();

@@ -13,8 +13,6 @@
 //       papyrus scroll
 //   gfx/ui/instruction/AnubisTextBG (read as gfx/UI/...) 384 x 96 RGB5A3  the
 //       dark panel behind an instruction's text
-//   gfx/powerups/fall/base_01..04                       48 x 48 RGBA8  the
-//       discs under falling power-ups: gold, jade, lapis, carnelian
 //   gfx/powerups/fall/matchHighlighter                  64 x 64 I8  a ring of
 //       light, tinted by the game
 #include "tools/artmaker/ArtCanvas.h"
@@ -175,21 +173,8 @@ void DrawInstructionPanel(ArtOutput& output)
     output.WriteTexture("gfx/ui/instruction/AnubisTextBG", panel, OWN_ALPHA_16);
 }
 
-void DrawFalling(ArtOutput& output)
+void DrawMatchHighlighter(ArtOutput& output)
 {
-    const ArtColour bases[] = {ArtColour::Hex(0xE0B030), ArtColour::Hex(0x2FA070), ArtColour::Hex(0x2F5AC0),
-                               ArtColour::Hex(0xC04A2A)};
-    for (int i = 0; i < 4; ++i) {
-        ArtCanvas base(48, 48);
-        base.SoftShadow(ArtShapes::Circle(24, 25, 20), 1, 2, 2, ArtColour::Grey(0.0, 0.5));
-        base.FillRadial(ArtShapes::Circle(24, 24, 20), 18, 16, 26,
-                        {{0.0, bases[i].Lighter(0.45)}, {0.7, bases[i]}, {1.0, bases[i].Lighter(-0.4)}});
-        base.Stroke(ArtShapes::Circle(24, 24, 19), 2.0, ArtColour::Hex(0xF0D890));
-        base.Stroke(ArtShapes::Circle(24, 24, 14), 1.0, bases[i].Lighter(-0.5).WithAlpha(0.6));
-        char name[48];
-        std::snprintf(name, sizeof name, "gfx/powerups/fall/base_%02d", i + 1);
-        output.WriteTexture(name, base, OWN_ALPHA);
-    }
     ArtCanvas ring(64, 64);
     const ArtColour white = ArtColour::Grey(1.0);
     ring.FillRadial(ArtShapes::Circle(32, 32, 31), 32, 32, 31,
@@ -210,9 +195,9 @@ void DrawMenus(ArtOutput& output)
     }
     DrawStory(output);
     DrawInstructionPanel(output);
-    DrawFalling(output);
+    DrawMatchHighlighter(output);
 }
 
-const ArtFamily g_menus("menus", "the pyramid, stage doors, story scroll and falling power-ups the game preloads",
+const ArtFamily g_menus("menus", "the pyramid, stage doors, story scroll and match highlight the game preloads",
                         DrawMenus);
 }
