@@ -11,8 +11,10 @@
 #include "game/scenes/Scene.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+class GamePieceFlavor;
 class Track;
 class TrackReflector;
 class Train;
@@ -56,6 +58,16 @@ public:
     // on screen.
     static bool ProcessAmmoReflectorHit(ShooterAmmo& ammo, const TrackReflector& reflector);
 
+    // Over every train in list order; the counts are the balls destroyed.
+    int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+    // The full height of the region, the width centred on the point's x.
+    int DestroyAllPiecesInColumn(const Vector2& point, float width);
+    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+    // Only the first trains of the list, as many as asked.
+    void DestroyAllPiecesMatching(GamePieceFlavor flavor, int numTrains);
+    int DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
+                                         bool shouldReportToStats);
+
 protected:
     virtual void OnLastTrainDestroyed(Train& train) = 0;
     virtual void OnTrainDestroyed(const Vector2& headPosition, float progress) = 0;
@@ -67,25 +79,37 @@ protected:
     void DoDrawSorted(RenderQueue& queue) const override;
     void DoDrawAfterSorted() const override;
 
+    // The budget is the share of the shot's step left; it shrinks to the
+    // contact.
+    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
+
+    // The map's; null until Load.
+    Track* m_track = nullptr;
+
+    // The map's track, from Load on.
+    Track& GetTrack() const { return *m_track; }
+
     // Owned; the modes add trains, the scene removes them.
     std::vector<Train*> m_trains;
+    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
+    // Whether a head stood on a dangerous section at the last check.
+    bool m_isDangerZoneOccupied = false;
 
 private:
     void MoveProjectiles(double deltaSeconds);
-    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
     TrackReflector* FindFirstReflectorHit(const ShooterAmmo* ammo, float* budget) const;
     GameObjectCollideable* FindFirstCollideableHit(const ShooterAmmo* ammo, float* budget) const;
     void ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info);
     void UpdateTargetingIndicator();
     void CheckForEmptyTrains();
+    void CheckForTrainCollisions();
     void OnChainReactionMatch(const NamedParams& params);
+    void OnPowerupFireballHit(const NamedParams& params);
+    void OnShootPowerupLightningBolt(const NamedParams& params);
+    void OnPowerupColorCloudHit(const NamedParams& params);
     void CheckForDangerZoneOccupation();
     void CheckForPyramidWarningEffect();
     void OnDangerZoneOccupied(const NamedParams& params);
     void OnDangerZoneClear(const NamedParams& params);
     void OnGameLostBegin(const NamedParams& params);
-
-    Track* m_track = nullptr;
-    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
-    bool m_isDangerZoneOccupied = false;
 };
