@@ -248,7 +248,7 @@ void UIPowerupDurationDisplay::RenewPowerupEffect(const NamedParams& params)
         return;
     // A name no rule carries has no colour: the effect plays white.
     const PowerupRule* rule = Powerups::GetPowerupRuleByName(name);
-    indicator->RenewPowerup(rule ? rule->GetSpawnFlavor().GetTint() : Rgba::WHITE);
+    indicator->RenewPowerup(rule ? rule->GetAssociatedFlavor().GetTint() : Rgba::WHITE);
 }
 
 void UIPowerupDurationDisplay::OnClearPowerupEffectsRequested(const NamedParams&)

@@ -294,28 +294,6 @@ void Scene::OnProjectileHit(const ShooterAmmo& projectile)
     }
 }
 
-void Scene::LoadShooter(bool loadOnlyOne)
-{
-    while (m_ammoSelectionStrategy && m_shooter->IsReadyToLoad()) {
-        const ShooterAmmo* primary = m_shooter->GetPrimaryAmmo();
-        const GamePieceFlavor primaryFlavor = primary ? primary->GetFlavor() : GamePieceFlavor();
-        ShooterAmmo* ammo = m_ammoSelectionStrategy->GenerateAmmo(primary ? &primaryFlavor : nullptr);
-        if (!ammo)
-            return;
-        m_shooter->LoadAmmo(*ammo);
-        if (loadOnlyOne)
-            return;
-    }
-}
-
-bool Scene::CanGameProgress() const
-{
-    const auto holdsBack = [](const auto* object) { return !object->CanGameProgress(); };
-    return std::none_of(m_collideables.begin(), m_collideables.end(), holdsBack) &&
-           std::none_of(m_pendingCollideables.begin(), m_pendingCollideables.end(), holdsBack) &&
-           std::none_of(m_gameObjects.begin(), m_gameObjects.end(), holdsBack);
-}
-
 void Scene::Draw() const
 {
     BeginAnsweringEvents();

@@ -68,13 +68,6 @@ public:
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
-    // Fills the shooter from the mode's strategy, one ammo only when asked;
-    // stops early when the strategy has none.
-    void LoadShooter(bool loadOnlyOne);
-    // False while a live or pending collideable or a live game object holds
-    // the level back (falling rewards, an end effect).
-    bool CanGameProgress() const;
-
     // Fills the shooter's free places with the mode's choice, each choice
     // knowing the loaded shot's colour; with true at most one. A strategy
     // that has nothing to give ends the filling.

@@ -1,10 +1,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "game/flow/GameCampaignBehavior.h"
-#include "game/powerups/PowerupRule.h"
-#include "game/powerups/Powerups.h"
 #include "game/scenes/SceneViewport.h"
-#include "game/shooter/ColorReplacerProjectile.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/PuzzleSceneTestSupport.h"
@@ -23,16 +20,6 @@ using ConsoleTestSupport::LogRecorder;
 namespace
 {
 using ViewportNames = std::vector<std::string>;
-
-// The colour replacer's rule, as the power-up registry will hold it.
-class ViewportReplacerRule : public PowerupRule
-{
-public:
-    ViewportReplacerRule() { Powerups::RegisterPowerupRule(*this); }
-    std::string GetTypeName() const override { return "colorreplacer"; }
-    ShooterAmmo* SpawnShooterAmmo() const override { return new ColorReplacerProjectile(GetSpawnFlavor()); }
-};
-ViewportReplacerRule g_viewportReplacerRule;
 
 // Every game event the viewport fires, as "<name>" or "<name> <Name|Text|TrackName>".
 class ViewportEventJournal : public EventTrackable
