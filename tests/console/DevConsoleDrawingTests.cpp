@@ -75,6 +75,8 @@ TEST(DevConsoleDrawing, TheOpenConsoleShowsOverTheTopHalfOfTheFrame)
 
     // The panel is dark blue over the top half; the game shows below it.
     const auto panel = open.At(639, 239);
+    EXPECT_LT(closed.Count(0, 0, 640, 240, [&](const auto& rgb) { return rgb == panel; }), 640 * 24)
+        << "closed, the console draws no panel";
     EXPECT_GT(panel[2], panel[0]);
     EXPECT_GT(panel[2], 20);
     // Beside the start screen's picture the frame is black while the console
