@@ -347,15 +347,8 @@ void TheGame::Update()
 {
     theRenderer->BeginRenderFrame();
     theGameRenderWindow->ClearScreenAndRestoreViewport(Rgba::BLACK);
-    if (m_mainState.m_currentState == MAIN_STATE_INITIAL) {
-        if (m_bootReady.load(std::memory_order_acquire))
-            m_mainState.event(MAIN_EVENT_START, this);
-        else
-            // Like the boot's screens, the black frames leave the loading
-            // thread its time; where frames cost nothing (virtual time) the
-            // boot then starts after as many frames as the loading took.
-            FullScreenPicture::PauseAfterDrawing();
-    }
+    if (m_mainState.m_currentState == MAIN_STATE_INITIAL && m_bootReady.load(std::memory_order_acquire))
+        m_mainState.event(MAIN_EVENT_START, this);
     m_mainState.update(this);
     // Over everything the game drew.
     theDevConsole->Render();

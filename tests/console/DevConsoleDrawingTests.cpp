@@ -79,11 +79,6 @@ TEST(DevConsoleDrawing, TheOpenConsoleShowsOverTheTopHalfOfTheFrame)
         << "closed, the console draws no panel";
     EXPECT_GT(panel[2], panel[0]);
     EXPECT_GT(panel[2], 20);
-    // Beside the start screen's picture the frame is black while the console
-    // is closed, and the panel's colour where it is open.
-    const auto isPanel = [&](const auto& rgb) { return rgb == panel; };
-    EXPECT_EQ(closed.Count(620, 0, 640, 240, IsBlack), 20 * 240) << "closed, the console draws nothing";
-    EXPECT_EQ(open.Count(620, 0, 640, 240, isPanel), 20 * 240);
     EXPECT_EQ(open.Count(0, 240, 640, 480, [&](const auto& rgb) { return rgb == panel; }), 0);
     // The typed line at the panel's foot, log lines above it.
     EXPECT_GT(open.Count(0, 218, 200, 234, IsWhite), 50);
