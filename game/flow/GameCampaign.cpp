@@ -8,6 +8,7 @@
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/flow/GameCampaignLevelSelection.h"
 #include "game/flow/GameCampaignStageProgression.h"
+#include "game/flow/GameEventList.h"
 #include "game/flow/StageData.h"
 #include "game/flow/StagesParser.h"
 #include "game/scenes/LevelData.h"
@@ -154,7 +155,7 @@ void GameCampaign::NewLevel(const LevelData& level, NamedParams& params)
     params.SetParam<std::string>("Mode", level.GetModeName());
     params.SetParam<std::string>("Name", level.GetName());
     params.SetParam<std::string>("MapName", m_sceneViewport->GetScene().GetMapNameID());
-    theEventSystem->Fire("NewLevel", &params);
+    theEventSystem->Fire(GAME_EVENT_NEW_LEVEL, &params);
     params.SetParam<std::string>("Text", std::string("#") + level.GetModeName());
     theEventSystem->Fire("UIDisplayModeName", &params);
 }
