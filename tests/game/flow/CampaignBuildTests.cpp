@@ -14,10 +14,10 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using CampaignTestSupport::CampaignEventRecorder;
+using CampaignTestSupport::OnLoadingThread;
 using ConsoleTestSupport::LogEntry;
 using ConsoleTestSupport::LogRecorder;
 
@@ -69,15 +69,6 @@ protected:
     {
         m_campaign = GameCampaign::Create("Puzzle", "Hard");
         return static_cast<GameCampaignStageProgression&>(*m_campaign);
-    }
-
-    // As the level-loading thread builds.
-    template <class Build> bool OnLoadingThread(Build build)
-    {
-        bool isBuilt = false;
-        std::thread loading([&] { isBuilt = build(); });
-        loading.join();
-        return isBuilt;
     }
 
     bool GoTo(const std::string& name, const std::string& mode = "Puzzle")

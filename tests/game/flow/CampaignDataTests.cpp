@@ -12,6 +12,7 @@
 #include "graphics/FontSystem.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/flow/CampaignTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
 #include "tests/input/InputTestSupport.h"
@@ -21,9 +22,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+using CampaignTestSupport::OnLoadingThread;
 using ConsoleTestSupport::LogEntry;
 using ConsoleTestSupport::LogRecorder;
 
@@ -93,15 +94,6 @@ protected:
         theFontSystem.DoDestroy();
         thePowerups.DoDestroy();
         ShooterStoreFixture::TearDown();
-    }
-
-    // Builds on a thread of its own, as the level-loading thread does.
-    template <class Build> static bool OnLoadingThread(Build build)
-    {
-        bool isBuilt = false;
-        std::thread loading([&] { isBuilt = build(); });
-        loading.join();
-        return isBuilt;
     }
 
     InputTestSupport::TestInputSystem m_input;

@@ -11,10 +11,21 @@
 #include "tests/game/scenes/SceneTestSupport.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CampaignTestSupport
 {
+// Runs a level build on a thread of its own, as the level-loading thread
+// does, and gives its answer.
+template <class Build> bool OnLoadingThread(Build build)
+{
+    bool isBuilt = false;
+    std::thread loading([&] { isBuilt = build(); });
+    loading.join();
+    return isBuilt;
+}
+
 // Each event as "Name key=value ...", the parameters a campaign or a
 // level-select manager sends, in a fixed order.
 class CampaignEventRecorder : public EventTrackable
