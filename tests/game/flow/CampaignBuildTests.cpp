@@ -2,6 +2,7 @@
 #include "game/flow/GameCampaignLevelSelection.h"
 #include "game/flow/GameCampaignStageProgression.h"
 #include "game/scenes/Scene.h"
+#include "game/scenes/ScenePuzzle.h"
 #include "game/scenes/SceneViewport.h"
 #include "game/shooter/ShooterController.h"
 #include "graphics/TextureManager.h"
@@ -181,10 +182,10 @@ TEST_F(CampaignBuildTest, AReloadKeepsThePlayedLevelUntilTheNextOne)
     m_campaign->ForceAllLevelsToReload();
     EXPECT_EQ(Position(), "0,0");
     EXPECT_EQ(m_campaign->GetLevelList().size(), 2u);
-    // The scene still reads the data it was built from.
-    for (int step = 0; step < 5; ++step)
-        m_campaign->AdvanceTime(step / 60.0, (step + 1) / 60.0);
-    m_campaign->Draw();
+    // The scene still reads the data it was built from (the sanitizer
+    // build tells a read of freed data).
+    const auto& scene = static_cast<const ScenePuzzle&>(m_campaign->GetSceneViewport()->GetScene());
+    EXPECT_EQ(scene.GetFullFlavorQueueSize(), 1);
     EXPECT_TRUE(m_campaign->AdvanceLevel(false));
     EXPECT_TRUE(OnLoadingThread([&] { return m_campaign->StartNewLevel(*m_controller); }));
     EXPECT_EQ(m_campaign->GetCurrentLevelName(), "P12");
