@@ -1,6 +1,7 @@
 #include "platform/host/HostRetracePacer.h"
 
 #include "platform/host/HostTimeBase.h"
+#include "platform/host/OSThread.h"
 
 #include <thread>
 
@@ -12,8 +13,12 @@ void HostRetracePacer::SetPeriod(double seconds)
 
 void HostRetracePacer::WaitForNextRetrace()
 {
-    if (HostTimeBase::IsVirtualTime())
+    if (HostTimeBase::IsVirtualTime()) {
+        // Loading on other threads ends within the frame it began in, so a
+        // scripted run sees the same frames on a fast or a busy machine.
+        OSHostWaitForResumedThreads(VIRTUAL_WAIT_LIMIT_SECONDS);
         return;
+    }
     const auto period = std::chrono::duration_cast<Clock::duration>(m_period);
     const Clock::time_point now = Clock::now();
     if (!m_started) {

@@ -4,7 +4,9 @@
 // The TV's retraces as a steady grid of instants one period apart. In real
 // time, waiting blocks until the next instant of the grid (a late caller
 // skips the instants it missed, as a TV would). In virtual time waiting
-// returns at once: the retrace is whenever the program asks for it. Which
+// returns once the threads the program started have ended (see
+// OSHostWaitForResumedThreads): the retrace is whenever the program asks for
+// it. Which
 // of the two holds is the host time base's one switch (HostTimeBase).
 class HostRetracePacer
 {
@@ -15,6 +17,7 @@ public:
     void WaitForNextRetrace();
 
 private:
+    static constexpr double VIRTUAL_WAIT_LIMIT_SECONDS = 20.0;
     using Clock = std::chrono::steady_clock;
 
     std::chrono::duration<double> m_period{1001.0 / 60000.0};

@@ -1,6 +1,7 @@
 #include "platform/host/OSThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
@@ -16,6 +17,7 @@ struct OSThreadHostState
     std::mutex m_gateMutex;
     std::condition_variable m_gate;
     bool m_resumed = false;
+    bool m_counted = false;
     bool m_joined = false;
     std::atomic<bool> m_terminated = false;
 };
@@ -23,11 +25,32 @@ struct OSThreadHostState
 namespace
 {
 thread_local OSThread* t_currentThread = nullptr;
+thread_local bool t_isResumedThread = false;
+
+// The threads resumed and not yet ended.
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
+
+void CountRunning(int change)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_runningMutex);
+        g_running += change;
+    }
+    g_runningChanged.notify_all();
+}
 
 void OpenGate(OSThreadHostState* host)
 {
     {
         std::lock_guard<std::mutex> lock(host->m_gateMutex);
+        // Counted from the resume, before the thread can run, so a wait
+        // right after the resume sees it.
+        if (!host->m_resumed && !host->m_counted) {
+            host->m_counted = true;
+            CountRunning(1);
+        }
         host->m_resumed = true;
     }
     host->m_gate.notify_one();
@@ -42,7 +65,12 @@ void* HostThreadMain(void* argument)
     struct TerminationMark
     {
         OSThreadHostState* m_host;
-        ~TerminationMark() { m_host->m_terminated.store(true); }
+        ~TerminationMark()
+        {
+            m_host->m_terminated.store(true);
+            if (m_host->m_counted)
+                CountRunning(-1);
+        }
     } mark{host};
 
     // Waiting for the resume is not a place to be cancelled (the wait cannot
@@ -53,6 +81,7 @@ void* HostThreadMain(void* argument)
         std::unique_lock<std::mutex> lock(host->m_gateMutex);
         host->m_gate.wait(lock, [host] { return host->m_resumed; });
     }
+    t_isResumedThread = true;
     pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &previousState);
     pthread_testcancel();
 
@@ -135,4 +164,12 @@ OSThread* OSGetCurrentThread()
         t_currentThread = &s_unmanagedThread;
     }
     return t_currentThread;
+}
+
+void OSHostWaitForResumedThreads(double limitSeconds)
+{
+    if (t_isResumedThread)
+        return;
+    std::unique_lock<std::mutex> lock(g_runningMutex);
+    g_runningChanged.wait_for(lock, std::chrono::duration<double>(limitSeconds), [] { return g_running == 0; });
 }

@@ -38,3 +38,10 @@ bool OSIsThreadTerminated(OSThread* thread);
 // The record of the calling thread; threads the host did not create (the
 // main thread) get a record of their own.
 OSThread* OSGetCurrentThread();
+
+// Host only, for virtual time: waits until every thread resumed by
+// OSResumeThread has ended, so that work on other threads (a level or data
+// loading) takes the same number of frames on any machine. Returns at once
+// when called from such a thread, and after `limitSeconds` of wall time in
+// any case, so a thread that waits on the caller cannot hang the program.
+void OSHostWaitForResumedThreads(double limitSeconds);

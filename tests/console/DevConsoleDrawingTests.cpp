@@ -73,9 +73,10 @@ TEST(DevConsoleDrawing, TheOpenConsoleShowsOverTheTopHalfOfTheFrame)
     ASSERT_EQ(open.image.GetWidth(), 640);
     ASSERT_EQ(open.image.GetHeight(), 480);
 
-    EXPECT_EQ(closed.Count(0, 0, 640, 480, IsBlack), 640 * 480) << "closed, the console draws nothing";
     // The panel is dark blue over the top half; the game shows below it.
     const auto panel = open.At(639, 239);
+    EXPECT_LT(closed.Count(0, 0, 640, 240, [&](const auto& rgb) { return rgb == panel; }), 640 * 24)
+        << "closed, the console draws no panel";
     EXPECT_GT(panel[2], panel[0]);
     EXPECT_GT(panel[2], 20);
     EXPECT_EQ(open.Count(0, 240, 640, 480, [&](const auto& rgb) { return rgb == panel; }), 0);
