@@ -6,6 +6,7 @@
 #include "game/scenes/PuzzleLevelData.h"
 #include "game/scenes/RadirazeRorIdurLevelData.h"
 #include "game/scenes/RororuruVezuzuLevelData.h"
+#include "game/scenes/SurvivalLevelData.h"
 #include "game/scenes/ZivadiduvLevelData.h"
 
 std::unique_ptr<LevelData> CreateLevelData(const QuilPath& folder, const std::string& modeName,
@@ -18,6 +19,8 @@ std::unique_ptr<LevelData> CreateLevelData(const QuilPath& folder, const std::st
         return std::make_unique<PuzzleLevelData>(levelFile);
     if (stricmp(modeName, RadirazeRorIdurLevelData::NAME) == 0)
         return std::make_unique<RadirazeRorIdurLevelData>(levelFile);
+    if (stricmp(modeName, SurvivalLevelData::NAME) == 0)
+        return std::make_unique<SurvivalLevelData>(levelFile);
     if (stricmp(modeName, RororuruVezuzuLevelData::NAME) == 0)
         return std::make_unique<RororuruVezuzuLevelData>(levelFile);
     if (stricmp(modeName, ZivadiduvLevelData::NAME) == 0)

@@ -12,10 +12,7 @@ StagesParser::StagesParser(std::vector<std::unique_ptr<StageData>>& stages) : m_
 
 StagesParser::~StagesParser() = default;
 
-unsigned int StagesParser::LineNumber() const
-{
-    return static_cast<unsigned int>(m_file->GetLineNumForReport());
-}
+unsigned int StagesParser::LineNumber() const { return static_cast<unsigned int>(m_file->GetLineNumForReport()); }
 
 bool StagesParser::Parse(const std::string& path)
 {

@@ -22,10 +22,7 @@ std::vector<std::string> RororuruVezuzuLevelData::GetAvailableGamePieceFlavors()
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-Scene* RororuruVezuzuLevelData::CreateScene(const GameCampaignBehavior&) const
-{
-    return nullptr;
-}
+Scene* RororuruVezuzuLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
 
 RororuruVezuzuLevelData::TrainConstructionData
 RororuruVezuzuLevelData::GetTrainConstructionData(const GameDifficulty& difficulty) const
