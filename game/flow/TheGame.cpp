@@ -1,5 +1,7 @@
 #include "game/flow/TheGame.h"
 
+#include "animation/AnimInstance.h"
+#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "animation/EffectEmitter.h"
 #include "animation/EffectSystem.h"
@@ -18,13 +20,18 @@
 #include "core/MutexLock.h"
 #include "core/NamedParams.h"
 #include "core/QuilException.h"
+#include "core/StringUtils.h"
 #include "core/SubsystemManager.h"
+#include "core/ThreadRunnable.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
 #include "core/WiiHeapManager.h"
 #include "files/FileSystem.h"
 #include "files/QuilPath.h"
 #include "game/flow/FullScreenPicture.h"
+#include "game/flow/GameCampaign.h"
+#include "game/flow/GameLevelLoadingThread.h"
+#include "game/flow/LevelSelectUIManager.h"
 #include "game/flow/LoadingScreenManager.h"
 #include "game/flow/StartScreenManager.h"
 #include "game/powerups/Powerups.h"
@@ -52,6 +59,7 @@
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
+#include "ui/UIScreen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,6 +172,13 @@ unsigned int AdventureStagesReached()
     return theStats->GetAdventureCampaignStat(ADVENTURE_STAT_STAGE);
 }
 
+void RegisterPyramidProgression(unsigned int stagesReached)
+{
+    RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_bg");
+    RegisterPyramidLevels(stagesReached);
+    RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_fg");
+}
+
 void FirePlayMusic(const std::string& track)
 {
     NamedParams params;
@@ -171,6 +186,21 @@ void FirePlayMusic(const std::string& track)
     theEventSystem->Fire("PlayMusicTrack", &params);
 }
 }
+
+// Registers the menus' pictures on its worker while the loading dialog
+// animates.
+class TheGame::MenuLoader : public ThreadRunnable
+{
+public:
+    void Run() override
+    {
+        theTextureManager->BeginRegistration(MENU_TEXTURE_CHANNEL);
+        RegisterMenuTexture("gfx/cursors/Crosshair");
+        RegisterLevelThumbnails();
+        RegisterPyramidProgression(AdventureStagesReached());
+        theTextureManager->EndRegistration();
+    }
+};
 
 TheGame::TheGame()
 {
@@ -217,8 +247,48 @@ void TheGame::SetUpMainState()
 void TheGame::SetUpGameState()
 {
     m_gameState.addEntryMethod(GAME_STATE_MENUS, &TheGame::Menus_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_MENUS, &TheGame::Menus_RunFrame);
     m_gameState.addExitMethod(GAME_STATE_MENUS, &TheGame::Menus_Exit);
-    m_gameState.addEventMethod(GAME_EVENT_APPLICATION_LOAD_COMPLETED, GAME_STATE_INITIAL, GAME_STATE_MENUS, nullptr);
+    m_gameState.addEntryMethod(GAME_STATE_LOADING_MENUS, &TheGame::LoadingMenus_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_LOADING_MENUS, &TheGame::LoadingMenus_RunFrame);
+    m_gameState.addEntryMethod(GAME_STATE_LOADING_SCENE, &TheGame::LoadingScene_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_LOADING_SCENE, &TheGame::LoadingScene_RunFrame);
+    m_gameState.addEntryMethod(GAME_STATE_PLAYING, &TheGame::Playing_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_PLAYING, &TheGame::Playing_RunFrame);
+    m_gameState.addExitMethod(GAME_STATE_PLAYING, &TheGame::Playing_Exit);
+    m_gameState.addEntryMethod(GAME_STATE_STAGE_TRANSITION, &TheGame::Transition_Entry);
+    const struct
+    {
+        GameStates from;
+        GameEvents event;
+        GameStates to;
+        void (TheGame::*action)();
+    } transitions[] = {
+        {GAME_STATE_INITIAL, GAME_EVENT_APPLICATION_LOAD_COMPLETED, GAME_STATE_MENUS, nullptr},
+        {GAME_STATE_MENUS, GAME_EVENT_NEW_GAME_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_STAGE_TRANSITION, GAME_EVENT_NEW_GAME_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_NEW_GAME_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_STAGE_TRANSITION_REQUESTED, GAME_STATE_STAGE_TRANSITION, nullptr},
+        {GAME_STATE_STAGE_TRANSITION, GAME_EVENT_NEXT_STAGE_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_NEXT_LEVEL_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_RESTART_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_LOADING_SCENE, GAME_EVENT_SCENE_LOAD_COMPLETED, GAME_STATE_PLAYING, nullptr},
+        {GAME_STATE_WAIT, GAME_EVENT_SCENE_LOAD_COMPLETED, GAME_STATE_PLAYING, nullptr},
+        {GAME_STATE_LOADING_SCENE, GAME_EVENT_SCENE_STORY_WAIT_ON_USER, GAME_STATE_WAIT, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_END_GAME_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitCampaignStateTransition},
+        {GAME_STATE_STAGE_TRANSITION, GAME_EVENT_END_GAME_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitCampaignStateTransition},
+        {GAME_STATE_PLAYING, GAME_EVENT_END_FREEPLAY_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitFreeplayStateTransition},
+        {GAME_STATE_LOADING_MENUS, GAME_EVENT_MENUS_LOAD_COMPLETED, GAME_STATE_MENUS, nullptr},
+        // A level that could not be loaded, or no campaign to load it from,
+        // leads back to the menus.
+        {GAME_STATE_LOADING_SCENE, GAME_EVENT_END_GAME_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitCampaignStateTransition},
+    };
+    for (const auto& transition : transitions)
+        m_gameState.addEventMethod(transition.event, transition.from, transition.to, transition.action);
     const char* const stateNames[] = {"Initial",      "Wait",    "Menus",          "LoadingMenus",
                                       "LoadingScene", "Playing", "StageTransition"};
     for (int s = 0; s < GAME_STATE_COUNT; ++s)
@@ -298,9 +368,7 @@ void TheGame::PostThreadedLoadAfterStartup()
 {
     theTextureManager->BeginRegistration(MENU_TEXTURE_CHANNEL);
     RegisterLevelThumbnails();
-    RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_bg");
-    RegisterPyramidLevels(theStats->GetAdventureProgressDifficulty().empty() ? 0 : AdventureStagesReached());
-    RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_fg");
+    RegisterPyramidProgression(theStats->GetAdventureProgressDifficulty().empty() ? 0 : AdventureStagesReached());
     for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         for (const char side : {'L', 'R'}) {
             char name[64];
@@ -334,9 +402,14 @@ void TheGame::Shutdown()
 {
     UnregisterMemoryPackData();
     theSoundSystem2D->StopAll();
+    if (m_campaign) {
+        m_campaign->QuitCampaign();
+        m_campaign.reset();
+    }
     // Its pictures go before the texture manager's shutdown deletes them.
     m_loadingScreenManager.reset();
     m_shooterController.reset();
+    m_levelSelectUIManager.reset();
     m_debugEffectEmitter.reset();
     m_defaultFont = nullptr;
     // The time system shuts down after the game and takes its clocks with it.
@@ -458,6 +531,7 @@ void TheGame::RegisterCommands()
 
 void TheGame::RegisterEvents()
 {
+    theEventSystem->Register("LoadingAnimDraw", EventSlot(this, &TheGame::Event_DrawLoadingAnim));
     theEventSystem->Register("OnAppGainFocus", EventSlot(this, &TheGame::OnAppGainFocus));
     theEventSystem->Register("OnAppLoseFocus", EventSlot(this, &TheGame::OnAppLoseFocus));
 }
@@ -515,4 +589,234 @@ void TheGame::Menus_Entry()
 void TheGame::Menus_Exit()
 {
     m_gameClock.SetPaused(false);
+}
+
+void TheGame::SetCampaign(std::unique_ptr<GameCampaign> campaign, const std::string& name)
+{
+    m_campaign = std::move(campaign);
+    m_campaignName = name;
+}
+
+void TheGame::Menus_RunFrame()
+{
+    if (!m_rebuildLevelSelect)
+        return;
+    m_levelSelectUIManager.reset();
+    if (stricmp(m_campaignName, "classic") == 0 || stricmp(m_campaignName, "survival") == 0)
+        m_levelSelectUIManager =
+            LevelSelectUIManager::CreateWithUnlockedMaps(m_campaign.get(), theZarel3ProfileData->GetUnlockedMapList());
+    else
+        m_levelSelectUIManager = LevelSelectUIManager::Create(m_campaign.get());
+    m_rebuildLevelSelect = false;
+}
+
+void TheGame::BeginLoading()
+{
+    {
+        MutexLock lock(*m_mutex);
+        m_doneLoading = false;
+    }
+    m_loadingAnimTime = 0.0f;
+    theGameUI->PushDialog("GameLoading");
+    if (const AnimSequence* sequence = theAnimSystem->PickSequence(LoadingScreenManager::PUSHER_ANIMATION_NAME))
+        m_loadingAnim = std::make_unique<AnimInstance>(*sequence, nullptr);
+}
+
+void TheGame::EndLoadingAnimation()
+{
+    m_loadingAnim.reset();
+    m_loadingAnimTime = 0.0f;
+}
+
+void TheGame::LoadingMenus_Entry()
+{
+    m_gameClock.SetPaused(true);
+    BeginLoading();
+    theThreadSystem->StartAndManage(std::make_unique<MenuLoader>(), Thread::Normal, [this] { DoneLoading(); },
+                                    "MenuLoading");
+}
+
+void TheGame::LoadingMenus_RunFrame()
+{
+    m_loadingAnimTime += static_cast<float>(FullScreenPicture::GetApplicationStep());
+    if (!IsDoneLoading())
+        return;
+    if (!m_hasMenusGroupStartedLoading) {
+        // Only now: the two loads never run at once.
+        theGameUI->ChangeToResourceGroup("A");
+        m_hasMenusGroupStartedLoading = true;
+        return;
+    }
+    if (!theGameUI->IsLoadingDone())
+        return;
+    m_hasMenusGroupStartedLoading = false;
+    EndLoadingAnimation();
+    theTextureManager->CommitRegistration();
+    theGameUI->PopDialog(1);
+    GameUI::Command_SetScreenInAnim("MainMenu In_up");
+    theGameUI->GotoScreen("MainMenu", "", {}, true);
+    m_gameState.event(GAME_EVENT_MENUS_LOAD_COMPLETED, this);
+}
+
+void TheGame::LoadingScene_Entry()
+{
+    if (!m_campaign) {
+        // A campaign name the table lacks leaves none to build from.
+        theLog->Printf(Rgba::RED, "ERROR: No game campaign to load a level from; back to the menus.\n");
+        m_gameState.event(GAME_EVENT_END_GAME_REQUESTED, this);
+        return;
+    }
+    m_gameClock.SetPaused(false);
+    {
+        MutexLock lock(*m_mutex);
+        m_levelBuilt = true;
+    }
+    theEventSystem->Fire("BeginLoadingScene", nullptr);
+    BeginLoading();
+    theAnimSystem.SetDoneWithThreadedLoad(false);
+    theThreadSystem->StartAndManage(
+        std::make_unique<GameLevelLoadingThread>(
+            m_campaign.get(), m_shooterController.get(), m_levelName, m_levelType,
+            [this](const std::string& eventName, const std::string& text) { QueueTextEvent(eventName, text); },
+            [this](bool built) { OnLevelBuilt(built); }),
+        Thread::Normal, [this] { DoneLoading(); }, "SceneLoading");
+    m_levelName.clear();
+}
+
+void TheGame::QueueTextEvent(const std::string& eventName, const std::string& text)
+{
+    MutexLock lock(*m_mutex);
+    m_queuedTextEvents.emplace_back(eventName, text);
+}
+
+void TheGame::OnLevelBuilt(bool built)
+{
+    MutexLock lock(*m_mutex);
+    m_levelBuilt = built;
+}
+
+void TheGame::FireQueuedTextEvents()
+{
+    std::vector<std::pair<std::string, std::string>> events;
+    {
+        MutexLock lock(*m_mutex);
+        events.swap(m_queuedTextEvents);
+    }
+    for (const auto& [eventName, text] : events) {
+        NamedParams params;
+        params.SetParam("Text", text);
+        theEventSystem->Fire(eventName, &params);
+    }
+}
+
+void TheGame::LoadingScene_RunFrame()
+{
+    FireQueuedTextEvents();
+    m_loadingAnimTime += static_cast<float>(FullScreenPicture::GetApplicationStep());
+    if (!IsDoneLoading())
+        return;
+    bool built = true;
+    {
+        MutexLock lock(*m_mutex);
+        built = m_levelBuilt;
+    }
+    if (!built) {
+        theLog->Printf(Rgba::RED, "ERROR: The level could not be loaded; back to the menus.\n");
+        EndLoadingAnimation();
+        theGameUI->PopDialog(1);
+        m_gameState.event(GAME_EVENT_END_GAME_REQUESTED, this);
+        return;
+    }
+    if (!m_hasSceneGroupStartedLoading) {
+        theGameUI->ChangeToResourceGroup("B");
+        m_hasSceneGroupStartedLoading = true;
+        return;
+    }
+    if (!theGameUI->GetCurrentReadyScreen() || !theGameUI->IsLoadingDone())
+        return;
+    m_hasSceneGroupStartedLoading = false;
+    EndLoadingAnimation();
+    theTextureManager->CommitRegistration();
+    theEventSystem->Fire("EndLoadingScene", nullptr);
+    if (!m_waitForStory) {
+        m_gameState.event(GAME_EVENT_SCENE_LOAD_COMPLETED, this);
+        return;
+    }
+    // The loading dialog goes and uncovers the story screen beneath it.
+    theGameUI->PopDialog(1);
+    m_gameState.event(GAME_EVENT_SCENE_STORY_WAIT_ON_USER, this);
+}
+
+void TheGame::Event_DrawLoadingAnim(const NamedParams& params)
+{
+    if (!m_loadingAnim)
+        return;
+    Vector2 position;
+    Rgba tint;
+    params.GetParam("Position", &position);
+    params.GetParam("Tint", &tint);
+    if (const Texture* texture = m_loadingAnim->GetTextureAt(m_loadingAnimTime))
+        theRenderer->DrawTexturedRectCentered2d(*texture, position, texture->GetSize(), 0.0f, Vector2::ONE, tint);
+}
+
+void TheGame::Playing_Entry()
+{
+    theGameUI->GotoScreen("Playing", "", {}, true);
+    m_campaign->Begin();
+}
+
+void TheGame::Playing_RunFrame()
+{
+    timerGameUpdate.Start();
+    if (theApplication->HasFocus() && !m_gameClock.IsPaused()) {
+        const double now = m_gameClock.GetCurrentTimeSeconds();
+        const double step = m_gameClock.GetLastDeltaSeconds();
+        m_shooterController->Update(step);
+        m_campaign->AdvanceTime(now - step, now);
+    }
+    timerGameUpdate.Stop();
+    // Drawn even while paused.
+    timerGameDraw.Start();
+    m_campaign->Draw();
+    timerGameDraw.Stop();
+    // The pointer shows over dialogs such as the pause dialog, not in play.
+    const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
+    bool showCursor = false;
+    if (screen) {
+        const std::string& name = screen->GetName();
+        showCursor = stricmp(name, "Playing") != 0 && name.find("Hud") == std::string::npos &&
+                     name.find("LevelIntro") == std::string::npos;
+    }
+    theCursorSystem->ShowCursor(showCursor);
+}
+
+void TheGame::Playing_Exit()
+{
+    theCursorSystem->UseCustomCursor("");
+    theSoundSystem2D->StopAll();
+}
+
+void TheGame::Transition_Entry()
+{
+    FirePlayMusic("MenuMusic");
+    QUIL_ASSERT(m_campaign, "TheGame", "No game campaign created?");
+    theEventSystem->Fire("ResetPyramid", nullptr);
+    GameUI::Command_SetScreenInAnim("Pyramid InShowStage" + std::to_string(m_campaign->GetStageNumber()));
+    theCursorSystem->ShowCursor(true);
+}
+
+void TheGame::QuitCampaignStateTransition()
+{
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING && m_campaign)
+        m_campaign->QuitCampaign();
+    m_campaign.reset();
+    theStats->ResetPlaythroughStats();
+}
+
+void TheGame::QuitFreeplayStateTransition()
+{
+    // The campaign stays: the free-play menu is built from it again.
+    if (m_campaign)
+        m_campaign->QuitCampaign();
+    theStats->ResetPlaythroughStats();
 }

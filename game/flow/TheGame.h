@@ -22,11 +22,15 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class AnimInstance;
 class EffectEmitter;
 class FontBitmap;
+class GameCampaign;
 class InputEvent;
+class LevelSelectUIManager;
 class LoadingScreenManager;
 class Mutex;
 class NamedParams;
@@ -118,6 +122,22 @@ public:
     ShooterController* GetShooterController() const { return m_shooterController.get(); }
     MainState GetMainState() const { return m_mainState.m_currentState; }
     GameStates GetGameState() const { return m_gameState.m_currentState; }
+    // Null while no game is in progress.
+    GameCampaign* GetCampaign() const { return m_campaign.get(); }
+
+    // The game state machine's events, for the level and stage requests.
+    void FireGameEvent(GameEvents event) { m_gameState.event(event, this); }
+    // The campaign of the game requested next.
+    void SetCampaign(std::unique_ptr<GameCampaign> campaign, const std::string& name);
+    // After the next scene has loaded, wait on the story screen.
+    void SetWaitForStory(bool wait) { m_waitForStory = wait; }
+    // The next scene load builds this level of this game type; once only.
+    void SetLevelToLoad(const std::string& name, const std::string& type)
+    {
+        m_levelName = name;
+        m_levelType = type;
+    }
+    void RequestLevelSelectRebuild() { m_rebuildLevelSelect = true; }
 
 private:
     void OnLoadComplete();
@@ -139,10 +159,40 @@ private:
 
     void SetUpGameState();
     void Menus_Entry();
+    void Menus_RunFrame();
     void Menus_Exit();
+    void LoadingMenus_Entry();
+    void LoadingMenus_RunFrame();
+    void LoadingScene_Entry();
+    void LoadingScene_RunFrame();
+    void Playing_Entry();
+    void Playing_RunFrame();
+    void Playing_Exit();
+    void Transition_Entry();
+    void QuitCampaignStateTransition();
+    void QuitFreeplayStateTransition();
+    void Event_DrawLoadingAnim(const NamedParams& params);
+    // Starts the loading animation and clears the done flag.
+    void BeginLoading();
+    void EndLoadingAnimation();
+    // What the scene loader handed over for this thread to do.
+    void OnLevelBuilt(bool built);
+    void QueueTextEvent(const std::string& eventName, const std::string& text);
+    void FireQueuedTextEvents();
+
+    class MenuLoader;
 
     bool m_doneLoading = false;
+    bool m_waitForStory = false;
+    bool m_rebuildLevelSelect = false;
     bool m_loadComplete = false;
+    // Guarded by m_mutex with the done flag: the scene loader's outcome and
+    // the stage texts it leaves for the main thread to fire, in order.
+    bool m_levelBuilt = true;
+    std::vector<std::pair<std::string, std::string>> m_queuedTextEvents;
+    // The resource-group change of each loading state has begun.
+    bool m_hasMenusGroupStartedLoading = false;
+    bool m_hasSceneGroupStartedLoading = false;
     // Set last by the loading thread once the managers exist; the main
     // thread then starts the boot machine.
     std::atomic<bool> m_bootReady = false;
@@ -153,7 +203,14 @@ private:
     std::unique_ptr<StartScreenManager> m_startScreenManager;
     std::unique_ptr<LoadingScreenManager> m_loadingScreenManager;
     std::unique_ptr<ShooterController> m_shooterController;
+    std::string m_levelName;
+    std::string m_levelType;
+    std::string m_campaignName;
+    std::unique_ptr<GameCampaign> m_campaign;
+    std::unique_ptr<LevelSelectUIManager> m_levelSelectUIManager;
     std::unique_ptr<Mutex> m_mutex;
+    std::unique_ptr<AnimInstance> m_loadingAnim;
+    float m_loadingAnimTime = 0.0f;
     StateMachine<TheGame, MainState, MAIN_STATE_COUNT, MainStateEvents, MAIN_EVENT_COUNT> m_mainState{
         MAIN_STATE_INITIAL, "GameMainState"};
     StateMachine<TheGame, GameStates, GAME_STATE_COUNT, GameEvents, GAME_EVENT_COUNT> m_gameState{GAME_STATE_INITIAL,
