@@ -202,7 +202,7 @@ public:
     }
 };
 
-TheGame::TheGame()
+TheGame::TheGame() : m_mutex(std::make_unique<Mutex>())
 {
     SetUpMainState();
     SetUpGameState();
@@ -327,7 +327,6 @@ void TheGame::PreThreadedLoadAfterStartup()
     FontBitmap* font = theFontSystem->GetFont(FontDescriptor("Zarel3", 0));
     m_defaultFont = font;
     theFontSystem->SetDefaultFont(font);
-    m_mutex = std::make_unique<Mutex>();
     theWiiApplication.AllowHomeMenuDisplay(false);
     // The input system guards its handler list against the main thread's
     // dispatch. The UI sees input before the bindings, and the game last.

@@ -208,6 +208,7 @@ private:
     std::string m_campaignName;
     std::unique_ptr<GameCampaign> m_campaign;
     std::unique_ptr<LevelSelectUIManager> m_levelSelectUIManager;
+    // Made with the game, so that every worker's completion finds it.
     std::unique_ptr<Mutex> m_mutex;
     std::unique_ptr<AnimInstance> m_loadingAnim;
     float m_loadingAnimTime = 0.0f;
