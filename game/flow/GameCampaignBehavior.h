@@ -18,6 +18,7 @@ public:
     const std::string& GetName() const { return m_name; }
     GameDifficulty GetDifficulty() const { return m_difficulty; }
     std::string GetDifficultyName() const { return GameDifficulty::GetNameFromDifficulty(m_difficulty); }
+    virtual bool ShouldSpawnCanopicJars() const { return false; }
     virtual bool ShouldSpawnAnkhCoins() const { return false; }
     virtual bool ShouldUnlockMaps() const { return false; }
 

@@ -23,6 +23,14 @@ GameVarInt gv_extraTrainsEasy("ExtraTrainsToSpawnInFreePlayClassicEasy", -1, Gam
 GameVarInt gv_extraTrainsMedium("ExtraTrainsToSpawnInFreePlayClassicMedium", 2, GameVar::ARCHIVE, "(No description)");
 GameVarInt gv_extraTrainsHard("ExtraTrainsToSpawnInFreePlayClassicHard", 5, GameVar::ARCHIVE, "(No description)");
 GameVarInt gv_extraTrainsInsane("ExtraTrainsToSpawnInFreePlayClassicInsane", 8, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_easyTrainSpeedMultiplier("EasyTrainSpeedMultiplier", 0.9f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_mediumTrainSpeedMultiplier("MediumTrainSpeedMultiplier", 1.0f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_hardTrainSpeedMultiplier("HardTrainSpeedMultiplier", 1.15f, GameVar::ARCHIVE, "(No description)");
+GameVarFloat gv_insaneTrainSpeedMultiplier("InsaneTrainSpeedMultiplier", 1.3f, GameVar::ARCHIVE, "(No description)");
+GameVarInt gv_goldenScarabNumCoinsEasy("GoldenScarabNumCoinsEasy", 3, GameVar::ARCHIVE, "(No description)");
+GameVarInt gv_goldenScarabNumCoinsMedium("GoldenScarabNumCoinsMedium", 4, GameVar::ARCHIVE, "(No description)");
+GameVarInt gv_goldenScarabNumCoinsHard("GoldenScarabNumCoinsHard", 5, GameVar::ARCHIVE, "(No description)");
+GameVarInt gv_goldenScarabNumCoinsInsane("GoldenScarabNumCoinsInsane", 6, GameVar::ARCHIVE, "(No description)");
 
 const int UNDEFINED_EXTRA_TRAINS = 1000;
 } // namespace
@@ -89,5 +97,37 @@ int GameDifficulty::GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty()
         return gv_extraTrainsInsane.Get();
     default:
         return UNDEFINED_EXTRA_TRAINS;
+    }
+}
+
+float GameDifficulty::GetTrainSpeedMultiplierForCurrentDifficulty() const
+{
+    switch (m_level) {
+    case EASY:
+        return gv_easyTrainSpeedMultiplier.Get();
+    case MEDIUM:
+        return gv_mediumTrainSpeedMultiplier.Get();
+    case HARD:
+        return gv_hardTrainSpeedMultiplier.Get();
+    case INSANE:
+        return gv_insaneTrainSpeedMultiplier.Get();
+    default:
+        return 10.0f;
+    }
+}
+
+int GameDifficulty::GetGoldenScarabSpawnCoinsForDifficulty() const
+{
+    switch (m_level) {
+    case EASY:
+        return gv_goldenScarabNumCoinsEasy.Get();
+    case MEDIUM:
+        return gv_goldenScarabNumCoinsMedium.Get();
+    case HARD:
+        return gv_goldenScarabNumCoinsHard.Get();
+    case INSANE:
+        return gv_goldenScarabNumCoinsInsane.Get();
+    default:
+        return 1;
     }
 }

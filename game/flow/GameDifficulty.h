@@ -30,6 +30,11 @@ public:
     // "ExtraTrainsToSpawnInFreePlayClassicEasy" ...; 1000 when undefined.
     int GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty() const;
 
+    // "EasyTrainSpeedMultiplier" ...; 10.0 when undefined.
+    float GetTrainSpeedMultiplierForCurrentDifficulty() const;
+    // "GoldenScarabNumCoinsEasy" ...; 1 when undefined.
+    int GetGoldenScarabSpawnCoinsForDifficulty() const;
+
     // "EasyScoreMultiplier" ... "InsaneScoreMultiplier"; 0.0 when undefined.
     float GetScoreMultiplierForCurrentDifficulty() const;
 

@@ -33,6 +33,12 @@ GameObjectCollideable* Powerups::SpawnSpecificPowerupCatchable(const std::string
     return nullptr;
 }
 
+GameObjectCollideable* Powerups::SpawnPowerupCatchable(Scene&, const GamePieceFlavor&, const Vector2&, bool,
+                                                      const std::vector<std::string>*)
+{
+    return nullptr;
+}
+
 void Powerups::EnablePowerupUpgradesForColor(const std::string&)
 {
 }

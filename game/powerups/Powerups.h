@@ -6,6 +6,7 @@
 #include <vector>
 
 class GameObjectCollideable;
+class GamePieceFlavor;
 class PowerupRule;
 class Scene;
 class Vector2;
@@ -26,6 +27,12 @@ public:
     // registered power-up has that name. No types are registered yet.
     GameObjectCollideable* SpawnSpecificPowerupCatchable(const std::string& name, Scene& scene,
                                                          const Vector2& position);
+    // A new falling power-up chosen for the flavour at the position, or null
+    // when none is chosen (always, while no types are registered). The list,
+    // when given, restricts the choice to those names.
+    virtual GameObjectCollideable* SpawnPowerupCatchable(Scene& scene, const GamePieceFlavor& flavor,
+                                                         const Vector2& position, bool isDangerZoneOccupied,
+                                                         const std::vector<std::string>* allowedNames);
     // Opens the colour's upgrades on the upgrade screen; nothing before the
     // power-up rules are loaded, as now, nor for an unknown colour.
     static void EnablePowerupUpgradesForColor(const std::string& color);

@@ -9,3 +9,8 @@ GameObjectCollideable* Treasures::SpawnAnkhCoin(const Vector2& position)
     theSoundSystem2D->Play("SpawnCoin");
     return new FallingCatchableAnkhCoin(position, Vector2::ZERO);
 }
+
+GameObjectCollideable* Treasures::SpawnTreasure(const Vector2&, const std::vector<std::string>&)
+{
+    return nullptr;
+}

@@ -16,6 +16,7 @@
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Map.h"
+#include "game/shooter/BallProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
 #include "game/shooter/ShooterAmmoSelectionStrategy.h"
@@ -197,6 +198,54 @@ void Scene::Start()
     m_secondsElapsed = 0.0;
     theEventSystem->Fire("SpawnReflectors", nullptr);
     Begin();
+}
+
+void Scene::LoadShooter(bool loadOne)
+{
+    if (!m_ammoSelectionStrategy)
+        return;
+    while (m_shooter->IsReadyToLoad()) {
+        const ShooterAmmo* primary = m_shooter->GetPrimaryAmmo();
+        const GamePieceFlavor previous = primary ? primary->GetFlavor() : GamePieceFlavor();
+        ShooterAmmo* ammo = m_ammoSelectionStrategy->GenerateAmmo(primary ? &previous : nullptr);
+        if (!ammo)
+            return;
+        m_shooter->LoadAmmo(*ammo);
+        if (loadOne)
+            return;
+    }
+}
+
+void Scene::UnloadShooter()
+{
+    m_shooter->DestroySecondaryAmmo();
+    m_shooter->DestroyPrimaryAmmo();
+}
+
+void Scene::CheckForInvalidShooterAmmo()
+{
+    if (!m_ammoSelectionStrategy)
+        return;
+    const auto isInvalidBall = [this](const ShooterAmmo* ammo) {
+        return dynamic_cast<const BallProjectile*>(ammo) && !m_ammoSelectionStrategy->IsValidFlavor(ammo->GetFlavor());
+    };
+    while (isInvalidBall(m_shooter->GetPrimaryAmmo()))
+        m_shooter->DestroyPrimaryAmmo();
+    while (m_shooter->GetSecondaryAmmo() && isInvalidBall(m_shooter->GetSecondaryAmmo()))
+        m_shooter->DestroySecondaryAmmo();
+}
+
+bool Scene::CanGameProgress() const
+{
+    const auto holdsBack = [](const GameObject* object) { return !object->CanGameProgress(); };
+    return std::none_of(m_collideables.begin(), m_collideables.end(), holdsBack) &&
+           std::none_of(m_pendingCollideables.begin(), m_pendingCollideables.end(), holdsBack) &&
+           std::none_of(m_gameObjects.begin(), m_gameObjects.end(), holdsBack);
+}
+
+Vector2 Scene::GetShooterPosition() const
+{
+    return m_shooter->GetPosition();
 }
 
 void Scene::BeginAnsweringEvents() const

@@ -73,6 +73,18 @@ public:
     // choice, or the invalid flavour when the scene has no ammo strategy.
     GamePieceFlavor GenerateRandomFlavor() const;
 
+    // Fills the shooter from the mode's ammo choice; with true, one ammo at
+    // most. A choice of nothing ends the loading.
+    void LoadShooter(bool loadOne);
+    void UnloadShooter();
+    // Drops loaded balls whose colour the mode no longer allows; power-up
+    // shots stay.
+    void CheckForInvalidShooterAmmo();
+    // False while any live or pending collideable or live game object holds
+    // the level back.
+    bool CanGameProgress() const;
+    Vector2 GetShooterPosition() const;
+
     // Hands the controller this scene's shooter.
     void RegisterController(ShooterController& controller);
 

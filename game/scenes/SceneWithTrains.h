@@ -67,12 +67,15 @@ protected:
     void DoDrawSorted(RenderQueue& queue) const override;
     void DoDrawAfterSorted() const override;
 
+    // The budget is the share of the shot's step left; it shrinks to the
+    // contact.
+    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
+
     // Owned; the modes add trains, the scene removes them.
     std::vector<Train*> m_trains;
 
 private:
     void MoveProjectiles(double deltaSeconds);
-    TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
     TrackReflector* FindFirstReflectorHit(const ShooterAmmo* ammo, float* budget) const;
     GameObjectCollideable* FindFirstCollideableHit(const ShooterAmmo* ammo, float* budget) const;
     void ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info);
