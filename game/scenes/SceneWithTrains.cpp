@@ -79,6 +79,7 @@ SceneWithTrains::SceneWithTrains(const LevelData& levelData, const GameCampaignB
         theEventSystem->Register(name, EventSlot(*this, [this, handler = handler](const NamedParams& params) {
                                      (this->*handler)(params);
                                  }));
+    RegisterPowerupEffectEvents();
     theCommandSystem->RegisterCommand("DestroyTrains", Command_DestroyAllTrains, "Destroy all trains.", "");
 }
 

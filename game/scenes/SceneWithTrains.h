@@ -11,8 +11,10 @@
 #include "game/scenes/Scene.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+class GamePieceFlavor;
 class Track;
 class TrackReflector;
 class Train;
@@ -52,6 +54,17 @@ public:
     const std::vector<Train*>& GetTrains() const { return m_trains; }
     const ShooterTargetingIndicator* GetTargetingIndicator() const { return m_targetingIndicator.get(); }
 
+    // What the power-ups do to every train, in list order; the counts are
+    // the balls destroyed. The matching and sorting ones take only the
+    // first trains of the list (all of them for a count beyond it).
+    int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+    // The column is the width wide about the point's x, from y 0 to 600.
+    int DestroyAllPiecesInColumn(const Vector2& point, float width);
+    void DestroyAllPiecesMatching(const GamePieceFlavor& flavor, int numTrains);
+    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+    int DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
+                                         bool shouldReportToStats);
+
     // Turns the shot by a right angle; true when the path turned clockwise
     // on screen.
     static bool ProcessAmmoReflectorHit(ShooterAmmo& ammo, const TrackReflector& reflector);
@@ -87,6 +100,18 @@ private:
     void OnDangerZoneOccupied(const NamedParams& params);
     void OnDangerZoneClear(const NamedParams& params);
     void OnGameLostBegin(const NamedParams& params);
+
+    // The power-ups' effects on the trains.
+    void RegisterPowerupEffectEvents();
+    void OnPowerupFireballHit(const NamedParams& params);
+    void OnShootPowerupLightningBolt(const NamedParams& params);
+    void OnPowerupColorCloudHit(const NamedParams& params);
+    void OnCatchPowerupColorBomb(const NamedParams& params);
+    void OnCatchPowerupColorSort(const NamedParams& params);
+    void OnPowerupSandstormUpdate(const NamedParams& params);
+    void DestroyBallsInRect(const NamedParams& params);
+    void OnCatchPowerupTrainBlocker(const NamedParams& params);
+    void OnPowerupTrainBlockerExpire(const NamedParams& params);
 
     Track* m_track = nullptr;
     std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;

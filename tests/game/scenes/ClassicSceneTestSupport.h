@@ -110,7 +110,7 @@ protected:
         for (const char* name : {"BallRoll_red", "BallRoll_blue", "BallRoll_wild", "GemRoll_red", "GemRoll_blue",
                                  "GemRoll_wild", "PusherHover", "ScorpionMove", "TurboSnakeWalk", "CanopicJar01",
                                  "CanopicJar02", "CanopicJar03", "CanopicJar04", "golden_scarab_01_idle"})
-            AddRollingAnim(name);
+            AddRollingAnim(name, 4, 32);
         WriteTexture("gfx/powerups/effects/ballhighlight", 48, 48);
         m_data.Write("GamePieceFlavors.txt", BallSetTestSupport::ReadFixture("GamePieceFlavors.txt"));
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
