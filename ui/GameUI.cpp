@@ -133,7 +133,10 @@ bool IsControlHeld()
 {
     if (!theInputSystem.IsReady())
         return false;
-    return theInputSystem->GetInputChannel(KeyControl, PlatformInputSystem::DEVICEID_UNKNOWN)->GetValue() != 0;
+    // No device may have the key at all.
+    const std::shared_ptr<InputChannel> channel =
+        theInputSystem->GetInputChannel(KeyControl, PlatformInputSystem::DEVICEID_UNKNOWN);
+    return channel && channel->GetValue() != 0;
 }
 
 float Snap(float value, int grid)
@@ -874,6 +877,7 @@ void GameUI::EditDrawOverlay() const
     theRenderer->DrawAABB2d(Vector2(bounds.mins.x, bounds.maxs.y),
                             Vector2(bounds.maxs.x, bounds.maxs.y - EDIT_STRIP_HEIGHT),
                             Rgba::BLACK * Rgba(255, 255, 255, 192), true);
+    GetCurrentReadyScreen()->EditDrawHelp(Vector2(bounds.mins.x + 10.0f, bounds.maxs.y - 20.0f));
     const LocalizedString status = LocalizedSPrintf(
         "UI EDIT MODE | [Ctrl-G] Toggle grid snap (%s) | [+] [-] Change grid size (%d) | [Ctrl-S] Save ALL "
         "screens%s | ",
@@ -889,6 +893,8 @@ void GameUI::DebugDrawUI() const
     theRenderer->DrawCircle2d(pointer, 10.0f, Rgba::BLACK, -1);
     theRenderer->DrawCircle2d(pointer, 20.0f, Rgba::WHITE, -1);
     theRenderer->DrawCircle2d(pointer, 40.0f, Rgba::BLACK, -1);
+    if (const UIScreen* ready = GetCurrentReadyScreen())
+        ready->DebugPrintStatus();
     const auto line = [](float y, const LocalizedString& text) {
         theRenderer->XYPrintString(Vector2(DEBUG_LINES_X, y), text, Rgba::YELLOW, OVERLAY_TEXT_SIZE, 0.0f);
     };

@@ -183,6 +183,8 @@ public:
     static void Command_ClearScreenStackBelow(const std::string& argument);
 
     const std::string& GetNewWidgetName() const { return m_newWidgetName; }
+    // A new widget took the name.
+    void ClearNewWidgetName() { m_newWidgetName.clear(); }
 
 private:
     class GameUILoadingThread;

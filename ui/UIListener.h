@@ -16,6 +16,7 @@ public:
     virtual ~UIListener();
 
     const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
     const std::vector<UIAction>& GetActions() const { return m_actions; }
 
     // Runs the first action whose trigger matches without regard to ASCII

@@ -14,8 +14,15 @@
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "ui/GameUI.h"
+#include "files/LocalizedString.h"
+#include "graphics/RendererSubsystem.h"
 #include "ui/UIAnimation.h"
+#include "ui/UIButton.h"
+#include "ui/UISlider.h"
+#include "ui/UITextBox.h"
 #include "ui/UIWidget.h"
+
+#include <algorithm>
 
 UIScreen::UIScreen(const std::string& name, ParseBuffer& buffer) : m_clock(theGameUI->GetUIClock())
 {
@@ -26,6 +33,7 @@ UIScreen::~UIScreen()
 {
     m_animations.clear();
     m_widgets.clear();
+    m_deletedWidgets.clear();
     m_selectedWidget = nullptr;
     m_highlightedWidget = nullptr;
     m_defaultWidget = nullptr;
@@ -208,6 +216,8 @@ bool UIScreen::ProcessInputEvent(const InputEvent& event)
     }
     if (m_selectedWidget && m_selectedWidget->ExecuteClickEventsEvenWhenNotHighlighted())
         mayForward = true;
+    if (theGameUI->IsInEditMode() && EditModeProcessInputEvent(event))
+        return true;
     if (mayForward && m_selectedWidget && m_selectedWidget->ProcessInputEvent(event))
         return true;
     if (isPress) {
@@ -472,4 +482,91 @@ void UIScreen::AdvanceTime()
     m_currentAnimation->ExecuteCommandsInTimePeriod(t0, t1);
     if (m_currentAnimation && t1 > m_currentAnimation->GetEndTime())
         m_currentAnimation = nullptr;
+}
+
+bool UIScreen::EditModeProcessInputEvent(const InputEvent& event)
+{
+    if (!event.IsType(InputEvent::PRESSED))
+        return false;
+    switch (event.GetData()) {
+    case KeyB:
+    case KeyS:
+    case KeyT:
+        if (!theGameUI->GetNewWidgetName().empty()) {
+            const int code = event.GetData();
+            if (code == KeyB)
+                EditModeInitNewWidget(std::make_unique<UIButton>());
+            else if (code == KeyS)
+                EditModeInitNewWidget(std::make_unique<UISlider>());
+            else
+                EditModeInitNewWidget(std::make_unique<UITextBox>());
+        }
+        return true;
+    case KeyDelete:
+        if (UIWidget* doomed = m_highlightedWidget) {
+            const auto found = std::find_if(m_widgets.begin(), m_widgets.end(),
+                                            [doomed](const std::unique_ptr<UIWidget>& widget) {
+                                                return widget.get() == doomed;
+                                            });
+            if (m_selectedWidget == doomed) {
+                doomed->SetFocus(false);
+                m_selectedWidget = nullptr;
+            }
+            if (m_defaultWidget == doomed)
+                m_defaultWidget = nullptr;
+            m_highlightedWidget = nullptr;
+            doomed->Hide(true);
+            doomed->SetDisabled(true);
+            if (found != m_widgets.end()) {
+                m_deletedWidgets.push_back(std::move(*found));
+                m_widgets.erase(found);
+            }
+        }
+        return true;
+    default: return false;
+    }
+}
+
+void UIScreen::EditModeInitNewWidget(std::unique_ptr<UIWidget> widget)
+{
+    const std::string name = theGameUI->GetNewWidgetName();
+    theGameUI->ClearNewWidgetName();
+    widget->SetName(name);
+    widget->SetText(name);
+    const Vector2 pointer = theGameUI->GetVirtualMousePos();
+    widget->SetMins(pointer);
+    widget->SetMinsDefault(pointer);
+    widget->SetSize(Vector2(16.0f, 16.0f));
+    widget->SetParent(this);
+    m_widgets.push_back(std::move(widget));
+}
+
+namespace
+{
+constexpr float STATUS_TEXT_SIZE = 16.0f;
+}
+
+void UIScreen::EditDrawHelp(const Vector2& position) const
+{
+    theRenderer->XYPrintString(position,
+                               LocalizedSPrintf("Widgets: [Del] Delete Highlighted |[B] New Button |[S] New Slider "
+                                                "|[T] New Text Box |New widget name: {%s}",
+                                                theGameUI->GetNewWidgetName().c_str()),
+                               Rgba::RED, STATUS_TEXT_SIZE, 0.0f);
+}
+
+void UIScreen::DebugPrintStatus() const
+{
+    const auto line = [](float y, const Rgba& colour, const char* format, const std::string& value) {
+        theRenderer->XYPrintString(Vector2(580.0f, y), LocalizedSPrintf(format, value.c_str()), colour,
+                                   STATUS_TEXT_SIZE, 0.0f);
+    };
+    const auto nameOr = [](const UIWidget* widget) { return widget ? widget->GetName() : std::string("(none)"); };
+    line(280.0f, Rgba::WHITE, "Current Screen Name: %s", m_name);
+    line(300.0f, Rgba::WHITE, "ForceMouseCursor: %s", m_forcedCursor.empty() ? std::string("none") : m_forcedCursor);
+    line(320.0f, Rgba::GREEN, "Current anim name: %s",
+         m_currentAnimation ? m_currentAnimation->GetName() : std::string("(none)"));
+    line(340.0f, Rgba::WHITE, "Highlighted Widget: %s", nameOr(m_highlightedWidget));
+    line(360.0f, Rgba::WHITE, "Selected Widget: %s", nameOr(m_selectedWidget));
+    line(380.0f, Rgba::WHITE, "Default Widget: %s", nameOr(m_defaultWidget));
 }

@@ -116,6 +116,15 @@ public:
     bool ShouldOnlyDrawIfCurrentReadyScreen() const { return m_onlyDrawIfCurrentReadyScreen; }
     const std::string& GetForcedCursor() const { return m_forcedCursor; }
 
+    // The edit mode's keys: B, S and T make a button, slider or text box
+    // named by the UI's pending new-widget name; Delete takes the widget
+    // under the pointer out of the list. True when used.
+    bool EditModeProcessInputEvent(const InputEvent& event);
+    // Takes the pending name, sits at the pointer, 16 x 16, drawn on top.
+    void EditModeInitNewWidget(std::unique_ptr<UIWidget> widget);
+    void EditDrawHelp(const Vector2& position) const;
+    void DebugPrintStatus() const;
+
 private:
     UIAnimation* FindAnimation(const std::string& name) const;
     void ChangeFocusTo(UIWidget* widget);
@@ -129,6 +138,10 @@ private:
 
     std::vector<std::unique_ptr<UIAnimation>> m_animations;
     std::vector<std::unique_ptr<UIWidget>> m_widgets;
+    // Widgets deleted in the edit mode, hidden and disabled: animation
+    // commands and list boxes may still point at them, so they live as long
+    // as the screen, until the next rebuild.
+    std::vector<std::unique_ptr<UIWidget>> m_deletedWidgets;
     UIWidget* m_selectedWidget = nullptr;
     UIWidget* m_highlightedWidget = nullptr;
     UIWidget* m_defaultWidget = nullptr;

@@ -9,6 +9,7 @@ class GameDifficulty
 public:
     enum Level
     {
+        UNDEFINED = -1,
         EASY = 0,
         MEDIUM = 1,
         HARD = 2,
@@ -21,23 +22,24 @@ public:
     int GetLevel() const { return m_level; }
     // "Easy" to "Insane"; "UNDEFINED" for -1; empty for any other value.
     std::string GetLevelName() const;
+    // As GetLevelName: the undefined level has a name so that a campaign
+    // finished without one still reports something readable.
     static std::string GetNameFromDifficulty(GameDifficulty difficulty) { return difficulty.GetLevelName(); }
     // "Easy" to "Insane" in any case give 0 to 3; any other name -1.
     static int GetLevelForName(const std::string& name);
+    static GameDifficulty GetDifficultyForName(const std::string& name) { return GameDifficulty(GetLevelForName(name)); }
+    static bool IsValid(const std::string& name) { return GetLevelForName(name) != UNDEFINED; }
 
-    // "EasySpawnStreakOddsMultiplier" ...; 0.0 when undefined.
-    float GetSpawnStreakOddsMultiplierForCurrentDifficulty() const;
-    // "ExtraTrainsToSpawnInFreePlayClassicEasy" ...; 1000 when undefined.
-    int GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty() const;
-
-    // "EasyTrainSpeedMultiplier" ...; 10.0 when undefined.
+    // The tuning of the level; an undefined level gets fixed values that no
+    // game variable holds: 0.0, 10.0, 10.0, 0.5, 0.0, 1000 and 1.
+    float GetScoreMultiplierForCurrentDifficulty() const;
     float GetTrainSpeedMultiplierForCurrentDifficulty() const;
-    // "GoldenScarabNumCoinsEasy" ...; 1 when undefined.
+    float GetTrainSpeedMultiplierForCurrentSurvivalDifficulty() const;
+    float GetTrainSpeedIncreasePerSecond() const;
+    float GetSpawnStreakOddsMultiplierForCurrentDifficulty() const;
+    int GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty() const;
     int GetGoldenScarabSpawnCoinsForDifficulty() const;
 
-    // "EasyScoreMultiplier" ... "InsaneScoreMultiplier"; 0.0 when undefined.
-    float GetScoreMultiplierForCurrentDifficulty() const;
-
 private:
-    int m_level = -1;
+    int m_level = UNDEFINED;
 };

@@ -2,83 +2,189 @@
 
 #include "core/StringUtils.h"
 
+const char GAME_EVENT_ACHIEVEMENT_UNLOCKED[] = "AchievementUnlocked";
+const char GAME_EVENT_ADD_POINTS[] = "AddToPoints";
+const char GAME_EVENT_ADD_TO_ANKH_COINS[] = "AddToAnkhCoins";
+const char GAME_EVENT_ADD_TO_LEVEL_SCORE[] = "AddToLevelScore";
+const char GAME_EVENT_ADD_TO_SCORE[] = "AddToScore";
+const char GAME_EVENT_BEGIN_HIGHLIGHT_OF_POTENTIAL_MATCHES[] = "BeginHighlightOfPotentialMatches";
+const char GAME_EVENT_CANCEL_DISPLAY_SETTINGS[] = "CancelDisplaySettings";
+const char GAME_EVENT_CHANGE_MUSIC_VOLUME[] = "ChangeMusicVolume";
+const char GAME_EVENT_CHANGE_SOUND_EFFECTS_VOLUME[] = "ChangeSoundEffectsVolume";
+const char GAME_EVENT_CLEAR_MATCH_HIGHLIGHTING[] = "ClearMatchHighlighting";
+const char GAME_EVENT_CONFIRM_OPTIONS[] = "ConfirmOptions";
+const char GAME_EVENT_DESTROY_BALLS_IN_RECT[] = "DestroyBallsInRect";
+const char GAME_EVENT_DESTROY_EFFECT[] = "DestroyEffect";
+const char GAME_EVENT_DISPLAY_FLOATING_TEXT[] = "DisplayFloatingText";
+const char GAME_EVENT_FINISHED_WITH_OPTIONS_SCREEN[] = "OnFinishedWithOptionsScreen";
+const char GAME_EVENT_GIVE_POWERUP[] = "GivePowerup";
+const char GAME_EVENT_HIDE_CONTINUE_GAME_BUTTON[] = "HideContinueGameButton";
+const char GAME_EVENT_HIGHLIGHT_POTENTIAL_MATCHES[] = "HighlightPotentialMatches";
+const char GAME_EVENT_MISS_CATCHABLE[] = "MissCatchable";
+const char GAME_EVENT_NEW_CAMPAIGN[] = "NewCampaign";
+const char GAME_EVENT_NEW_LEVEL[] = "NewLevel";
+const char GAME_EVENT_NEW_POWERUP_UNLOCKED[] = "NewPowerupUnlocked";
+const char GAME_EVENT_OK_DISPLAY_SETTINGS[] = "OkDisplaySettings";
+const char GAME_EVENT_ON_ALL_TRAINS_OFF_TRACK_START[] = "OnAllTrainsOffStart";
+const char GAME_EVENT_ON_BREAK_MUSHROOM[] = "OnBreakMushroom";
+const char GAME_EVENT_ON_CATCH_ANKH_COIN[] = "OnCatchAnkhCoin";
+const char GAME_EVENT_ON_CATCH_POWERUP[] = "OnCatchPowerup";
+const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_BOMB[] = "OnCatchPowerupColorBomb";
+const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_CLOUD[] = "OnCatchPowerupColorCloud";
+const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_REPLACER[] = "OnCatchPowerupColorReplacer";
+const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_SORT[] = "OnCatchPowerupColorSort";
+const char GAME_EVENT_ON_CATCH_POWERUP_FIREBALL[] = "OnCatchPowerupFireball";
+const char GAME_EVENT_ON_CATCH_POWERUP_LIGHTNING_BOLT[] = "OnCatchPowerupLightningBolt";
+const char GAME_EVENT_ON_CATCH_POWERUP_MATCH_HIGHLIGHTER[] = "OnCatchPowerupMatchHiglighter";
+const char GAME_EVENT_ON_CATCH_POWERUP_NET[] = "OnCatchPowerupNet";
+const char GAME_EVENT_ON_CATCH_POWERUP_REFLECTOR[] = "OnCatchPowerupReflector";
+const char GAME_EVENT_ON_CATCH_POWERUP_REVERSE[] = "OnCatchPowerupReverse";
+const char GAME_EVENT_ON_CATCH_POWERUP_SANDSTORM[] = "OnCatchPowerupSandstorm";
+const char GAME_EVENT_ON_CATCH_POWERUP_SCORPION[] = "OnCatchPowerupScorpion";
+const char GAME_EVENT_ON_CATCH_POWERUP_SLOW[] = "OnCatchPowerupSlow";
+const char GAME_EVENT_ON_CATCH_POWERUP_SPEED_SHOT[] = "OnCatchPowerupSpeedShot";
+const char GAME_EVENT_ON_CATCH_POWERUP_STOP[] = "OnCatchPowerupStop";
+const char GAME_EVENT_ON_CATCH_POWERUP_TRAIN_BLOCKER[] = "OnCatchPowerupTrainBlocker";
+const char GAME_EVENT_ON_CATCH_POWERUP_WILD[] = "OnCatchPowerupWild";
+const char GAME_EVENT_ON_CATCH_TREASURE[] = "OnCatchTreasure";
+const char GAME_EVENT_ON_CHAIN_REACTION_MATCH[] = "OnChainReactionMatch";
+const char GAME_EVENT_ON_DANGER_ZONE_CLEAR[] = "OnDangerZoneClear";
+const char GAME_EVENT_ON_DANGER_ZONE_OCCUPIED[] = "OnDangerZoneOccupied";
+const char GAME_EVENT_ON_DESTROYED_BALL[] = "OnDestroyedBall";
+const char GAME_EVENT_ON_GAME_LOST_BEGIN[] = "OnGameLostBegin";
+const char GAME_EVENT_ON_GAME_LOST_END[] = "OnGameLostEnd";
+const char GAME_EVENT_ON_GAME_WON[] = "OnGameWon";
+const char GAME_EVENT_ON_GAME_WON_BEGIN[] = "OnGameWonBegin";
+const char GAME_EVENT_ON_GOOD_PYRAMID_HIT[] = "OnGoodPyramidHit";
+const char GAME_EVENT_ON_POWERUP_COLORCLOUD_HIT[] = "OnPowerupColorCloudHit";
+const char GAME_EVENT_ON_POWERUP_EFFECT_TIME_CHANGE[] = "OnPowerupEffectTimeChange";
+const char GAME_EVENT_ON_POWERUP_FIREBALL_HIT[] = "OnPowerupFireballHit";
+const char GAME_EVENT_ON_POWERUP_SANDSTORM_UPDATE[] = "OnPowerupSandstormUpdate";
+const char GAME_EVENT_ON_POWERUP_TRAIN_BLOCKER_DESTROYED_BALL[] = "OnPowerupTrainBlockerDestroyedBall";
+const char GAME_EVENT_ON_POWERUP_TRAIN_BLOCKER_EXPIRE[] = "OnPowerupTrainBlockerExpire";
+const char GAME_EVENT_ON_PRIMARY_AMMO_REPLACED[] = "OnPrimaryAmmoReplaced";
+const char GAME_EVENT_ON_PROJECTILE_HIT_REFLECTOR[] = "OnProjectileHitReflector";
+const char GAME_EVENT_ON_PYRAMID_REACHED_TOP[] = "OnPyramidReachedTop";
+const char GAME_EVENT_ON_SHOOT_POWERUP_LIGHTNING_BOLT[] = "OnShootLightningBolt";
+const char GAME_EVENT_ON_SHOT[] = "OnShot";
+const char GAME_EVENT_ON_SHOT_ACCURACY_MISS[] = "OnShotAccuracyMiss";
+const char GAME_EVENT_ON_SHOT_CANOPIC_JAR[] = "OnShotCanopicJar";
+const char GAME_EVENT_ON_SHOT_GOLDEN_SCARAB[] = "OnShotGoldenScarab";
+const char GAME_EVENT_ON_SHOT_MATCH[] = "OnShotMatch";
+const char GAME_EVENT_ON_SHOT_MATCH_FROM_REFLECTOR[] = "OnShotMatchFromReflector";
+const char GAME_EVENT_ON_SHOT_MISS[] = "OnShotMiss";
+const char GAME_EVENT_ON_SHOT_NO_MATCH[] = "OnShotNoMatch";
+const char GAME_EVENT_ON_SPHERE_ENTER_TRACK_SECTION[] = "OnBallEnter";
+const char GAME_EVENT_ON_SPHERE_EXIT_TRACK_SECTION[] = "OnBallExit";
+const char GAME_EVENT_ON_TRAIN_CREATED[] = "OnTrainCreated";
+const char GAME_EVENT_ON_TRAIN_ENTER_TRACK_SECTION[] = "OnTrainEnter";
+const char GAME_EVENT_ON_TRAIN_EXIT_TRACK_SECTION[] = "OnTrainExit";
+const char GAME_EVENT_PICK_FULL_SCREEN[] = "PickFullScreen";
+const char GAME_EVENT_PICK_HIGH_DETAIL[] = "PickHighDetail";
+const char GAME_EVENT_PICK_LOW_DETAIL[] = "PickLowDetail";
+const char GAME_EVENT_PICK_WINDOWED[] = "PickWindowed";
+const char GAME_EVENT_PLAYED_MAP[] = "OnPlayedMap";
+const char GAME_EVENT_PLAY_EFFECT[] = "PlayEffect";
+const char GAME_EVENT_PLAY_GOD_EFFECT[] = "PlayGodEffect";
+const char GAME_EVENT_PLAY_MUSIC_TRACK[] = "PlayMusicTrack";
+const char GAME_EVENT_PLAY_SHOOTER_CATCH_EFFECT[] = "PlayShooterCatchEffect";
+const char GAME_EVENT_PLAY_SOUND[] = "PlaySound";
+const char GAME_EVENT_REFRESH_POTENTIAL_MATCH_HIGHLIGHTING[] = "RefreshPotentialMatchHighlighting";
+const char GAME_EVENT_RENEW_POWERUP_EFFECT[] = "RenewPowerupEffect";
+const char GAME_EVENT_REVERT_OPTIONS[] = "RevertOptions";
+const char GAME_EVENT_SET_RANK_TEXT[] = "SetRankText";
+const char GAME_EVENT_SET_SHOOTER_NET_EFFECT[] = "SetShooterNetEffect";
+const char GAME_EVENT_SET_SHOOTER_SPEED_MODIFIER[] = "SetShooterSpeedModifier";
+const char GAME_EVENT_SET_TRACK_REVERSE[] = "SetTrackReverse";
+const char GAME_EVENT_SET_TRACK_SPEED_MODIFIER[] = "SetTrackSpeedModifier";
+const char GAME_EVENT_SET_TRAIN_BLOCKER_BLINK_RATE[] = "SetTrainBlockerBlinkRate";
+const char GAME_EVENT_SHOW_CONTINUE_GAME_BUTTON[] = "ShowContinueGameButton";
+const char GAME_EVENT_SPAWN_POWERUP[] = "SpawnPowerup";
+const char GAME_EVENT_SPAWN_POWERUP_TREAURE[] = "SpawnTreasure";
+const char GAME_EVENT_SPAWN_PYRAMID_POWERUP[] = "SpawnPyramidPowerup";
+const char GAME_EVENT_SPAWN_REFLECTORS[] = "SpawnReflectors";
+const char GAME_EVENT_STOP_MUSIC[] = "StopMusic";
+const char GAME_EVENT_TAKE_OWNERSHIP_OF_EFFECTS[] = "TakeEffect";
+const char GAME_EVENT_TRAIN_BLOCKER_STOP_BLINKING[] = "TrainBlockerStopBlinking";
+const char GAME_EVENT_WON_BEGIN_FANFARE[] = "GameWonBeginFanfare";
+
 namespace
 {
 const char* const GAME_EVENT_LIST[] = {
-    "OnBallEnter",
-    "OnBallExit",
+    GAME_EVENT_ON_SPHERE_ENTER_TRACK_SECTION,
+    GAME_EVENT_ON_SPHERE_EXIT_TRACK_SECTION,
     "OnBallEnterReverse",
     "OnBallExitReverse",
-    "OnTrainEnter",
-    "OnTrainExit",
+    GAME_EVENT_ON_TRAIN_ENTER_TRACK_SECTION,
+    GAME_EVENT_ON_TRAIN_EXIT_TRACK_SECTION,
     "OnTrainEnterReverse",
-    "OnAllTrainsOffStart",
-    "OnDangerZoneOccupied",
-    "OnDangerZoneClear",
-    "OnGameLostBegin",
-    "OnGameLostEnd",
-    "OnGameWon",
-    "OnShotMatch",
-    "OnShotNoMatch",
-    "OnShotMiss",
-    "OnDestroyedBall",
-    "OnBreakMushroom",
-    "OnCatchAnkhCoin",
-    "OnCatchPowerup",
-    "OnCatchPowerupColorBomb",
-    "OnCatchPowerupSandstorm",
-    "OnCatchPowerupColorCloud",
-    "OnCatchPowerupColorSort",
-    "OnCatchPowerupColorReplacer",
-    "OnCatchPowerupFireball",
-    "OnCatchPowerupLightningBolt",
-    "OnCatchPowerupWild",
-    "OnCatchPowerupMatchHiglighter",
-    "OnCatchPowerupReflector",
-    "OnCatchPowerupNet",
-    "OnCatchPowerupScorpion",
-    "OnCatchPowerupReverse",
-    "OnCatchPowerupStop",
-    "OnCatchPowerupSlow",
-    "OnCatchPowerupSpeedShot",
-    "OnCatchPowerupTrainBlocker",
-    "OnPowerupTrainBlockerExpire",
-    "OnPowerupTrainBlockerDestroyedBall",
-    "TrainBlockerStopBlinking",
-    "SetTrainBlockerBlinkRate",
-    "OnPowerupSandstormUpdate",
-    "OnShootLightningBolt",
-    "HighlightPotentialMatches",
-    "ClearMatchHighlighting",
-    "OnPrimaryAmmoReplaced",
-    "OnProjectileHitReflector",
-    "OnPowerupColorCloudHit",
-    "SetShooterNetEffect",
-    "OnPyramidReachedTop",
-    "SpawnPyramidPowerup",
-    "OnGoodPyramidHit",
-    "OnPowerupEffectTimeChange",
-    "RefreshPotentialMatchHighlighting",
-    "OnTrainCreated",
-    "PlayMusicTrack",
-    "StopMusic",
-    "ChangeMusicVolume",
-    "ChangeSoundEffectsVolume",
-    "OkDisplaySettings",
-    "CancelDisplaySettings",
-    "OnPlayedMap",
-    "ConfirmOptions",
-    "RevertOptions",
-    "PickFullScreen",
-    "PickWindowed",
-    "HideContinueGameButton",
-    "ShowContinueGameButton",
-    "SetRankText",
-    "PlayGodEffect",
-    "RenewPowerupEffect",
-    "NewPowerupUnlocked",
+    GAME_EVENT_ON_ALL_TRAINS_OFF_TRACK_START,
+    GAME_EVENT_ON_DANGER_ZONE_OCCUPIED,
+    GAME_EVENT_ON_DANGER_ZONE_CLEAR,
+    GAME_EVENT_ON_GAME_LOST_BEGIN,
+    GAME_EVENT_ON_GAME_LOST_END,
+    GAME_EVENT_ON_GAME_WON,
+    GAME_EVENT_ON_SHOT_MATCH,
+    GAME_EVENT_ON_SHOT_NO_MATCH,
+    GAME_EVENT_ON_SHOT_MISS,
+    GAME_EVENT_ON_DESTROYED_BALL,
+    GAME_EVENT_ON_BREAK_MUSHROOM,
+    GAME_EVENT_ON_CATCH_ANKH_COIN,
+    GAME_EVENT_ON_CATCH_POWERUP,
+    GAME_EVENT_ON_CATCH_POWERUP_COLOR_BOMB,
+    GAME_EVENT_ON_CATCH_POWERUP_SANDSTORM,
+    GAME_EVENT_ON_CATCH_POWERUP_COLOR_CLOUD,
+    GAME_EVENT_ON_CATCH_POWERUP_COLOR_SORT,
+    GAME_EVENT_ON_CATCH_POWERUP_COLOR_REPLACER,
+    GAME_EVENT_ON_CATCH_POWERUP_FIREBALL,
+    GAME_EVENT_ON_CATCH_POWERUP_LIGHTNING_BOLT,
+    GAME_EVENT_ON_CATCH_POWERUP_WILD,
+    GAME_EVENT_ON_CATCH_POWERUP_MATCH_HIGHLIGHTER,
+    GAME_EVENT_ON_CATCH_POWERUP_REFLECTOR,
+    GAME_EVENT_ON_CATCH_POWERUP_NET,
+    GAME_EVENT_ON_CATCH_POWERUP_SCORPION,
+    GAME_EVENT_ON_CATCH_POWERUP_REVERSE,
+    GAME_EVENT_ON_CATCH_POWERUP_STOP,
+    GAME_EVENT_ON_CATCH_POWERUP_SLOW,
+    GAME_EVENT_ON_CATCH_POWERUP_SPEED_SHOT,
+    GAME_EVENT_ON_CATCH_POWERUP_TRAIN_BLOCKER,
+    GAME_EVENT_ON_POWERUP_TRAIN_BLOCKER_EXPIRE,
+    GAME_EVENT_ON_POWERUP_TRAIN_BLOCKER_DESTROYED_BALL,
+    GAME_EVENT_TRAIN_BLOCKER_STOP_BLINKING,
+    GAME_EVENT_SET_TRAIN_BLOCKER_BLINK_RATE,
+    GAME_EVENT_ON_POWERUP_SANDSTORM_UPDATE,
+    GAME_EVENT_ON_SHOOT_POWERUP_LIGHTNING_BOLT,
+    GAME_EVENT_HIGHLIGHT_POTENTIAL_MATCHES,
+    GAME_EVENT_CLEAR_MATCH_HIGHLIGHTING,
+    GAME_EVENT_ON_PRIMARY_AMMO_REPLACED,
+    GAME_EVENT_ON_PROJECTILE_HIT_REFLECTOR,
+    GAME_EVENT_ON_POWERUP_COLORCLOUD_HIT,
+    GAME_EVENT_SET_SHOOTER_NET_EFFECT,
+    GAME_EVENT_ON_PYRAMID_REACHED_TOP,
+    GAME_EVENT_SPAWN_PYRAMID_POWERUP,
+    GAME_EVENT_ON_GOOD_PYRAMID_HIT,
+    GAME_EVENT_ON_POWERUP_EFFECT_TIME_CHANGE,
+    GAME_EVENT_REFRESH_POTENTIAL_MATCH_HIGHLIGHTING,
+    GAME_EVENT_ON_TRAIN_CREATED,
+    GAME_EVENT_PLAY_MUSIC_TRACK,
+    GAME_EVENT_STOP_MUSIC,
+    GAME_EVENT_CHANGE_MUSIC_VOLUME,
+    GAME_EVENT_CHANGE_SOUND_EFFECTS_VOLUME,
+    GAME_EVENT_OK_DISPLAY_SETTINGS,
+    GAME_EVENT_CANCEL_DISPLAY_SETTINGS,
+    GAME_EVENT_PLAYED_MAP,
+    GAME_EVENT_CONFIRM_OPTIONS,
+    GAME_EVENT_REVERT_OPTIONS,
+    GAME_EVENT_PICK_FULL_SCREEN,
+    GAME_EVENT_PICK_WINDOWED,
+    GAME_EVENT_HIDE_CONTINUE_GAME_BUTTON,
+    GAME_EVENT_SHOW_CONTINUE_GAME_BUTTON,
+    GAME_EVENT_SET_RANK_TEXT,
+    GAME_EVENT_PLAY_GOD_EFFECT,
+    GAME_EVENT_RENEW_POWERUP_EFFECT,
+    GAME_EVENT_NEW_POWERUP_UNLOCKED,
 };
-}
+} // namespace
 
 bool IsGameEvent(const std::string& name)
 {

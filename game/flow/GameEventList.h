@@ -1,8 +1,115 @@
 #pragma once
-// The game events that scenery scripts may listen to. The game fires more
-// events than these; the rest are its own business and stay out of reach of
-// the map folders' data.
+// The texts of the game's own event names, for the code that fires and
+// registers them, and the events that scenery scripts may listen to. The
+// game fires more events than the list holds; the rest are its own
+// business and stay out of reach of the map folders' data.
 #include <string>
+
+extern const char GAME_EVENT_ACHIEVEMENT_UNLOCKED[];
+extern const char GAME_EVENT_ADD_POINTS[];
+extern const char GAME_EVENT_ADD_TO_ANKH_COINS[];
+extern const char GAME_EVENT_ADD_TO_LEVEL_SCORE[];
+extern const char GAME_EVENT_ADD_TO_SCORE[];
+extern const char GAME_EVENT_BEGIN_HIGHLIGHT_OF_POTENTIAL_MATCHES[];
+extern const char GAME_EVENT_CANCEL_DISPLAY_SETTINGS[];
+extern const char GAME_EVENT_CHANGE_MUSIC_VOLUME[];
+extern const char GAME_EVENT_CHANGE_SOUND_EFFECTS_VOLUME[];
+extern const char GAME_EVENT_CLEAR_MATCH_HIGHLIGHTING[];
+extern const char GAME_EVENT_CONFIRM_OPTIONS[];
+extern const char GAME_EVENT_DESTROY_BALLS_IN_RECT[];
+extern const char GAME_EVENT_DESTROY_EFFECT[];
+extern const char GAME_EVENT_DISPLAY_FLOATING_TEXT[];
+extern const char GAME_EVENT_FINISHED_WITH_OPTIONS_SCREEN[];
+extern const char GAME_EVENT_GIVE_POWERUP[];
+extern const char GAME_EVENT_HIDE_CONTINUE_GAME_BUTTON[];
+extern const char GAME_EVENT_HIGHLIGHT_POTENTIAL_MATCHES[];
+extern const char GAME_EVENT_MISS_CATCHABLE[];
+extern const char GAME_EVENT_NEW_CAMPAIGN[];
+extern const char GAME_EVENT_NEW_LEVEL[];
+extern const char GAME_EVENT_NEW_POWERUP_UNLOCKED[];
+extern const char GAME_EVENT_OK_DISPLAY_SETTINGS[];
+extern const char GAME_EVENT_ON_ALL_TRAINS_OFF_TRACK_START[];
+extern const char GAME_EVENT_ON_BREAK_MUSHROOM[];
+extern const char GAME_EVENT_ON_CATCH_ANKH_COIN[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_BOMB[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_CLOUD[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_REPLACER[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_COLOR_SORT[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_FIREBALL[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_LIGHTNING_BOLT[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_MATCH_HIGHLIGHTER[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_NET[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_REFLECTOR[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_REVERSE[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_SANDSTORM[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_SCORPION[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_SLOW[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_SPEED_SHOT[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_STOP[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_TRAIN_BLOCKER[];
+extern const char GAME_EVENT_ON_CATCH_POWERUP_WILD[];
+extern const char GAME_EVENT_ON_CATCH_TREASURE[];
+extern const char GAME_EVENT_ON_CHAIN_REACTION_MATCH[];
+extern const char GAME_EVENT_ON_DANGER_ZONE_CLEAR[];
+extern const char GAME_EVENT_ON_DANGER_ZONE_OCCUPIED[];
+extern const char GAME_EVENT_ON_DESTROYED_BALL[];
+extern const char GAME_EVENT_ON_GAME_LOST_BEGIN[];
+extern const char GAME_EVENT_ON_GAME_LOST_END[];
+extern const char GAME_EVENT_ON_GAME_WON[];
+extern const char GAME_EVENT_ON_GAME_WON_BEGIN[];
+extern const char GAME_EVENT_ON_GOOD_PYRAMID_HIT[];
+extern const char GAME_EVENT_ON_POWERUP_COLORCLOUD_HIT[];
+extern const char GAME_EVENT_ON_POWERUP_EFFECT_TIME_CHANGE[];
+extern const char GAME_EVENT_ON_POWERUP_FIREBALL_HIT[];
+extern const char GAME_EVENT_ON_POWERUP_SANDSTORM_UPDATE[];
+extern const char GAME_EVENT_ON_POWERUP_TRAIN_BLOCKER_DESTROYED_BALL[];
+extern const char GAME_EVENT_ON_POWERUP_TRAIN_BLOCKER_EXPIRE[];
+extern const char GAME_EVENT_ON_PRIMARY_AMMO_REPLACED[];
+extern const char GAME_EVENT_ON_PROJECTILE_HIT_REFLECTOR[];
+extern const char GAME_EVENT_ON_PYRAMID_REACHED_TOP[];
+extern const char GAME_EVENT_ON_SHOOT_POWERUP_LIGHTNING_BOLT[];
+extern const char GAME_EVENT_ON_SHOT[];
+extern const char GAME_EVENT_ON_SHOT_ACCURACY_MISS[];
+extern const char GAME_EVENT_ON_SHOT_CANOPIC_JAR[];
+extern const char GAME_EVENT_ON_SHOT_GOLDEN_SCARAB[];
+extern const char GAME_EVENT_ON_SHOT_MATCH[];
+extern const char GAME_EVENT_ON_SHOT_MATCH_FROM_REFLECTOR[];
+extern const char GAME_EVENT_ON_SHOT_MISS[];
+extern const char GAME_EVENT_ON_SHOT_NO_MATCH[];
+extern const char GAME_EVENT_ON_SPHERE_ENTER_TRACK_SECTION[];
+extern const char GAME_EVENT_ON_SPHERE_EXIT_TRACK_SECTION[];
+extern const char GAME_EVENT_ON_TRAIN_CREATED[];
+extern const char GAME_EVENT_ON_TRAIN_ENTER_TRACK_SECTION[];
+extern const char GAME_EVENT_ON_TRAIN_EXIT_TRACK_SECTION[];
+extern const char GAME_EVENT_PICK_FULL_SCREEN[];
+extern const char GAME_EVENT_PICK_HIGH_DETAIL[];
+extern const char GAME_EVENT_PICK_LOW_DETAIL[];
+extern const char GAME_EVENT_PICK_WINDOWED[];
+extern const char GAME_EVENT_PLAYED_MAP[];
+extern const char GAME_EVENT_PLAY_EFFECT[];
+extern const char GAME_EVENT_PLAY_GOD_EFFECT[];
+extern const char GAME_EVENT_PLAY_MUSIC_TRACK[];
+extern const char GAME_EVENT_PLAY_SHOOTER_CATCH_EFFECT[];
+extern const char GAME_EVENT_PLAY_SOUND[];
+extern const char GAME_EVENT_REFRESH_POTENTIAL_MATCH_HIGHLIGHTING[];
+extern const char GAME_EVENT_RENEW_POWERUP_EFFECT[];
+extern const char GAME_EVENT_REVERT_OPTIONS[];
+extern const char GAME_EVENT_SET_RANK_TEXT[];
+extern const char GAME_EVENT_SET_SHOOTER_NET_EFFECT[];
+extern const char GAME_EVENT_SET_SHOOTER_SPEED_MODIFIER[];
+extern const char GAME_EVENT_SET_TRACK_REVERSE[];
+extern const char GAME_EVENT_SET_TRACK_SPEED_MODIFIER[];
+extern const char GAME_EVENT_SET_TRAIN_BLOCKER_BLINK_RATE[];
+extern const char GAME_EVENT_SHOW_CONTINUE_GAME_BUTTON[];
+extern const char GAME_EVENT_SPAWN_POWERUP[];
+extern const char GAME_EVENT_SPAWN_POWERUP_TREAURE[];
+extern const char GAME_EVENT_SPAWN_PYRAMID_POWERUP[];
+extern const char GAME_EVENT_SPAWN_REFLECTORS[];
+extern const char GAME_EVENT_STOP_MUSIC[];
+extern const char GAME_EVENT_TAKE_OWNERSHIP_OF_EFFECTS[];
+extern const char GAME_EVENT_TRAIN_BLOCKER_STOP_BLINKING[];
+extern const char GAME_EVENT_WON_BEGIN_FANFARE[];
 
 // Compared without regard to ASCII case; the empty name is none.
 bool IsGameEvent(const std::string& name);

@@ -28,6 +28,10 @@ public:
     // The game's console commands; the command system is running by then.
     void RegisterCommands();
 
+    // The scene calls it at the end of its drawing; the side panels come
+    // with the door transitions.
+    static void DisplayDoorsIfWidescreen() {}
+
     // Paces play; hangs below the application clock once the game has started.
     Clock& GetGameClock() { return m_gameClock; }
     // Made once loading completes; null before.

@@ -1,8 +1,45 @@
 #include "game/powerups/Powerups.h"
 
+#include "console/CommandSubsystem.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "core/NamedParams.h"
+#include "core/QuilException.h"
+#include "core/Random.h"
 #include "core/StringUtils.h"
+#include "files/FileSystem.h"
+#include "files/QuilPath.h"
 #include "game/flow/TheGame.h"
-#include "game/powerups/PowerupRule.h"
+#include "game/powerups/FallingCatchable.h"
+#include "game/powerups/PowerupEffect.h"
+#include "game/powerups/PowerupEffectTrainBlocker.h"
+#include "game/powerups/PowerupRuleColorBomb.h"
+#include "game/powerups/PowerupRuleColorCloud.h"
+#include "game/powerups/PowerupRuleColorReplacer.h"
+#include "game/powerups/PowerupRuleColorSort.h"
+#include "game/powerups/PowerupRuleFireball.h"
+#include "game/powerups/PowerupRuleLightningBolt.h"
+#include "game/powerups/PowerupRuleMatchHighlighter.h"
+#include "game/powerups/PowerupRuleNet.h"
+#include "game/powerups/PowerupRuleParser.h"
+#include "game/powerups/PowerupRuleReverse.h"
+#include "game/powerups/PowerupRuleSandstorm.h"
+#include "game/powerups/PowerupRuleScorpion.h"
+#include "game/powerups/PowerupRuleSlow.h"
+#include "game/powerups/PowerupRuleSpeedShot.h"
+#include "game/powerups/PowerupRuleStop.h"
+#include "game/powerups/PowerupRuleTrainBlocker.h"
+#include "game/powerups/PowerupRuleWild.h"
+#include "game/scenes/Scene.h"
+#include "game/shooter/ShooterAmmo.h"
+#include "game/trains/GamePieceFlavor.h"
+#include "sound/SoundSystem2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <sstream>
 
 template <>
 void SubsystemBase<Powerups>::SetDependencies()
@@ -12,9 +49,195 @@ void SubsystemBase<Powerups>::SetDependencies()
 
 Subsystem<Powerups> thePowerups("Powerups", UPDATE_QUEUE_SERVICES);
 
+namespace
+{
+const char* const RULES_FILE = "PowerupRules.txt";
+
+std::vector<PowerupRule*>* s_powerupsRules = nullptr;
+
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The order is the save format of the profile's power-up levels.
+std::vector<PowerupRule*>* MakeRegistry()
+{
+    return new std::vector<PowerupRule*>{
+        new PowerupRuleReverse,       new PowerupRuleSlow,          new PowerupRuleStop,
+        new PowerupRuleWild,          new PowerupRuleColorBomb,     new PowerupRuleColorSort,
+        new PowerupRuleFireball,      new PowerupRuleColorCloud,    new PowerupRuleSpeedShot,
+        new PowerupRuleLightningBolt, new PowerupRuleMatchHighlighter, new PowerupRuleNet,
+        new PowerupRuleScorpion,      new PowerupRuleColorReplacer, new PowerupRuleSandstorm,
+        new PowerupRuleTrainBlocker,
+    };
+}
+
+bool IsUsableWeight(float weight)
+{
+    return std::isfinite(weight) && weight > 0.0f;
+}
+
+bool IsAllowed(const PowerupRule& rule, const std::vector<std::string>* allowedNames)
+{
+    return !allowedNames ||
+           std::find(allowedNames->begin(), allowedNames->end(), rule.GetTypeName()) != allowedNames->end();
+}
+
+FallingCatchable* Launch(PowerupRule& rule, Scene& scene, const Vector2& position)
+{
+    theSoundSystem2D->Play("SpawnPowerup");
+    const Vector2 velocity = FallingCatchable::GetStartingVelocity();
+    return rule.SpawnFallingCatchable(scene, position, velocity);
+}
+}
+
+const std::vector<PowerupRule*>& Powerups::GetRules()
+{
+    const std::lock_guard<std::mutex> lock(RegistryMutex());
+    if (!s_powerupsRules)
+        s_powerupsRules = MakeRegistry();
+    return *s_powerupsRules;
+}
+
+Powerups::~Powerups()
+{
+    const std::lock_guard<std::mutex> lock(RegistryMutex());
+    if (!s_powerupsRules)
+        return;
+    for (PowerupRule* rule : *s_powerupsRules)
+        delete rule;
+    delete s_powerupsRules;
+    s_powerupsRules = nullptr;
+}
+
+void Powerups::Startup()
+{
+    RegisterCommands();
+    NamedParams cost;
+    cost.SetParam("Text", std::string("No Powerup Selected"));
+    theEventSystem->Fire("CurrentPowerupCost", &cost);
+    theEventSystem->Register("GameThreadedLoadComplete",
+                             EventSlot(*this, [this](const NamedParams&) { LoadProfileData(); }));
+}
+
 void Powerups::ThreadedLoadAfterStartup()
 {
+    // A broken rules file must not end the loading thread: the parser has
+    // logged where it stopped, the rules keep what was read, and the
+    // profile's levels are still wanted.
+    try {
+        if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", RULES_FILE)))
+            PowerupRuleParser parser(RULES_FILE, *this);
+        else
+            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.",
+                           RULES_FILE);
+    } catch (const QuilException& error) {
+        error.LogToConsole();
+    }
     LoadProfileData();
+}
+
+void Powerups::RegisterCommands()
+{
+    theCommandSystem->RegisterCommand("SetPowerupLevel", Debug_SetPowerupLevel,
+                                      "Attempts to set the powerup level for the named powerup", "");
+    theCommandSystem->SetCustomTabCompletionHandler("SetPowerupLevel", [this](const std::string& partial) {
+        return BuildListOfMatchingPowerupsFromPartialName(partial);
+    });
+}
+
+FallingCatchable* Powerups::SpawnPowerupCatchable(Scene& scene, const GamePieceFlavor& flavor, const Vector2& position,
+                                                  bool trainsInDanger, const std::vector<std::string>* allowedNames)
+{
+    const std::vector<PowerupRule*>& rules = GetRules();
+    if (rules.empty() || !m_powerupsEnabled)
+        return nullptr;
+    const GamePieceFlavor matchingFlavor = flavor.IsWild() ? scene.GenerateRandomFlavor() : flavor;
+    std::vector<PowerupRule*> candidates;
+    for (PowerupRule* rule : rules) {
+        if (rule->DoesRequireReflectors() && !scene.DoesHaveReflectors())
+            continue;
+        if (!IsAllowed(*rule, allowedNames) || !rule->GetAssociatedFlavor().DoesMatch(matchingFlavor))
+            continue;
+        if (rule->GetOnlySpawnWhenTrainsInDanger() && !trainsInDanger)
+            continue;
+        candidates.push_back(rule);
+    }
+    if (candidates.empty()) {
+        theLog->Printf(Rgba::YELLOW,
+                       "No valid powerups associated with matching flavor %s, spawning a registered powerup at random",
+                       flavor.GetName().c_str());
+        candidates = rules;
+    } else if (stricmp(flavor.GetName(), "Black") == 0 && !PowerupEffectTrainBlocker::ShouldAllowNewPowerupSpawn()) {
+        const auto blocker = std::find_if(candidates.begin(), candidates.end(), [](const PowerupRule* rule) {
+            return stricmp(rule->GetTypeName(), "trainblocker") == 0;
+        });
+        if (blocker != candidates.end())
+            candidates.erase(blocker);
+        // The train blocker was the only fit: nothing falls.
+        if (candidates.empty())
+            return nullptr;
+    }
+    return Launch(*GetRandomPowerupRuleFromList(candidates), scene, position);
+}
+
+FallingCatchable* Powerups::SpawnSpecificPowerupCatchable(const std::string& typeName, Scene& scene,
+                                                          const Vector2& position)
+{
+    PowerupRule* rule = GetPowerupRuleByName(typeName);
+    return rule ? Launch(*rule, scene, position) : nullptr;
+}
+
+PowerupRule* Powerups::GetRandomPowerupRuleFromList(const std::vector<PowerupRule*>& rules)
+{
+    float total = 0.0f;
+    for (const PowerupRule* rule : rules)
+        total += rule->GetSpawnWeight();
+    const float target = total * (static_cast<float>(Random::Next()) / 32767.0f);
+    float runningSum = 0.0f;
+    for (PowerupRule* rule : rules) {
+        runningSum += rule->GetSpawnWeight();
+        if (target <= runningSum)
+            return rule;
+    }
+    // Only a total that is not a number gets here (a weight that is none,
+    // or a sum too big for a float): the last usable rule stands in.
+    const auto usable = std::find_if(rules.rbegin(), rules.rend(),
+                                     [](const PowerupRule* rule) { return IsUsableWeight(rule->GetSpawnWeight()); });
+    return usable != rules.rend() ? *usable : rules.back();
+}
+
+PowerupRule* Powerups::GetPowerupRuleByName(const std::string& typeName)
+{
+    for (PowerupRule* rule : GetRules())
+        if (stricmp(rule->GetTypeName(), typeName) == 0)
+            return rule;
+    return nullptr;
+}
+
+std::vector<PowerupRule*> Powerups::GetRulesForFlavor(const GamePieceFlavor& flavor)
+{
+    std::vector<PowerupRule*> matching;
+    for (PowerupRule* rule : GetRules())
+        if (rule->GetAssociatedFlavor().DoesMatch(flavor))
+            matching.push_back(rule);
+    return matching;
+}
+
+void Powerups::PreLoad(const std::vector<std::string>& flavorNames, Scene& scene)
+{
+    for (const std::string& name : flavorNames) {
+        const GamePieceFlavor flavor = GamePieceFlavor::GetSpecificFlavor(name);
+        if (!flavor.IsValid())
+            continue;
+        for (PowerupRule* rule : GetRulesForFlavor(flavor)) {
+            delete rule->SpawnFallingCatchable(scene, Vector2::ZERO, Vector2::ZERO);
+            delete rule->SpawnPowerupEffect();
+            delete rule->SpawnShooterAmmo();
+        }
+    }
 }
 
 std::vector<std::string> Powerups::BuildListOfMatchingPowerupsFromPartialName(const std::string& partialName) const
@@ -22,43 +245,42 @@ std::vector<std::string> Powerups::BuildListOfMatchingPowerupsFromPartialName(co
     std::vector<std::string> matches;
     if (partialName.find(' ') != std::string::npos)
         return matches;
-    for (const std::string& name : m_typeNames)
+    for (const PowerupRule* rule : GetRules()) {
+        const std::string name = rule->GetTypeName();
         if (name.size() >= partialName.size() && stricmp(name.substr(0, partialName.size()), partialName) == 0)
             matches.push_back(name);
+    }
     return matches;
 }
 
-GameObjectCollideable* Powerups::SpawnSpecificPowerupCatchable(const std::string&, Scene&, const Vector2&)
+void Powerups::Debug_SetPowerupLevel(const std::string& args)
 {
-    return nullptr;
+    std::istringstream stream(args);
+    std::string name;
+    int level = 0;
+    if (!(stream >> name >> level)) {
+        theLog->Printf(Rgba::YELLOW,
+                       "SetPowerupLevel: Incorrect usage \"%s\"; should be: SetPowerupLevel <powerupName> <level>\n",
+                       args.c_str());
+        return;
+    }
+    PowerupRule* rule = GetPowerupRuleByName(name);
+    if (!rule) {
+        theLog->Printf(Rgba::YELLOW, "Powerup \"%s\" not found.", name.c_str());
+        return;
+    }
+    rule->SetPowerupLevel(static_cast<unsigned int>(level));
+    UpdatePurchaseWidgetsForPowerup(name);
+    if (AreAllPowerupsUpgradedToMax())
+        theEventSystem->Fire("AllPowerupsUpgradedToMax", nullptr);
 }
 
-GameObjectCollideable* Powerups::SpawnPowerupCatchable(Scene&, const GamePieceFlavor&, const Vector2&, bool,
-                                                      const std::vector<std::string>*)
+bool Powerups::AreAllPowerupsUpgradedToMax()
 {
-    return nullptr;
+    const std::vector<PowerupRule*>& rules = GetRules();
+    return std::all_of(rules.begin(), rules.end(), [](const PowerupRule* rule) { return rule->IsAtMaxLevel(); });
 }
 
 void Powerups::EnablePowerupUpgradesForColor(const std::string&)
 {
-}
-
-std::vector<PowerupRule*>& Powerups::Rules()
-{
-    // Made on first use: rules register from other files' statics.
-    static std::vector<PowerupRule*> rules;
-    return rules;
-}
-
-void Powerups::RegisterPowerupRule(PowerupRule& rule)
-{
-    Rules().push_back(&rule);
-}
-
-PowerupRule* Powerups::GetPowerupRuleByName(const std::string& typeName)
-{
-    for (PowerupRule* rule : Rules())
-        if (stricmp(rule->GetTypeName(), typeName) == 0)
-            return rule;
-    return nullptr;
 }

@@ -1,52 +1,82 @@
 #pragma once
+// The power-up subsystem: the registry of the sixteen power-up kinds and
+// the calls through which scenes get falling power-ups. It reads the rules
+// file on the loading thread at start-up, picks by weight a rule that fits
+// a match's colour, makes and drops one of everything a level's colours can
+// release while the level loads, and keeps the console's "SetPowerupLevel".
+//
+// The registry holds one rule of each kind in a fixed order, which is also
+// the order of the saved levels: every walk over it keeps that order, and
+// where a lookup could match twice the first wins. Names match without
+// regard to ASCII case, except a level's list of allowed power-ups, which
+// is matched exactly. The registry is made on first use and deleted with
+// the subsystem; the rules file fills it and never adds to it.
+#include "core/EventTrackable.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
 #include <string>
 #include <vector>
 
-class GameObjectCollideable;
+class FallingCatchable;
 class GamePieceFlavor;
 class PowerupRule;
 class Scene;
 class Vector2;
 
-// The power-up registry.
-class Powerups : public SubsystemImplementation
+class Powerups : public SubsystemImplementation, public EventTrackable
 {
 public:
-    void Startup() override {}
+    ~Powerups() override;
+
+    void Startup() override;
     void ThreadedLoadAfterStartup() override;
     void Shutdown() override {}
     void Update() override {}
 
-    // The registered power-up type names that begin with the text, compared
-    // without regard to case; none when the text holds a space.
+    // A new falling power-up the caller owns, of a rule picked by weight
+    // among those that fit; null while spawning is off or when nothing may
+    // fall. A wild flavour stands for a random colour of the scene in the
+    // colour test only. With no fitting rule it warns and picks from all.
+    FallingCatchable* SpawnPowerupCatchable(Scene& scene, const GamePieceFlavor& flavor, const Vector2& position,
+                                            bool trainsInDanger, const std::vector<std::string>* allowedNames);
+    // The named rule's power-up, whatever the switch and the tests; null
+    // for an unknown name.
+    FallingCatchable* SpawnSpecificPowerupCatchable(const std::string& typeName, Scene& scene,
+                                                    const Vector2& position);
+    // Weighted by spawn weight, ties to the earlier rule; the list must not
+    // be empty.
+    static PowerupRule* GetRandomPowerupRuleFromList(const std::vector<PowerupRule*>& rules);
+    static PowerupRule* GetPowerupRuleByName(const std::string& typeName);
+    static std::vector<PowerupRule*> GetRulesForFlavor(const GamePieceFlavor& flavor);
+    // Loads the pictures, effects and sounds of everything the named
+    // colours' power-ups can make, by making each once and deleting it.
+    static void PreLoad(const std::vector<std::string>& flavorNames, Scene& scene);
+    // The type names that begin with the text, in any case; none when the
+    // text holds a space.
     std::vector<std::string> BuildListOfMatchingPowerupsFromPartialName(const std::string& partialName) const;
-    // A new falling power-up of that name at the position, or null when no
-    // registered power-up has that name. No types are registered yet.
-    GameObjectCollideable* SpawnSpecificPowerupCatchable(const std::string& name, Scene& scene,
-                                                         const Vector2& position);
-    // A new falling power-up chosen for the flavour at the position, or null
-    // when none is chosen (always, while no types are registered). The list,
-    // when given, restricts the choice to those names.
-    virtual GameObjectCollideable* SpawnPowerupCatchable(Scene& scene, const GamePieceFlavor& flavor,
-                                                         const Vector2& position, bool isDangerZoneOccupied,
-                                                         const std::vector<std::string>* allowedNames);
-    // Opens the colour's upgrades on the upgrade screen; nothing before the
-    // power-up rules are loaded, as now, nor for an unknown colour.
+
+    // The console command "SetPowerupLevel <powerupName> <level>".
+    static void Debug_SetPowerupLevel(const std::string& args);
+    // True when every rule is at its last level (a rule without levels is).
+    static bool AreAllPowerupsUpgradedToMax();
+
+    // Opens the colour's upgrades on the upgrade screen; nothing yet.
     static void EnablePowerupUpgradesForColor(const std::string& color);
 
-    // Keeps the rule for the rest of the run; called while statics are made.
-    static void RegisterPowerupRule(PowerupRule& rule);
-    // The first registered rule whose type name matches without regard to
-    // case, or null.
-    static PowerupRule* GetPowerupRuleByName(const std::string& typeName);
+    // The game's console command "Powerups" switches spawning.
+    void SetPowerupsEnabled(bool enabled) { m_powerupsEnabled = enabled; }
+    bool ArePowerupsEnabled() const { return m_powerupsEnabled; }
+
+    // The sixteen rules in registry order.
+    static const std::vector<PowerupRule*>& GetRules();
 
 private:
-    static std::vector<PowerupRule*>& Rules();
+    void RegisterCommands();
+    static void UpdatePurchaseWidgetsForPowerup(const std::string& typeName) {}
 
-    std::vector<std::string> m_typeNames;
+    bool m_powerupsEnabled = true;
+    std::string m_selectedPowerup;
 };
 
 extern Subsystem<Powerups> thePowerups;

@@ -14,3 +14,8 @@ GameObjectCollideable* Treasures::SpawnTreasure(const Vector2&, const std::vecto
 {
     return nullptr;
 }
+
+GameObjectCollideable* Treasures::SpawnSpecificTreasure(const Vector2&, const std::string&)
+{
+    return nullptr;
+}

@@ -12,7 +12,9 @@ class Treasures
 public:
     // Never null.
     static GameObjectCollideable* SpawnAnkhCoin(const Vector2& position);
-    // A falling treasure of a flavour drawn from the names, or null while
-    // no treasure flavour is known, as now.
+    // A treasure of a flavour drawn from the names; null when none of them
+    // is known, as every name is until the treasure flavours are loaded.
     static GameObjectCollideable* SpawnTreasure(const Vector2& position, const std::vector<std::string>& flavorNames);
+    // Null for an unknown name.
+    static GameObjectCollideable* SpawnSpecificTreasure(const Vector2& position, const std::string& flavorName);
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class NamedParams;
 class RankInfo;
 
 // The selected profile's statistics: lists of event stats that count game
@@ -71,6 +72,29 @@ public:
     // Fires "SetRankText" with the current rank's name.
     void UpdateRankDisplays() const;
     RankInfo& GetRankInfo() { return *m_rankInfo; }
+
+    // The game events: which lists listen per campaign and level mode, and
+    // the banking of a completed level. Made once, by Startup.
+    void RegisterEvents();
+    void OnNewAdventureStarted(const NamedParams& params);
+    void OnCampaignSelected(const NamedParams& params);
+    void OnNewLevel(const NamedParams& params);
+    void OnCatchCoin(const NamedParams& params);
+    void OnShotMatch(const NamedParams& params);
+    void OnShotCanopicJar(const NamedParams& params);
+    void OnLevelComplete(const NamedParams& params);
+    void DebugGiveAllCanopicJars(const NamedParams& params);
+    // Ends the level run without banking its score, coins or jar.
+    void ResetPlaythroughStats();
+    void OnAdventureCampaignComplete();
+
+    // The screens' figures, sent as "UI..." events with their "Text".
+    void PushCanopicJarsToUI(bool showCollectedJars) const;
+    // 0 and 0 before the first level.
+    void PushLevelWinsLossesToUI() const;
+    void PushEndOfLevelStatsToUI(const NamedParams& params);
+    void OnShowStatsScreen(const NamedParams& params);
+    void OnShowTreasureRoomScreen(const NamedParams& params);
 
 private:
     friend class StatsManagerProfileChunk;

@@ -3,7 +3,6 @@
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/ParseBuffer.h"
-#include "game/flow/GameDifficulty.h"
 #include "game/scenes/ClassicLevelData.h"
 
 #include <algorithm>
@@ -31,16 +30,13 @@ bool ClassicLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buffe
     if (stricmp(key, "TrainConstructionData") == 0)
         return ParseTrainConstructionData(buffer);
     if (stricmp(key, "AllowableGamePieceFlavors") == 0)
-        return ParseAllowableGamePieceFlavors(buffer);
+        return ParseFlavorsByDifficultyBlock(buffer, m_classicData.m_flavorsByDifficulty);
     if (stricmp(key, "AllowableTreasureFlavors") == 0)
         return ParseWordListBlock(buffer, m_classicData.m_allowableTreasureFlavors,
                                   ALLOWABLE_TREASURE_FLAVORS_MESSAGES);
     if (stricmp(key, "StartingTrackSectionSpawnOrder") == 0)
         return ParseWordListBlock(buffer, m_classicData.m_spawnOrder, SPAWN_ORDER_MESSAGES);
-    theLog->Printf(Rgba::ORANGE, "Error while parsing level data file %s, unknown key %s found.", FileName(),
-                   key.c_str());
-    buffer.ParseStringToEndOfLine();
-    return true;
+    return SkipUnknownKey(key, buffer);
 }
 
 bool ClassicLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
@@ -71,46 +67,6 @@ bool ClassicLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
         return true;
     }
     theLog->Printf(Rgba::RED, "Error parsing level data file %s, train construction data block missing ending '}'.",
-                   FileName());
-    return false;
-}
-
-bool ClassicLevelDataParser::ParseAllowableGamePieceFlavors(ParseBuffer& buffer)
-{
-    if (buffer.AdvanceToNextToken() != '{') {
-        theLog->Printf(Rgba::RED,
-                       "Error parsing level data file %s, allowable game piece flavors block missing beginning '{'.",
-                       FileName());
-        return false;
-    }
-    buffer.ParseExpectedToken('{');
-    for (char next = buffer.AdvanceToNextToken(); next != '\0' && next != '}'; next = buffer.AdvanceToNextToken()) {
-        const std::string name = buffer.ParseWord();
-        const int level = GameDifficulty::GetLevelForName(name);
-        if (level == -1) {
-            theLog->Printf(Rgba::RED, "Error parsing level data file %s, undefined difficulty block %s.", FileName(),
-                           name.c_str());
-            buffer.SkipPastBlock();
-            return false;
-        }
-        buffer.ParseExpectedToken('{');
-        std::vector<std::string>& flavors = m_classicData.m_flavorsByDifficulty[level];
-        for (char inner = buffer.AdvanceToNextToken(); inner != '\0' && inner != '}';
-             inner = buffer.AdvanceToNextToken())
-            flavors.push_back(buffer.ParseWord());
-        if (buffer.AdvanceToNextToken() != '}') {
-            theLog->Printf(Rgba::RED, "Error parsing level data file %s, %s difficulty block missing ending '}'.",
-                           FileName(), name.c_str());
-            return false;
-        }
-        buffer.ParseExpectedToken('}');
-    }
-    if (buffer.AdvanceToNextToken() == '}') {
-        buffer.ParseExpectedToken('}');
-        return true;
-    }
-    theLog->Printf(Rgba::RED,
-                   "Error parsing level data file %s, allowable game piece flavors block missing ending '}'.",
                    FileName());
     return false;
 }

@@ -16,7 +16,6 @@ protected:
 
 private:
     bool ParseTrainConstructionData(ParseBuffer& buffer);
-    bool ParseAllowableGamePieceFlavors(ParseBuffer& buffer);
     const char* FileName() const;
 
     ClassicLevelData& m_classicData;

@@ -50,6 +50,8 @@ public:
     void ParseLevelMusic(ParseBuffer& buffer);
     void ParseTrackFileName(ParseBuffer& buffer);
     void ParseDisplayName(ParseBuffer& buffer);
+    // A stage's music replaces the level's own.
+    void SetLevelMusic(const std::vector<std::string>& levelMusic) { m_levelMusic = levelMusic; }
     // Marks the level as unreadable.
     void ClearName() { m_name.clear(); }
 

@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
+#include "game/flow/GameDifficulty.h"
 #include "game/scenes/LevelData.h"
 
 LevelDataParser::LevelDataParser(LevelData& levelData, FailedKey failedKey)
@@ -75,4 +76,53 @@ bool LevelDataParser::ParseWordListBlock(ParseBuffer& buffer, std::vector<std::s
     }
     theLog->Printf(Rgba::RED, messages.ending, fileName.c_str());
     return false;
+}
+
+bool LevelDataParser::ParseFlavorsByDifficultyBlock(ParseBuffer& buffer, std::map<int, std::vector<std::string>>& target)
+{
+    const std::string fileName = m_levelData.GetLevelFile().GetTextForm();
+    if (buffer.AdvanceToNextToken() != '{') {
+        theLog->Printf(Rgba::RED,
+                       "Error parsing level data file %s, allowable game piece flavors block missing beginning '{'.",
+                       fileName.c_str());
+        return false;
+    }
+    buffer.ParseExpectedToken('{');
+    for (char next = buffer.AdvanceToNextToken(); next != '\0' && next != '}'; next = buffer.AdvanceToNextToken()) {
+        const std::string name = buffer.ParseWord();
+        const int level = GameDifficulty::GetLevelForName(name);
+        if (level == -1) {
+            theLog->Printf(Rgba::RED, "Error parsing level data file %s, undefined difficulty block %s.",
+                           fileName.c_str(), name.c_str());
+            buffer.SkipPastBlock();
+            return false;
+        }
+        buffer.ParseExpectedToken('{');
+        std::vector<std::string>& flavors = target[level];
+        for (char inner = buffer.AdvanceToNextToken(); inner != '\0' && inner != '}';
+             inner = buffer.AdvanceToNextToken())
+            flavors.push_back(buffer.ParseWord());
+        if (buffer.AdvanceToNextToken() != '}') {
+            theLog->Printf(Rgba::RED, "Error parsing level data file %s, %s difficulty block missing ending '}'.",
+                           fileName.c_str(), name.c_str());
+            return false;
+        }
+        buffer.ParseExpectedToken('}');
+    }
+    if (buffer.AdvanceToNextToken() == '}') {
+        buffer.ParseExpectedToken('}');
+        return true;
+    }
+    theLog->Printf(Rgba::RED,
+                   "Error parsing level data file %s, allowable game piece flavors block missing ending '}'.",
+                   fileName.c_str());
+    return false;
+}
+
+bool LevelDataParser::SkipUnknownKey(const std::string& key, ParseBuffer& buffer)
+{
+    theLog->Printf(Rgba::ORANGE, "Error while parsing level data file %s, unknown key %s found.",
+                   m_levelData.GetLevelFile().GetTextForm().c_str(), key.c_str());
+    buffer.ParseStringToEndOfLine();
+    return true;
 }

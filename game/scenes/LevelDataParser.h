@@ -5,6 +5,7 @@
 // regard to case. A syntax error (a missing brace, a line end inside quotes)
 // ends the reading with a red line naming file and line and empties the
 // level's name; the program goes on.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ protected:
     // nowhere. Without its "{" or its "}" the message goes out in red and
     // the answer is false.
     bool ParseWordListBlock(ParseBuffer& buffer, std::vector<std::string>& target, const WordListMessages& messages);
+    // A brace block of difficulty names, each with a brace block of flavour
+    // names appended to that difficulty's list. A missing brace or an
+    // unknown difficulty is reported in red and answers false.
+    bool ParseFlavorsByDifficultyBlock(ParseBuffer& buffer, std::map<int, std::vector<std::string>>& target);
+    // Reports the key in orange and skips the rest of its line; true, so the
+    // read goes on.
+    bool SkipUnknownKey(const std::string& key, ParseBuffer& buffer);
     // No key after the current one is read; the name stays.
     void StopReading() { m_isStopped = true; }
 

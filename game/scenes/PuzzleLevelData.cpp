@@ -1,6 +1,7 @@
 #include "game/scenes/PuzzleLevelData.h"
 
 #include "game/scenes/PuzzleLevelDataParser.h"
+#include "game/scenes/ScenePuzzle.h"
 
 #include <set>
 
@@ -18,7 +19,10 @@ std::vector<std::string> PuzzleLevelData::GetAvailableGamePieceFlavors() const
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-Scene* PuzzleLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
+Scene* PuzzleLevelData::CreateScene(const GameCampaignBehavior& campaignBehavior) const
+{
+    return new ScenePuzzle(*this, campaignBehavior);
+}
 
 const PuzzleLevelData::TrainConstructionData& PuzzleLevelData::GetTrainConstructionData(int index) const
 {

@@ -27,7 +27,6 @@ public:
     // Every ammo and train word as written, once each, in byte order.
     std::vector<std::string> GetAvailableGamePieceFlavors() const override;
     std::vector<std::string> GetAvailableTreasureFlavors() const override { return m_allowableTreasureFlavors; }
-    // Null until the puzzle scene exists.
     Scene* CreateScene(const GameCampaignBehavior& campaignBehavior) const override;
 
     // The index runs from 0 to GetNumTrains() - 1.

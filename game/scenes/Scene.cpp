@@ -11,12 +11,20 @@
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
 #include "game/flow/GameCampaignBehavior.h"
+#include "game/flow/TheGame.h"
+#include "game/powerups/FallingCatchableAnkhCoin.h"
+#include "game/powerups/FallingCatchable.h"
+#include "game/powerups/PowerupEffect.h"
+#include "game/powerups/PowerupRule.h"
 #include "game/powerups/Powerups.h"
+#include "game/powerups/Treasures.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Map.h"
 #include "game/shooter/BallProjectile.h"
+#include "game/shooter/ColorCloudProjectile.h"
+#include "game/shooter/FireballProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
 #include "game/shooter/ShooterAmmoSelectionStrategy.h"
@@ -24,7 +32,9 @@
 #include "game/tracks/GameObjectCollideable.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/Track.h"
+#include "game/trains/GamePieceFlavor.h"
 #include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
 
 #include <algorithm>
@@ -160,7 +170,18 @@ Scene::Scene(const LevelData& levelData, const GameCampaignBehavior& campaignBeh
     m_levelMusic = m_levelData.PickLevelMusic();
     RegisterEvents();
     m_shooter = std::make_unique<Shooter>();
+    PreLoadLevelData(m_levelData);
     RegisterCommands();
+}
+
+// Makes one of each reward the level can drop and deletes it at once, so
+// its pictures load with the level.
+void Scene::PreLoadLevelData(const LevelData& levelData)
+{
+    for (const std::string& name : levelData.GetAvailableTreasureFlavors())
+        delete Treasures::SpawnSpecificTreasure(Vector2::ZERO, name);
+    if (m_campaignBehavior.ShouldSpawnAnkhCoins())
+        delete new FallingCatchableAnkhCoin(Vector2::ZERO, Vector2::ZERO);
 }
 
 Scene::~Scene()
@@ -198,54 +219,6 @@ void Scene::Start()
     m_secondsElapsed = 0.0;
     theEventSystem->Fire("SpawnReflectors", nullptr);
     Begin();
-}
-
-void Scene::LoadShooter(bool loadOne)
-{
-    if (!m_ammoSelectionStrategy)
-        return;
-    while (m_shooter->IsReadyToLoad()) {
-        const ShooterAmmo* primary = m_shooter->GetPrimaryAmmo();
-        const GamePieceFlavor previous = primary ? primary->GetFlavor() : GamePieceFlavor();
-        ShooterAmmo* ammo = m_ammoSelectionStrategy->GenerateAmmo(primary ? &previous : nullptr);
-        if (!ammo)
-            return;
-        m_shooter->LoadAmmo(*ammo);
-        if (loadOne)
-            return;
-    }
-}
-
-void Scene::UnloadShooter()
-{
-    m_shooter->DestroySecondaryAmmo();
-    m_shooter->DestroyPrimaryAmmo();
-}
-
-void Scene::CheckForInvalidShooterAmmo()
-{
-    if (!m_ammoSelectionStrategy)
-        return;
-    const auto isInvalidBall = [this](const ShooterAmmo* ammo) {
-        return dynamic_cast<const BallProjectile*>(ammo) && !m_ammoSelectionStrategy->IsValidFlavor(ammo->GetFlavor());
-    };
-    while (isInvalidBall(m_shooter->GetPrimaryAmmo()))
-        m_shooter->DestroyPrimaryAmmo();
-    while (m_shooter->GetSecondaryAmmo() && isInvalidBall(m_shooter->GetSecondaryAmmo()))
-        m_shooter->DestroySecondaryAmmo();
-}
-
-bool Scene::CanGameProgress() const
-{
-    const auto holdsBack = [](const GameObject* object) { return !object->CanGameProgress(); };
-    return std::none_of(m_collideables.begin(), m_collideables.end(), holdsBack) &&
-           std::none_of(m_pendingCollideables.begin(), m_pendingCollideables.end(), holdsBack) &&
-           std::none_of(m_gameObjects.begin(), m_gameObjects.end(), holdsBack);
-}
-
-Vector2 Scene::GetShooterPosition() const
-{
-    return m_shooter->GetPosition();
 }
 
 void Scene::BeginAnsweringEvents() const
@@ -305,9 +278,21 @@ void Scene::CheckGameObjectCollideablesCollision(double deltaSeconds)
     RemoveNulls(m_projectiles);
 }
 
-// The projectile kinds that act on a hit come with the power-up shots; any
-// other kind does nothing.
-void Scene::OnProjectileHit(const ShooterAmmo&) {}
+void Scene::OnProjectileHit(const ShooterAmmo& projectile)
+{
+    NamedParams params;
+    if (const auto* cloud = dynamic_cast<const ColorCloudProjectile*>(&projectile)) {
+        params.SetParam("Radius", cloud->GetEffectRadius());
+        params.SetParam("Origin", cloud->GetPosition());
+        params.SetParam("Flavor", cloud->GetFlavor());
+        theEventSystem->Fire("OnPowerupColorCloudHit", &params);
+    } else if (const auto* fireball = dynamic_cast<const FireballProjectile*>(&projectile)) {
+        params.SetParam("Radius", fireball->GetExplosionRadius());
+        params.SetParam("Origin", fireball->GetPosition());
+        params.SetParam("Level", fireball->GetLevel());
+        theEventSystem->Fire("OnPowerupFireballHit", &params);
+    }
+}
 
 void Scene::Draw() const
 {
@@ -343,6 +328,82 @@ void Scene::Draw() const
             collideable->DrawCollision();
         m_shooter->DrawCollision();
     }
+    // The side panels cover whatever was drawn outside the gameplay region.
+    TheGame::DisplayDoorsIfWidescreen();
+}
+
+Vector2 Scene::GetAimingPosition() const
+{
+    return GetShooterPosition();
+}
+
+void Scene::LoadShooter(bool loadOne)
+{
+    QUIL_ASSERT(m_ammoSelectionStrategy, SCENE_SOURCE, "The mode set no ammo selection strategy.");
+    while (m_shooter->IsReadyToLoad()) {
+        const ShooterAmmo* primary = m_shooter->GetPrimaryAmmo();
+        const GamePieceFlavor flavor = primary ? primary->GetFlavor() : GamePieceFlavor();
+        ShooterAmmo* ammo = m_ammoSelectionStrategy->GenerateAmmo(primary ? &flavor : nullptr);
+        if (!ammo)
+            return;
+        m_shooter->LoadAmmo(*ammo);
+        if (loadOne)
+            return;
+    }
+}
+
+void Scene::UnloadShooter()
+{
+    m_shooter->DestroySecondaryAmmo();
+    m_shooter->DestroyPrimaryAmmo();
+}
+
+void Scene::CheckForInvalidShooterAmmo()
+{
+    const auto isInvalidBall = [this](const ShooterAmmo* ammo) {
+        return dynamic_cast<const BallProjectile*>(ammo) && !m_ammoSelectionStrategy->IsValidFlavor(ammo->GetFlavor());
+    };
+    while (isInvalidBall(m_shooter->GetPrimaryAmmo()))
+        m_shooter->DestroyPrimaryAmmo();
+    while (isInvalidBall(m_shooter->GetSecondaryAmmo()))
+        m_shooter->DestroySecondaryAmmo();
+}
+
+bool Scene::CanGameProgress() const
+{
+    const auto canProgress = [](const auto* object) { return object->CanGameProgress(); };
+    return std::all_of(m_collideables.begin(), m_collideables.end(), canProgress) &&
+           std::all_of(m_pendingCollideables.begin(), m_pendingCollideables.end(), canProgress) &&
+           std::all_of(m_gameObjects.begin(), m_gameObjects.end(), canProgress);
+}
+
+Vector2 Scene::GetShooterPosition() const
+{
+    return m_shooter->GetPosition();
+}
+
+Rgba Scene::GetPrimaryAmmoTint() const
+{
+    if (const ShooterAmmo* primary = m_shooter->GetPrimaryAmmo())
+        return primary->GetTint();
+    if (const ShooterAmmo* secondary = m_shooter->GetSecondaryAmmo())
+        return secondary->GetTint();
+    return Rgba(0, 0, 0, 0);
+}
+
+void Scene::DrawSpeedShotEffect() const
+{
+    if (m_shooter->GetSpeedModifier() <= 1.0f)
+        return;
+    const Texture* aimer =
+        theTextureManager->GetTextureForName(QuilPath("GameDataPath", "gfx/powerups/effects/speedShotAimer"), nullptr,
+                                             true);
+    if (!aimer)
+        return;
+    const Vector2 aim = GetAimingPosition();
+    const Vector2 shooter = GetShooterPosition();
+    theRenderer->DrawTexturedRect2d(*aimer, Vector2(aim.x - 32.0f, aim.y), Vector2(shooter.x + 32.0f, shooter.y), 0.0f,
+                                    Vector2(1.0f, 1.0f), GetPrimaryAmmoTint());
 }
 
 void Scene::TakeOwnershipOfProjectile(ShooterAmmo& projectile)
@@ -583,12 +644,17 @@ void Scene::SpawnPowerup(const NamedParams& params)
     SpawnPowerupAt(name, position);
 }
 
-// Treasures come with the power-up registry's rewards; until then the
-// event is checked and has nothing to spawn.
+// A treasure that cannot be made (no flavour of the level's list is known)
+// is skipped.
 void Scene::SpawnTreasure(const NamedParams& params)
 {
     Vector2 position;
-    GetRequiredParam(params, "SpawnTreasure", "Position", position);
+    if (!GetRequiredParam(params, "SpawnTreasure", "Position", position))
+        return;
+    const std::vector<std::string> flavors = m_levelData.GetAvailableTreasureFlavors();
+    for (int i = 0; i < gv_numGemsToSpawnOnDestroyedPowerups.Get(); ++i)
+        if (GameObjectCollideable* treasure = Treasures::SpawnTreasure(position, flavors))
+            AddGameObjectCollideable(*treasure);
 }
 
 void Scene::GivePowerup(const NamedParams& params)
@@ -598,9 +664,21 @@ void Scene::GivePowerup(const NamedParams& params)
     SpawnPowerupAt(name, m_shooter->GetPosition());
 }
 
-// Power-up rules come with the power-up registry; until then no catchable
-// carries one.
-void Scene::OnCatchPowerup(const NamedParams&) {}
+// A new effect at every catch, whatever effects already run; a rule
+// without one gives the shooter its shot instead.
+void Scene::OnCatchPowerup(const NamedParams& params)
+{
+    const PowerupRule* rule = nullptr;
+    params.GetParam("Rule", &rule);
+    if (!rule)
+        return;
+    if (PowerupEffect* effect = rule->SpawnPowerupEffect()) {
+        AddGameObject(*effect);
+        return;
+    }
+    if (ShooterAmmo* ammo = rule->SpawnShooterAmmo())
+        m_shooter->ReplacePrimaryAmmo(*ammo);
+}
 
 void Scene::OnCatchTreasure(const NamedParams& params)
 {

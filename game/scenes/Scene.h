@@ -61,29 +61,35 @@ public:
     virtual std::string GetHudScreenName() const = 0;
     virtual std::string GetIntroPlaqueScreenName() const = 0;
     // The speed-shot aimer's target; only the scenes that draw the aimer
-    // give one.
-    virtual Vector2 GetAimingPosition() const { return Vector2::ZERO; }
+    // give one, so the shooter's own position stands in.
+    virtual Vector2 GetAimingPosition() const;
 
     void TakeOwnershipOfProjectile(ShooterAmmo& projectile);
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
 
+    // Fills the shooter's free places with the mode's choice, each choice
+    // knowing the loaded shot's colour; with true at most one. A strategy
+    // that has nothing to give ends the filling.
+    void LoadShooter(bool loadOne);
+    void UnloadShooter();
+    // Drops the loaded balls of colours the level no longer allows; power-up
+    // shots stay.
+    void CheckForInvalidShooterAmmo();
+    // False while a live object, or a collideable live or waiting to join,
+    // holds the level back.
+    bool CanGameProgress() const;
+    Vector2 GetShooterPosition() const;
+    // The primary's tint, else the secondary's, else all channels 0.
+    Rgba GetPrimaryAmmoTint() const;
+    // The beam from the shooter to the aiming position while the shot speed
+    // is raised; for the scenes that aim it.
+    void DrawSpeedShotEffect() const;
+
     // A colour worth giving now, for the power-ups to take: the mode's
     // choice, or the invalid flavour when the scene has no ammo strategy.
     GamePieceFlavor GenerateRandomFlavor() const;
-
-    // Fills the shooter from the mode's ammo choice; with true, one ammo at
-    // most. A choice of nothing ends the loading.
-    void LoadShooter(bool loadOne);
-    void UnloadShooter();
-    // Drops loaded balls whose colour the mode no longer allows; power-up
-    // shots stay.
-    void CheckForInvalidShooterAmmo();
-    // False while any live or pending collideable or live game object holds
-    // the level back.
-    bool CanGameProgress() const;
-    Vector2 GetShooterPosition() const;
 
     // Hands the controller this scene's shooter.
     void RegisterController(ShooterController& controller);
@@ -131,10 +137,15 @@ protected:
     const std::vector<GameObjectCollideable*>& GetCollideables() const { return m_collideables; }
     const std::vector<GameObject*>& GetGameObjects() const { return m_gameObjects; }
 
+    // For the modes whose clock starts or restarts after Start.
+    void SetSecondsElapsed(double seconds) { m_secondsElapsed = seconds; }
+    void SetHasStarted(bool hasStarted) { m_hasStarted = hasStarted; }
+
     // Set and owned by the mode.
     ShooterAmmoSelectionStrategy* m_ammoSelectionStrategy = nullptr;
 
 private:
+    void PreLoadLevelData(const LevelData& levelData);
     void CheckForDeadGameObjects();
     void CheckGameObjectCollideablesCollision(double deltaSeconds);
     void RegisterEvents();

@@ -159,6 +159,7 @@ void SceneClassicBase::DoAdvanceTime(double previousSeconds, double currentSecon
 void SceneClassicBase::DoDrawAfterSorted() const
 {
     SceneWithTrains::DoDrawAfterSorted();
+    DrawSpeedShotEffect();
 }
 
 bool SceneClassicBase::AreAllHeadsBeforeStart() const

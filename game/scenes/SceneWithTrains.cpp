@@ -9,11 +9,13 @@
 #include "core/NamedParams.h"
 #include "core/QuilException.h"
 #include "core/StringUtils.h"
+#include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/Pyramid.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Map.h"
 #include "game/shooter/BallProjectile.h"
+#include "game/shooter/ColorReplacerProjectile.h"
 #include "game/shooter/DummyProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
@@ -68,9 +70,13 @@ SceneWithTrains::SceneWithTrains(const LevelData& levelData, const GameCampaignB
 {
     // Loads the blocker's animation and effect with the level.
     delete new TrackBlocker(nullptr, nullptr);
+    Powerups::PreLoad(levelData.GetAvailableGamePieceFlavors(), *this);
     using Handler = void (SceneWithTrains::*)(const NamedParams&);
     const std::pair<const char*, Handler> handlers[] = {
         {"OnChainReactionMatch", &SceneWithTrains::OnChainReactionMatch},
+        {"OnShootLightningBolt", &SceneWithTrains::OnShootPowerupLightningBolt},
+        {"OnPowerupColorCloudHit", &SceneWithTrains::OnPowerupColorCloudHit},
+        {"OnPowerupFireballHit", &SceneWithTrains::OnPowerupFireballHit},
         {"OnDangerZoneOccupied", &SceneWithTrains::OnDangerZoneOccupied},
         {"OnDangerZoneClear", &SceneWithTrains::OnDangerZoneClear},
         {"OnGameLostBegin", &SceneWithTrains::OnGameLostBegin},
@@ -184,11 +190,11 @@ void SceneWithTrains::DoAdvanceTime(double previousSeconds, double currentSecond
     if (s_destroyAllTrains)
     {
         // The radius reaches the whole gameplay region.
-        for (Train* train : m_trains)
-            train->DestroyAllPiecesAroundPointRadius(Vector2(400.0f, 300.0f), 1600.0f);
+        DestroyAllPiecesAroundPointRadius(Vector2(400.0f, 300.0f), 1600.0f);
         s_destroyAllTrains = false;
     }
     CheckForEmptyTrains();
+    CheckForTrainCollisions();
     CheckForDangerZoneOccupation();
     CheckForPyramidWarningEffect();
 }
@@ -312,9 +318,25 @@ GameObjectCollideable* SceneWithTrains::FindFirstCollideableHit(const ShooterAmm
 void SceneWithTrains::ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info)
 {
     if (const auto* ball = dynamic_cast<const BallProjectile*>(ammo))
+    {
         info.m_train->InsertBallFromProjectile(ball, info.m_piece);
-    else
-        OnProjectileHit(*ammo);
+        return;
+    }
+    if (const auto* replacer = dynamic_cast<const ColorReplacerProjectile*>(ammo))
+    {
+        // A pusher has no colour: the ball in front of it gives one.
+        const TrainPiece* target = info.m_piece;
+        if (!target->GetFlavor().IsValid())
+            target = info.m_train->FindNextPiece(target);
+        theSoundSystem2D->Play("CollapseColorReplacer");
+        if (target == nullptr)
+            return;
+        const GamePieceFlavor from = target->GetFlavor();
+        for (Train* train : m_trains)
+            train->ConvertAllPiecesOfColor(from, replacer->GetFlavor());
+        return;
+    }
+    OnProjectileHit(*ammo);
 }
 
 void SceneWithTrains::UpdateTargetingIndicator()
@@ -375,19 +397,145 @@ void SceneWithTrains::CheckForEmptyTrains()
     {
         if (train->GetPieces().size() > 1 || !CanDestroyTrain(*train))
             continue;
-        const TrainPiece* head = train->GetHeadPiece();
-        const Vector2 headPosition = head->GetPos();
-        const float progress = head->GetTrackPos().GetLengthToEnd() / train->GetInitialHeadLengthToEnd();
+        float progress = 0.0f;
+        const Vector2 headPosition = train->OnDestroyed(progress);
         const bool isLast =
             std::count_if(m_trains.begin(), m_trains.end(), [&](const Train* other) { return other != nullptr; }) == 1;
         if (isLast && !AreMoreTrainsSpawning())
             OnLastTrainDestroyed(*train);
+        // The pusher plays its death out as one of the scene's objects.
+        AddGameObject(*train->ReleasePusher());
         delete train;
         train = nullptr;
         theEventSystem->Fire("TrainDestroyed", nullptr);
         OnTrainDestroyed(headPosition, progress);
     }
     DeleteNullTrains(m_trains);
+}
+
+void SceneWithTrains::CheckForTrainCollisions()
+{
+    // The train behind absorbs the one ahead and keeps its own pusher.
+    for (std::size_t a = 0; a < m_trains.size(); ++a)
+    {
+        for (std::size_t b = a + 1; m_trains[a] != nullptr && b < m_trains.size(); ++b)
+        {
+            if (m_trains[b] == nullptr)
+                continue;
+            float overlap = 0.0f;
+            const int contact = m_trains[a]->CollideWith(*m_trains[b], overlap);
+            if (contact == 2)
+            {
+                m_trains[b]->Merge(*m_trains[a], overlap < 0.0f);
+                delete m_trains[a];
+                m_trains[a] = nullptr;
+            }
+            else if (contact == 1)
+            {
+                m_trains[a]->Merge(*m_trains[b], overlap < 0.0f);
+                delete m_trains[b];
+                m_trains[b] = nullptr;
+                break;
+            }
+        }
+    }
+    DeleteNullTrains(m_trains);
+}
+
+int SceneWithTrains::DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius)
+{
+    int count = 0;
+    for (Train* train : m_trains)
+        count += train->DestroyAllPiecesAroundPointRadius(point, radius);
+    return count;
+}
+
+int SceneWithTrains::DestroyAllPiecesInColumn(const Vector2& point, float width)
+{
+    const AABB2 column(Vector2(point.x - width / 2.0f, 0.0f), Vector2(point.x + width / 2.0f, 600.0f));
+    int count = 0;
+    for (Train* train : m_trains)
+        count += train->DestroyAllPiecesInBox(column);
+    return count;
+}
+
+void SceneWithTrains::ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point,
+                                                        float radius)
+{
+    for (Train* train : m_trains)
+        train->ConvertAllPiecesAroundPointRadius(flavor, point, radius);
+}
+
+void SceneWithTrains::DestroyAllPiecesMatching(GamePieceFlavor flavor, int numTrains)
+{
+    const std::size_t count = std::min(m_trains.size(), static_cast<std::size_t>(std::max(numTrains, 0)));
+    for (std::size_t index = 0; index < count; ++index)
+        m_trains[index]->DestroyAllPiecesMatching(flavor);
+}
+
+int SceneWithTrains::DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
+                                                      bool shouldReportToStats)
+{
+    int count = 0;
+    for (Train* train : m_trains)
+        count += train->DestroyAllPiecesInBoxUsingEffect(AABB2(mins, maxs), effectName, shouldReportToStats);
+    return count;
+}
+
+void SceneWithTrains::OnPowerupFireballHit(const NamedParams& params)
+{
+    Vector2 origin;
+    float radius = 0.0f;
+    int level = 0;
+    params.GetParam("Origin", &origin);
+    params.GetParam("Radius", &radius);
+    params.GetParam("Level", &level);
+    theSoundSystem2D->Play("CollapseFireball");
+    DestroyAllPiecesAroundPointRadius(origin, radius);
+    NamedParams effect;
+    effect.SetParam("Position", origin);
+    effect.SetParam("EffectName", "Fireball_explodeLevel0" + std::to_string(level + 1));
+    theEventSystem->Fire("PlayEffect", &effect);
+    // The blast does not move: it touches what lies within its radius now.
+    const GameObjectCollideable::Disc blast(origin, radius);
+    const float step = static_cast<float>(GetTimeStep());
+    for (GameObjectCollideable* collideable : GetCollideables())
+        if (collideable->TraceCollisionWith(blast, Vector2::ZERO, step) < 1.0f)
+            collideable->OnFireballBlastRadiusCollide();
+}
+
+void SceneWithTrains::OnShootPowerupLightningBolt(const NamedParams& params)
+{
+    float width = 0.0f;
+    params.GetParam("BoltWidth", &width);
+    const Vector2 shooter = GetShooter().GetPosition();
+    int struck = DestroyAllPiecesInColumn(shooter, width);
+    const AABB2 column(Vector2(shooter.x - width / 2.0f, 0.0f), Vector2(shooter.x + width / 2.0f, 600.0f));
+    const float step = static_cast<float>(GetTimeStep());
+    for (GameObjectCollideable* collideable : GetCollideables())
+        if (collideable->TraceCollisionWith(column, step) < 1.0f && collideable->OnLightningBoltColumnCollide())
+            ++struck;
+    if (struck == 0)
+        theEventSystem->Fire("OnShotAccuracyMiss", nullptr);
+}
+
+void SceneWithTrains::OnPowerupColorCloudHit(const NamedParams& params)
+{
+    float radius = 0.0f;
+    Vector2 origin;
+    GamePieceFlavor flavor;
+    params.GetParam("Radius", &radius);
+    params.GetParam("Origin", &origin);
+    params.GetParam("Flavor", &flavor);
+    theSoundSystem2D->Play("CollapseColorCloud");
+    ConvertAllPiecesAroundPointRadius(flavor, origin, radius);
+    NamedParams variables;
+    variables.SetParam("tint", flavor.GetTint());
+    NamedParams effect;
+    effect.SetParam("EffectName", std::string("Color_Cloud_Explode"));
+    effect.SetParam("Position", origin);
+    effect.SetParam("EffectVariables", variables);
+    theEventSystem->Fire("PlayEffect", &effect);
 }
 
 void SceneWithTrains::OnChainReactionMatch(const NamedParams& params)

@@ -54,20 +54,19 @@ public:
     const std::vector<Train*>& GetTrains() const { return m_trains; }
     const ShooterTargetingIndicator* GetTargetingIndicator() const { return m_targetingIndicator.get(); }
 
-    // What the power-ups do to every train, in list order; the counts are
-    // the balls destroyed. The matching and sorting ones take only the
-    // first trains of the list (all of them for a count beyond it).
-    int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
-    // The column is the width wide about the point's x, from y 0 to 600.
-    int DestroyAllPiecesInColumn(const Vector2& point, float width);
-    void DestroyAllPiecesMatching(const GamePieceFlavor& flavor, int numTrains);
-    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
-    int DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
-                                         bool shouldReportToStats);
-
     // Turns the shot by a right angle; true when the path turned clockwise
     // on screen.
     static bool ProcessAmmoReflectorHit(ShooterAmmo& ammo, const TrackReflector& reflector);
+
+    // Over every train in list order; the counts are the balls destroyed.
+    int DestroyAllPiecesAroundPointRadius(const Vector2& point, float radius);
+    // The full height of the region, the width centred on the point's x.
+    int DestroyAllPiecesInColumn(const Vector2& point, float width);
+    void ConvertAllPiecesAroundPointRadius(const GamePieceFlavor& flavor, const Vector2& point, float radius);
+    // Only the first trains of the list, as many as asked.
+    void DestroyAllPiecesMatching(GamePieceFlavor flavor, int numTrains);
+    int DestroyAllPiecesInRectWithEffect(const Vector2& mins, const Vector2& maxs, std::string effectName,
+                                         bool shouldReportToStats);
 
 protected:
     virtual void OnLastTrainDestroyed(Train& train) = 0;
@@ -84,8 +83,17 @@ protected:
     // contact.
     TrainCollisionInfo FindFirstTrainHit(const ShooterAmmo* ammo, float* budget) const;
 
+    // The map's; null until Load.
+    Track* m_track = nullptr;
+
+    // The map's track, from Load on.
+    Track& GetTrack() const { return *m_track; }
+
     // Owned; the modes add trains, the scene removes them.
     std::vector<Train*> m_trains;
+    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
+    // Whether a head stood on a dangerous section at the last check.
+    bool m_isDangerZoneOccupied = false;
 
 private:
     void MoveProjectiles(double deltaSeconds);
@@ -94,26 +102,22 @@ private:
     void ProcessAmmoTrainHit(const ShooterAmmo* ammo, const TrainCollisionInfo& info);
     void UpdateTargetingIndicator();
     void CheckForEmptyTrains();
+    void CheckForTrainCollisions();
     void OnChainReactionMatch(const NamedParams& params);
-    void CheckForDangerZoneOccupation();
-    void CheckForPyramidWarningEffect();
-    void OnDangerZoneOccupied(const NamedParams& params);
-    void OnDangerZoneClear(const NamedParams& params);
-    void OnGameLostBegin(const NamedParams& params);
-
-    // The power-ups' effects on the trains.
-    void RegisterPowerupEffectEvents();
     void OnPowerupFireballHit(const NamedParams& params);
     void OnShootPowerupLightningBolt(const NamedParams& params);
     void OnPowerupColorCloudHit(const NamedParams& params);
+    // The other power-ups that act on the trains.
+    void RegisterPowerupEffectEvents();
     void OnCatchPowerupColorBomb(const NamedParams& params);
     void OnCatchPowerupColorSort(const NamedParams& params);
     void OnPowerupSandstormUpdate(const NamedParams& params);
     void DestroyBallsInRect(const NamedParams& params);
     void OnCatchPowerupTrainBlocker(const NamedParams& params);
     void OnPowerupTrainBlockerExpire(const NamedParams& params);
-
-    Track* m_track = nullptr;
-    std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
-    bool m_isDangerZoneOccupied = false;
+    void CheckForDangerZoneOccupation();
+    void CheckForPyramidWarningEffect();
+    void OnDangerZoneOccupied(const NamedParams& params);
+    void OnDangerZoneClear(const NamedParams& params);
+    void OnGameLostBegin(const NamedParams& params);
 };

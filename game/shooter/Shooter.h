@@ -44,6 +44,8 @@ public:
 
     // An empty entry 0 counts as an entry.
     bool IsReadyToLoad() const { return m_ammo.size() < 2; }
+    // Above 1.0 while the speed-shot power-up is on.
+    float GetSpeedModifier() const { return m_speedModifier; }
     // Takes ownership.
     void LoadAmmo(ShooterAmmo& ammo);
     // Takes ownership; puts a caught power-up shot in place of the primary,

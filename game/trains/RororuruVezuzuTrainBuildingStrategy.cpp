@@ -7,7 +7,7 @@
 
 RororuruVezuzuTrainBuildingStrategy::RororuruVezuzuTrainBuildingStrategy(
     const RororuruVezuzuLevelData::TrainConstructionData& data)
-    : m_flavorNames(data.m_flavorNames), m_startSection(data.m_startSection)
+    : m_flavorNames(data.m_flavors), m_startSection(data.m_startSection)
 {
 }
 

@@ -160,20 +160,26 @@ TEST_F(CursorFileTest, AnyOtherErrorEndsTheReadAndKeepsTheCursorsBeforeIt)
     EXPECT_FALSE(cursors.UseCustomCursor("Third"));
 }
 
-TEST_F(CursorFileTest, TheGamesDataDefinesTheCrosshairCentredOnThePointer)
+TEST_F(CursorFileTest, TheGamesDataDefinesTheCrosshairAndTheEditCursorsCentredOnThePointer)
 {
-    m_data.Write("cursors/Crosshair.tpl", FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/cursors/Crosshair.tpl"));
+    const char* const names[] = {"Crosshair", "UIEDIT_Move", "UIEDIT_Scale"};
+    for (const char* name : names) {
+        const std::string path = std::string("cursors/") + name + ".tpl";
+        m_data.Write(path, FontTestSupport::ReadBytes(std::string(QUIL_SOURCE_DIR "/data/") + path));
+    }
     m_data.Write(PlatformCursorSystem::CURSOR_FILE_NAME,
                  FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/CustomCursors.txt"));
     FileTestSupport::LogCapture log;
     cursors.ThreadedLoadAfterStartup();
     EXPECT_EQ(log.Take().find("WARNING"), std::string::npos);
 
-    ASSERT_TRUE(cursors.UseCustomCursor("Crosshair"));
-    EXPECT_EQ(cursors.GetCurrentCursor()->GetPointerPosition(), Vector2(0.5f, 0.5f));
-    Texture& picture = *cursors.GetCurrentCursor()->GetTexture();
-    ASSERT_TRUE(picture.LoadTextureImage());
-    EXPECT_EQ(picture.GetSize(), Vector2(32.0f, 32.0f));
+    for (const char* name : names) {
+        ASSERT_TRUE(cursors.UseCustomCursor(name)) << name;
+        EXPECT_EQ(cursors.GetCurrentCursor()->GetPointerPosition(), Vector2(0.5f, 0.5f));
+        Texture& picture = *cursors.GetCurrentCursor()->GetTexture();
+        ASSERT_TRUE(picture.LoadTextureImage()) << name;
+        EXPECT_EQ(picture.GetSize(), Vector2(32.0f, 32.0f));
+    }
 }
 
 TEST_F(CursorFileTest, AMissingCursorFileIsAFaultOfTheData)

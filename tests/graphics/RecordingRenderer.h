@@ -39,6 +39,16 @@ public:
     std::vector<Box> outlines;
     std::vector<Rect> rects;
     std::vector<std::pair<BlendFactor, BlendFactor>> blends;
+    struct Arc
+    {
+        const Texture* texture;
+        Vector2 centre;
+        float radius;
+        float startDegrees;
+        float sweepDegrees;
+        Rgba colour;
+    };
+    std::vector<Arc> arcs;
     IntVector2 viewportPosition{-1, -1}, viewportSize{-1, -1}, scissorPosition{-1, -1}, scissorSize{-1, -1};
     AABB2 coordinateSystem;
     RenderContext* contextToCreate = nullptr;
@@ -82,7 +92,11 @@ public:
     void DrawVector2d(const Vector2&, const Vector2&, const Rgba&, const Rgba&, float) override {}
     void DrawCircle2d(const Vector2&, float, const Rgba&, int) override {}
     void DrawGradientCircle2d(const Vector2&, float, const Rgba&, const Rgba&, int) override {}
-    void DrawTexturedArc2d(const Texture&, const Vector2&, float, float, float, const Rgba&, int) override {}
+    void DrawTexturedArc2d(const Texture& texture, const Vector2& centre, float radius, float startDegrees,
+                           float sweepDegrees, const Rgba& colour, int) override
+    {
+        arcs.push_back({&texture, centre, radius, startDegrees, sweepDegrees, colour});
+    }
     void DrawAABB2d(const Vector2& mins, const Vector2& maxs, const Rgba& colour, bool filled) override
     {
         (filled ? fills : outlines).push_back({mins, maxs, colour});

@@ -5,6 +5,8 @@
 //                   whatever swims under it show through
 //   BACK_01_fgmask  opaque only where the picture stands above the balls:
 //                   palm crowns and the rocks the tunnels run through
+// and "thumb_back_01", the whole picture shrunk to 256 x 192 in a frame, for
+// the level-select screens.
 // The pictures are 640 x 480 and fill the playing field of 800 x 600; they
 // are drawn in game coordinates, scaled by 0.8.
 //
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,6 +32,9 @@ constexpr double SCALE = 0.8;
 constexpr double PI = 3.14159265358979323846;
 const ArtTexture OPAQUE_PICTURE{TPL_FORMAT_CMPR};
 const ArtTexture MASK{TPL_FORMAT_I8};
+// The level-select screens' picture of a map.
+constexpr int THUMBNAIL_WIDTH = 256;
+constexpr int THUMBNAIL_HEIGHT = 192;
 
 struct Point
 {
@@ -338,6 +344,22 @@ void DrawPalms(ArtCanvas& picture)
         DrawPalm(picture, palm, false);
 }
 
+// The whole picture shrunk, in a thin gilt frame.
+void WriteThumbnail(ArtOutput& output, const std::string& name, const ArtCanvas& picture)
+{
+    const ArtColour gilt = ArtColour::Hex(0xC99A3B);
+    ArtCanvas thumbnail(THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT);
+    // The shrunk picture's edge pixels are part transparent.
+    thumbnail.Clear(gilt);
+    cairo_t* c = thumbnail.Cairo();
+    cairo_save(c);
+    cairo_scale(c, static_cast<double>(THUMBNAIL_WIDTH) / WIDTH, static_cast<double>(THUMBNAIL_HEIGHT) / HEIGHT);
+    thumbnail.Paint(picture, 0, 0);
+    cairo_restore(c);
+    thumbnail.Stroke(ArtShapes::RoundedRect(2, 2, THUMBNAIL_WIDTH - 4, THUMBNAIL_HEIGHT - 4, 6), 4, gilt);
+    output.WriteTexture(name, thumbnail, OPAQUE_PICTURE);
+}
+
 void DrawMap01(ArtOutput& output)
 {
     Dice dice;
@@ -352,6 +374,7 @@ void DrawMap01(ArtOutput& output)
     DrawRocks(picture);
     DrawPalms(picture);
     output.WriteTexture("maps/Map01/BACK_01", picture, OPAQUE_PICTURE);
+    WriteThumbnail(output, "maps/Map01/thumb_back_01", picture);
 
     // Soft edges, blurred on a layer of their own so the masks stay opaque.
     ArtCanvas pond(WIDTH, HEIGHT);

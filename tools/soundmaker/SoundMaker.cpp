@@ -306,6 +306,54 @@ Samples MakeCollapse()
     return out;
 }
 
+// A level won: a bright rising fanfare of bells in D ending on a held
+// chord with a shimmer.
+Samples MakeLevelComplete()
+{
+    const double notes[] = {62, 66, 69, 74, 78, 81};
+    Noise noise(53);
+    BandPass shimmer(7000.0, 1.2, EFFECT_RATE);
+    Samples out = MakeEffect(2.2, [&](double t) {
+        float sum = 0.0f;
+        for (int i = 0; i < 6; ++i)
+            sum += Bell(t - i * 0.11, MidiToHertz(notes[i]), 0.5) * (0.7f + 0.05f * static_cast<float>(i));
+        for (double note : {74.0, 78.0, 81.0, 86.0})
+            sum += 0.5f * Bell(t - 0.75, MidiToHertz(note), 1.1);
+        return sum + 0.25f * shimmer(noise.Next()) * Swell(t - 0.7, 0.2, 0.4, 0.8);
+    });
+    Normalise(out, 0.8f);
+    return out;
+}
+
+// A level lost: three falling notes of a muted lute over a low drone.
+Samples MakeLevelFail()
+{
+    const double notes[] = {62, 61, 58};
+    std::vector<Samples> plucks;
+    for (int i = 0; i < 3; ++i)
+        plucks.push_back(PluckedString(MidiToHertz(notes[i] - 12), 1.0, EFFECT_RATE, 61 + i, 0.3f));
+    Samples out = MakeEffect(1.8, [&](double t) {
+        float sum = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const auto at = static_cast<long>((t - i * 0.32) * EFFECT_RATE);
+            if (at >= 0 && at < static_cast<long>(plucks[i].size()))
+                sum += plucks[i][static_cast<size_t>(at)];
+        }
+        const float drone = static_cast<float>(std::sin(TWO_PI * MidiToHertz(38) * t)) * Swell(t, 0.3, 0.6, 0.8);
+        return sum + 0.35f * drone;
+    });
+    Normalise(out, 0.75f);
+    return out;
+}
+
+// One stroke of a small temple bell: the last seconds of a survival level.
+Samples MakeTimerBell()
+{
+    Samples out = MakeEffect(0.8, [](double t) { return Bell(t, MidiToHertz(84), 0.25); });
+    Normalise(out, 0.7f);
+    return out;
+}
+
 // The menu music: a calm tune in D hijaz at 100 beats a minute, sixteen
 // bars that repeat: eight of a plucked lute, eight of a reed flute that
 // answers it, over a soft pad, a bass and a hand drum.
@@ -540,6 +588,38 @@ bool Write(const std::string& folder, const std::string& name, const Samples& sa
 }
 }
 
+// A caught power-up: a motif of bells over a breath of filtered noise; the
+// bells may glide (a positive glide rises, a negative one falls) so each
+// kind has a voice of its own.
+struct CatchVoice
+{
+    double root;
+    std::vector<double> notes;
+    double step;
+    double glide;
+    float noise;
+    double noiseHertz;
+};
+
+Samples MakePowerupCatch(const CatchVoice& voice, uint32_t seed)
+{
+    Noise noise(seed);
+    BandPass breath(voice.noiseHertz, 1.2, EFFECT_RATE);
+    const double seconds = 0.45 + voice.step * static_cast<double>(voice.notes.size());
+    Samples out = MakeEffect(seconds, [&](double t) {
+        float sum = 0.0f;
+        for (size_t i = 0; i < voice.notes.size(); ++i) {
+            const double start = voice.step * static_cast<double>(i);
+            const double bend = std::pow(2.0, voice.glide * std::max(0.0, t - start));
+            sum += Bell(t - start, MidiToHertz(voice.root + voice.notes[i]) * bend, 0.3) *
+                   (1.0f - 0.08f * static_cast<float>(i));
+        }
+        return sum + breath(noise.Next()) * Swell(t, 0.03, 0.05, 0.25) * voice.noise;
+    });
+    Normalise(out, 0.7f);
+    return out;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -569,5 +649,37 @@ int main(int argc, char** argv)
     for (const Effect& effect : effects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
     ok = Write(folder, "menu_theme", MenuTune().Make(), 2, MUSIC_RATE, 0.1f, serial++) && ok;
+    // After the music, so that the files made before keep their serials.
+    const std::vector<Effect> levelEffects = {
+        {"level_complete", MakeLevelComplete()},
+        {"level_fail", MakeLevelFail()},
+        {"timer_bell", MakeTimerBell()},
+    };
+    for (const Effect& effect : levelEffects)
+        ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    // The power-ups' sounds come after the music, so the files made before
+    // them keep their stream numbers and bytes.
+    const std::vector<std::pair<const char*, CatchVoice>> powerups = {
+        {"powerup_reverse", {79, {12, 7, 4, 0}, 0.06, 0.0, 0.2f, 3000}},
+        {"powerup_slow", {72, {7, 0}, 0.12, -0.8, 0.1f, 1500}},
+        {"powerup_stop", {60, {0, 0}, 0.16, 0.0, 0.3f, 800}},
+        {"powerup_wild", {84, {0, 4, 7, 12, 16, 19}, 0.04, 0.0, 0.5f, 7000}},
+        {"powerup_colorbomb", {48, {0, 12, 24}, 0.05, -0.3, 1.0f, 500}},
+        {"powerup_colorsort", {76, {0, 2, 4, 5, 7}, 0.05, 0.0, 0.1f, 3000}},
+        {"powerup_fireball", {55, {0, 7}, 0.08, 0.4, 0.9f, 1200}},
+        {"powerup_colorcloud", {72, {0, 4, 7}, 0.02, 0.0, 0.6f, 4000}},
+        {"powerup_speedshot", {76, {0, 7, 12}, 0.03, 1.2, 0.3f, 5000}},
+        {"powerup_lightning", {88, {0, 1}, 0.03, -0.5, 1.0f, 6000}},
+        {"powerup_matchhighlighter", {91, {0, 7, 12, 7}, 0.07, 0.0, 0.3f, 8000}},
+        {"powerup_net", {67, {0, 5, 9, 12}, 0.06, 0.0, 0.2f, 2500}},
+        {"powerup_scorpion", {52, {0, 3, 6}, 0.07, -0.2, 0.4f, 1800}},
+        {"powerup_colorreplacer", {74, {0, 5, 0, 5}, 0.05, 0.0, 0.3f, 3500}},
+        {"powerup_sandstorm", {62, {0}, 0.3, -0.2, 1.2f, 2200}},
+        {"powerup_trainblocker", {57, {0, 6}, 0.1, 0.0, 0.5f, 900}},
+    };
+    ok = Write(folder, "powerup_spawn", MakeSpawn(84, 0.6, 61, 0.5f), 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    uint32_t seed = 71;
+    for (const auto& [name, voice] : powerups)
+        ok = Write(folder, name, MakePowerupCatch(voice, seed++), 1, EFFECT_RATE, 0.3f, serial++) && ok;
     return ok ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 // runs across the middle of the region (section "A" from x 0 to 400, then
 // "B" to the end at 800, both at y 300, standing still unless a test sets
 // a speed), three jar spawn points (one above x 140 of the track), the ball set of
-// the test fixtures, a campaign whose switches a test sets, a power-up
-// registry that notes what it is asked for, and recorders of events.
+// the test fixtures, a campaign whose switches a test sets, the power-up registry and
+// recorders of events.
 #include "core/EventSystem.h"
 #include "core/EventTrackable.h"
 #include "core/NamedParams.h"
@@ -19,6 +19,7 @@
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
 #include "tests/game/trains/BallSetTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,20 +38,6 @@ public:
 
 private:
     bool m_spawnsJarsAndCoins;
-};
-
-// Notes each power-up asked for as "<flavour> at (x, y)" and spawns none.
-class RecordingPowerups : public Powerups
-{
-public:
-    GameObjectCollideable* SpawnPowerupCatchable(Scene&, const GamePieceFlavor& flavor, const Vector2& position,
-                                                 bool, const std::vector<std::string>*) override
-    {
-        m_asked.push_back((flavor.IsValid() ? flavor.GetName() : "none") + " at " + TrackTestSupport::Point(position));
-        return nullptr;
-    }
-
-    std::vector<std::string> m_asked;
 };
 
 // Keeps the parameter bags of the named events.
@@ -96,13 +83,11 @@ public:
 class ClassicSceneFixture : public ShooterTestSupport::ShooterStoreFixture
 {
 protected:
-    using PowerupsHolder = UITestSupport::HolderAccess<Subsystem<Powerups>, Powerups>;
-
     void SetUp() override
     {
         ShooterStoreFixture::SetUp();
         Load(ShooterTestSupport::ShooterBlock("Scarab"));
-        PowerupsHolder::Install(thePowerups, &m_powerups);
+        thePowerups.DoCreate();
         theFontSystem.Create();
         theFontSystem->Startup();
         for (const char* name : {"BACK_01", "BACK_01_fgmask", "BACK_01_bgmask"})
@@ -126,7 +111,7 @@ protected:
         m_scene.reset();
         theFontSystem->Shutdown();
         theFontSystem.DoDestroy();
-        PowerupsHolder::Install(thePowerups, nullptr);
+        thePowerups.DoDestroy();
         ShooterStoreFixture::TearDown();
     }
 
@@ -164,7 +149,13 @@ protected:
 
     Track& GetTrack() { return m_scene->GetMap().GetTrack(); }
 
-    RecordingPowerups m_powerups;
+    // Each power-up that falls is announced by its sound.
+    int CountPowerupsSpawned()
+    {
+        const ShooterTestSupport::Journal journal = Take();
+        return static_cast<int>(std::count(journal.begin(), journal.end(), "sound SpawnPowerup"));
+    }
+
     std::unique_ptr<ClassicLevelData> m_levelData;
     std::unique_ptr<TestCampaign> m_campaign;
     std::unique_ptr<Scene> m_scene;

@@ -247,31 +247,32 @@ TEST_F(SceneClassicBaseTest, EveryThirdMatchInARowAsksForAPowerUpUnlessItEmpties
     Take();
     for (int i = 0; i < 6; ++i)
         FireMatch(3);
-    EXPECT_EQ(m_powerups.m_asked, (std::vector<std::string>{"red at (200,300)", "red at (200,300)"}));
+    const ShooterTestSupport::Journal sounds = Take();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound SpawnPowerup"), 2);
     EXPECT_EQ(events.Take(),
               (std::vector<std::string>{"UIDisplayNoChainIndicators", "UIDisplayChainIndicator1",
                                         "UIDisplayChainIndicator2", "UIDisplayChainIndicator3",
                                         "UIDisplayNoChainIndicators", "UIDisplayChainIndicator1",
                                         "UIDisplayChainIndicator2", "UIDisplayChainIndicator3"}));
-    EXPECT_EQ(Take(), (ShooterTestSupport::Journal{"sound MatchOne", "sound MatchTwo", "sound MatchThree",
-                                                   "sound MatchOne", "sound MatchTwo", "sound MatchThree"}));
+    const std::vector<std::string> matchSounds{"sound MatchOne", "sound MatchTwo", "sound MatchThree"};
+    for (std::size_t i = 0; i < matchSounds.size(); ++i)
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), matchSounds[i]), 2) << matchSounds[i];
 
     // A shot that matches nothing starts the count again.
-    m_powerups.m_asked.clear();
     FireMatch(3);
     FireMatch(3);
     theEventSystem->Fire("OnShotNoMatch", nullptr);
     FireMatch(3);
     FireMatch(3);
-    EXPECT_TRUE(m_powerups.m_asked.empty());
+    EXPECT_EQ(CountPowerupsSpawned(), 0);
 
     // The third of this row would empty the level's only, last train.
     scene.AddTrain({"red", "red", "red"}, "A", 100.0f);
     FireMatch(3);
-    EXPECT_TRUE(m_powerups.m_asked.empty());
+    EXPECT_EQ(CountPowerupsSpawned(), 0);
     for (int i = 0; i < 3; ++i)
         FireMatch(2);
-    EXPECT_EQ(m_powerups.m_asked.size(), 1u);
+    EXPECT_EQ(CountPowerupsSpawned(), 1);
 }
 
 TEST_F(SceneClassicBaseTest, TheShootableCountdownSpansTheTwoTimesInSinglePrecision)
@@ -349,7 +350,7 @@ TEST_F(SceneClassicBaseTest, AShotJarScoresAndAtTheFourthJarOfTheStageUnlocksThe
     std::vector<std::string>& jars = theStats->FindOrCreateCanopicJarsCollectedForStage(0);
     for (std::size_t count : {3u, 4u}) {
         jars.assign(count, "CanopicJar01");
-        m_powerups.m_asked.clear();
+        Take();
         FireAt("OnShotCanopicJar", Vector2(50, 60));
         const std::vector<std::string> expected =
             count == 4 ? std::vector<std::string>{"AddToLevelScore", "UIStartBonusLevelUnlockedEffect"}
@@ -358,7 +359,7 @@ TEST_F(SceneClassicBaseTest, AShotJarScoresAndAtTheFourthJarOfTheStageUnlocksThe
         int score = 0;
         events.m_bags[0].GetParam("Score", &score);
         EXPECT_EQ(score, 1500) << "1000 on Medium";
-        EXPECT_EQ(m_powerups.m_asked.size(), 1u);
+        EXPECT_EQ(CountPowerupsSpawned(), 1);
         events.Take();
     }
     jars.clear();

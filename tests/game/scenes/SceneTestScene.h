@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,15 @@ public:
     std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
 
     // The scene owns it, as a mode owns its own.
+    std::optional<Vector2> m_aimingPosition;
+
     void SetAmmoSelectionStrategy(std::unique_ptr<ShooterAmmoSelectionStrategy> strategy)
     {
         m_ownedStrategy = std::move(strategy);
         m_ammoSelectionStrategy = m_ownedStrategy.get();
     }
+
+    Vector2 GetAimingPosition() const override { return m_aimingPosition ? *m_aimingPosition : Scene::GetAimingPosition(); }
 
     using Scene::GetCollideables;
     using Scene::GetGameObjects;

@@ -10,6 +10,7 @@
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
 #include "game/scenes/Map.h"
+#include "game/shooter/BallProjectile.h"
 #include "game/shooter/ClassicShooterAmmoSelectionStrategy.h"
 #include "game/shooter/DummyProjectile.h"
 #include "game/shooter/LightningBoltProjectile.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -469,10 +471,9 @@ TEST_F(SceneTest, TheConsoleCommandsFirePowerupsAndSwitchDrawingForGood)
     EXPECT_EQ(name, "Big Bolt");
     std::vector<std::string> red;
     for (const LogEntry& entry : log.Take())
-        if (entry.colour == "red")
+        if (entry.colour == "red" && entry.text.find("powerup") != std::string::npos)
             red.push_back(entry.text);
-    EXPECT_EQ(red, (std::vector<std::string>{"No powerup exists by the name Fireball.",
-                                             "No powerup exists by the name Big Bolt."}));
+    EXPECT_EQ(red, std::vector<std::string>{"No powerup exists by the name Big Bolt."});
 
     const bool debugPath = Scene::IsDebugPathOn();
     const bool drawCollision = Scene::IsDrawCollisionOn();
@@ -509,7 +510,7 @@ TEST_F(SceneTest, TheConsoleCommandsFirePowerupsAndSwitchDrawingForGood)
         ASSERT_FALSE(printed.empty()) << command.name;
         EXPECT_NE(printed.back().text.find(command.help), std::string::npos) << printed.back().text;
     }
-    EXPECT_TRUE(theCommandSystem->HandleCustomTabCompletion("SpawnPowerup", "Fi").empty());
+    EXPECT_EQ(theCommandSystem->HandleCustomTabCompletion("SpawnPowerup", "Fi"), std::vector<std::string>{"fireball"});
 }
 
 TEST_F(SceneTest, DebugPathTwiceRestoresTheDrawing)
@@ -606,5 +607,181 @@ TEST_F(SceneTest, ALightningBoltStrikesAtOnceAndIsGoneAtTheNextStepWithoutAMiss)
     EXPECT_EQ(misses, 0);
     for (const EventConnection& connection : connections)
         connection.Disconnect();
+}
+
+// Hands out balls of the listed colours in turn, then nothing; writes down
+// the colour each request was told of; allows only the listed colours.
+class SceneListStrategy : public ShooterAmmoSelectionStrategy
+{
+public:
+    SceneListStrategy(std::vector<std::string> colours, std::vector<std::string> valid, Journal& journal)
+        : m_colours(std::move(colours)), m_valid(std::move(valid)), m_journal(journal)
+    {
+    }
+
+    ShooterAmmo* GenerateAmmo(const GamePieceFlavor* previous) const override
+    {
+        m_journal.push_back(std::string("asked after ") + (previous ? previous->GetName() : "nothing"));
+        if (m_next >= m_colours.size())
+            return nullptr;
+        return new BallProjectile(GamePieceFlavor::GetSpecificFlavor(m_colours[m_next++]));
+    }
+    bool IsValidFlavor(const GamePieceFlavor& flavor) const override
+    {
+        return std::find(m_valid.begin(), m_valid.end(), flavor.GetName()) != m_valid.end();
+    }
+    GamePieceFlavor GenerateRandomFlavor() const override { return GamePieceFlavor(); }
+
+private:
+    std::vector<std::string> m_colours;
+    std::vector<std::string> m_valid;
+    Journal& m_journal;
+    mutable std::size_t m_next = 0;
+};
+
+// Holds the level back.
+class SceneHoldingCollideable : public RecordingCollideable
+{
+public:
+    using RecordingCollideable::RecordingCollideable;
+    bool CanGameProgress() const override { return false; }
+};
+
+class SceneShooterTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        for (const char* name : {"BallRoll_red", "BallRoll_blue", "BallRoll_green", "BallRoll_wild"})
+            AddRollingAnim(name);
+        m_data.Write("ThreeColours.txt", AmmoStrategyTestSupport::FLAVORS);
+        GamePieceFlavor::LoadFlavors("ThreeColours.txt");
+    }
+
+    void TearDown() override
+    {
+        m_scene.reset();
+        GamePieceFlavor::UnloadForTesting();
+        SceneTest::TearDown();
+    }
+
+    TestScene& MakeSceneWith(std::vector<std::string> colours, std::vector<std::string> valid = {"red", "blue"})
+    {
+        TestScene& scene = MakeScene();
+        scene.SetAmmoSelectionStrategy(
+            std::make_unique<SceneListStrategy>(std::move(colours), std::move(valid), m_journal));
+        return scene;
+    }
+
+    // The loaded ammo's colours, primary first; "shot" for a non-ball.
+    std::vector<std::string> Loaded() const
+    {
+        std::vector<std::string> names;
+        for (const ShooterAmmo* ammo : {m_scene->GetShooter().GetPrimaryAmmo(), m_scene->GetShooter().GetSecondaryAmmo()})
+            if (ammo)
+                names.push_back(dynamic_cast<const BallProjectile*>(ammo) ? ammo->GetFlavor().GetName() : "shot");
+        return names;
+    }
+};
+
+TEST_F(SceneShooterTest, LoadingFillsBothPlacesTellingEachChoiceTheLoadedColourOrOnlyOneWhenAsked)
+{
+    TestScene& scene = MakeSceneWith({"red", "blue", "green"});
+    scene.LoadShooter(false);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"red", "blue"}));
+    EXPECT_EQ(Take(), (Journal{"asked after nothing", "sound ShooterReload", "asked after red", "sound ShooterReload"}));
+
+    scene.UnloadShooter();
+    EXPECT_TRUE(Loaded().empty());
+    scene.LoadShooter(true);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"green"}));
+    // The strategy has nothing more: loading ends with one place free.
+    Take();
+    scene.LoadShooter(false);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"green"}));
+    EXPECT_EQ(Take(), (Journal{"asked after green"}));
+}
+
+TEST_F(SceneShooterTest, OnlyBallsOfColoursNoLongerAllowedAreDropped)
+{
+    const struct
+    {
+        std::vector<std::string> loaded;
+        std::vector<std::string> left;
+    } cases[] = {
+        {{"shot", "green"}, {"shot"}},
+        {{"green", "green"}, {}},
+        {{"green", "red"}, {"red"}},
+        {{"red", "green"}, {"red"}},
+        {{"green", "shot"}, {"shot"}},
+    };
+    for (const auto& test : cases) {
+        TestScene& scene = MakeSceneWith({});
+        for (const std::string& name : test.loaded) {
+            const GamePieceFlavor green = GamePieceFlavor::GetSpecificFlavor("green");
+            ShooterAmmo* ammo = name == "shot" ? static_cast<ShooterAmmo*>(new JournalAmmo("shot", m_journal, green))
+                                               : new BallProjectile(GamePieceFlavor::GetSpecificFlavor(name));
+            scene.GetShooter().LoadAmmo(*ammo);
+        }
+        scene.CheckForInvalidShooterAmmo();
+        EXPECT_EQ(Loaded(), test.left) << test.loaded[0] << " " << test.loaded[1];
+    }
+}
+
+TEST_F(SceneShooterTest, TheTintIsThePrimarysOrNone)
+{
+    TestScene& scene = MakeSceneWith({"blue", "red"});
+    EXPECT_EQ(scene.GetPrimaryAmmoTint(), Rgba(0, 0, 0, 0));
+    scene.LoadShooter(false);
+    EXPECT_EQ(scene.GetPrimaryAmmoTint(), GamePieceFlavor::GetSpecificFlavor("blue").GetTint());
+}
+
+TEST_F(SceneShooterTest, ProgressWaitsOnLiveAndPendingCollideablesAndLiveObjectsOnly)
+{
+    TestScene& scene = MakeSceneWith({});
+    EXPECT_TRUE(scene.CanGameProgress());
+    // A waiting game object is not asked until it joins.
+    scene.AddGameObject(*new SceneHoldingCollideable("object", m_journal));
+    EXPECT_TRUE(scene.CanGameProgress());
+    Step();
+    EXPECT_FALSE(scene.CanGameProgress());
+
+    TestScene& other = MakeSceneWith({});
+    other.AddGameObjectCollideable(*new SceneHoldingCollideable("collideable", m_journal));
+    EXPECT_FALSE(other.CanGameProgress());
+    Step();
+    EXPECT_FALSE(other.CanGameProgress());
+}
+
+TEST_F(SceneShooterTest, TheSpeedShotBeamRunsFromTheShooterToTheAimOnlyAboveNormalSpeed)
+{
+    WriteTexture("gfx/powerups/effects/speedShotAimer", 8, 8);
+    TestScene& scene = MakeSceneWith({"red"});
+    scene.LoadShooter(true);
+    scene.m_aimingPosition = Vector2(400, 100);
+    const Vector2 shooter = scene.GetShooterPosition();
+    for (float speed : {1.0f, 1.5f}) {
+        NamedParams params;
+        params.SetParam("SpeedModifier", speed);
+        theEventSystem->Fire("SetShooterSpeedModifier", &params);
+        m_recorder.Clear();
+        scene.DrawSpeedShotEffect();
+        const std::vector<std::string> expected =
+            speed > 1.0f ? std::vector<std::string>{ShooterTestSupport::Point(Vector2(368, 100)) + "-" +
+                                                    ShooterTestSupport::Point(shooter + Vector2(32, 0))}
+                         : std::vector<std::string>{};
+        EXPECT_EQ(DrawnQuads(), expected) << speed;
+    }
+}
+
+TEST_F(SceneShooterTest, TreasuresThatCannotBeMadeAreSkipped)
+{
+    TestScene& scene = MakeSceneWith({});
+    NamedParams params;
+    params.SetParam("Position", Vector2(200, 100));
+    theEventSystem->Fire("SpawnTreasure", &params);
+    Step();
+    EXPECT_TRUE(scene.GetCollideables().empty());
 }
 }

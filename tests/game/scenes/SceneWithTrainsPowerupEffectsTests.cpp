@@ -74,7 +74,8 @@ protected:
 
     void TearDown() override
     {
-        PowerupEffectTrainBlocker::SetIsTrackBlocked(false);
+        // Its books close with the last blocker effect.
+        delete new PowerupEffectTrainBlocker(1);
         ClassicSceneFixture::TearDown();
     }
 
@@ -107,29 +108,6 @@ protected:
     EffectsTestScene* m_effects = nullptr;
 };
 
-TEST_F(PowerupEffectsTest, AFireballDestroysTheBallsStrictlyWithinItsBlastPlaysItsLevelsEffectAndReachesMapObjects)
-{
-    Train& train = m_effects->AddTrain({"red", "blue", "red", "blue"}, "A", 100.0f);
-    StruckCollideable& nearby = AddStruck(Vector2(164, 330));
-    StruckCollideable& far = AddStruck(Vector2(600, 100));
-    EventRecorder effects({"PlayEffect"});
-    Take();
-    Fire("OnPowerupFireballHit", std::pair("Origin", Vector2(164, 300)), std::pair("Radius", 32.0f),
-         std::pair("Level", 2));
-    // The balls at 132 and 196 lie exactly on the edge and stay.
-    EXPECT_EQ(Spell(train), "PRRB");
-    EXPECT_EQ(std::count(m_journal.begin(), m_journal.end(), "sound CollapseFireball"), 1);
-    std::vector<std::string> names;
-    for (const NamedParams& bag : effects.m_bags) {
-        std::string name;
-        bag.GetParam("EffectName", &name);
-        names.push_back(name);
-    }
-    EXPECT_NE(std::find(names.begin(), names.end(), "Fireball_explodeLevel03"), names.end());
-    EXPECT_EQ(nearby.m_blasts, 1);
-    EXPECT_EQ(far.m_blasts, 0);
-}
-
 TEST_F(PowerupEffectsTest, ALightningBoltThatStrikesNothingIsAMissButOneThatOnlyBreaksAMapObjectIsNot)
 {
     EventRecorder misses({"OnShotAccuracyMiss"});
@@ -148,25 +126,6 @@ TEST_F(PowerupEffectsTest, ALightningBoltThatStrikesNothingIsAMissButOneThatOnly
     bolt();
     EXPECT_EQ(Spell(train), "PRB");
     EXPECT_EQ(misses.Count("OnShotAccuracyMiss"), 1);
-}
-
-TEST_F(PowerupEffectsTest, AColourCloudRecoloursTheBallsInReachAndTintsItsEffectByTheLowerCaseKey)
-{
-    Train& train = m_effects->AddTrain({"red", "red", "red", "red"}, "A", 100.0f);
-    EventRecorder effects({"PlayEffect"});
-    const GamePieceFlavor blue = GamePieceFlavor::GetSpecificFlavor("blue");
-    Fire("OnPowerupColorCloudHit", std::pair("Radius", 40.0f), std::pair("Origin", Vector2(148, 300)),
-         std::pair("Flavor", blue));
-    EXPECT_EQ(Spell(train), "PBBRR");
-    ASSERT_EQ(effects.m_bags.size(), 1u);
-    std::string name;
-    effects.m_bags[0].GetParam("EffectName", &name);
-    EXPECT_EQ(name, "Color_Cloud_Explode");
-    NamedParams variables;
-    effects.m_bags[0].GetParam("EffectVariables", &variables);
-    Rgba tint;
-    EXPECT_EQ(variables.GetParam("tint", &tint), NamedParams::PARAM_FOUND);
-    EXPECT_EQ(tint, blue.GetTint());
 }
 
 TEST_F(PowerupEffectsTest, TheBombAndTheSortTakeOnlyTheFirstTrainsOfTheList)
@@ -223,16 +182,12 @@ TEST_F(PowerupEffectsTest, AnEventWithoutOneOfItsParametersIsIgnoredWithAYellowL
 {
     Train& train = m_effects->AddTrain({"red", "blue"}, "A", 100.0f);
     ConsoleTestSupport::LogRecorder log;
-    EventRecorder misses({"OnShotAccuracyMiss"});
-    Fire("OnShootLightningBolt", std::pair("Width", 20.0f));
-    Fire("OnPowerupFireballHit", std::pair("Origin", Vector2(132, 300)), std::pair("Radius", 40.0f));
+    Fire("OnCatchPowerupColorBomb", std::pair("Flavor", GamePieceFlavor::GetSpecificFlavor("red")));
     Fire("DestroyBallsInRect", std::pair("RectMins", Vector2(0, 0)));
     Fire("OnCatchPowerupColorSort", std::pair("Count", 3));
     EXPECT_EQ(Spell(train), "PRB");
-    EXPECT_EQ(misses.Count("OnShotAccuracyMiss"), 0);
     const std::vector<ConsoleTestSupport::LogEntry> expected = {
-        {"yellow", "Power-up event 'OnShootLightningBolt' without its parameter 'BoltWidth' ignored."},
-        {"yellow", "Power-up event 'OnPowerupFireballHit' without its parameter 'Level' ignored."},
+        {"yellow", "Power-up event 'OnCatchPowerupColorBomb' without its parameter 'NumTrainsToEffect' ignored."},
         {"yellow", "Power-up event 'DestroyBallsInRect' without its parameter 'RectMaxs' ignored."},
         {"yellow", "Power-up event 'OnCatchPowerupColorSort' without its parameter 'NumTrainsToEffect' ignored."},
     };

@@ -1,7 +1,5 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
-#include "game/powerups/PowerupRule.h"
-#include "game/powerups/Powerups.h"
 #include "game/shooter/ColorCloudProjectile.h"
 #include "game/shooter/ColorReplacerProjectile.h"
 #include "game/shooter/FireballProjectile.h"
@@ -23,35 +21,6 @@ using namespace ShooterTestSupport;
 
 namespace
 {
-// Rules as the power-up registry holds them, made while statics are.
-template <class Shot>
-class ShotRule : public PowerupRule
-{
-public:
-    explicit ShotRule(std::string name) : m_name(std::move(name)) { Powerups::RegisterPowerupRule(*this); }
-
-    std::string GetTypeName() const override { return m_name; }
-    ShooterAmmo* SpawnShooterAmmo() const override
-    {
-        if constexpr (std::is_same_v<Shot, ColorCloudProjectile>)
-            return new ColorCloudProjectile(GetSpawnFlavor(), 50.0f, 0);
-        else if constexpr (std::is_same_v<Shot, ColorReplacerProjectile>)
-            return new ColorReplacerProjectile(GetSpawnFlavor());
-        else if constexpr (std::is_same_v<Shot, FireballProjectile>)
-            return new FireballProjectile(60.0f, 1);
-        else
-            return nullptr;
-    }
-
-private:
-    std::string m_name;
-};
-
-ShotRule<ColorCloudProjectile> g_colorCloud("colorcloud");
-ShotRule<ColorReplacerProjectile> g_colorReplacer("colorreplacer");
-ShotRule<FireballProjectile> g_fireball("fireball");
-ShotRule<void> g_sandstorm("sandstorm");
-
 class PuzzleAmmoQueueTest : public ShooterStoreFixture
 {
 protected:

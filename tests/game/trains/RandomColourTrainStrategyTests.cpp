@@ -49,7 +49,7 @@ protected:
 
 TEST_F(RandomColourTrainStrategyTest, SurvivalStreaksShortenAndPoolsGrowByTrain)
 {
-    const SurvivalLevelData::TrainConstructionData data{4, 0.8f, {{0, {"red"}}, {2, {"blue", "red"}}, {5, {"x"}}}};
+    const SurvivalLevelData::TrainConstructionData data{4, 0.8f, 0.0f, {{0, {"red"}}, {2, {"blue", "red"}}, {5, {"x"}}}};
     const struct
     {
         double seconds;
@@ -94,7 +94,7 @@ TEST_F(RandomColourTrainStrategyTest, RaziStreaksRiseAStepAfterTheStartAndTrains
 TEST_F(RandomColourTrainStrategyTest, RororuruVezuzuTrainsAreAHoveringPusherAndTwoBallsOfOneColour)
 {
     Random::SetSourceForTesting([count = 0]() mutable { return count++; });
-    const RororuruVezuzuLevelData::TrainConstructionData data{{"red", "blue"}, &Section("In")};
+    const RororuruVezuzuLevelData::TrainConstructionData data{0.0f, 0.0f, {"red", "blue"}, &Section("In")};
     for (int train = 0; train < 3; ++train) {
         const Train& built = Build(RororuruVezuzuTrainBuildingStrategy(data));
         ASSERT_EQ(built.GetPieces().size(), 3u);

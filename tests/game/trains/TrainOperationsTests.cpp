@@ -295,9 +295,13 @@ TEST_F(TrainOperationsTest, TheWayToTheEndIsClearUnlessASwitchIsHeld)
     ASSERT_TRUE(OtherEnters(other));
     EXPECT_FALSE(train.DoesHaveClearPathToEndSections());
     // Short of the held merge the way is clear.
-    PowerupEffectTrainBlocker::SetIsTrackBlocked(true);
-    const bool blockedAnswer = train.DoesHaveClearPathToEndSections();
-    PowerupEffectTrainBlocker::SetIsTrackBlocked(false);
+    bool blockedAnswer = false;
+    {
+        PowerupEffectTrainBlocker blocker(5);
+        ASSERT_TRUE(PowerupEffectTrainBlocker::GetPermissionToCreateTrackBlocker());
+        blockedAnswer = train.DoesHaveClearPathToEndSections();
+    }
+    EXPECT_FALSE(PowerupEffectTrainBlocker::IsTrackBlocked());
     EXPECT_TRUE(blockedAnswer);
 
     TrackPos from;

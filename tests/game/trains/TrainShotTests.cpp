@@ -421,3 +421,24 @@ TEST_F(TrainShotTest, AnOrphanStaysOrphanedOnlyBehindABallOfItsColourOrUntilASho
     EXPECT_FALSE(train.GetPieces()[3]->IsOrphanedFromPusher());
 }
 }
+
+namespace
+{
+// The recipe of the chain above, at two places: each train is one match
+// into a chain when they merge.
+TEST_F(TrainShotTest, AMergedTrainCarriesOnTheChainsOfBoth)
+{
+    const std::vector<std::string> flavors{"red", "blue", "blue", "red", "red", "blue", "red"};
+    Train& behind = MakeStillTrain(flavors);
+    Train& ahead = MakeTrain(flavors, 1000.0f);
+    SetVelocity(ahead, 0.0f);
+    ASSERT_NE(FireAt(behind, "red", 354.0f), nullptr);
+    ASSERT_NE(FireAt(ahead, "red", 354.0f + 800.0f), nullptr);
+    Settle(behind);
+    Settle(ahead);
+    ASSERT_EQ(behind.GetNumChainReactions(), 1);
+    ASSERT_EQ(ahead.GetNumChainReactions(), 1);
+    behind.Merge(ahead);
+    EXPECT_EQ(behind.GetNumChainReactions(), 2);
+}
+}

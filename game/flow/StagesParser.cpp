@@ -1,0 +1,116 @@
+#include "game/flow/StagesParser.h"
+
+#include "core/LogSystem.h"
+#include "core/StringUtils.h"
+#include "files/ParseFile.h"
+#include "files/SyntaxErrorException.h"
+#include "game/flow/CreateLevelData.h"
+#include "game/flow/StageData.h"
+#include "game/scenes/LevelData.h"
+
+StagesParser::StagesParser(std::vector<std::unique_ptr<StageData>>& stages) : m_stages(stages) {}
+
+StagesParser::~StagesParser() = default;
+
+unsigned int StagesParser::LineNumber() const
+{
+    return static_cast<unsigned int>(m_file->GetLineNumForReport());
+}
+
+bool StagesParser::Parse(const std::string& path)
+{
+    m_pathText = path;
+    m_file = std::make_unique<ParseFile>(QuilPath("GameDataPath", BasicPath<>(path)), ParseBuffer::REPORT_EXCEPTION,
+                                         ParseFile::PREPROCESS_INCLUDES);
+    if (!m_file->IsValid()) {
+        m_file.reset();
+        return false;
+    }
+    bool isReadInFull = true;
+    try {
+        while (m_file->AdvanceToNextToken() != '\0') {
+            const std::string word = m_file->ParseWord();
+            if (stricmp(word, "Stage") == 0) {
+                isReadInFull = ParseStage() && isReadInFull;
+                continue;
+            }
+            theLog->Printf(Rgba::RED, "Error in stage file %s, expected Stage block, found %s.", path.c_str(),
+                           word.c_str());
+            if (m_file->AdvanceToNextToken() == '{')
+                m_file->SkipPastBlock();
+        }
+    } catch (const SyntaxErrorException& error) {
+        theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: %s", path.c_str(), LineNumber(),
+                       error.GetMessage().c_str());
+        isReadInFull = false;
+    }
+    m_file.reset();
+    return isReadInFull;
+}
+
+bool StagesParser::ParseStage()
+{
+    if (m_file->AdvanceToNextToken() != '{') {
+        theLog->Printf(Rgba::RED,
+                       "Error parsing level data file %s, train construction data block missing beginning '{'.",
+                       m_pathText.c_str());
+        return false;
+    }
+    m_file->ParseExpectedToken('{');
+    m_folder = m_file->GetFileNameWithPath().GetDirectoryPart();
+    std::vector<std::unique_ptr<LevelData>> levels;
+    std::unique_ptr<LevelData> bonusLevel;
+    StageData::Data data;
+    for (char next = m_file->AdvanceToNextToken(); next != '\0' && next != '}'; next = m_file->AdvanceToNextToken()) {
+        const std::string word = m_file->ParseWord();
+        if (stricmp(word, "TransitionTextureNameRoot") == 0) {
+            data.m_transitionTextureNameRoot = m_file->ParseWord();
+        } else if (stricmp(word, "Story") == 0) {
+            data.m_story = m_file->ParseQuotedString(false);
+        } else if (stricmp(word, "Title") == 0) {
+            data.m_title = m_file->ParseQuotedString(false);
+        } else if (stricmp(word, "LevelMusic") == 0) {
+            data.m_levelMusic = ParseLevelMusicBlock(*m_file);
+        } else {
+            bool isBonus = false;
+            std::unique_ptr<LevelData> level = ParseLevelDataLine(word, isBonus);
+            if (!level)
+                continue;
+            if (!isBonus) {
+                levels.push_back(std::move(level));
+                continue;
+            }
+            if (bonusLevel)
+                theLog->Printf(Rgba::RED,
+                               "Error line %u, Bonus level already defined for stage %u. Only one allowed per stage.",
+                               LineNumber(), static_cast<unsigned int>(m_stages.size()));
+            bonusLevel = std::move(level);
+        }
+    }
+    if (levels.empty())
+        theLog->Printf(Rgba::RED, "Error line %u, parsing stage file %s, stage found with no level entries.",
+                       LineNumber(), m_pathText.c_str());
+    else
+        m_stages.push_back(std::make_unique<StageData>(std::move(levels), std::move(bonusLevel), data));
+    if (m_file->AdvanceToNextToken() == '}') {
+        m_file->ParseExpectedToken('}');
+        return true;
+    }
+    theLog->Printf(Rgba::RED, "Error line %u, parsing level data file %s, data block missing ending '}'.", LineNumber(),
+                   m_pathText.c_str());
+    return false;
+}
+
+std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& firstWord, bool& isBonus)
+{
+    const std::string second = m_file->ParseWord();
+    isBonus = stricmp(firstWord, "bonus") == 0;
+    const std::string modeName = isBonus ? second : firstWord;
+    const std::string fileName = isBonus ? m_file->ParseWord() : second;
+    std::unique_ptr<LevelData> level = CreateLevelData(m_folder, modeName, fileName);
+    if (level && !level->GetName().empty())
+        return level;
+    theLog->Printf(Rgba::RED, "Error line %u, Could not find level %s %s for stage %u.", LineNumber(), modeName.c_str(),
+                   fileName.c_str(), static_cast<unsigned int>(m_stages.size()));
+    return nullptr;
+}

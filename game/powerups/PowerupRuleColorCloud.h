@@ -1,0 +1,23 @@
+#pragma once
+// The "colorcloud" power-up: a shot that turns the balls around where it lands to one colour.
+// Its falling power-up carries a colour the scene picks when it falls.
+// Its shot takes the colour of the last one caught, or the last one set
+// for a shot; the colour stays until the next change.
+#include "game/powerups/PowerupRule.h"
+
+#include <string>
+
+class PowerupRuleColorCloud : public PowerupRule
+{
+public:
+    FallingCatchable* SpawnFallingCatchable(Scene& scene, const Vector2& position, const Vector2& velocity) override;
+    ShooterAmmo* SpawnShooterAmmo() const override;
+    void SetSpawnFlavor(GamePieceFlavor flavor) override { m_flavor = flavor; }
+    std::string GetTypeName() const override { return "colorcloud"; }
+
+    float GetEffectRadius() const;
+    void SetCaughtFlavor(GamePieceFlavor flavor) { m_flavor = flavor; }
+
+private:
+    GamePieceFlavor m_flavor;
+};

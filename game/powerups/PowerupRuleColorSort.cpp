@@ -1,0 +1,14 @@
+#include "game/powerups/PowerupRuleColorSort.h"
+
+#include "game/powerups/FallingCatchablePowerupColorSort.h"
+
+FallingCatchable* PowerupRuleColorSort::SpawnFallingCatchable(Scene& scene, const Vector2& position,
+                                                              const Vector2& velocity)
+{
+    return new FallingCatchablePowerupColorSort(*this, position, velocity);
+}
+
+int PowerupRuleColorSort::GetNumTrainsToEffect() const
+{
+    return static_cast<int>(GetCurrentLevelVariable("numTrains"));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The "reverse" power-up: the trains back up for a while.
+#include "game/powerups/PowerupRule.h"
+
+#include <string>
+
+class PowerupRuleReverse : public PowerupRule
+{
+public:
+    FallingCatchable* SpawnFallingCatchable(Scene& scene, const Vector2& position, const Vector2& velocity) override;
+    std::string GetTypeName() const override { return "reverse"; }
+};

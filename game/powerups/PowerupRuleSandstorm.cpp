@@ -1,0 +1,9 @@
+#include "game/powerups/PowerupRuleSandstorm.h"
+
+#include "game/powerups/FallingCatchablePowerupSandstorm.h"
+
+FallingCatchable* PowerupRuleSandstorm::SpawnFallingCatchable(Scene& scene, const Vector2& position,
+                                                              const Vector2& velocity)
+{
+    return new FallingCatchablePowerupSandstorm(*this, position, velocity);
+}

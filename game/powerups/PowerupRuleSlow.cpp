@@ -1,0 +1,8 @@
+#include "game/powerups/PowerupRuleSlow.h"
+
+#include "game/powerups/FallingCatchablePowerupSlow.h"
+
+FallingCatchable* PowerupRuleSlow::SpawnFallingCatchable(Scene& scene, const Vector2& position, const Vector2& velocity)
+{
+    return new FallingCatchablePowerupSlow(*this, position, velocity);
+}

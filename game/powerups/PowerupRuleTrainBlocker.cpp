@@ -1,0 +1,15 @@
+#include "game/powerups/PowerupRuleTrainBlocker.h"
+
+#include "game/powerups/FallingCatchablePowerupTrainBlocker.h"
+#include "game/powerups/PowerupEffectTrainBlocker.h"
+
+FallingCatchable* PowerupRuleTrainBlocker::SpawnFallingCatchable(Scene& scene, const Vector2& position,
+                                                                 const Vector2& velocity)
+{
+    return new FallingCatchablePowerupTrainBlocker(*this, position, velocity);
+}
+
+PowerupEffect* PowerupRuleTrainBlocker::SpawnPowerupEffect() const
+{
+    return new PowerupEffectTrainBlocker(static_cast<int>(GetCurrentLevelVariable("duration")));
+}

@@ -1,0 +1,150 @@
+#include "game/flow/StageData.h"
+#include "game/flow/StagesParser.h"
+#include "game/scenes/LevelData.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/scenes/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using ConsoleTestSupport::LogEntry;
+using ConsoleTestSupport::LogRecorder;
+
+namespace
+{
+using StageNames = std::vector<std::string>;
+using Stages = std::vector<std::unique_ptr<StageData>>;
+
+// Levels that read without a word: Puzzle levels that name their map, a
+// Rororuru Vezuzu level with its own music; and a Puzzle file its reader
+// cannot read.
+class StagesParserTest : public SceneTestSupport::SceneDataTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneDataTest::SetUp();
+        for (const char* name : {"P1", "P2", "P3"})
+            m_data.Write(std::string("levels/Puzzle/") + name + ".lvl", "MapPath maps/Map01\n");
+        // The host's folders are case-sensitive, the disc's are not.
+        m_data.Write("levels/PUZZLE/P2.lvl", "MapPath maps/Map01\n");
+        m_data.Write("levels/puzzle/P3.lvl", "MapPath maps/Map01\n");
+        m_data.Write("levels/Puzzle/bonus", "MapPath maps/Map01\n");
+        m_data.Write("levels/Puzzle/Broken.lvl", "Ammo { red\n");
+        m_data.Write("levels/RororuruVezuzu/B1.lvl", "LevelMusic Drums LevelLengthSeconds 60\n");
+    }
+
+    bool Parse(const std::string& text)
+    {
+        m_data.Write("levels/TestStages.txt", text);
+        StagesParser parser(m_stages);
+        return parser.Parse("levels/TestStages.txt");
+    }
+
+    // The level names of a stage, in order.
+    StageNames Levels(unsigned int stage) const
+    {
+        StageNames names;
+        for (unsigned int level = 0; level < m_stages[stage]->GetNumLevels(); ++level)
+            names.push_back(m_stages[stage]->GetLevelData(level).GetName());
+        return names;
+    }
+
+    std::vector<LogEntry> RedLines()
+    {
+        std::vector<LogEntry> red;
+        for (const LogEntry& entry : m_log.Take())
+            if (entry.colour == "red")
+                red.push_back(entry);
+        return red;
+    }
+
+    Stages m_stages;
+    LogRecorder m_log;
+};
+
+TEST_F(StagesParserTest, StagesWithTheirLevelsTextsAndMusic)
+{
+    EXPECT_TRUE(Parse("Stage\n{\n  Title \"#Stage1Title\"\n  Story \"First\"\n  story \"#Stage1Story\"\n"
+                      "  TransitionTextureNameRoot Door01\n  LevelMusic { Calm Dunes }\n"
+                      "  Puzzle P1.lvl\n  PUZZLE \\P2.lvl\\\n  Puzzle bonus\n  bonus RororuruVezuzu B1.lvl\n}\n"
+                      "sTaGe { puzzle P3.lvl }\n"));
+    EXPECT_EQ(RedLines(), std::vector<LogEntry>{});
+    ASSERT_EQ(m_stages.size(), 2u);
+
+    const StageData& first = *m_stages[0];
+    EXPECT_EQ(Levels(0), (StageNames{"P1", "P2", "bonus"}));
+    EXPECT_EQ(first.GetLevelData(0).GetLevelFile(), QuilPath("GameDataPath", "levels/Puzzle/P1.lvl"));
+    ASSERT_NE(first.GetBonusLevel(), nullptr);
+    EXPECT_EQ(first.GetBonusLevel()->GetName(), "B1");
+    EXPECT_EQ(first.GetBonusLevel()->GetModeName(), std::string("RororuruVezuzu"));
+    EXPECT_EQ(first.GetTitle(), "#Stage1Title");
+    EXPECT_EQ(first.GetStory(), "#Stage1Story");
+    EXPECT_EQ(first.GetTransitionTextureNameRoot(), "Door01");
+    EXPECT_EQ(first.GetLevelData(2).GetLevelMusic(), (StageNames{"Calm", "Dunes"}));
+    EXPECT_EQ(first.GetBonusLevel()->GetLevelMusic(), StageNames{"Drums"});
+    EXPECT_EQ(first.FindLevelIndex("p2"), 1);
+    EXPECT_EQ(first.FindLevelIndex("B1"), -1);
+
+    const StageData& second = *m_stages[1];
+    EXPECT_EQ(Levels(1), StageNames{"P3"});
+    EXPECT_EQ(second.GetBonusLevel(), nullptr);
+    EXPECT_EQ(second.GetStory(), "Story");
+    EXPECT_EQ(second.GetTitle(), "");
+    EXPECT_EQ(second.GetLevelData(0).GetLevelMusic(), StageNames{});
+}
+
+TEST_F(StagesParserTest, ABadEntryCostsOnlyItself)
+{
+    EXPECT_TRUE(Parse("Chapter { Puzzle P1.lvl }\n"
+                      "Stage { bonus Puzzle P1.lvl }\n"
+                      "Stage {\n  Puzzle P2.lvl\n  Puzzle Broken.lvl\n  Sparkle P1.lvl\n"
+                      "  bonus Puzzle P1.lvl\n  Bonus Puzzle P3.lvl\n}\n"));
+    ASSERT_EQ(m_stages.size(), 1u);
+    EXPECT_EQ(Levels(0), StageNames{"P2"});
+    EXPECT_EQ(m_stages[0]->GetBonusLevel()->GetName(), "P3");
+    const std::vector<LogEntry> red = RedLines();
+    ASSERT_EQ(red.size(), 6u);
+    EXPECT_EQ(red[0].text, "Error in stage file levels/TestStages.txt, expected Stage block, found Chapter.");
+    EXPECT_EQ(red[1].text,
+              "Error line 2, parsing stage file levels/TestStages.txt, stage found with no level entries.");
+    // The reader's own line about the broken file, then the stage's.
+    EXPECT_EQ(red[3].text, "Error line 6, Could not find level Puzzle Broken.lvl for stage 0.");
+    EXPECT_EQ(red[4].text, "Error line 7, Could not find level Sparkle P1.lvl for stage 0.");
+    EXPECT_EQ(red[5].text, "Error line 9, Bonus level already defined for stage 0. Only one allowed per stage.");
+}
+
+TEST_F(StagesParserTest, BrokenBlocksAndMissingFiles)
+{
+    const struct
+    {
+        std::string text;
+        size_t stages;
+        std::string message;
+    } cases[] = {
+        {"Stage Puzzle\nStage { Puzzle P1.lvl }\n", 1,
+         "Error parsing level data file levels/TestStages.txt, train construction data block missing beginning '{'."},
+        {"Stage { Puzzle P1.lvl }\nStage { Puzzle P2.lvl\n", 2,
+         "Error line 2, parsing level data file levels/TestStages.txt, data block missing ending '}'."},
+        {"Stage { Puzzle P1.lvl }\nStage { Story Unquoted Puzzle P2.lvl }\n", 1,
+         "Error in stage file levels/TestStages.txt on line 2: Couldn't find expected token-word \"\"\"."},
+    };
+    for (const auto& test : cases) {
+        m_stages.clear();
+        EXPECT_FALSE(Parse(test.text)) << test.text;
+        EXPECT_EQ(m_stages.size(), test.stages) << test.text;
+        const std::vector<LogEntry> red = RedLines();
+        ASSERT_FALSE(red.empty()) << test.text;
+        EXPECT_EQ(red[0].text, test.message) << test.text;
+    }
+
+    m_stages.clear();
+    StagesParser parser(m_stages);
+    EXPECT_FALSE(parser.Parse("levels/NoSuchStages.txt"));
+    EXPECT_TRUE(m_stages.empty());
+    EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{});
+}
+} // namespace

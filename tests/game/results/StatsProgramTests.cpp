@@ -1,0 +1,81 @@
+#include "tests/ProgramRun.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+void PutBig32(std::string& bytes, std::size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// The game headless in virtual time with an input script, writing the
+// chosen frames.
+class StatsProgramTest : public testing::Test
+{
+protected:
+    StatsProgramTest() : m_folder(fs::temp_directory_path() / ("zarel3-stats-" + std::to_string(getpid())))
+    {
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "frames");
+    }
+    ~StatsProgramTest() override { fs::remove_all(m_folder); }
+
+    ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options = "")
+    {
+        std::ofstream(m_folder / "script.txt") << script;
+        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
+                               (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
+                               (m_folder / "frames").string() + ":" + frames + "' timeout 120 '" QUIL_ZAREL3_PATH
+                               "' " + options);
+    }
+
+    fs::path m_folder;
+};
+
+// A first run makes the profiles; the statistics of Player1, the selected
+// one, are then given figures, and the screen shows them formatted.
+TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
+{
+    const ProgramRun first = Run("10 close\n", "");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const fs::path profile = m_folder / "save" / "Profiles" / "Player1.prf";
+    std::string bytes = ReadAll(profile);
+    const std::string globals = std::string("\0\0\0\x0ANOSAVEGAME\0\0\0\x0F", 18);
+    const std::size_t at = bytes.find(globals);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t values = at + globals.size();
+    PutBig32(bytes, values + 2 * 4, 1234567); // total score
+    PutBig32(bytes, values + 3 * 4, 3725);    // seconds played
+    PutBig32(bytes, values + 9 * 4, 3);       // shots
+    PutBig32(bytes, values + 10 * 4, 1);      // misses
+    std::ofstream(profile, std::ios::binary) << bytes;
+
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
+                               "3.2 text GotoScreen Stats1\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "6.0 close\n",
+                               "300", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", (m_folder / "frames" / "frame_000300.png").string()));
+}
+}
