@@ -11,6 +11,7 @@
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/powerups/Powerups.h"
 #include "game/scenes/ClassicLevelData.h"
+#include "game/scenes/Map.h"
 #include "game/shooter/BallProjectile.h"
 #include "game/tracks/Track.h"
 #include "game/trains/GamePieceFlavor.h"
