@@ -80,10 +80,10 @@ public:
     // Virtual so that tests can watch what the game plays.
     virtual bool Play(const std::string& name);
     bool Play(const std::string& name, float volume);
-    // Each of these does nothing for a name that is not registered. Stop is
-    // virtual so that tests can watch it too.
+    // Each of these does nothing for a name that is not registered. Stop and
+    // SetSpeed are virtual so that tests can watch them too.
     virtual void Stop(const std::string& name);
-    void SetSpeed(const std::string& name, float factor);
+    virtual void SetSpeed(const std::string& name, float factor);
     // Only while the sound plays; a running ramp overrides it at the next update.
     void SetVolumeOfSound(const std::string& name, float volume);
     // Starts or re-aims the ramp of that sound, from its present volume.

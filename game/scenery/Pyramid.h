@@ -18,6 +18,7 @@ public:
 
     void TrainDetectedInDangerZone() { m_trainsDetectedInDangerZone = true; }
     void ResetTrainsDetectedInDangerZone() { m_trainsDetectedInDangerZone = false; }
+    bool IsWarning() const { return m_trainsDetectedInDangerZone; }
     // Whether the scene's endangered end section is this pyramid's, by name
     // in any case.
     bool IsLinkedTo(const std::string& sectionName) const;

@@ -395,9 +395,10 @@ void Scene::DrawSpeedShotEffect() const
 {
     if (m_shooter->GetSpeedModifier() <= 1.0f)
         return;
+    // Registered by Load; drawing only looks it up.
     const Texture* aimer =
         theTextureManager->GetTextureForName(QuilPath("GameDataPath", "gfx/powerups/effects/speedShotAimer"), nullptr,
-                                             true);
+                                             false);
     if (!aimer)
         return;
     const Vector2 aim = GetAimingPosition();

@@ -68,7 +68,6 @@ public:
     void AddGameObject(GameObject& object);
     void AddGameObjectCollideable(GameObjectCollideable& collideable);
     void OnProjectileHit(const ShooterAmmo& projectile);
-
     // Fills the shooter's free places with the mode's choice, each choice
     // knowing the loaded shot's colour; with true at most one. A strategy
     // that has nothing to give ends the filling.

@@ -114,10 +114,16 @@ inline std::unique_ptr<UIScreen> ParseScreen(const std::string& text)
     return std::make_unique<UIScreen>(name, buffer);
 }
 
-// The UI subsystem started over the time system's holder.
+// The UI subsystem started over the time system's holder. A test program
+// whose environment keeps the time system for the whole run keeps it: only
+// a holder made here is destroyed here.
+inline bool g_uiMadeTheClock = false;
+
 inline void StartUI()
 {
-    theTimeSystem.DoCreate();
+    g_uiMadeTheClock = !theTimeSystem.DoesExist();
+    if (g_uiMadeTheClock)
+        theTimeSystem.DoCreate();
     theGameUI.DoCreate();
     theGameUI->Startup();
 }
@@ -127,7 +133,8 @@ inline void StopUI()
     theGameUI->PrepareForShutdown();
     theGameUI->Shutdown();
     theGameUI.DoDestroy();
-    theTimeSystem.DoDestroy();
+    if (g_uiMadeTheClock)
+        theTimeSystem.DoDestroy();
 }
 
 class UITest : public testing::Test
@@ -181,8 +188,11 @@ protected:
         FontTest::SetUp();
         theAnimSystem.DoCreate();
         theAnimSystem.SetDoneWithThreadedLoad(true);
-        theTimeSystem.Create();
-        theTimeSystem.Startup();
+        m_madeTheClock = !theTimeSystem.DoesExist();
+        if (m_madeTheClock) {
+            theTimeSystem.Create();
+            theTimeSystem.Startup();
+        }
         theGameUI.DoCreate();
         theGameUI->Startup();
     }
@@ -193,8 +203,10 @@ protected:
         theGameUI->PrepareForShutdown();
         theGameUI->Shutdown();
         theGameUI.DoDestroy();
-        theTimeSystem.Shutdown();
-        theTimeSystem.DoDestroy();
+        if (m_madeTheClock) {
+            theTimeSystem.Shutdown();
+            theTimeSystem.DoDestroy();
+        }
         theAnimSystem->Shutdown();
         theAnimSystem.DoDestroy();
         FontTest::TearDown();
@@ -205,6 +217,10 @@ protected:
         ParseBuffer buffer(text, "styles.txt", ParseBuffer::REPORT_EXCEPTION);
         UIStyleManager::LoadUIStylesFromBuffer(buffer);
     }
+
+private:
+    // False where the program's environment keeps the time system.
+    bool m_madeTheClock = false;
 };
 
 // Puts an implementation of the test's own behind a holder; null takes it

@@ -5,6 +5,7 @@
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/powerups/Powerups.h"
 #include "game/scenery/FloatingGameText.h"
+#include "game/scenery/Pyramid.h"
 #include "game/scenes/Map.h"
 #include "game/scenes/SceneWithTrains.h"
 #include "game/shooter/BallProjectile.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ public:
     std::string GetIntroPlaqueScreenName() const override { return "Test_LevelIntro"; }
     using Scene::GetProjectiles;
     using Scene::GetProjectilesInFlight;
+    const std::vector<GameObjectCollideable*>& GetCollideableList() const { return GetCollideables(); }
     void AddTrain(Train* train) { m_trains.push_back(train); }
 
     std::size_t GetGameObjectCount() const { return GetGameObjects().size(); }
@@ -671,5 +674,105 @@ TEST_F(SceneWithTrainsTest, TheWholeSceneOperationsWorkOverTheTrainsInListOrder)
     EXPECT_EQ(m_scene->DestroyAllPiecesInColumn(Vector2(332, 500), 10.0f), 1);
     EXPECT_EQ(m_scene->DestroyAllPiecesAroundPointRadius(Vector2(564, 0), 1.0f), 1);
     EXPECT_EQ(m_scene->GetTotalTrainBallCount(), 0);
+}
+
+// Writes down the heartbeat's starts, stops and speeds.
+class DangerSound : public SoundSystem2D
+{
+public:
+    bool Play(const std::string& name) override
+    {
+        m_calls.push_back("play " + name);
+        return true;
+    }
+    void Stop(const std::string& name) override { m_calls.push_back("stop " + name); }
+    void SetSpeed(const std::string& name, float factor) override
+    {
+        std::ostringstream text;
+        text << "speed " << name << " " << factor;
+        m_calls.push_back(text.str());
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        calls.swap(m_calls);
+        return calls;
+    }
+
+private:
+    std::vector<std::string> m_calls;
+};
+
+// Two paths: "A" then the dangerous "A2" to 400, and "B", dangerous too,
+// each with a pyramid at its end. The danger length is 200, A2's and B's.
+TEST_F(SceneWithTrainsTest, DangerWarnsOnceAtTheThreatenedEndAndAPullBackClearsIt)
+{
+    m_data.Write("maps/Test01/pathGamePlayData.txt", "Danger A2\nDanger B\n");
+    m_data.Write("maps/Test01/Placeables.txt", "Placeable { name pyramid_tip trackSectionLink A2 }\n"
+                                              "Placeable { name pyramid_tip trackSectionLink B }\n");
+    Remake(TrackTestSupport::Verts({"0 0 0", "200 0 0", "400 0 0", "200 100 0", "400 100 0"}) +
+           TrackTestSupport::Sections({{"A", "0 1"}, {"A2", "1 2"}, {"B", "3 4"}}));
+    std::vector<const Pyramid*> pyramids;
+    Step();
+    for (const GameObjectCollideable* collideable : m_scene->GetCollideableList())
+        if (const auto* pyramid = dynamic_cast<const Pyramid*>(collideable))
+            pyramids.push_back(pyramid);
+    ASSERT_EQ(pyramids.size(), 2u);
+    const auto warnings = [&] { return std::vector<bool>{pyramids[0]->IsWarning(), pyramids[1]->IsWarning()}; };
+
+    DangerSound sound;
+    UITestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, &sound);
+    Recorder occupied("OnDangerZoneOccupied");
+    Recorder cleared("OnDangerZoneClear");
+    Recorder music("PlayMusicTrack");
+    // Balls at 108 to 300: the head 100 from the end, half the danger length.
+    m_scene->GetMap().GetTrack().SetTrackSectionConstantSpeed("A2", 0.0f);
+    AddTrain({"red", "blue", "red", "blue", "red", "blue", "red"}, 76.0f);
+    Step();
+    Step();
+    EXPECT_EQ(occupied.m_bags.size(), 1u);
+    EXPECT_EQ(warnings(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(sound.Take(), (std::vector<std::string>{"play WarningHeartbeat", "speed WarningHeartbeat 1.5",
+                                                      "speed WarningHeartbeat 1.5"}));
+
+    // The balls on the dangerous section go: the head falls back to 172.
+    EXPECT_EQ(m_scene->DestroyAllPiecesAroundPointRadius(Vector2(252, 0), 60.0f), 4);
+    Step();
+    EXPECT_FALSE(m_scene->IsDangerZoneOccupied());
+    EXPECT_EQ(cleared.m_bags.size(), 1u);
+    EXPECT_EQ(warnings(), (std::vector<bool>{false, false}));
+    const std::vector<std::string> calls = sound.Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "stop WarningHeartbeat"), calls.end());
+    ASSERT_EQ(music.m_bags.size(), 2u);
+    std::string track;
+    music.m_bags[1].GetParam("TrackName", &track);
+    EXPECT_EQ(track, m_scene->GetLevelMusic());
+    Step();
+    EXPECT_EQ(cleared.m_bags.size(), 1u);
+
+    m_scene.reset();
+    UITestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, &m_sound);
+}
+
+// The track starts at x 400, straight above the shooter; a train placed
+// before its start has balls at negative distances along it. The line
+// meets the ball nearest x 400 first: 2 along the track, or 16 before it.
+TEST_F(SceneWithTrainsTest, TheAimLineIsHiddenWhenItFirstMeetsABallNotYetOnTheTrack)
+{
+    const struct
+    {
+        float pusher;
+        bool isShown;
+    } cases[] = {{-30.0f, true}, {-80.0f, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.pusher);
+        Remake(TrackTestSupport::Verts({"400 0 0", "800 0 0"}) + TrackTestSupport::Sections({{"A", "0 1"}}));
+        Train& train = AddTrain({"red", "blue"}, test.pusher);
+        m_scene->GetShooter().LoadAmmo(*new Shot("blue", Vector2::ZERO, Vector2::ZERO));
+        Step();
+        ASSERT_NEAR(train.GetPieces()[2]->GetPos().x, 400.0f + test.pusher + 64.0f, 1e-3f);
+        const Vector2 target = m_scene->GetTargetingIndicator()->GetFirstTargetPosition();
+        EXPECT_EQ(target != Vector2(-1, -1), test.isShown) << target.x << " " << target.y;
+    }
 }
 }
