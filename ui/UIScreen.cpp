@@ -504,10 +504,6 @@ bool UIScreen::EditModeProcessInputEvent(const InputEvent& event)
         return true;
     case KeyDelete:
         if (UIWidget* doomed = m_highlightedWidget) {
-            const auto found = std::find_if(m_widgets.begin(), m_widgets.end(),
-                                            [doomed](const std::unique_ptr<UIWidget>& widget) {
-                                                return widget.get() == doomed;
-                                            });
             if (m_selectedWidget == doomed) {
                 doomed->SetFocus(false);
                 m_selectedWidget = nullptr;
@@ -515,12 +511,17 @@ bool UIScreen::EditModeProcessInputEvent(const InputEvent& event)
             if (m_defaultWidget == doomed)
                 m_defaultWidget = nullptr;
             m_highlightedWidget = nullptr;
-            doomed->Hide(true);
-            doomed->SetDisabled(true);
+            const auto found = std::find_if(m_widgets.begin(), m_widgets.end(),
+                                            [doomed](const std::unique_ptr<UIWidget>& widget) {
+                                                return widget.get() == doomed;
+                                            });
             if (found != m_widgets.end()) {
                 m_deletedWidgets.push_back(std::move(*found));
                 m_widgets.erase(found);
             }
+            // Last: its "hide" action may run any command.
+            doomed->SetDisabled(true);
+            doomed->Hide(true);
         }
         return true;
     default: return false;

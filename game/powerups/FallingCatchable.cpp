@@ -48,7 +48,7 @@ private:
     std::string m_group = "FallingCatchable";
 };
 
-NamedParams TintVariables(const Rgba& tint)
+NamedParams CatchableTintVariables(const Rgba& tint)
 {
     NamedParams variables;
     variables.SetParam("Tint", tint);
@@ -83,9 +83,9 @@ FallingCatchable::FallingCatchable(const Vector2& position, const Vector2& veloc
 {
     theEventSystem->Fire("CatchableSpawned", nullptr);
     // The falling effect starts first, both at the start position.
-    const NamedParams fallingVariables = fallingTint ? TintVariables(*fallingTint) : NamedParams();
+    const NamedParams fallingVariables = fallingTint ? CatchableTintVariables(*fallingTint) : NamedParams();
     m_emitter.PlayEffect(m_fallingEffectName, fallingTint ? &fallingVariables : nullptr);
-    const NamedParams spawnVariables = spawnTint ? TintVariables(*spawnTint) : NamedParams();
+    const NamedParams spawnVariables = spawnTint ? CatchableTintVariables(*spawnTint) : NamedParams();
     m_emitter.PlayEffect(m_spawnEffectName, spawnTint ? &spawnVariables : nullptr);
 }
 
@@ -160,7 +160,7 @@ void FallingCatchable::OnShooterCollision()
     NamedParams effect;
     effect.SetParam("EffectName", m_catchEffectName);
     effect.SetParam("Position", GetPosition());
-    effect.SetParam("EffectVariables", TintVariables(m_catchEffectTint));
+    effect.SetParam("EffectVariables", CatchableTintVariables(m_catchEffectTint));
     theEventSystem->Fire("PlayShooterCatchEffect", &effect);
 
     OnCatch();

@@ -23,14 +23,14 @@ GameVarFloat gv_powerupFallingAcceleration("PowerupFallingAcceleration", 400.0f,
 const Vector2 ICON_OFFSET(0.0f, 5.0f);
 
 // Levels 0, 1 and 2 show bases 1 to 3; every level from 3 up shows base 4.
-Texture* GetLevelBase(int level)
+Texture* GetPowerupLevelBase(int level)
 {
     const int base = std::clamp(level + 1, 1, 4);
     return theTextureManager->GetTextureForName(
         QuilPath("GameDataPath", "gfx/powerups/fall/base_0" + std::to_string(base)), nullptr, true);
 }
 
-void DrawCentered(const Texture& texture, const Vector2& centre, const Rgba& tint)
+void DrawPowerupPicture(const Texture& texture, const Vector2& centre, const Rgba& tint)
 {
     theRenderer->DrawTexturedRectCentered2d(texture, centre, texture.GetSize(), 0.0f, Vector2::ONE, tint);
 }
@@ -41,7 +41,7 @@ FallingCatchablePowerup::FallingCatchablePowerup(const PowerupRule& rule, const 
     : FallingCatchable(position, velocity, "FallingPowerup_OnSpawn", rule.GetAssociatedFlavor().GetTint(),
                        "FallingPowerup_WhileFalling", rule.GetAssociatedFlavor().GetTint(), "FallingPowerup_OnCatch",
                        rule.GetAssociatedFlavor().GetTint()),
-      m_baseTexture(GetLevelBase(rule.GetLevel())),
+      m_baseTexture(GetPowerupLevelBase(rule.GetLevel())),
       m_icon(rule.GetIcon()),
       m_underlayIcon(rule.GetUnderlayIcon()),
       m_flavor(rule.GetAssociatedFlavor())
@@ -83,12 +83,12 @@ void FallingCatchablePowerup::RenderQueueCallback() const
 {
     const Vector2 position = GetPosition();
     FallingCatchable::RenderQueueCallback();
-    DrawCentered(*m_baseTexture, position, Rgba::WHITE);
+    DrawPowerupPicture(*m_baseTexture, position, Rgba::WHITE);
     if (m_underlayIcon)
-        DrawCentered(*m_underlayIcon, position + ICON_OFFSET, Rgba::WHITE);
+        DrawPowerupPicture(*m_underlayIcon, position + ICON_OFFSET, Rgba::WHITE);
     // A rule the rules file does not describe has no icon.
     if (m_icon)
-        DrawCentered(*m_icon, position + ICON_OFFSET, GetIconTint());
+        DrawPowerupPicture(*m_icon, position + ICON_OFFSET, GetIconTint());
 }
 
 void FallingCatchablePowerup::OnCatch()

@@ -11,7 +11,7 @@ int s_totalBallsToDestroyForLevel = 0;
 bool s_doesBlockerExist = false;
 
 // Below this many balls left the blockers blink, faster as fewer are left.
-constexpr int BLINK_BELOW = 10;
+constexpr int TRAIN_BLOCKER_BLINK_BELOW = 10;
 }
 
 PowerupEffectTrainBlocker::PowerupEffectTrainBlocker(int numBalls) : PowerupEffect("TrainBlocker", 0.0f)
@@ -42,7 +42,7 @@ void PowerupEffectTrainBlocker::OnTrainBlockerDestroyedBall(const NamedParams&)
         m_shouldDestroy = true;
         return;
     }
-    if (left >= BLINK_BELOW)
+    if (left >= TRAIN_BLOCKER_BLINK_BELOW)
         return;
     NamedParams params;
     params.SetParam("BlinkOnTime", left > 5 ? 0.3 : left / 20.0);

@@ -51,18 +51,18 @@ Subsystem<Powerups> thePowerups("Powerups", UPDATE_QUEUE_SERVICES);
 
 namespace
 {
-const char* const RULES_FILE = "PowerupRules.txt";
+const char* const POWERUP_RULES_FILE = "PowerupRules.txt";
 
 std::vector<PowerupRule*>* s_powerupsRules = nullptr;
 
-std::mutex& RegistryMutex()
+std::mutex& PowerupRegistryMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
 // The order is the save format of the profile's power-up levels.
-std::vector<PowerupRule*>* MakeRegistry()
+std::vector<PowerupRule*>* MakePowerupRegistry()
 {
     return new std::vector<PowerupRule*>{
         new PowerupRuleReverse,       new PowerupRuleSlow,          new PowerupRuleStop,
@@ -74,18 +74,18 @@ std::vector<PowerupRule*>* MakeRegistry()
     };
 }
 
-bool IsUsableWeight(float weight)
+bool IsUsableSpawnWeight(float weight)
 {
     return std::isfinite(weight) && weight > 0.0f;
 }
 
-bool IsAllowed(const PowerupRule& rule, const std::vector<std::string>* allowedNames)
+bool IsPowerupAllowed(const PowerupRule& rule, const std::vector<std::string>* allowedNames)
 {
     return !allowedNames ||
            std::find(allowedNames->begin(), allowedNames->end(), rule.GetTypeName()) != allowedNames->end();
 }
 
-FallingCatchable* Launch(PowerupRule& rule, Scene& scene, const Vector2& position)
+FallingCatchable* LaunchPowerup(PowerupRule& rule, Scene& scene, const Vector2& position)
 {
     theSoundSystem2D->Play("SpawnPowerup");
     const Vector2 velocity = FallingCatchable::GetStartingVelocity();
@@ -95,15 +95,15 @@ FallingCatchable* Launch(PowerupRule& rule, Scene& scene, const Vector2& positio
 
 const std::vector<PowerupRule*>& Powerups::GetRules()
 {
-    const std::lock_guard<std::mutex> lock(RegistryMutex());
+    const std::lock_guard<std::mutex> lock(PowerupRegistryMutex());
     if (!s_powerupsRules)
-        s_powerupsRules = MakeRegistry();
+        s_powerupsRules = MakePowerupRegistry();
     return *s_powerupsRules;
 }
 
 Powerups::~Powerups()
 {
-    const std::lock_guard<std::mutex> lock(RegistryMutex());
+    const std::lock_guard<std::mutex> lock(PowerupRegistryMutex());
     if (!s_powerupsRules)
         return;
     for (PowerupRule* rule : *s_powerupsRules)
@@ -128,11 +128,11 @@ void Powerups::ThreadedLoadAfterStartup()
     // logged where it stopped, the rules keep what was read, and the
     // profile's levels are still wanted.
     try {
-        if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", RULES_FILE)))
-            PowerupRuleParser parser(RULES_FILE, *this);
+        if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)))
+            PowerupRuleParser parser(POWERUP_RULES_FILE, *this);
         else
             theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.",
-                           RULES_FILE);
+                           POWERUP_RULES_FILE);
     } catch (const QuilException& error) {
         error.LogToConsole();
     }
@@ -159,7 +159,7 @@ FallingCatchable* Powerups::SpawnPowerupCatchable(Scene& scene, const GamePieceF
     for (PowerupRule* rule : rules) {
         if (rule->DoesRequireReflectors() && !scene.DoesHaveReflectors())
             continue;
-        if (!IsAllowed(*rule, allowedNames) || !rule->GetAssociatedFlavor().DoesMatch(matchingFlavor))
+        if (!IsPowerupAllowed(*rule, allowedNames) || !rule->GetAssociatedFlavor().DoesMatch(matchingFlavor))
             continue;
         if (rule->GetOnlySpawnWhenTrainsInDanger() && !trainsInDanger)
             continue;
@@ -180,14 +180,14 @@ FallingCatchable* Powerups::SpawnPowerupCatchable(Scene& scene, const GamePieceF
         if (candidates.empty())
             return nullptr;
     }
-    return Launch(*GetRandomPowerupRuleFromList(candidates), scene, position);
+    return LaunchPowerup(*GetRandomPowerupRuleFromList(candidates), scene, position);
 }
 
 FallingCatchable* Powerups::SpawnSpecificPowerupCatchable(const std::string& typeName, Scene& scene,
                                                           const Vector2& position)
 {
     PowerupRule* rule = GetPowerupRuleByName(typeName);
-    return rule ? Launch(*rule, scene, position) : nullptr;
+    return rule ? LaunchPowerup(*rule, scene, position) : nullptr;
 }
 
 PowerupRule* Powerups::GetRandomPowerupRuleFromList(const std::vector<PowerupRule*>& rules)
@@ -204,8 +204,9 @@ PowerupRule* Powerups::GetRandomPowerupRuleFromList(const std::vector<PowerupRul
     }
     // Only a total that is not a number gets here (a weight that is none,
     // or a sum too big for a float): the last usable rule stands in.
-    const auto usable = std::find_if(rules.rbegin(), rules.rend(),
-                                     [](const PowerupRule* rule) { return IsUsableWeight(rule->GetSpawnWeight()); });
+    const auto usable = std::find_if(rules.rbegin(), rules.rend(), [](const PowerupRule* rule) {
+        return IsUsableSpawnWeight(rule->GetSpawnWeight());
+    });
     return usable != rules.rend() ? *usable : rules.back();
 }
 

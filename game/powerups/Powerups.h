@@ -76,7 +76,6 @@ private:
     static void UpdatePurchaseWidgetsForPowerup(const std::string& typeName) {}
 
     bool m_powerupsEnabled = true;
-    std::string m_selectedPowerup;
 };
 
 extern Subsystem<Powerups> thePowerups;

@@ -799,8 +799,8 @@ int main(int argc, char** argv)
     };
     for (const Effect& effect : levelEffects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
-    // The power-ups' sounds come after the music, so the files made before
-    // them keep their stream numbers and bytes.
+    // The power-ups' sounds have stream numbers of their own, so sounds
+    // added to the lists above never change their bytes.
     const std::vector<std::pair<const char*, CatchVoice>> powerups = {
         {"powerup_reverse", {79, {12, 7, 4, 0}, 0.06, 0.0, 0.2f, 3000}},
         {"powerup_slow", {72, {7, 0}, 0.12, -0.8, 0.1f, 1500}},
@@ -819,11 +819,12 @@ int main(int argc, char** argv)
         {"powerup_sandstorm", {62, {0}, 0.3, -0.2, 1.2f, 2200}},
         {"powerup_trainblocker", {57, {0, 6}, 0.1, 0.0, 0.5f, 900}},
     };
-    ok = Write(folder, "powerup_spawn", MakeSpawn(84, 0.6, 61, 0.5f), 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    int powerupSerial = 101;
+    ok = Write(folder, "powerup_spawn", MakeSpawn(84, 0.6, 61, 0.5f), 1, EFFECT_RATE, 0.3f, powerupSerial++) && ok;
     uint32_t seed = 71;
     for (const auto& [name, voice] : powerups)
-        ok = Write(folder, name, MakePowerupCatch(voice, seed++), 1, EFFECT_RATE, 0.3f, serial++) && ok;
-    // The Classic level's sounds, after everything before them.
+        ok = Write(folder, name, MakePowerupCatch(voice, seed++), 1, EFFECT_RATE, 0.3f, powerupSerial++) && ok;
+    // The Classic level's sounds, numbered on from the level sounds.
     const std::vector<Effect> classicEffects = {
         {"match_one", MakeMatch(1)},
         {"match_two", MakeMatch(2)},

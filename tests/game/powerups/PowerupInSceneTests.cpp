@@ -90,8 +90,9 @@ TEST_F(PowerupInSceneTest, TheShooterUnderAPowerupCatchesIt)
     EXPECT_EQ(powerup->GetPosition().x, 400.0f);
     for (int frame = 0; frame < 120 && recorder.m_events.empty(); ++frame) {
         Step();
-        if (const FallingCatchable* falling = Falling())
+        if (const FallingCatchable* falling = Falling()) {
             EXPECT_EQ(falling->GetPosition().x, 400.0f);
+        }
     }
     EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"OnCatchPowerupSlow", "CatchableCaught"}));
     Step();

@@ -1,3 +1,4 @@
+#include "animation/EffectSystem.h"
 #include "files/LocalizedStringTable.h"
 #include "game/results/DisplayTime.h"
 #include "game/results/UIWidgetGameDrawCallback.h"
@@ -101,8 +102,17 @@ std::string ReadDataScreen(const std::string& relative)
 class HudDataTest : public WidgetTest
 {
 protected:
+    // The power-up rings on the HUD keep an effect emitter each.
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        theEffectSystem.DoCreate();
+    }
+
     void TearDown() override
     {
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
         WidgetTest::TearDown();
         ForgetStringTable();
     }
