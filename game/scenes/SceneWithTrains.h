@@ -104,11 +104,11 @@ private:
     void CheckForEmptyTrains();
     void CheckForTrainCollisions();
     void OnChainReactionMatch(const NamedParams& params);
+    // The power-ups that act on the trains.
+    void RegisterPowerupEffectEvents();
     void OnPowerupFireballHit(const NamedParams& params);
     void OnShootPowerupLightningBolt(const NamedParams& params);
     void OnPowerupColorCloudHit(const NamedParams& params);
-    // The other power-ups that act on the trains.
-    void RegisterPowerupEffectEvents();
     void OnCatchPowerupColorBomb(const NamedParams& params);
     void OnCatchPowerupColorSort(const NamedParams& params);
     void OnPowerupSandstormUpdate(const NamedParams& params);

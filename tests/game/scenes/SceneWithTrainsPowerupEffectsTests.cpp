@@ -182,11 +182,17 @@ TEST_F(PowerupEffectsTest, AnEventWithoutOneOfItsParametersIsIgnoredWithAYellowL
 {
     Train& train = m_effects->AddTrain({"red", "blue"}, "A", 100.0f);
     ConsoleTestSupport::LogRecorder log;
+    EventRecorder misses({"OnShotAccuracyMiss"});
+    Fire("OnShootLightningBolt", std::pair("Width", 20.0f));
+    Fire("OnPowerupFireballHit", std::pair("Origin", Vector2(132, 300)), std::pair("Radius", 40.0f));
     Fire("OnCatchPowerupColorBomb", std::pair("Flavor", GamePieceFlavor::GetSpecificFlavor("red")));
     Fire("DestroyBallsInRect", std::pair("RectMins", Vector2(0, 0)));
     Fire("OnCatchPowerupColorSort", std::pair("Count", 3));
     EXPECT_EQ(Spell(train), "PRB");
+    EXPECT_EQ(misses.Count("OnShotAccuracyMiss"), 0);
     const std::vector<ConsoleTestSupport::LogEntry> expected = {
+        {"yellow", "Power-up event 'OnShootLightningBolt' without its parameter 'BoltWidth' ignored."},
+        {"yellow", "Power-up event 'OnPowerupFireballHit' without its parameter 'Level' ignored."},
         {"yellow", "Power-up event 'OnCatchPowerupColorBomb' without its parameter 'NumTrainsToEffect' ignored."},
         {"yellow", "Power-up event 'DestroyBallsInRect' without its parameter 'RectMaxs' ignored."},
         {"yellow", "Power-up event 'OnCatchPowerupColorSort' without its parameter 'NumTrainsToEffect' ignored."},
