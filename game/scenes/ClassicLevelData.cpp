@@ -3,6 +3,7 @@
 #include "core/LogSystem.h"
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/ClassicLevelDataParser.h"
+#include "game/scenes/SceneClassic.h"
 
 #include <set>
 
@@ -23,7 +24,10 @@ std::vector<std::string> ClassicLevelData::GetAvailableGamePieceFlavors() const
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-Scene* ClassicLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
+Scene* ClassicLevelData::CreateScene(const GameCampaignBehavior& campaignBehavior) const
+{
+    return new SceneClassic(*this, campaignBehavior);
+}
 
 ClassicLevelData::TrainConstructionData ClassicLevelData::GetTrainConstructionData(
     const GameDifficulty& difficulty) const

@@ -36,7 +36,6 @@ public:
     // Every difficulty's names once each, in byte order.
     std::vector<std::string> GetAvailableGamePieceFlavors() const override;
     std::vector<std::string> GetAvailableTreasureFlavors() const override { return m_allowableTreasureFlavors; }
-    // Null until the classic scene exists.
     Scene* CreateScene(const GameCampaignBehavior& campaignBehavior) const override;
 
     // The recipe with the difficulty's names and its streak scaled (not

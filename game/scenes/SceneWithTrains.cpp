@@ -74,9 +74,6 @@ SceneWithTrains::SceneWithTrains(const LevelData& levelData, const GameCampaignB
     using Handler = void (SceneWithTrains::*)(const NamedParams&);
     const std::pair<const char*, Handler> handlers[] = {
         {"OnChainReactionMatch", &SceneWithTrains::OnChainReactionMatch},
-        {"OnShootLightningBolt", &SceneWithTrains::OnShootPowerupLightningBolt},
-        {"OnPowerupColorCloudHit", &SceneWithTrains::OnPowerupColorCloudHit},
-        {"OnPowerupFireballHit", &SceneWithTrains::OnPowerupFireballHit},
         {"OnDangerZoneOccupied", &SceneWithTrains::OnDangerZoneOccupied},
         {"OnDangerZoneClear", &SceneWithTrains::OnDangerZoneClear},
         {"OnGameLostBegin", &SceneWithTrains::OnGameLostBegin},
@@ -85,6 +82,7 @@ SceneWithTrains::SceneWithTrains(const LevelData& levelData, const GameCampaignB
         theEventSystem->Register(name, EventSlot(*this, [this, handler = handler](const NamedParams& params) {
                                      (this->*handler)(params);
                                  }));
+    RegisterPowerupEffectEvents();
     theCommandSystem->RegisterCommand("DestroyTrains", Command_DestroyAllTrains, "Destroy all trains.", "");
 }
 
@@ -479,62 +477,6 @@ int SceneWithTrains::DestroyAllPiecesInRectWithEffect(const Vector2& mins, const
     for (Train* train : m_trains)
         count += train->DestroyAllPiecesInBoxUsingEffect(AABB2(mins, maxs), effectName, shouldReportToStats);
     return count;
-}
-
-void SceneWithTrains::OnPowerupFireballHit(const NamedParams& params)
-{
-    Vector2 origin;
-    float radius = 0.0f;
-    int level = 0;
-    params.GetParam("Origin", &origin);
-    params.GetParam("Radius", &radius);
-    params.GetParam("Level", &level);
-    theSoundSystem2D->Play("CollapseFireball");
-    DestroyAllPiecesAroundPointRadius(origin, radius);
-    NamedParams effect;
-    effect.SetParam("Position", origin);
-    effect.SetParam("EffectName", "Fireball_explodeLevel0" + std::to_string(level + 1));
-    theEventSystem->Fire("PlayEffect", &effect);
-    // The blast does not move: it touches what lies within its radius now.
-    const GameObjectCollideable::Disc blast(origin, radius);
-    const float step = static_cast<float>(GetTimeStep());
-    for (GameObjectCollideable* collideable : GetCollideables())
-        if (collideable->TraceCollisionWith(blast, Vector2::ZERO, step) < 1.0f)
-            collideable->OnFireballBlastRadiusCollide();
-}
-
-void SceneWithTrains::OnShootPowerupLightningBolt(const NamedParams& params)
-{
-    float width = 0.0f;
-    params.GetParam("BoltWidth", &width);
-    const Vector2 shooter = GetShooter().GetPosition();
-    int struck = DestroyAllPiecesInColumn(shooter, width);
-    const AABB2 column(Vector2(shooter.x - width / 2.0f, 0.0f), Vector2(shooter.x + width / 2.0f, 600.0f));
-    const float step = static_cast<float>(GetTimeStep());
-    for (GameObjectCollideable* collideable : GetCollideables())
-        if (collideable->TraceCollisionWith(column, step) < 1.0f && collideable->OnLightningBoltColumnCollide())
-            ++struck;
-    if (struck == 0)
-        theEventSystem->Fire("OnShotAccuracyMiss", nullptr);
-}
-
-void SceneWithTrains::OnPowerupColorCloudHit(const NamedParams& params)
-{
-    float radius = 0.0f;
-    Vector2 origin;
-    GamePieceFlavor flavor;
-    params.GetParam("Radius", &radius);
-    params.GetParam("Origin", &origin);
-    params.GetParam("Flavor", &flavor);
-    theSoundSystem2D->Play("CollapseColorCloud");
-    ConvertAllPiecesAroundPointRadius(flavor, origin, radius);
-    NamedParams variables;
-    variables.SetParam("tint", flavor.GetTint());
-    NamedParams effect;
-    effect.SetParam("EffectName", std::string("Color_Cloud_Explode"));
-    effect.SetParam("Position", origin);
-    effect.SetParam("EffectVariables", variables);
-    theEventSystem->Fire("PlayEffect", &effect);
 }
 
 void SceneWithTrains::OnChainReactionMatch(const NamedParams& params)

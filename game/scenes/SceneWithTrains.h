@@ -104,9 +104,17 @@ private:
     void CheckForEmptyTrains();
     void CheckForTrainCollisions();
     void OnChainReactionMatch(const NamedParams& params);
+    // The power-ups that act on the trains.
+    void RegisterPowerupEffectEvents();
     void OnPowerupFireballHit(const NamedParams& params);
     void OnShootPowerupLightningBolt(const NamedParams& params);
     void OnPowerupColorCloudHit(const NamedParams& params);
+    void OnCatchPowerupColorBomb(const NamedParams& params);
+    void OnCatchPowerupColorSort(const NamedParams& params);
+    void OnPowerupSandstormUpdate(const NamedParams& params);
+    void DestroyBallsInRect(const NamedParams& params);
+    void OnCatchPowerupTrainBlocker(const NamedParams& params);
+    void OnPowerupTrainBlockerExpire(const NamedParams& params);
     void CheckForDangerZoneOccupation();
     void CheckForPyramidWarningEffect();
     void OnDangerZoneOccupied(const NamedParams& params);

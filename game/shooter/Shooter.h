@@ -70,6 +70,9 @@ public:
     // OnMoveToPrimary; nothing without a primary.
     void FirePrimaryAmmoReplacedEvent() const;
 
+    // The classic-type scenes end the wait while no shot is in flight.
+    void SetSecondsUntilReload(double seconds) { m_secondsUntilReload = seconds; }
+
     void SetShooterSpeedModifier(const NamedParams& params);
     void SetShooterNetEffect(const NamedParams& params);
     void BeginHighlightingPotentialMatches(const NamedParams& params);

@@ -49,7 +49,7 @@ private:
     std::vector<std::unique_ptr<Holder>> m_holders;
 };
 
-std::vector<std::string> Names(const std::vector<SubsystemBaseParent*>& holders)
+std::vector<std::string> SubsystemNames(const std::vector<SubsystemBaseParent*>& holders)
 {
     std::vector<std::string> names;
     for (const SubsystemBaseParent* holder : holders)
@@ -70,7 +70,7 @@ protected:
     std::vector<std::string> Request(std::vector<SubsystemBaseParent*> registered)
     {
         theSubsystemManager.RequestSubsystems(registered);
-        return Names(theSubsystemManager.GetAllSubsystems());
+        return SubsystemNames(theSubsystemManager.GetAllSubsystems());
     }
 
     Fakes m_fakes;
@@ -240,8 +240,8 @@ TEST_F(SubsystemManagerTest, RemovedSystemGoesAtTheStartOfTheNextUpdate)
     EXPECT_TRUE(g_calls.empty());
     theSubsystemManager.UpdateSystems();
     EXPECT_EQ(g_calls, (Names_t{"Shutdown B", "Destroy B", "Update A"}));
-    EXPECT_EQ(Names(theSubsystemManager.GetAllSubsystems()), (Names_t{"A"}));
-    EXPECT_EQ(Names(theSubsystemManager.GetUpdateList()), (Names_t{"A"}));
+    EXPECT_EQ(SubsystemNames(theSubsystemManager.GetAllSubsystems()), (Names_t{"A"}));
+    EXPECT_EQ(SubsystemNames(theSubsystemManager.GetUpdateList()), (Names_t{"A"}));
 }
 
 TEST_F(SubsystemManagerTest, HolderStatesAndLookupByExactName)

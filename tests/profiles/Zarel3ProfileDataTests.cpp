@@ -63,7 +63,7 @@ std::string Table(const Entries& entries)
     return bytes;
 }
 
-std::string Names(const std::vector<std::string>& names)
+std::string ProfileNames(const std::vector<std::string>& names)
 {
     std::string bytes = Big32(static_cast<uint32_t>(names.size()));
     for (const std::string& name : names)
@@ -96,7 +96,7 @@ struct Payload
     std::string Bytes() const
     {
         return Table(howToPlay) + Table(colors) + Table(maps) + options + Str(ballSet) + Str(shooter) +
-               Names(ballSets) + Names(shooters) + flags;
+               ProfileNames(ballSets) + ProfileNames(shooters) + flags;
     }
 };
 

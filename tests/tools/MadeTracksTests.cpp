@@ -12,7 +12,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
+std::string ReadTrackFile(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -34,7 +34,7 @@ TEST(MadeTracks, TheTrackMakerRemakesEveryCommittedTrackFile)
         const std::string command = "'" + maker.string() + "' '" + entry.path().string() + "' '" + output.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const fs::path committed = fs::path(QUIL_SOURCE_DIR) / "data/maps" / map / "path.zr3trk";
-        EXPECT_TRUE(ReadBytes(output) == ReadBytes(committed))
+        EXPECT_TRUE(ReadTrackFile(output) == ReadTrackFile(committed))
             << committed << " differs from what the track maker makes now: run tools/trackmaker/make-tracks.sh";
         ++made;
     }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -620,6 +621,147 @@ Samples MakePowerupCatch(const CatchVoice& voice, uint32_t seed)
     return out;
 }
 
+// A chain of matches: one, two or three bells climbing, brighter at each
+// step, so the third of a row rings out.
+Samples MakeMatch(int count)
+{
+    const double notes[] = {67, 71, 74, 79};
+    Samples out = MakeEffect(0.35 + 0.06 * count, [&](double t) {
+        float sum = 0.0f;
+        for (int i = 0; i <= count; ++i)
+            sum += Bell(t - i * 0.05, MidiToHertz(notes[i] + 5 * (count - 1)), 0.22) * (0.6f + 0.15f * i);
+        return sum;
+    });
+    Normalise(out, 0.5f + 0.1f * static_cast<float>(count));
+    return out;
+}
+
+// The fireball's blast: a low boom with a roar of noise that dies away.
+Samples MakeFireballBlast()
+{
+    Noise noise(83);
+    OnePoleLowPass roar(1400.0, EFFECT_RATE);
+    Samples out = MakeEffect(0.9, [&](double t) {
+        const float boom = static_cast<float>(std::sin(TWO_PI * (70.0 * t - 25.0 * t * t))) * Pluck(t, 0.004, 0.25);
+        return boom + 1.4f * roar(noise.Next()) * Pluck(t, 0.01, 0.3);
+    });
+    Normalise(out, 0.85f);
+    return out;
+}
+
+// The colour cloud bursting: a soft puff and a wash of glassy notes.
+Samples MakeColorCloudBurst()
+{
+    Noise noise(89);
+    BandPass puff(2500.0, 0.7, EFFECT_RATE);
+    Samples out = MakeEffect(0.9, [&](double t) {
+        float sum = 0.8f * puff(noise.Next()) * Swell(t, 0.02, 0.05, 0.3);
+        for (int i = 0; i < 4; ++i)
+            sum += 0.4f * Bell(t - 0.04 * i, MidiToHertz(76 + 3 * i), 0.4);
+        return sum;
+    });
+    Normalise(out, 0.7f);
+    return out;
+}
+
+// A train cleared: a heavy crumble of stone with golden chimes falling
+// after it.
+Samples MakeBonusCollapse()
+{
+    Noise noise(97);
+    BandPass crumble(600.0, 0.9, EFFECT_RATE);
+    Samples out = MakeEffect(1.2, [&](double t) {
+        float sum = 1.2f * crumble(noise.Next()) * Pluck(t, 0.005, 0.25);
+        for (int i = 0; i < 6; ++i)
+            sum += 0.3f * Bell(t - 0.15 - 0.08 * i, MidiToHertz(86 - 2 * i), 0.2);
+        return sum;
+    });
+    Normalise(out, 0.8f);
+    return out;
+}
+
+// The bonus level unlocked: a triumphant arpeggio held under a shimmer.
+Samples MakeBonusUnlocked()
+{
+    Noise noise(101);
+    BandPass shimmer(8000.0, 1.0, EFFECT_RATE);
+    Samples out = MakeEffect(1.8, [&](double t) {
+        float sum = 0.0f;
+        for (int i = 0; i < 8; ++i)
+            sum += Bell(t - 0.07 * i, MidiToHertz(62 + (i % 4) * 4 + (i / 4) * 12), 0.6) * 0.6f;
+        return sum + 0.3f * shimmer(noise.Next()) * Swell(t, 0.3, 0.5, 0.8);
+    });
+    Normalise(out, 0.8f);
+    return out;
+}
+
+// A train rolling in: a low rumble of stone balls on stone that loops; the
+// jewels ring above it.
+Samples MakeSpheresRoll(bool jewels, uint32_t seed)
+{
+    const double seconds = 1.0;
+    Noise noise(seed);
+    OnePoleLowPass rumble(300.0, EFFECT_RATE);
+    Samples out(static_cast<size_t>(seconds * EFFECT_RATE));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / EFFECT_RATE;
+        // Whole cycles in the loop's second, so the ends meet.
+        const float wobble = 0.7f + 0.3f * static_cast<float>(std::sin(TWO_PI * 6.0 * t));
+        out[i] = 2.0f * rumble(noise.Next()) * wobble;
+        if (jewels)
+            out[i] += 0.08f * static_cast<float>(std::sin(TWO_PI * 2093.0 * t) * std::sin(TWO_PI * 3.0 * t));
+    }
+    Normalise(out, 0.5f);
+    return out;
+}
+
+// A heart beating, two thumps in a loop of 0.8 seconds.
+Samples MakeHeartbeat()
+{
+    const double seconds = 0.8;
+    Samples out(static_cast<size_t>(seconds * EFFECT_RATE));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / EFFECT_RATE;
+        float sum = 0.0f;
+        for (const auto& [start, level] : {std::pair(0.0, 1.0f), std::pair(0.22, 0.7f)})
+            sum += level * static_cast<float>(std::sin(TWO_PI * 55.0 * (t - start))) * Pluck(t - start, 0.01, 0.07);
+        out[i] = sum;
+    }
+    Normalise(out, 0.8f);
+    return out;
+}
+
+// The danger music: a tense loop of eight seconds in D at 120 beats a
+// minute, a low drone, a driving drum and a bass pulse.
+Samples MakeDangerMusic()
+{
+    const double beat = 0.5;
+    const double seconds = 16 * beat;
+    Samples left(static_cast<size_t>(seconds * MUSIC_RATE)), right(left.size());
+    Noise noise(103);
+    for (size_t i = 0; i < left.size(); ++i) {
+        const double t = static_cast<double>(i) / MUSIC_RATE;
+        const double inBeat = std::fmod(t, beat);
+        const double inHalf = std::fmod(t, beat / 2.0);
+        const float drone = 0.25f * static_cast<float>(std::sin(TWO_PI * MidiToHertz(38) * t) +
+                                                       0.5 * std::sin(TWO_PI * MidiToHertz(45) * t));
+        const float drum = static_cast<float>(std::sin(TWO_PI * (90.0 * inBeat - 60.0 * inBeat * inBeat))) *
+                           Pluck(inBeat, 0.002, 0.08);
+        const int bassNote = (static_cast<int>(t / (4 * beat)) % 2 == 0) ? 38 : 39;
+        const float bass = 0.4f * static_cast<float>(std::sin(TWO_PI * MidiToHertz(bassNote) * t)) * Pluck(inHalf, 0.005, 0.1);
+        const float tick = 0.15f * noise.Next() * Pluck(inHalf, 0.0005, 0.01);
+        left[i] = drone + drum + bass + tick;
+        right[i] = drone + drum + bass - tick;
+    }
+    Samples stereo(left.size() * 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        stereo[i * 2] = std::tanh(left[i]);
+        stereo[i * 2 + 1] = std::tanh(right[i]);
+    }
+    Normalise(stereo, 0.7f);
+    return stereo;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -682,5 +824,22 @@ int main(int argc, char** argv)
     uint32_t seed = 71;
     for (const auto& [name, voice] : powerups)
         ok = Write(folder, name, MakePowerupCatch(voice, seed++), 1, EFFECT_RATE, 0.3f, powerupSerial++) && ok;
+    // The Classic level's sounds, numbered on from the level sounds.
+    const std::vector<Effect> classicEffects = {
+        {"match_one", MakeMatch(1)},
+        {"match_two", MakeMatch(2)},
+        {"match_three", MakeMatch(3)},
+        {"collapse_fireball", MakeFireballBlast()},
+        {"collapse_colorcloud", MakeColorCloudBurst()},
+        {"collapse_bonus_scarab", MakeBonusCollapse()},
+        {"unlocked_bonus_level", MakeBonusUnlocked()},
+        {"train_spawn", MakeSpawn(50, 0.8, 107, 0.2f)},
+        {"spheres_roll", MakeSpheresRoll(false, 109)},
+        {"spheres_roll_jewels", MakeSpheresRoll(true, 113)},
+        {"warning_heartbeat", MakeHeartbeat()},
+    };
+    for (const Effect& effect : classicEffects)
+        ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    ok = Write(folder, "danger_music", MakeDangerMusic(), 2, MUSIC_RATE, 0.1f, serial++) && ok;
     return ok ? 0 : 1;
 }

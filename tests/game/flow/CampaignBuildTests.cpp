@@ -36,7 +36,7 @@ const std::vector<std::string> BUILD_EVENTS = {"NewLevel",
 
 // Puzzle levels of one standing train on the puzzle fixture's map: stage 0
 // holds P00 and P01, stage 1 P10 to P13 and the bonus level PB; Extra is in
-// no stage; Classic's C1 has no scene yet.
+// no stage; the Zivadiduv level Z1 has no scene yet.
 class CampaignBuildTest : public SceneTestSupport::PuzzleSceneTest
 {
 protected:
@@ -51,11 +51,11 @@ protected:
                 std::string("levels/Puzzle/") + name + ".lvl",
                 std::string("MapPath maps/Test01\nLevelDisplayName \"Level ") + name +
                     "\"\nAmmo { red }\nTrain { TrackSegment A TrackSegmentOffset 300 FlavorList { red red blue } }\n");
-        m_data.Write("levels/Classic/C1.lvl", "MapPath maps/Test01\n");
+        m_data.Write("levels/Zivadiduv/Z1.lvl", "MapPath maps/Test01\n");
         m_data.Write("levels/PuzzleStages.txt",
                      "Stage { Puzzle P00.lvl Puzzle P01.lvl }\n"
                      "Stage { Puzzle P10.lvl Puzzle P11.lvl Puzzle P12.lvl Puzzle P13.lvl bonus Puzzle PB.lvl }\n");
-        m_data.Write("levels/classicStages.txt", "Stage { Puzzle P00.lvl Classic C1.lvl }\n");
+        m_data.Write("levels/classicStages.txt", "Stage { Puzzle P00.lvl Zivadiduv Z1.lvl }\n");
     }
 
     void TearDown() override
@@ -167,10 +167,10 @@ TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)
     // A mode without a scene builds nothing and says so.
     m_campaign = GameCampaign::Create("classic", "Easy");
     m_log.Take();
-    EXPECT_FALSE(GoTo("C1"));
+    EXPECT_FALSE(GoTo("Z1"));
     EXPECT_EQ(m_campaign->GetSceneViewport(), nullptr);
     EXPECT_EQ(FlowLines(), std::vector<LogEntry>{
-                               ConsoleTestSupport::Red("Level C1 cannot be played: the Classic mode has no scene.")});
+                               ConsoleTestSupport::Red("Level Z1 cannot be played: the Zivadiduv mode has no scene.")});
     EXPECT_FALSE(m_sound.m_isRegistering);
 }
 

@@ -23,7 +23,7 @@ using TrackTestSupport::EventRecorder;
 
 namespace
 {
-const char* const FILE_NAME = "maps/Oasis/Placeables.txt";
+const char* const SCRIPTED_FILE_NAME = "maps/Oasis/Placeables.txt";
 
 class ScriptedPlaceableTest : public PlaceableTestSupport::PlaceableTest
 {
@@ -48,7 +48,7 @@ protected:
         Placeable::Data data;
         data.m_trackSectionLink = "A";
         m_placeables.push_back(std::make_unique<ScriptedPlaceable>(data, std::vector<GameObjectCollideable::Disc>(), ""));
-        ParseBuffer buffer(block, FILE_NAME, ParseBuffer::REPORT_EXCEPTION);
+        ParseBuffer buffer(block, SCRIPTED_FILE_NAME, ParseBuffer::REPORT_EXCEPTION);
         PlaceableActionsParser(buffer, *m_track, m_namedPoints, *m_placeables.back());
         if (rest)
             *rest = buffer.ParseWord();
@@ -62,8 +62,8 @@ protected:
         theEventSystem->Fire(name, &params);
     }
 
-    static LogEntry Red(const std::string& text) { return {"red", text + " In file '" + FILE_NAME + "'."}; }
-    static LogEntry Orange(const std::string& text) { return {"other", text + " In file '" + FILE_NAME + "'."}; }
+    static LogEntry Red(const std::string& text) { return {"red", text + " In file '" + SCRIPTED_FILE_NAME + "'."}; }
+    static LogEntry Orange(const std::string& text) { return {"other", text + " In file '" + SCRIPTED_FILE_NAME + "'."}; }
 
     std::map<std::string, Vector2> m_namedPoints;
     std::vector<std::unique_ptr<ScriptedPlaceable>> m_placeables;
@@ -243,7 +243,7 @@ TEST_F(ScriptedPlaceableTest, EventsStartTheirListsOneAfterAnother)
     // A placeable without a link hears no section event; it ends its handlers.
     Placeable::Data unlinked;
     auto loose = std::make_unique<ScriptedPlaceable>(unlinked, std::vector<GameObjectCollideable::Disc>(), "");
-    ParseBuffer buffer("{ OnBallEnter {\nPlayEffect name=Loose\n}\n}", FILE_NAME, ParseBuffer::REPORT_EXCEPTION);
+    ParseBuffer buffer("{ OnBallEnter {\nPlayEffect name=Loose\n}\n}", SCRIPTED_FILE_NAME, ParseBuffer::REPORT_EXCEPTION);
     PlaceableActionsParser(buffer, *m_track, m_namedPoints, *loose);
     FireSectionEvent("OnBallEnter", "A");
     theEventSystem->Fire("OnBallEnter", nullptr);
@@ -270,7 +270,7 @@ TEST_F(ScriptedPlaceableTest, ScriptingOnTheLoadingThreadWhileEventsFireIsSafe)
                                "OnShotMatch {\nTranslate destination=(5,5)\n}\n"
                                "OnCatchPowerupColorBomb {\nWait time=1\n}\n"
                                "}\n",
-                               FILE_NAME, ParseBuffer::REPORT_EXCEPTION);
+                               SCRIPTED_FILE_NAME, ParseBuffer::REPORT_EXCEPTION);
             PlaceableActionsParser(buffer, *m_track, m_namedPoints, *loaded.back());
         }
         done = true;

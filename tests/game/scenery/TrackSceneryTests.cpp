@@ -26,7 +26,7 @@ namespace
 {
 // A fork: the junction J splits into the legs L0 and L1, which run on into
 // the end sections E0 and E1.
-const std::string FORK = Verts({"0 0 0", "100 0 0", "200 50 0", "200 -50 0", "300 50 0", "300 -50 0"}) +
+const std::string SCENERY_FORK = Verts({"0 0 0", "100 0 0", "200 50 0", "200 -50 0", "300 50 0", "300 -50 0"}) +
                          Sections({{"J", "0 1"}, {"L0", "1 2"}, {"L1", "1 3"}, {"E0", "2 4"}, {"E1", "3 5"}});
 
 class RecordingSound : public SoundSystem2D
@@ -62,7 +62,7 @@ protected:
         AddSprite("crumble", 8, 8, 2, 8.0f);
         WriteTexture("images/capFull", 16, 24);
         WriteTexture("images/capBroken", 16, 8);
-        Build(FORK);
+        Build(SCENERY_FORK);
         m_connection = theEventSystem->Register("OnBreakMushroom", [this](const NamedParams& params) {
             Mushroom* mushroom = nullptr;
             params.GetParam("Mushroom", &mushroom);

@@ -18,7 +18,7 @@ using TrackTestSupport::Point;
 
 namespace
 {
-using Journal = std::vector<std::string>;
+using BlockerJournal = std::vector<std::string>;
 
 // Without the sign of a zero, which the track's flip of y leaves behind.
 std::string Place(const Vector2& point)
@@ -29,7 +29,7 @@ std::string Place(const Vector2& point)
 class RecordingSound : public SoundSystem2D
 {
 public:
-    explicit RecordingSound(Journal& journal) : m_journal(journal) {}
+    explicit RecordingSound(BlockerJournal& journal) : m_journal(journal) {}
     bool Play(const std::string& name) override
     {
         m_journal.push_back("sound " + name);
@@ -37,14 +37,14 @@ public:
     }
 
 private:
-    Journal& m_journal;
+    BlockerJournal& m_journal;
 };
 
 // Notes what it is asked; it destroys as many balls as it is told to.
 class RecordingTrain : public Train
 {
 public:
-    RecordingTrain(Journal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    RecordingTrain(BlockerJournal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
 
     void HandleTrackBlocker(TrackBlocker& blocker) override
     {
@@ -61,7 +61,7 @@ public:
     int m_ballsToDestroy = 0;
 
 private:
-    Journal& m_journal;
+    BlockerJournal& m_journal;
     std::string m_name;
 };
 
@@ -108,7 +108,7 @@ protected:
         return params;
     }
 
-    Journal m_journal;
+    BlockerJournal m_journal;
     RecordingSound m_sound{m_journal};
     struct Listener : EventTrackable
     {
@@ -197,7 +197,7 @@ TEST_F(TrackBlockerTest, EachDestroyedBallPlaysItsSoundThenTellsThePowerUp)
     TrackBlocker blocker(&Section("B"), &trains);
     back.m_ballsToDestroy = 2;
     blocker.Update(0.05);
-    EXPECT_EQ(m_journal, (Journal{"front touches", "back touches", "sound Collapse1",
+    EXPECT_EQ(m_journal, (BlockerJournal{"front touches", "back touches", "sound Collapse1",
                                   "event OnPowerupTrainBlockerDestroyedBall", "sound Collapse1",
                                   "event OnPowerupTrainBlockerDestroyedBall"}));
 }
@@ -212,7 +212,7 @@ TEST_F(TrackBlockerTest, ExpiryExplodesEachBlockerOnceAndClearsAroundIt)
     auto registration = std::make_unique<TrackBlocker>(nullptr, nullptr);
 
     theEventSystem->Fire("OnPowerupTrainBlockerExpire", nullptr);
-    EXPECT_EQ(m_journal, (Journal{"event PlayEffect TrackBlocker_explode at (120,0)", "sound CollapseFireball",
+    EXPECT_EQ(m_journal, (BlockerJournal{"event PlayEffect TrackBlocker_explode at (120,0)", "sound CollapseFireball",
                                   "train clears (120,0) 100", "event PlayEffect TrackBlocker_explode at (210,0)",
                                   "sound CollapseFireball", "train clears (210,0) 100",
                                   "event PlayEffect TrackBlocker_explode at (0,0)", "sound CollapseFireball"}));
@@ -224,7 +224,7 @@ TEST_F(TrackBlockerTest, ExpiryExplodesEachBlockerOnceAndClearsAroundIt)
     train.m_ballsToDestroy = 3;
     first.Update(0.05);
     EXPECT_EQ(first.GetPos(), Vector2(120, 0));
-    EXPECT_EQ(m_journal, Journal{"train touches"});
+    EXPECT_EQ(m_journal, BlockerJournal{"train touches"});
     m_journal.clear();
     theEventSystem->Fire("OnPowerupTrainBlockerExpire", nullptr);
     EXPECT_TRUE(m_journal.empty());

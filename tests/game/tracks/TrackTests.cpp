@@ -23,7 +23,7 @@ class TrackCoreTest : public TrackTestSupport::TrackTest
 {
 };
 
-std::vector<std::string> Names(const std::vector<TrackSection*>& sections)
+std::vector<std::string> TrackNames(const std::vector<TrackSection*>& sections)
 {
     std::vector<std::string> names;
     for (const TrackSection* section : sections)
@@ -58,10 +58,10 @@ TEST_F(TrackCoreTest, StartingOrderTakesKnownStartingSectionsInTurn)
     std::vector<TrackSection*> handedOut;
     for (int i = 0; i < 4; ++i)
         handedOut.push_back(track.GetNextStartingTrackSection());
-    EXPECT_EQ(Names(handedOut), (std::vector<std::string>{"B", "A", "B", "A"}));
+    EXPECT_EQ(TrackNames(handedOut), (std::vector<std::string>{"B", "A", "B", "A"}));
 
     track.SetTrackSectionStartingOrder({"nowhere"});
-    EXPECT_EQ(Names(track.GetStartingTrackSectionList()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(TrackNames(track.GetStartingTrackSectionList()), (std::vector<std::string>{"A", "B"}));
 
     // A track without starting sections hands out nothing.
     Build(Verts({"0 0 0"}));

@@ -22,7 +22,7 @@ using TrackTestSupport::Verts;
 
 namespace
 {
-using Names = std::vector<std::string>;
+using TracerNames = std::vector<std::string>;
 
 // In (75) -> J (80) forks into A and B (141.4 each); A -> Out0 (100).
 // CIn (70) -> C (141.4); B and C merge into M (100) -> Out1 (100). Steps of
@@ -46,9 +46,9 @@ protected:
                                  }));
     }
 
-    static Names SectionsOf(const TrackTracer& tracer)
+    static TracerNames SectionsOf(const TrackTracer& tracer)
     {
-        Names names;
+        TracerNames names;
         for (const TrackTracer::Tracer* each : tracer.GetTracers())
             names.push_back(each->m_trackPos.GetTrackSection()->GetName());
         return names;
@@ -64,10 +64,10 @@ TEST_F(TrackTracerTest, TracersSplitAtForksButNotAtMergesAndEndOffTheTrack)
 {
     Build(FORK_AND_MERGE);
     TrackTracer tracer(m_track.get());
-    EXPECT_EQ(SectionsOf(tracer), (Names{"In", "CIn"}));
+    EXPECT_EQ(SectionsOf(tracer), (TracerNames{"In", "CIn"}));
     EXPECT_FALSE(tracer.CanGameProgress());
 
-    const Names expected[] = {
+    const TracerNames expected[] = {
         {"In", "CIn"},         // 50 units in a 0.05 s step
         {"J", "C"},
         {"J", "C"},
@@ -81,7 +81,7 @@ TEST_F(TrackTracerTest, TracersSplitAtForksButNotAtMergesAndEndOffTheTrack)
         {},
     };
     int step = 0;
-    for (const Names& sections : expected) {
+    for (const TracerNames& sections : expected) {
         tracer.Update(0.05);
         ++step;
         EXPECT_EQ(SectionsOf(tracer), sections) << "after step " << step;
@@ -133,7 +133,7 @@ TEST_F(TrackTracerTest, ATrackWithoutStartsIsDoneAtTheFirstUpdate)
     Build(FORK_AND_MERGE);
     m_track->SetTrackSectionStartingOrder({"In", "In"});
     TrackTracer twice(m_track.get());
-    EXPECT_EQ(SectionsOf(twice), (Names{"In", "In"}));
+    EXPECT_EQ(SectionsOf(twice), (TracerNames{"In", "In"}));
 
     RenderQueue queue;
     twice.EnqueueDraw(queue);
