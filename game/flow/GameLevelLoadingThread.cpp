@@ -11,8 +11,8 @@ namespace
 {
 // The adventure statistics that place the player: the stage, and the level
 // within it.
-constexpr int ADVENTURE_STAT_STAGE = 0;
-constexpr int ADVENTURE_STAT_LEVEL = 1;
+constexpr int LOADER_ADVENTURE_STAT_STAGE = 0;
+constexpr int LOADER_ADVENTURE_STAT_LEVEL = 1;
 }
 
 GameLevelLoadingThread::GameLevelLoadingThread(GameCampaign* campaign, ShooterController* controller,
@@ -29,8 +29,8 @@ GameLevelLoadingThread::GameLevelLoadingThread(GameCampaign* campaign, ShooterCo
 
 void GameLevelLoadingThread::Run()
 {
-    if (theStats.IsReady() && theStats->GetAdventureCampaignStat(ADVENTURE_STAT_LEVEL) == 0) {
-        const unsigned int stage = theStats->GetAdventureCampaignStat(ADVENTURE_STAT_STAGE);
+    if (theStats.IsReady() && theStats->GetAdventureCampaignStat(LOADER_ADVENTURE_STAT_LEVEL) == 0) {
+        const unsigned int stage = theStats->GetAdventureCampaignStat(LOADER_ADVENTURE_STAT_STAGE);
         m_textEvent("SetStageDisplayText", m_campaign->GetStageTitle(stage));
         m_textEvent("SetStoryText", m_campaign->GetStageStory(stage));
     }
