@@ -114,9 +114,11 @@ TEST_F(SceneSurvivalTest, TheClockWaitsForTheTracerWhileTheHudShowsTheWholeWinTi
     ASSERT_EQ(Survival().GetSceneState(), SceneClassicBase::Setup);
     EXPECT_EQ(Survival().GetSecondsElapsed(), 0.0);
     ASSERT_EQ(events.Count("UIDisplaySurvivalTimer"), 10);
-    for (std::size_t i = 0; i < events.m_names.size(); ++i)
-        if (events.m_names[i] == "UIDisplaySurvivalTimer")
+    for (std::size_t i = 0; i < events.m_names.size(); ++i) {
+        if (events.m_names[i] == "UIDisplaySurvivalTimer") {
             EXPECT_EQ(SurvivalTimerText(events.m_bags[i]), "01:00");
+        }
+    }
     StartAndWaitForSetup();
     for (int i = 0; i < 90; ++i)
         Step();
