@@ -2,6 +2,7 @@
 // Runs a shell command and keeps its exit status and everything it printed
 // (standard error included); the tests use it to run the built program.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <sys/wait.h>
 
@@ -24,4 +25,62 @@ inline ProgramRun RunShellCommand(const std::string& command)
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The game's way to its title: a press that ends the start screen after its
+// first second, the splash screen, the cross-fade into the loading screen
+// and the loading screen's fade over the title. Scripts and frame numbers
+// written from the title on are moved past it with these. The press comes
+// late enough for a loading thread slowed by a busy machine to have begun
+// the start screen a second before it, so that every run takes the press.
+namespace Boot
+{
+constexpr double SECONDS = 12.0;
+constexpr int FRAMES = 720;  // at 60 frames a second
+
+// The press that ends the start screen, then every timed line moved on.
+inline std::string Skip(const std::string& script)
+{
+    std::string moved = "3.0 press 2\n3.05 release 2\n";
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string::npos)
+            end = script.size();
+        const std::string line = script.substr(start, end - start);
+        size_t used = 0;
+        double time = 0.0;
+        try {
+            time = std::stod(line, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used > 0) {
+            char shifted[32];
+            std::snprintf(shifted, sizeof shifted, "%.3f", time + SECONDS);
+            moved += shifted + line.substr(used) + "\n";
+        } else {
+            moved += line + "\n";
+        }
+        start = end + 1;
+    }
+    return moved;
+}
+
+// A comma-separated list of frame numbers, each moved on.
+inline std::string Frames(const std::string& list)
+{
+    std::string moved;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (!moved.empty())
+            moved += ",";
+        moved += std::to_string(std::stoi(list.substr(start, end - start)) + FRAMES);
+        start = end + 1;
+    }
+    return moved;
+}
 }

@@ -1,20 +1,39 @@
 #include "game/flow/TheGame.h"
 
+#include "animation/AnimInstance.h"
+#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
+#include "animation/EffectEmitter.h"
 #include "animation/EffectSystem.h"
 #include "console/BindSystem.h"
 #include "console/CommandSubsystem.h"
 #include "console/ConfigFileLoader.h"
 #include "console/DevConsoleSystem.h"
+#include "console/GameVarBool.h"
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
 #include "core/EngineGameVars.h"
 #include "core/EventSystem.h"
+#include "core/HeapManagerTable.h"
 #include "core/LogSystem.h"
+#include "core/Mutex.h"
+#include "core/MutexLock.h"
+#include "core/NamedParams.h"
 #include "core/QuilException.h"
+#include "core/StringUtils.h"
 #include "core/SubsystemManager.h"
+#include "core/ThreadRunnable.h"
 #include "core/ThreadSystem.h"
 #include "core/TimeSystem.h"
+#include "core/WiiHeapManager.h"
+#include "files/FileSystem.h"
+#include "files/QuilPath.h"
+#include "game/flow/FullScreenPicture.h"
+#include "game/flow/GameCampaign.h"
+#include "game/flow/GameLevelLoadingThread.h"
+#include "game/flow/LevelSelectUIManager.h"
+#include "game/flow/LoadingScreenManager.h"
+#include "game/flow/StartScreenManager.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/FloatingGameText.h"
@@ -24,20 +43,27 @@
 #include "game/tracks/SceneRenderPass.h"
 #include "game/tracks/Track.h"
 #include "graphics/CursorSubsystem.h"
+#include "graphics/DebugIntervalTimer.h"
 #include "graphics/FontSystem.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
+#include "platform/wii/MemoryPackModule.h"
 #include "platform/wii/WiiApplication.h"
+#include "platform/wii/WiiFileSystem.h"
 #include "platform/wii/WiiHomeMenu.h"
 #include "profiles/ProfileSystem.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
+#include "ui/UIScreen.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
@@ -64,57 +90,427 @@ void SubsystemBase<TheGame>::SetDependencies()
 
 AutoRegisteringSubsystem<TheGame> theGame("TheGame", UPDATE_QUEUE_GAME);
 
-TheGame::TheGame()
+const Vector2 TheGame::GAMEPLAY_REGION_SIZE_IN_VIRTUAL_COORDS(800.0f, 600.0f);
+const Vector2 TheGame::VIEWPORT_SIZE_IN_VIRTUAL_COORDS(1067.0f, 600.0f);
+
+namespace
 {
+GameVarBool gv_showTiming("ShowTiming", false, GameVar::DONT_ARCHIVE, "(No description)");
+
+// The measured interval of a frame's part, for ShowTiming.
+class GameIntervalTimer : public DebugIntervalTimer
+{
+public:
+    double GetMilliseconds() const { return (m_stopTime - m_startTime) * 1000.0; }
+};
+
+GameIntervalTimer timerGSMUpdate;
+GameIntervalTimer timerUIDraw;
+GameIntervalTimer timerDebugEffects;
+GameIntervalTimer timerGameUpdate;
+GameIntervalTimer timerGameDraw;
+
+constexpr float START_SCREEN_SECONDS = 5.0f;
+constexpr float START_SCREENS_TOTAL_SECONDS = 20.0f;
+constexpr float SPLASH_SCREEN_SECONDS = 8.0f;
+// The game's load lines go to a channel the console leaves out by default.
+constexpr unsigned int LOADING_LOG_CHANNEL = 0x40000000;
+// The registration channel of the menus' textures.
+constexpr uint32_t MENU_TEXTURE_CHANNEL = 1;
+constexpr int STAGE_COUNT = 11;
+// The adventure statistics read for the pyramid: the stage reached, and
+// whether the adventure is complete.
+constexpr int ADVENTURE_STAT_STAGE = 0;
+constexpr int ADVENTURE_STAT_COMPLETE = 11;
+
+// The subsystems that start after the game (those that need it) still load
+// when the game's own loading is done; the menus wait for them too.
+bool IsEverySubsystemLoaded()
+{
+    for (const SubsystemBaseParent* holder : theSubsystemManager.GetAllSubsystems()) {
+        if (!holder->IsDoneWithThreadedLoad())
+            return false;
+    }
+    return true;
+}
+
+void RegisterMenuTexture(const std::string& name, bool alwaysLoad = false)
+{
+    Texture* texture = theTextureManager->GetTextureForName(QuilPath("GameDataPath", name), nullptr, true);
+    if (texture && alwaysLoad)
+        texture->SetToAlwaysLoad();
+}
+
+// Every level thumbnail under the maps: its folder as found, its name in
+// lower case.
+void RegisterLevelThumbnails()
+{
+    const QuilPath maps("GameDataPath", "maps");
+    for (const QuilPath& file : theFileSystem->GetFileList(maps, "thumb_.*", true, PlatformFileSystem::SEARCH_FILES)) {
+        std::string name = file.GetFileNameWithoutExtension();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        RegisterMenuTexture(file.GetDirectoryPart().GetStringVersion() + "/" + name);
+    }
+}
+
+// The pyramid's level pictures up to the stage reached: 01 to n + 1, at
+// most 01 to 12 once the adventure is complete.
+void RegisterPyramidLevels(unsigned int stagesReached)
+{
+    for (unsigned int i = 1; i <= stagesReached + 1; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "gfx/ui/pyramid_progression/Pyramid_level_%c%u", i < 10 ? '0' : '1', i % 10);
+        RegisterMenuTexture(name);
+    }
+}
+
+unsigned int AdventureStagesReached()
+{
+    if (theStats->GetAdventureCampaignStat(ADVENTURE_STAT_COMPLETE) != 0)
+        return STAGE_COUNT;
+    return theStats->GetAdventureCampaignStat(ADVENTURE_STAT_STAGE);
+}
+
+void RegisterPyramidProgression(unsigned int stagesReached)
+{
+    RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_bg");
+    RegisterPyramidLevels(stagesReached);
+    RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_fg");
+}
+
+void FirePlayMusic(const std::string& track)
+{
+    NamedParams params;
+    params.SetParam("TrackName", track);
+    theEventSystem->Fire("PlayMusicTrack", &params);
+}
+}
+
+// Registers the menus' pictures on its worker while the loading dialog
+// animates.
+class TheGame::MenuLoader : public ThreadRunnable
+{
+public:
+    void Run() override
+    {
+        theTextureManager->BeginRegistration(MENU_TEXTURE_CHANNEL);
+        RegisterMenuTexture("gfx/cursors/Crosshair");
+        RegisterLevelThumbnails();
+        RegisterPyramidProgression(AdventureStagesReached());
+        theTextureManager->EndRegistration();
+    }
+};
+
+TheGame::TheGame() : m_mutex(std::make_unique<Mutex>())
+{
+    SetUpMainState();
+    SetUpGameState();
     theApplication->SetGameDescription("Zarel 3", "Brindlecap", GetVersionString(), GetBuildNumber());
 }
 
 TheGame::~TheGame() = default;
 
+void TheGame::SetUpMainState()
+{
+    m_mainState.addUpdateMethod(MAIN_STATE_START_SCREENS, &TheGame::MainStateShowStartScreens_Update);
+    m_mainState.addUpdateMethod(MAIN_STATE_SPLASH_SCREENS, &TheGame::MainStateShowSplashScreens_Update);
+    m_mainState.addUpdateMethod(MAIN_STATE_WAITING_ON_LOADING_THREAD, &TheGame::MainStateWaitingOnLoadingThread_Update);
+    m_mainState.addEntryMethod(MAIN_STATE_FADING_LOADING_SCREEN, &TheGame::MainStateFadeLoadingScreen_Entry);
+    m_mainState.addUpdateMethod(MAIN_STATE_FADING_LOADING_SCREEN, &TheGame::MainStateFadeLoadingScreen_Update);
+    m_mainState.addUpdateMethod(MAIN_STATE_RUNNING, &TheGame::MainStateRunning_Update);
+    m_mainState.addEventMethod(MAIN_EVENT_START, MAIN_STATE_INITIAL, MAIN_STATE_START_SCREENS, nullptr);
+    m_mainState.addEventMethod(MAIN_EVENT_START_SCREENS_SHOWN, MAIN_STATE_START_SCREENS, MAIN_STATE_SPLASH_SCREENS,
+                               nullptr);
+    m_mainState.addEventMethod(MAIN_EVENT_SPLASH_SCREENS_SHOWN, MAIN_STATE_SPLASH_SCREENS,
+                               MAIN_STATE_WAITING_ON_LOADING_THREAD, nullptr);
+    m_mainState.addEventMethod(MAIN_EVENT_LOADING_END, MAIN_STATE_WAITING_ON_LOADING_THREAD,
+                               MAIN_STATE_FADING_LOADING_SCREEN, nullptr);
+    m_mainState.addEventMethod(MAIN_EVENT_LOADING_SCREEN_FADED, MAIN_STATE_FADING_LOADING_SCREEN, MAIN_STATE_RUNNING,
+                               nullptr);
+    const char* const stateNames[] = {"Initial",
+                                      "StartScreens",
+                                      "StartLoadingThreadAndShowSplashScreens",
+                                      "WaitingOnLoadingThread",
+                                      "FadingLoadingScreen",
+                                      "Main Running"};
+    for (int s = 0; s < MAIN_STATE_COUNT; ++s)
+        m_mainState.setStateName(static_cast<MainState>(s), stateNames[s]);
+    // Event 0 keeps its number as its name.
+    const char* const eventNames[] = {nullptr, "ShowSplashScreensAndStartLoading", "StartScreensShown",
+                                      "SplashScreensShown", "LoadingEnd", "LoadingScreenFaded"};
+    for (int e = 1; e < MAIN_EVENT_COUNT; ++e)
+        m_mainState.setEventName(static_cast<MainStateEvents>(e), eventNames[e]);
+    m_mainState.enableLogging(true);
+}
+
+void TheGame::SetUpGameState()
+{
+    m_gameState.addEntryMethod(GAME_STATE_MENUS, &TheGame::Menus_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_MENUS, &TheGame::Menus_RunFrame);
+    m_gameState.addExitMethod(GAME_STATE_MENUS, &TheGame::Menus_Exit);
+    m_gameState.addEntryMethod(GAME_STATE_LOADING_MENUS, &TheGame::LoadingMenus_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_LOADING_MENUS, &TheGame::LoadingMenus_RunFrame);
+    m_gameState.addEntryMethod(GAME_STATE_LOADING_SCENE, &TheGame::LoadingScene_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_LOADING_SCENE, &TheGame::LoadingScene_RunFrame);
+    m_gameState.addEntryMethod(GAME_STATE_PLAYING, &TheGame::Playing_Entry);
+    m_gameState.addUpdateMethod(GAME_STATE_PLAYING, &TheGame::Playing_RunFrame);
+    m_gameState.addExitMethod(GAME_STATE_PLAYING, &TheGame::Playing_Exit);
+    m_gameState.addEntryMethod(GAME_STATE_STAGE_TRANSITION, &TheGame::Transition_Entry);
+    const struct
+    {
+        GameStates from;
+        GameEvents event;
+        GameStates to;
+        void (TheGame::*action)();
+    } transitions[] = {
+        {GAME_STATE_INITIAL, GAME_EVENT_APPLICATION_LOAD_COMPLETED, GAME_STATE_MENUS, nullptr},
+        {GAME_STATE_MENUS, GAME_EVENT_NEW_GAME_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_STAGE_TRANSITION, GAME_EVENT_NEW_GAME_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_NEW_GAME_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_STAGE_TRANSITION_REQUESTED, GAME_STATE_STAGE_TRANSITION, nullptr},
+        {GAME_STATE_STAGE_TRANSITION, GAME_EVENT_NEXT_STAGE_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_NEXT_LEVEL_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_RESTART_REQUESTED, GAME_STATE_LOADING_SCENE, nullptr},
+        {GAME_STATE_LOADING_SCENE, GAME_EVENT_SCENE_LOAD_COMPLETED, GAME_STATE_PLAYING, nullptr},
+        {GAME_STATE_WAIT, GAME_EVENT_SCENE_LOAD_COMPLETED, GAME_STATE_PLAYING, nullptr},
+        {GAME_STATE_LOADING_SCENE, GAME_EVENT_SCENE_STORY_WAIT_ON_USER, GAME_STATE_WAIT, nullptr},
+        {GAME_STATE_PLAYING, GAME_EVENT_END_GAME_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitCampaignStateTransition},
+        {GAME_STATE_STAGE_TRANSITION, GAME_EVENT_END_GAME_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitCampaignStateTransition},
+        {GAME_STATE_PLAYING, GAME_EVENT_END_FREEPLAY_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitFreeplayStateTransition},
+        {GAME_STATE_LOADING_MENUS, GAME_EVENT_MENUS_LOAD_COMPLETED, GAME_STATE_MENUS, nullptr},
+        // A level that could not be loaded, or no campaign to load it from,
+        // leads back to the menus.
+        {GAME_STATE_LOADING_SCENE, GAME_EVENT_END_GAME_REQUESTED, GAME_STATE_LOADING_MENUS,
+         &TheGame::QuitCampaignStateTransition},
+    };
+    for (const auto& transition : transitions)
+        m_gameState.addEventMethod(transition.event, transition.from, transition.to, transition.action);
+    const char* const stateNames[] = {"Initial",      "Wait",    "Menus",          "LoadingMenus",
+                                      "LoadingScene", "Playing", "StageTransition"};
+    for (int s = 0; s < GAME_STATE_COUNT; ++s)
+        m_gameState.setStateName(static_cast<GameStates>(s), stateNames[s]);
+    // The last event keeps its number as its name.
+    const char* const eventNames[] = {"ApplicationLoadCompleted", "SceneStoryWaitOnUser",     "MenusLoadCompleted",
+                                      "SceneLoadCompleted",       "NewGameRequested",         "NextLevelRequested",
+                                      "StageTransitionRequested", "NextStageRequested",       "RestartRequested",
+                                      "EndGameRequested"};
+    for (int e = 0; e < GAME_EVENT_END_FREEPLAY_REQUESTED; ++e)
+        m_gameState.setEventName(static_cast<GameEvents>(e), eventNames[e]);
+    m_gameState.enableLogging(true);
+}
+
+void TheGame::PreStartup()
+{
+    RegisterMemoryPackData();
+    // The save data's share of the console's internal storage.
+    WiiFileSystem::SetFSBlockAndInodeUsage(5, 6);
+}
+
 void TheGame::Startup()
 {
-    m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
-    RegisterCommands();
-    // Before the UI's threaded build, which reads the groups.
-    theGameUI->SetShouldUseResourceGroup(true);
-    // The 4:3 play area inside a 16:9 view; the UI's virtual coordinates
-    // follow it.
-    theGameRenderWindow->SetupViewport(Vector2(800.0f, 600.0f), Vector2(1067.0f, 600.0f));
-    theFontSystem->SetDefaultFont(theFontSystem->GetFont(FontDescriptor("Zarel3", 0)));
-    // One owner keeps the three in this order: the UI sees input before the
-    // bindings, and the game last.
-    theInputSystem->RegisterHandlerCallback(
-        [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, this);
-    theInputSystem->RegisterHandlerCallback(
-        [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, this);
-    theInputSystem->RegisterHandlerCallback([this](const InputEvent& event) { return ProcessInputEvent(event); },
-                                            this);
+    theGameRenderWindow->SetupViewport(GAMEPLAY_REGION_SIZE_IN_VIRTUAL_COORDS, VIEWPORT_SIZE_IN_VIRTUAL_COORDS);
+    theRenderer->BeginRenderFrame();
+    theGameRenderWindow->ClearScreenAndRestoreViewport(Rgba::BLACK);
+    theRenderer->EndRenderFrame();
     // On the main thread: the menu's set-up draws, and the loading thread
     // would race the frames drawn meanwhile.
     theWiiHomeMenu.StartupHomeMenu();
-    theWiiApplication.AllowHomeMenuDisplay(true);
 }
 
-void TheGame::Shutdown()
+void TheGame::PreThreadedLoadAfterStartup()
 {
-    // The time system shuts down after the game and takes its clocks with it.
-    m_gameClock.SetParentClock(nullptr);
+    m_gameClock.SetParentClock(theTimeSystem->GetApplicationClock());
+    FontBitmap* font = theFontSystem->GetFont(FontDescriptor("Zarel3", 0));
+    m_defaultFont = font;
+    theFontSystem->SetDefaultFont(font);
+    theWiiApplication.AllowHomeMenuDisplay(false);
+    // The input system guards its handler list against the main thread's
+    // dispatch. The UI sees input before the bindings, and the game last.
+    theInputSystem->RegisterHandlerCallback(
+        [](const InputEvent& event) { return theGameUI->ProcessInputEvent(event); }, nullptr);
+    theInputSystem->RegisterHandlerCallback(
+        [](const InputEvent& event) { return theBindSystem->ProcessInputEvent(event); }, nullptr);
+    theInputSystem->RegisterHandlerCallback([this](const InputEvent& event) { return ProcessInputEvent(event); },
+                                            nullptr);
+    m_startScreenManager = std::make_unique<StartScreenManager>(START_SCREEN_SECONDS, START_SCREENS_TOTAL_SECONDS);
+    m_loadingScreenManager = std::make_unique<LoadingScreenManager>(SPLASH_SCREEN_SECONDS);
+    // Before the UI's threaded build, which reads the groups.
+    theGameUI->SetShouldUseResourceGroup(true);
+    // Last: the main thread starts the boot only once all of the above exists.
+    m_bootReady.store(true, std::memory_order_release);
 }
 
 void TheGame::ThreadedLoadAfterStartup()
 {
     try {
-        theLog->Printf("Loading game piece flavors...\n");
+        theLog->Printf(LOADING_LOG_CHANNEL, "Begin Game Threaded Loading...\n");
+        theLog->Printf(LOADING_LOG_CHANNEL, "Loading game piece flavors...\n");
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
-        theLog->Printf("Loading shooter definitions...\n");
+        theLog->Printf(LOADING_LOG_CHANNEL, "Loading shooter definitions...\n");
         theShooterStore.LoadShooterData("ShooterDefs.txt");
-        theLog->Printf("Loading floating game text font...\n");
+        theLog->Printf(LOADING_LOG_CHANNEL, "Loading floating game text font...\n");
         FloatingGameText::OnPostInit();
     } catch (const QuilException& error) {
         // The game cannot run without its definitions; the reader's message
         // says what to mend.
         QUIL_FAIL("TheGame", "%s", error.GetMessage().c_str());
     }
+    theEventSystem->Fire("GameThreadedLoadComplete", nullptr);
+    theLog->Printf(LOADING_LOG_CHANNEL, "Done Game Loading...\n");
+}
+
+void TheGame::PostThreadedLoadAfterStartup()
+{
+    theTextureManager->BeginRegistration(MENU_TEXTURE_CHANNEL);
+    RegisterLevelThumbnails();
+    RegisterPyramidProgression(theStats->GetAdventureProgressDifficulty().empty() ? 0 : AdventureStagesReached());
+    for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
+        for (const char side : {'L', 'R'}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "gfx/ui/stage_%d_screen_%c", stage, side);
+            RegisterMenuTexture(name, true);
+        }
+    }
+    for (const char* name :
+         {"gfx/ui/story/story_background", "gfx/cursors/Crosshair", "gfx/powerups/fall/base_01",
+          "gfx/powerups/fall/base_02", "gfx/powerups/fall/base_03", "gfx/powerups/fall/base_04",
+          "gfx/UI/instruction/AnubisTextBG", "gfx/powerups/fall/matchHighlighter"})
+        RegisterMenuTexture(name, true);
+    theTextureManager->EndRegistration();
+    theGameUI->ChangeToResourceGroup("A");
+    DoneLoading();
+}
+
+void TheGame::DoneLoading()
+{
+    MutexLock lock(*m_mutex);
+    m_doneLoading = true;
+}
+
+bool TheGame::IsDoneLoading() const
+{
+    MutexLock lock(*m_mutex);
+    return m_doneLoading;
+}
+
+void TheGame::Shutdown()
+{
+    UnregisterMemoryPackData();
+    theSoundSystem2D->StopAll();
+    if (m_campaign) {
+        m_campaign->QuitCampaign();
+        m_campaign.reset();
+    }
+    // Its pictures go before the texture manager's shutdown deletes them.
+    m_loadingScreenManager.reset();
+    m_shooterController.reset();
+    m_levelSelectUIManager.reset();
+    m_debugEffectEmitter.reset();
+    m_defaultFont = nullptr;
+    // The time system shuts down after the game and takes its clocks with it.
+    m_gameClock.SetParentClock(nullptr);
+}
+
+void TheGame::Update()
+{
+    theRenderer->BeginRenderFrame();
+    theGameRenderWindow->ClearScreenAndRestoreViewport(Rgba::BLACK);
+    if (m_mainState.m_currentState == MAIN_STATE_INITIAL && m_bootReady.load(std::memory_order_acquire))
+        m_mainState.event(MAIN_EVENT_START, this);
+    m_mainState.update(this);
+    // Over everything the game drew.
+    theDevConsole->Render();
+    theRenderer->EndRenderFrame();
+}
+
+void TheGame::MainStateShowStartScreens_Update()
+{
+    m_startScreenManager->Update(FullScreenPicture::GetApplicationStep());
+    m_startScreenManager->Draw();
+    if (m_startScreenManager->GetTotalSecondsLeft() < 0.0f)
+        m_mainState.event(MAIN_EVENT_START_SCREENS_SHOWN, this);
+}
+
+void TheGame::UpdateAndDrawLoadingScreen()
+{
+    m_loadingScreenManager->Update(FullScreenPicture::GetApplicationStep());
+    m_loadingScreenManager->Draw();
+}
+
+void TheGame::MainStateShowSplashScreens_Update()
+{
+    UpdateAndDrawLoadingScreen();
+    if (m_loadingScreenManager->GetState() == LoadingScreenManager::STATE_LOADING_SCREEN)
+        m_mainState.event(MAIN_EVENT_SPLASH_SCREENS_SHOWN, this);
+}
+
+void TheGame::MainStateWaitingOnLoadingThread_Update()
+{
+    UpdateAndDrawLoadingScreen();
+    if (m_loadComplete)
+        m_mainState.event(MAIN_EVENT_LOADING_END, this);
+    else if (IsDoneLoading() && theGameUI->IsLoadingDone() && IsEverySubsystemLoaded())
+        OnLoadComplete();
+}
+
+void TheGame::MainStateFadeLoadingScreen_Entry()
+{
+    m_loadingScreenManager->FadeOut();
+}
+
+void TheGame::MainStateFadeLoadingScreen_Update()
+{
+    theGameUI->DrawUI();
+    UpdateAndDrawLoadingScreen();
+    if (m_loadingScreenManager->GetState() != LoadingScreenManager::STATE_FADE_LOADING_SCREEN ||
+        m_loadingScreenManager->GetFadeValue() > 0.0f)
+        return;
+    m_loadingScreenManager.reset();
+    m_mainState.event(MAIN_EVENT_LOADING_SCREEN_FADED, this);
+    m_gameState.event(GAME_EVENT_APPLICATION_LOAD_COMPLETED, this);
+    theWiiApplication.AllowHomeMenuDisplay(true);
+}
+
+void TheGame::MainStateRunning_Update()
+{
+    DisplayDoorsIfWidescreen();
+    timerGSMUpdate.Start();
+    m_gameState.update(this);
+    timerGSMUpdate.Stop();
+    if (theInputSystem->GetInputChannel(MouseX, PlatformInputSystem::DEVICEID_UNKNOWN))
+        m_debugEffectEmitter->SetPosition(theInputSystem->GetVector2FromInputChannels(MouseX, MouseY));
+    timerUIDraw.Start();
+    theGameUI->DrawUI();
+    timerUIDraw.Stop();
+    timerDebugEffects.Start();
+    m_debugEffectEmitter->AdvanceTime(FullScreenPicture::GetApplicationStep());
+    m_debugEffectEmitter->DrawVisibleAspects();
+    timerDebugEffects.Stop();
+    ShowTiming();
+}
+
+void TheGame::OnLoadComplete()
+{
+    RegisterCommands();
+    RegisterEvents();
+    m_shooterController = std::make_unique<ShooterController>();
+    m_debugEffectEmitter = std::make_unique<EffectEmitter>(Vector2::ZERO, 0.0);
+    theSoundSystem2D->CommitRegistration();
+    theTextureManager->CommitRegistration();
+    Wii::g_heapManagers[Wii::MEM1]->PrintStats();
+    Wii::g_heapManagers[Wii::MEM2]->PrintStats();
+    if (theTimeSystem.IsReady())
+        theLog->Printf("Loading done after %f seconds\n",
+                       theTimeSystem->GetSystemMasterClock()->GetCurrentTimeSeconds());
+    theGameUI->GotoScreen("MainMenuIntro", "", {}, true);
+    theGameUI->Update();
+    theProfileSystem->OnGameStart();
+    theCursorSystem->ShowCursor(true);
+    m_loadComplete = true;
 }
 
 void TheGame::RegisterCommands()
@@ -132,31 +528,26 @@ void TheGame::RegisterCommands()
         "Toggles the drawing of debug path sections (but not names)", "");
 }
 
-bool TheGame::IsEverySubsystemLoaded()
+void TheGame::RegisterEvents()
 {
-    for (const SubsystemBaseParent* holder : theSubsystemManager.GetAllSubsystems()) {
-        if (!holder->IsDoneWithThreadedLoad())
-            return false;
-    }
-    return true;
+    theEventSystem->Register("LoadingAnimDraw", EventSlot(this, &TheGame::Event_DrawLoadingAnim));
+    theEventSystem->Register("OnAppGainFocus", EventSlot(this, &TheGame::OnAppGainFocus));
+    theEventSystem->Register("OnAppLoseFocus", EventSlot(this, &TheGame::OnAppLoseFocus));
 }
 
-void TheGame::ShowUIOnceLoaded()
+void TheGame::OnAppLoseFocus(const NamedParams&)
 {
-    if (m_isUIShown || !IsEverySubsystemLoaded())
+    // In play the game itself pauses, which the pause dialog undoes.
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING && !gv_developer.Get())
         return;
-    if (!m_hasMenuGroupLoadStarted) {
-        theGameUI->ChangeToResourceGroup("A");
-        m_hasMenuGroupLoadStarted = true;
-    }
-    if (!theGameUI->IsLoadingDone())
+    theSoundSystem2D->PauseAll();
+}
+
+void TheGame::OnAppGainFocus(const NamedParams&)
+{
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING && !gv_developer.Get())
         return;
-    theTextureManager->CommitRegistration();
-    m_isUIShown = true;
-    m_shooterController = std::make_unique<ShooterController>();
-    theGameUI->GotoScreen("MainMenuIntro", "", {}, true);
-    theGameUI->Update();
-    theCursorSystem->ShowCursor(true);
+    theSoundSystem2D->UnpauseAll();
 }
 
 bool TheGame::ProcessInputEvent(const InputEvent&)
@@ -165,22 +556,266 @@ bool TheGame::ProcessInputEvent(const InputEvent&)
     return false;
 }
 
-void TheGame::Update()
+void TheGame::ShowTiming() const
 {
-    if (!m_haveSoundsBeenCommitted && theSoundSystem2D.IsDoneWithThreadedLoad()) {
-        theSoundSystem2D->CommitRegistration();
-        m_haveSoundsBeenCommitted = true;
+    if (!gv_showTiming.Get())
+        return;
+    const struct
+    {
+        const char* format;
+        const GameIntervalTimer& timer;
+    } lines[] = {{"%3.2f ms: UI draw", timerUIDraw},
+                 {"%3.2f ms: Debug effects", timerDebugEffects},
+                 {"%3.2f ms: Game state machine update", timerGSMUpdate},
+                 {"   %3.2f ms: Game update", timerGameUpdate},
+                 {"   %3.2f ms: Game draw", timerGameDraw}};
+    Vector2 position(15.0f, 30.0f);
+    for (const auto& line : lines) {
+        char text[96];
+        std::snprintf(text, sizeof text, line.format, line.timer.GetMilliseconds());
+        theRenderer->XYPrintString(position, UnicodeString(text), Rgba::GREEN, 16.0f, 0.0f);
+        position.y += 16.0f;
     }
-    // After the sounds, so that the title's music finds them.
-    ShowUIOnceLoaded();
-    if (!m_hasProfileGameStarted && IsEverySubsystemLoaded()) {
-        theProfileSystem->OnGameStart();
-        m_hasProfileGameStarted = true;
+}
+
+void TheGame::Menus_Entry()
+{
+    m_gameClock.SetPaused(true);
+    theCursorSystem->ShowCursor(true);
+    FirePlayMusic("MenuMusic");
+}
+
+void TheGame::Menus_Exit()
+{
+    m_gameClock.SetPaused(false);
+}
+
+void TheGame::SetCampaign(std::unique_ptr<GameCampaign> campaign, const std::string& name)
+{
+    m_campaign = std::move(campaign);
+    m_campaignName = name;
+}
+
+void TheGame::Menus_RunFrame()
+{
+    if (!m_rebuildLevelSelect)
+        return;
+    m_levelSelectUIManager.reset();
+    if (stricmp(m_campaignName, "classic") == 0 || stricmp(m_campaignName, "survival") == 0)
+        m_levelSelectUIManager =
+            LevelSelectUIManager::CreateWithUnlockedMaps(m_campaign.get(), theZarel3ProfileData->GetUnlockedMapList());
+    else
+        m_levelSelectUIManager = LevelSelectUIManager::Create(m_campaign.get());
+    m_rebuildLevelSelect = false;
+}
+
+void TheGame::BeginLoading()
+{
+    {
+        MutexLock lock(*m_mutex);
+        m_doneLoading = false;
     }
-    theRenderer->BeginRenderFrame();
-    theRenderer->ClearScreen(Rgba::BLACK);
-    theGameUI->DrawUI();
-    // Over everything the game drew.
-    theDevConsole->Render();
-    theRenderer->EndRenderFrame();
+    m_loadingAnimTime = 0.0f;
+    theGameUI->PushDialog("GameLoading");
+    if (const AnimSequence* sequence = theAnimSystem->PickSequence(LoadingScreenManager::PUSHER_ANIMATION_NAME))
+        m_loadingAnim = std::make_unique<AnimInstance>(*sequence, nullptr);
+}
+
+void TheGame::EndLoadingAnimation()
+{
+    m_loadingAnim.reset();
+    m_loadingAnimTime = 0.0f;
+}
+
+void TheGame::LoadingMenus_Entry()
+{
+    m_gameClock.SetPaused(true);
+    BeginLoading();
+    theThreadSystem->StartAndManage(std::make_unique<MenuLoader>(), Thread::Normal, [this] { DoneLoading(); },
+                                    "MenuLoading");
+}
+
+void TheGame::LoadingMenus_RunFrame()
+{
+    m_loadingAnimTime += static_cast<float>(FullScreenPicture::GetApplicationStep());
+    if (!IsDoneLoading())
+        return;
+    if (!m_hasMenusGroupStartedLoading) {
+        // Only now: the two loads never run at once.
+        theGameUI->ChangeToResourceGroup("A");
+        m_hasMenusGroupStartedLoading = true;
+        return;
+    }
+    if (!theGameUI->IsLoadingDone())
+        return;
+    m_hasMenusGroupStartedLoading = false;
+    EndLoadingAnimation();
+    theTextureManager->CommitRegistration();
+    theGameUI->PopDialog(1);
+    GameUI::Command_SetScreenInAnim("MainMenu In_up");
+    theGameUI->GotoScreen("MainMenu", "", {}, true);
+    m_gameState.event(GAME_EVENT_MENUS_LOAD_COMPLETED, this);
+}
+
+void TheGame::LoadingScene_Entry()
+{
+    if (!m_campaign) {
+        // A campaign name the table lacks leaves none to build from.
+        theLog->Printf(Rgba::RED, "ERROR: No game campaign to load a level from; back to the menus.\n");
+        m_gameState.event(GAME_EVENT_END_GAME_REQUESTED, this);
+        return;
+    }
+    m_gameClock.SetPaused(false);
+    {
+        MutexLock lock(*m_mutex);
+        m_levelBuilt = true;
+    }
+    theEventSystem->Fire("BeginLoadingScene", nullptr);
+    BeginLoading();
+    theAnimSystem.SetDoneWithThreadedLoad(false);
+    theThreadSystem->StartAndManage(
+        std::make_unique<GameLevelLoadingThread>(
+            m_campaign.get(), m_shooterController.get(), m_levelName, m_levelType,
+            [this](const std::string& eventName, const std::string& text) { QueueTextEvent(eventName, text); },
+            [this](bool built) { OnLevelBuilt(built); }),
+        Thread::Normal, [this] { DoneLoading(); }, "SceneLoading");
+    m_levelName.clear();
+}
+
+void TheGame::QueueTextEvent(const std::string& eventName, const std::string& text)
+{
+    MutexLock lock(*m_mutex);
+    m_queuedTextEvents.emplace_back(eventName, text);
+}
+
+void TheGame::OnLevelBuilt(bool built)
+{
+    MutexLock lock(*m_mutex);
+    m_levelBuilt = built;
+}
+
+void TheGame::FireQueuedTextEvents()
+{
+    std::vector<std::pair<std::string, std::string>> events;
+    {
+        MutexLock lock(*m_mutex);
+        events.swap(m_queuedTextEvents);
+    }
+    for (const auto& [eventName, text] : events) {
+        NamedParams params;
+        params.SetParam("Text", text);
+        theEventSystem->Fire(eventName, &params);
+    }
+}
+
+void TheGame::LoadingScene_RunFrame()
+{
+    FireQueuedTextEvents();
+    m_loadingAnimTime += static_cast<float>(FullScreenPicture::GetApplicationStep());
+    if (!IsDoneLoading())
+        return;
+    bool built = true;
+    {
+        MutexLock lock(*m_mutex);
+        built = m_levelBuilt;
+    }
+    if (!built) {
+        theLog->Printf(Rgba::RED, "ERROR: The level could not be loaded; back to the menus.\n");
+        EndLoadingAnimation();
+        theGameUI->PopDialog(1);
+        m_gameState.event(GAME_EVENT_END_GAME_REQUESTED, this);
+        return;
+    }
+    if (!m_hasSceneGroupStartedLoading) {
+        theGameUI->ChangeToResourceGroup("B");
+        m_hasSceneGroupStartedLoading = true;
+        return;
+    }
+    if (!theGameUI->GetCurrentReadyScreen() || !theGameUI->IsLoadingDone())
+        return;
+    m_hasSceneGroupStartedLoading = false;
+    EndLoadingAnimation();
+    theTextureManager->CommitRegistration();
+    theEventSystem->Fire("EndLoadingScene", nullptr);
+    if (!m_waitForStory) {
+        m_gameState.event(GAME_EVENT_SCENE_LOAD_COMPLETED, this);
+        return;
+    }
+    // The loading dialog goes and uncovers the story screen beneath it.
+    theGameUI->PopDialog(1);
+    m_gameState.event(GAME_EVENT_SCENE_STORY_WAIT_ON_USER, this);
+}
+
+void TheGame::Event_DrawLoadingAnim(const NamedParams& params)
+{
+    if (!m_loadingAnim)
+        return;
+    Vector2 position;
+    Rgba tint;
+    params.GetParam("Position", &position);
+    params.GetParam("Tint", &tint);
+    if (const Texture* texture = m_loadingAnim->GetTextureAt(m_loadingAnimTime))
+        theRenderer->DrawTexturedRectCentered2d(*texture, position, texture->GetSize(), 0.0f, Vector2::ONE, tint);
+}
+
+void TheGame::Playing_Entry()
+{
+    theGameUI->GotoScreen("Playing", "", {}, true);
+    m_campaign->Begin();
+}
+
+void TheGame::Playing_RunFrame()
+{
+    timerGameUpdate.Start();
+    if (theApplication->HasFocus() && !m_gameClock.IsPaused()) {
+        const double now = m_gameClock.GetCurrentTimeSeconds();
+        const double step = m_gameClock.GetLastDeltaSeconds();
+        m_shooterController->Update(step);
+        m_campaign->AdvanceTime(now - step, now);
+    }
+    timerGameUpdate.Stop();
+    // Drawn even while paused.
+    timerGameDraw.Start();
+    m_campaign->Draw();
+    timerGameDraw.Stop();
+    // The pointer shows over dialogs such as the pause dialog, not in play.
+    const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
+    bool showCursor = false;
+    if (screen) {
+        const std::string& name = screen->GetName();
+        showCursor = stricmp(name, "Playing") != 0 && name.find("Hud") == std::string::npos &&
+                     name.find("LevelIntro") == std::string::npos;
+    }
+    theCursorSystem->ShowCursor(showCursor);
+}
+
+void TheGame::Playing_Exit()
+{
+    theCursorSystem->UseCustomCursor("");
+    theSoundSystem2D->StopAll();
+}
+
+void TheGame::Transition_Entry()
+{
+    FirePlayMusic("MenuMusic");
+    QUIL_ASSERT(m_campaign, "TheGame", "No game campaign created?");
+    theEventSystem->Fire("ResetPyramid", nullptr);
+    GameUI::Command_SetScreenInAnim("Pyramid InShowStage" + std::to_string(m_campaign->GetStageNumber()));
+    theCursorSystem->ShowCursor(true);
+}
+
+void TheGame::QuitCampaignStateTransition()
+{
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING && m_campaign)
+        m_campaign->QuitCampaign();
+    m_campaign.reset();
+    theStats->ResetPlaythroughStats();
+}
+
+void TheGame::QuitFreeplayStateTransition()
+{
+    // The campaign stays: the free-play menu is built from it again.
+    if (m_campaign)
+        m_campaign->QuitCampaign();
+    theStats->ResetPlaythroughStats();
 }

@@ -1,57 +1,221 @@
 #pragma once
+// The game subsystem, the topmost engine service. After the engine has
+// started it boots the game through its own machine ("GameMainState"): the
+// start screens, then the splash and loading screens while the subsystem
+// loading thread reads the game's data, then the loading screen's fade over
+// the title. From then on, in the boot's last state, it runs the game state
+// machine ("GameState"): menus, loading, play and stage transitions. It
+// draws the whole picture of every frame from its Update.
+//
+// Threads: the loading thread builds the game clock's link, the font, the
+// screen managers and the input handlers, and publishes the start of the
+// boot last (an atomic flag); the main thread alone fires the boot
+// machine's events and runs its handlers. The loading workers share only
+// the done flag with the main thread, under m_mutex.
 #include "core/AutoRegisteringSubsystem.h"
 #include "core/Clock.h"
+#include "core/EventTrackable.h"
 #include "core/SubsystemImplementation.h"
+#include "core/Vector2.h"
+#include "statemachine/StateMachine.h"
 
+#include <atomic>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+class AnimInstance;
+class EffectEmitter;
+class FontBitmap;
+class GameCampaign;
 class InputEvent;
+class LevelSelectUIManager;
+class LoadingScreenManager;
+class Mutex;
+class NamedParams;
 class ShooterController;
+class StartScreenManager;
 
-// The game subsystem: boots the game and runs its flow each frame. It draws
-// the frame from its own Update: begin, clear to black, the game's drawing
-// and the UI, end (which presents the picture and waits for the retrace,
-// pacing the loop). Once every subsystem has loaded it shows the title.
-class TheGame : public SubsystemImplementation
+class TheGame : public SubsystemImplementation, public EventTrackable
 {
 public:
+    enum MainState
+    {
+        MAIN_STATE_INITIAL,
+        MAIN_STATE_START_SCREENS,
+        MAIN_STATE_SPLASH_SCREENS,
+        MAIN_STATE_WAITING_ON_LOADING_THREAD,
+        MAIN_STATE_FADING_LOADING_SCREEN,
+        MAIN_STATE_RUNNING,
+        MAIN_STATE_COUNT
+    };
+    enum MainStateEvents
+    {
+        MAIN_EVENT_START,
+        MAIN_EVENT_SHOW_SPLASH_SCREENS_AND_START_LOADING,
+        MAIN_EVENT_START_SCREENS_SHOWN,
+        MAIN_EVENT_SPLASH_SCREENS_SHOWN,
+        MAIN_EVENT_LOADING_END,
+        MAIN_EVENT_LOADING_SCREEN_FADED,
+        MAIN_EVENT_COUNT
+    };
+    enum GameStates
+    {
+        GAME_STATE_INITIAL,
+        GAME_STATE_WAIT,
+        GAME_STATE_MENUS,
+        GAME_STATE_LOADING_MENUS,
+        GAME_STATE_LOADING_SCENE,
+        GAME_STATE_PLAYING,
+        GAME_STATE_STAGE_TRANSITION,
+        GAME_STATE_COUNT
+    };
+    enum GameEvents
+    {
+        GAME_EVENT_APPLICATION_LOAD_COMPLETED,
+        GAME_EVENT_SCENE_STORY_WAIT_ON_USER,
+        GAME_EVENT_MENUS_LOAD_COMPLETED,
+        GAME_EVENT_SCENE_LOAD_COMPLETED,
+        GAME_EVENT_NEW_GAME_REQUESTED,
+        GAME_EVENT_NEXT_LEVEL_REQUESTED,
+        GAME_EVENT_STAGE_TRANSITION_REQUESTED,
+        GAME_EVENT_NEXT_STAGE_REQUESTED,
+        GAME_EVENT_RESTART_REQUESTED,
+        GAME_EVENT_END_GAME_REQUESTED,
+        GAME_EVENT_END_FREEPLAY_REQUESTED,
+        GAME_EVENT_COUNT
+    };
+
+    // The 4:3 play area inside the 16:9 view, in virtual units.
+    static const Vector2 GAMEPLAY_REGION_SIZE_IN_VIRTUAL_COORDS;
+    static const Vector2 VIEWPORT_SIZE_IN_VIRTUAL_COORDS;
+
     TheGame();
     ~TheGame() override;
+    TheGame(const TheGame&) = delete;
+    TheGame& operator=(const TheGame&) = delete;
 
+    void PreStartup() override;
     void Startup() override;
+    void PreThreadedLoadAfterStartup() override;
     // Reads the game's definition files. A broken file ends the program
     // with a report of the reader's message (file, line and key).
     void ThreadedLoadAfterStartup() override;
+    void PostThreadedLoadAfterStartup() override;
     void Shutdown() override;
     void Update() override;
 
-    // The game's console commands; the command system is running by then.
+    // The completion of every loading worker: sets the done flag.
+    void DoneLoading();
+    // The game's console commands, registered once the boot's loading is
+    // complete.
     void RegisterCommands();
 
     // The scene calls it at the end of its drawing; the side panels come
     // with the door transitions.
     static void DisplayDoorsIfWidescreen() {}
 
-    // Paces play; hangs below the application clock once the game has started.
+    // Paces play; hangs below the application clock once the boot has begun.
     Clock& GetGameClock() { return m_gameClock; }
     // Made once loading completes; null before.
     ShooterController* GetShooterController() const { return m_shooterController.get(); }
+    MainState GetMainState() const { return m_mainState.m_currentState; }
+    GameStates GetGameState() const { return m_gameState.m_currentState; }
+    // Null while no game is in progress.
+    GameCampaign* GetCampaign() const { return m_campaign.get(); }
+
+    // The game state machine's events, for the level and stage requests.
+    void FireGameEvent(GameEvents event) { m_gameState.event(event, this); }
+    // The campaign of the game requested next.
+    void SetCampaign(std::unique_ptr<GameCampaign> campaign, const std::string& name);
+    // After the next scene has loaded, wait on the story screen.
+    void SetWaitForStory(bool wait) { m_waitForStory = wait; }
+    // The next scene load builds this level of this game type; once only.
+    void SetLevelToLoad(const std::string& name, const std::string& type)
+    {
+        m_levelName = name;
+        m_levelType = type;
+    }
+    void RequestLevelSelectRebuild() { m_rebuildLevelSelect = true; }
 
 private:
-    static bool IsEverySubsystemLoaded();
-    void ShowUIOnceLoaded();
-    // Lets the shooter controller follow the device of every input event
-    // that reaches the game; takes none.
+    void OnLoadComplete();
+    void RegisterEvents();
     bool ProcessInputEvent(const InputEvent& event);
+    void ShowTiming() const;
+    void OnAppGainFocus(const NamedParams& params);
+    void OnAppLoseFocus(const NamedParams& params);
+    bool IsDoneLoading() const;
 
-    // The sounds go to the sound kit once every threaded load is done.
-    bool m_haveSoundsBeenCommitted = false;
-    bool m_hasMenuGroupLoadStarted = false;
-    bool m_isUIShown = false;
-    // The profile screens' first start runs once every subsystem has loaded.
-    bool m_hasProfileGameStarted = false;
+    void SetUpMainState();
+    void MainStateShowStartScreens_Update();
+    void MainStateShowSplashScreens_Update();
+    void MainStateWaitingOnLoadingThread_Update();
+    void MainStateFadeLoadingScreen_Entry();
+    void MainStateFadeLoadingScreen_Update();
+    void MainStateRunning_Update();
+    void UpdateAndDrawLoadingScreen();
+
+    void SetUpGameState();
+    void Menus_Entry();
+    void Menus_RunFrame();
+    void Menus_Exit();
+    void LoadingMenus_Entry();
+    void LoadingMenus_RunFrame();
+    void LoadingScene_Entry();
+    void LoadingScene_RunFrame();
+    void Playing_Entry();
+    void Playing_RunFrame();
+    void Playing_Exit();
+    void Transition_Entry();
+    void QuitCampaignStateTransition();
+    void QuitFreeplayStateTransition();
+    void Event_DrawLoadingAnim(const NamedParams& params);
+    // Starts the loading animation and clears the done flag.
+    void BeginLoading();
+    void EndLoadingAnimation();
+    // What the scene loader handed over for this thread to do.
+    void OnLevelBuilt(bool built);
+    void QueueTextEvent(const std::string& eventName, const std::string& text);
+    void FireQueuedTextEvents();
+
+    class MenuLoader;
+
+    bool m_doneLoading = false;
+    bool m_waitForStory = false;
+    bool m_rebuildLevelSelect = false;
+    bool m_loadComplete = false;
+    // Guarded by m_mutex with the done flag: the scene loader's outcome and
+    // the stage texts it leaves for the main thread to fire, in order.
+    bool m_levelBuilt = true;
+    std::vector<std::pair<std::string, std::string>> m_queuedTextEvents;
+    // The resource-group change of each loading state has begun.
+    bool m_hasMenusGroupStartedLoading = false;
+    bool m_hasSceneGroupStartedLoading = false;
+    // Set last by the loading thread once the managers exist; the main
+    // thread then starts the boot machine.
+    std::atomic<bool> m_bootReady = false;
+    std::unique_ptr<EffectEmitter> m_debugEffectEmitter;
     Clock m_gameClock{nullptr};
+    const FontBitmap* m_defaultFont = nullptr;
+    // Kept until the game itself goes: its input handler stays registered.
+    std::unique_ptr<StartScreenManager> m_startScreenManager;
+    std::unique_ptr<LoadingScreenManager> m_loadingScreenManager;
     std::unique_ptr<ShooterController> m_shooterController;
+    std::string m_levelName;
+    std::string m_levelType;
+    std::string m_campaignName;
+    std::unique_ptr<GameCampaign> m_campaign;
+    std::unique_ptr<LevelSelectUIManager> m_levelSelectUIManager;
+    // Made with the game, so that every worker's completion finds it.
+    std::unique_ptr<Mutex> m_mutex;
+    std::unique_ptr<AnimInstance> m_loadingAnim;
+    float m_loadingAnimTime = 0.0f;
+    StateMachine<TheGame, MainState, MAIN_STATE_COUNT, MainStateEvents, MAIN_EVENT_COUNT> m_mainState{
+        MAIN_STATE_INITIAL, "GameMainState"};
+    StateMachine<TheGame, GameStates, GAME_STATE_COUNT, GameEvents, GAME_EVENT_COUNT> m_gameState{GAME_STATE_INITIAL,
+                                                                                                 "GameState"};
 };
 
 extern AutoRegisteringSubsystem<TheGame> theGame;

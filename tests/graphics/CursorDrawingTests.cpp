@@ -169,10 +169,10 @@ TEST_F(CursorDrawingTest, TheErrorScreenHidesTheCursorUntilTheErrorIsGone)
 TEST_F(CursorDrawingTest, GoldenTheGamesCrosshair)
 {
     // The default data's crosshair, centred on the pointer over a mid-tone.
-    m_data.Write("cursors/Crosshair.tpl", FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/cursors/Crosshair.tpl"));
+    m_data.Write("gfx/cursors/Crosshair.tpl", FontTestSupport::ReadBytes(QUIL_SOURCE_DIR "/data/gfx/cursors/Crosshair.tpl"));
     Cursor::Info info;
     info.m_name = "Game";
-    info.m_fileName = "cursors/Crosshair";
+    info.m_fileName = "gfx/cursors/Crosshair";
     info.m_pointerPosition = Vector2(0.5f, 0.5f);
     theCursorSystem->AddCustomCursor(info);
     ASSERT_TRUE(theCursorSystem->UseCustomCursor("Game"));

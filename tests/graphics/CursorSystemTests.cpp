@@ -164,7 +164,9 @@ TEST_F(CursorFileTest, TheGamesDataDefinesTheCrosshairAndTheEditCursorsCentredOn
 {
     const char* const names[] = {"Crosshair", "UIEDIT_Move", "UIEDIT_Scale"};
     for (const char* name : names) {
-        const std::string path = std::string("cursors/") + name + ".tpl";
+        // The crosshair is one of the game's pictures, the others the editor's.
+        const std::string path = std::string(name == std::string("Crosshair") ? "gfx/cursors/" : "cursors/") + name +
+                                 ".tpl";
         m_data.Write(path, FontTestSupport::ReadBytes(std::string(QUIL_SOURCE_DIR "/data/") + path));
     }
     m_data.Write(PlatformCursorSystem::CURSOR_FILE_NAME,

@@ -33,15 +33,15 @@ protected:
     {
         const fs::path file = m_folder / (name + ".txt");
         if (!script.empty())
-            std::ofstream(file) << script;
+            std::ofstream(file) << Boot::Skip(script);
         return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_INPUT_SCRIPT='" +
-                               file.string() + "' QUIL_DUMP_FRAMES='" + (m_folder / name).string() + ":" + frames +
+                               file.string() + "' QUIL_DUMP_FRAMES='" + (m_folder / name).string() + ":" + Boot::Frames(frames) +
                                "' timeout 120 '" QUIL_ZAREL3_PATH "' -LogInputEvents 1");
     }
     std::string Frame(const std::string& name, int frame) const
     {
         char file[32];
-        std::snprintf(file, sizeof file, "frame_%06d.png", frame);
+        std::snprintf(file, sizeof file, "frame_%06d.png", frame + Boot::FRAMES);
         std::ifstream stream(m_folder / name / file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(stream), {});
     }
@@ -113,7 +113,7 @@ TEST_F(HomeMenuProgramTest, ChoosingRestartStartsTheProgramAgain)
     // run gets the choice and the second only the window's close.
     const fs::path pipe = m_folder / "restart.txt";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::ofstream(m_folder / "first.txt") << "0.0 pointer 0 0.05\n1.0 press Home\n1.1 release Home\n1.5 press A\n";
+    std::ofstream(m_folder / "first.txt") << Boot::Skip("0.0 pointer 0 0.05\n1.0 press Home\n1.1 release Home\n1.5 press A\n");
     std::ofstream(m_folder / "second.txt") << "0.5 close\n";
     // The folder's name has no spaces or quotes. Each writer gives up should
     // no program open the pipe.

@@ -37,7 +37,7 @@ protected:
         fs::create_directories(m_folder / "save");
         // Late enough for the loading thread to finish on a busy machine: the
         // profiles are made in the first frame after it.
-        std::ofstream(m_folder / "input.txt") << "10 close\n";
+        std::ofstream(m_folder / "input.txt") << Boot::Skip("10 close\n");
     }
     ~ProfileProgramTest() override { fs::remove_all(m_folder); }
 

@@ -28,11 +28,14 @@ TEST(SoundProgram, TheDefaultSoundsCommitAndTheCaptureIsAValidFileAfterPowerOff)
     const std::string log = (folder / "log").string();
     const std::string capture = (folder / "capture.wav").string();
     const std::string script = (folder / "run.sh").string();
+    const std::string input = (folder / "input.txt").string();
+    std::ofstream(input) << Boot::Skip("");
     std::ofstream(script) << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_AUDIO_CAPTURE='"
-                          << capture << "' QUIL_SAVE_DIR='" << (folder / "save").string() << "' '"
+                          << capture << "' QUIL_SAVE_DIR='" << (folder / "save").string() << "' QUIL_INPUT_SCRIPT='"
+                          << input << "' '"
                           << QUIL_ZAREL3_PATH << "' > '" << log << "' 2>&1 &\n"
                           << "p=$!\n"
-                          << "for i in $(seq 400); do grep -q 'Commiting registered' '" << log
+                          << "for i in $(seq 1200); do grep -q 'Commiting registered' '" << log
                           << "' && break; sleep 0.05; done\n"
                           << "sleep 0.3\n"
                           << "kill -TERM $p\n"

@@ -32,11 +32,11 @@ protected:
     ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options,
                    const std::string& environment = "")
     {
-        std::ofstream(m_folder / "script.txt") << script;
+        std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
         return RunShellCommand(environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
                                (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
                                (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
-                               (m_folder / "frames").string() + ":" + frames + "' timeout 120 '" QUIL_ZAREL3_PATH
+                               (m_folder / "frames").string() + ":" + Boot::Frames(frames) + "' timeout 120 '" QUIL_ZAREL3_PATH
                                "' " +
                                options);
     }
@@ -44,7 +44,7 @@ protected:
     std::string Frame(int number) const
     {
         char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", number);
+        std::snprintf(name, sizeof name, "frame_%06d.png", number + Boot::FRAMES);
         return (m_folder / "frames" / name).string();
     }
 
@@ -177,13 +177,13 @@ TEST_F(UIProgramTest, TheOptionsMusicSliderSetsTheMusicLevel)
     const std::string environment = "QUIL_AUDIO_CAPTURE='" + capture + "' ";
     const ProgramRun untouched = Run(menuToOptions + "10.0 close\n", "", options, environment);
     ASSERT_EQ(untouched.status, 0) << untouched.output;
-    const double full = CapturedLevel(capture, 8.0, 9.5);
+    const double full = CapturedLevel(capture, 8.0 + Boot::SECONDS, 9.5 + Boot::SECONDS);
     const ProgramRun run = Run(menuToOptions + "7.0 pointer 0 0.115\n7.5 press A\n7.6 release A\n" // music
                                                "7.8 key press 66\n7.9 key release 66\n10.0 close\n",
                                "", options, environment);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(">>>Options"), std::string::npos) << run.output;
-    const double halved = CapturedLevel(capture, 8.0, 9.5);
+    const double halved = CapturedLevel(capture, 8.0 + Boot::SECONDS, 9.5 + Boot::SECONDS);
     ASSERT_GT(full, 100.0);
     EXPECT_NEAR(halved / full, 0.5, 0.05);
 }

@@ -90,7 +90,7 @@ void DrawCursors(ArtOutput& output)
     crosshair.Fill(ArtShapes::Circle(centre, centre, 1.5 + OUTLINE), ArtColour::Hex(0x101820, 0.85));
     crosshair.Stroke(CrosshairStrokes(), INK_WIDTH, ArtColour::Grey(1.0));
     crosshair.Fill(dot, ArtColour::Grey(1.0));
-    output.WriteTexture("cursors/Crosshair", crosshair, {TPL_FORMAT_RGBA8, ArtTexture::Alpha::Inside});
+    output.WriteTexture("gfx/cursors/Crosshair", crosshair, {TPL_FORMAT_RGBA8, ArtTexture::Alpha::Inside});
 
     DrawOutlinedCursor(output, "cursors/UIEDIT_Move", Arrows({{1, 0}, {-1, 0}, {0, 1}, {0, -1}}));
     DrawOutlinedCursor(output, "cursors/UIEDIT_Scale", Arrows({{1, 1}, {-1, -1}}));

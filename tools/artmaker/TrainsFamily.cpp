@@ -11,6 +11,9 @@
 //                                                      crumbles into dust
 //   gfx/pusher/hover/hoverNN                 8 frames  flying, shell open,
 //                                                      wings beating
+//   gfx/pusher/grunt/walk_NN                12 frames  the walk turned to the
+//                                                      right: the loading
+//                                                      screen's pusher
 //   gfx/powerups/effects/ballhighlight      64 x 64    a white ring of light
 //                                                      (grey, tinted by the game)
 // Pushers are 64 x 64 with the creature's centre (its place on the track) at
@@ -299,6 +302,21 @@ void DrawWalk(ArtOutput& output, const Look& look)
     }
 }
 
+void DrawLoadingWalk(ArtOutput& output)
+{
+    constexpr int FRAMES = 12;
+    for (int i = 0; i < FRAMES; ++i) {
+        ArtCanvas canvas(SIZE, SIZE);
+        Pose pose;
+        pose.walk = double(i) / FRAMES;
+        pose.spin = M_PI / 2.0 + 0.035 * std::sin(4.0 * M_PI * pose.walk);
+        DrawWalker(canvas, NORMAL, pose);
+        char path[64];
+        std::snprintf(path, sizeof path, "gfx/pusher/grunt/walk_%02d", i);
+        output.WriteTexture(path, canvas, {TPL_FORMAT_RGBA8, ArtTexture::Alpha::Inside});
+    }
+}
+
 double Smooth(double t)
 {
     t = std::clamp(t, 0.0, 1.0);
@@ -472,6 +490,7 @@ void DrawTrains(ArtOutput& output)
     DrawPusher(output, NORMAL);
     DrawPusher(output, FINAL);
     DrawHover(output);
+    DrawLoadingWalk(output);
     DrawBallHighlight(output);
 }
 

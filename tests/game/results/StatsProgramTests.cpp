@@ -40,11 +40,11 @@ protected:
 
     ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options = "")
     {
-        std::ofstream(m_folder / "script.txt") << script;
+        std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
         return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
                                (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
                                (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
-                               (m_folder / "frames").string() + ":" + frames + "' timeout 120 '" QUIL_ZAREL3_PATH
+                               (m_folder / "frames").string() + ":" + Boot::Frames(frames) + "' timeout 120 '" QUIL_ZAREL3_PATH
                                "' " + options);
     }
 
@@ -76,6 +76,6 @@ TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
                                "6.0 close\n",
                                "300", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", (m_folder / "frames" / "frame_000300.png").string()));
+    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", (m_folder / "frames" / ("frame_00" + std::to_string(300 + Boot::FRAMES) + ".png")).string()));
 }
 }

@@ -12,25 +12,30 @@
 namespace
 {
 // Runs the game headless on a game-data folder until the script closes its
-// window, with a save folder of its own.
-ProgramRun RunGameOn(const std::filesystem::path& data)
+// window, with a save folder of its own; the output ends with the log file.
+ProgramRun RunGameOn(const std::filesystem::path& data, const std::string& arguments = "")
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zarel3-balls-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "save");
     // Virtual time outruns the loading thread: close well after it is done.
-    std::ofstream(folder / "input.txt") << "10 close\n";
+    std::ofstream(folder / "input.txt") << Boot::Skip("10 close\n");
     const ProgramRun run = RunShellCommand(
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_DATA_DIR='" + data.string() +
         "' QUIL_SAVE_DIR='" + (folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + (folder / "input.txt").string() +
-        "' timeout 120 '" QUIL_ZAREL3_PATH "'");
+        "' timeout 120 '" QUIL_ZAREL3_PATH "' " + arguments);
+    // The game's own loading lines go to the log file only, which developer
+    // mode writes.
+    std::ifstream log(folder / "save" / "Logs" / "application.log");
+    ProgramRun withLog = run;
+    withLog.output.append(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(folder);
-    return run;
+    return withLog;
 }
 
 TEST(BallSetStartup, TheDefaultDataLoadsWithoutComplaint)
 {
-    const ProgramRun run = RunGameOn(std::filesystem::path(QUIL_SOURCE_DIR) / "data");
+    const ProgramRun run = RunGameOn(std::filesystem::path(QUIL_SOURCE_DIR) / "data", "-Developer 1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Loading game piece flavors..."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Loading shooter definitions..."), std::string::npos) << run.output;

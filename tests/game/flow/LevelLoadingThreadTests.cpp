@@ -1,0 +1,121 @@
+#include "game/flow/GameLevelLoadingThread.h"
+
+#include "animation/AnimSystem.h"
+#include "game/flow/GameCampaign.h"
+#include "game/shooter/ShooterController.h"
+#include "platform/host/HostFolderTree.h"
+#include "profiles/ProfileSystem.h"
+#include "tests/files/FileTestSupport.h"
+#include "tests/input/InputTestSupport.h"
+#include "tests/game/flow/CampaignTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Records what the loader asks of it; its builds succeed as told.
+class LoaderTestCampaign : public GameCampaign
+{
+public:
+    LoaderTestCampaign() : GameCampaign("Puzzle", "levels/PuzzleStages.txt", "Puzzle") {}
+
+    void ForceAllLevelsToReload() override {}
+    bool StartNewLevel(ShooterController&) override
+    {
+        calls.push_back("StartNewLevel");
+        return builds;
+    }
+    void SetStageAndLevel(unsigned int, unsigned int) override {}
+    bool GoToLevel(ShooterController&, const std::string& levelName, std::string modeName) override
+    {
+        calls.push_back("GoToLevel " + levelName + " " + modeName);
+        return builds;
+    }
+    bool OnEndAdvanceToPlaying() const override { return false; }
+    bool AdvanceLevel(bool) override { return false; }
+    bool IsAtEndOfStage() const override { return false; }
+    int GetStageNumber() const override { return 1; }
+    std::string GetCurrentLevelName() const override { return ""; }
+    std::string GetStageTitle(unsigned int stage) const override { return "Title " + std::to_string(stage); }
+    std::string GetStageStory(unsigned int stage) const override { return "Story " + std::to_string(stage); }
+
+    std::vector<std::string> calls;
+    bool builds = true;
+};
+
+class LevelLoadingThreadTest : public CampaignTestSupport::CampaignTest
+{
+protected:
+    void SetUp() override
+    {
+        CampaignTest::SetUp();
+        WriteStages("Puzzle", {});
+        theStats.StartupComplete();
+        theFileSystem->AddFileTree("ProfileDataPath",
+                                   new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
+        theProfileSystem.DoCreate();
+        theProfileSystem->Startup();
+        // The controller reads its pointer through the input system.
+        InputTestSupport::InputHolderAccess::Install(&m_input);
+    }
+    void TearDown() override
+    {
+        InputTestSupport::InputHolderAccess::Install(nullptr);
+        theProfileSystem->Shutdown();
+        theProfileSystem.DoDestroy();
+        CampaignTest::TearDown();
+    }
+
+    // One load as the game makes it: the texts it hands over, and the outcome.
+    std::vector<std::string> Load(LoaderTestCampaign& campaign, const std::string& levelName,
+                                  const std::string& levelType, int& outcome)
+    {
+        std::vector<std::string> texts;
+        ShooterController controller;
+        theAnimSystem.SetDoneWithThreadedLoad(false);
+        GameLevelLoadingThread loader(
+            &campaign, &controller, levelName, levelType,
+            [&texts](const std::string& eventName, const std::string& text) { texts.push_back(eventName + ": " + text); },
+            [&outcome](bool built) { outcome = built ? 1 : 0; });
+        loader.Run();
+        EXPECT_TRUE(theAnimSystem.IsDoneWithThreadedLoad());
+        return texts;
+    }
+
+    // As before the statistics' start-up completes.
+    static void StatsNotReady() { theStats->m_ready = false; }
+
+    FileTestSupport::TempFolder m_profiles;
+    InputTestSupport::TestInputSystem m_input;
+};
+
+// At a stage's first level the title and then the story go to the main
+// thread; no name builds the campaign's current level, a name that level.
+TEST_F(LevelLoadingThreadTest, TheStageTextsGoToTheMainThreadAndTheLevelIsBuiltByNameOrPosition)
+{
+    LoaderTestCampaign campaign;
+    int outcome = -1;
+    EXPECT_EQ(Load(campaign, "", "", outcome), (std::vector<std::string>{"SetStageDisplayText: Title 0",
+                                                                          "SetStoryText: Story 0"}));
+    EXPECT_EQ(outcome, 1);
+    Load(campaign, "Level02", "classic", outcome);
+    EXPECT_EQ(campaign.calls, (std::vector<std::string>{"StartNewLevel", "GoToLevel Level02 classic"}));
+}
+
+// A level that cannot be built is reported as such, and the animation
+// system still counts as loaded again. Without the statistics there is no
+// stage to announce.
+TEST_F(LevelLoadingThreadTest, AFailedBuildIsReported)
+{
+    LoaderTestCampaign campaign;
+    campaign.builds = false;
+    int outcome = -1;
+    StatsNotReady();
+    EXPECT_TRUE(Load(campaign, "", "", outcome).empty());
+    EXPECT_EQ(outcome, 0);
+}
+}
