@@ -120,8 +120,8 @@ constexpr uint32_t MENU_TEXTURE_CHANNEL = 1;
 constexpr int STAGE_COUNT = 11;
 // The adventure statistics read for the pyramid: the stage reached, and
 // whether the adventure is complete.
-constexpr int ADVENTURE_STAT_STAGE = 0;
-constexpr int ADVENTURE_STAT_COMPLETE = 11;
+constexpr int PYRAMID_STAT_STAGE = 0;
+constexpr int PYRAMID_STAT_COMPLETE = 11;
 
 // The subsystems that start after the game (those that need it) still load
 // when the game's own loading is done; the menus wait for them too.
@@ -167,9 +167,9 @@ void RegisterPyramidLevels(unsigned int stagesReached)
 
 unsigned int AdventureStagesReached()
 {
-    if (theStats->GetAdventureCampaignStat(ADVENTURE_STAT_COMPLETE) != 0)
+    if (theStats->GetAdventureCampaignStat(PYRAMID_STAT_COMPLETE) != 0)
         return STAGE_COUNT;
-    return theStats->GetAdventureCampaignStat(ADVENTURE_STAT_STAGE);
+    return theStats->GetAdventureCampaignStat(PYRAMID_STAT_STAGE);
 }
 
 void RegisterPyramidProgression(unsigned int stagesReached)

@@ -10,6 +10,7 @@
 #include "game/results/StatsManager.h"
 #include "game/scenes/Scene.h"
 #include "game/scenes/ScenePuzzle.h"
+#include "game/scenes/SceneSurvival.h"
 #include "profiles/Zarel3ProfileData.h"
 #include "ui/GameUI.h"
 
@@ -225,7 +226,12 @@ void SceneViewport::OnGameLost(const NamedParams& eventParams)
     const std::string& campaignName = m_scene->GetCampaignName();
     if (dynamic_cast<const ScenePuzzle*>(m_scene.get()) && stricmp(campaignName, "Adventure") == 0)
         theEventSystem->Fire("ShowSkipLevelButton", nullptr);
-    theGameUI->PushDialog("GameOver");
+    // An endless run of the Survival campaign ends only by losing: its tally
+    // is the run's result.
+    if (dynamic_cast<const SceneSurvival*>(m_scene.get()) && stricmp(campaignName, "Survival") == 0)
+        m_endOfLevelStats->ShowStats(eventParams, m_scene.get());
+    else
+        theGameUI->PushDialog("GameOver");
     m_stateMachine.event(GameLost, this);
 }
 

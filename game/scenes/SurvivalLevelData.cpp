@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "game/flow/GameDifficulty.h"
+#include "game/scenes/SceneSurvival.h"
 #include "game/scenes/SurvivalLevelDataParser.h"
 
 #include <set>
@@ -21,7 +22,10 @@ std::vector<std::string> SurvivalLevelData::GetAvailableGamePieceFlavors() const
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-Scene* SurvivalLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
+Scene* SurvivalLevelData::CreateScene(const GameCampaignBehavior& campaignBehavior) const
+{
+    return new SceneSurvival(*this, campaignBehavior);
+}
 
 SurvivalLevelData::TrainConstructionData SurvivalLevelData::GetTrainConstructionData(
     const GameDifficulty& difficulty) const
