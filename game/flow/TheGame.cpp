@@ -39,6 +39,7 @@
 #include "game/scenery/FloatingGameText.h"
 #include "game/shooter/ShooterController.h"
 #include "game/shooter/ShooterStore.h"
+#include "game/powerups/Treasures.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/SceneRenderPass.h"
 #include "game/tracks/Track.h"
@@ -350,6 +351,8 @@ void TheGame::ThreadedLoadAfterStartup()
         theLog->Printf(LOADING_LOG_CHANNEL, "Begin Game Threaded Loading...\n");
         theLog->Printf(LOADING_LOG_CHANNEL, "Loading game piece flavors...\n");
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+        theLog->Printf(LOADING_LOG_CHANNEL, "Loading treasure definitions...\n");
+        theTreasures.LoadFlavors("TreasureFlavors.txt");
         theLog->Printf(LOADING_LOG_CHANNEL, "Loading shooter definitions...\n");
         theShooterStore.LoadShooterData("ShooterDefs.txt");
         theLog->Printf(LOADING_LOG_CHANNEL, "Loading floating game text font...\n");

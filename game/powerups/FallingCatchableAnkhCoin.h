@@ -1,23 +1,25 @@
 #pragma once
-// An ankh coin dropped into the level for the shooter to catch. For now it
-// only marks its place: it neither falls nor draws.
-#include "core/Vector2.h"
-#include "game/tracks/GameObjectCollideable.h"
+// An ankh coin, the game's currency, falling for the shooter to catch. Its
+// catch text is the coin's score ("AnkhCounPointValue") as it stood when the
+// coin was made; the scene adds the value current at the catch.
+#include "game/powerups/FallingCatchable.h"
 
-class FallingCatchableAnkhCoin : public GameObjectCollideable
+class AnimInstance;
+
+class FallingCatchableAnkhCoin : public FallingCatchable
 {
 public:
-    FallingCatchableAnkhCoin(const Vector2& position, const Vector2& velocity)
-        : m_position(position), m_velocity(velocity)
-    {
-    }
+    FallingCatchableAnkhCoin(const Vector2& position, const Vector2& velocity);
+    ~FallingCatchableAnkhCoin() override;
 
-    void EnqueueDraw(RenderQueue&) const override {}
-    void Update(double) override {}
-    Vector2 GetPosition() const override { return m_position; }
-    Vector2 GetVelocity() const override { return m_velocity; }
+    void RenderQueueCallback() const override;
+    // "CoinFallingAcceleration", read at every step.
+    float GetFallingAcceleration() const override;
+
+protected:
+    // "OnCatchAnkhCoin" with the coin's "Position", then "CatchCoin".
+    void OnCatch() override;
 
 private:
-    Vector2 m_position;
-    Vector2 m_velocity;
+    AnimInstance* m_anim;
 };

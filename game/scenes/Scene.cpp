@@ -179,7 +179,7 @@ Scene::Scene(const LevelData& levelData, const GameCampaignBehavior& campaignBeh
 void Scene::PreLoadLevelData(const LevelData& levelData)
 {
     for (const std::string& name : levelData.GetAvailableTreasureFlavors())
-        delete Treasures::SpawnSpecificTreasure(Vector2::ZERO, name);
+        delete theTreasures.SpawnSpecificTreasure(Vector2::ZERO, name);
     if (m_campaignBehavior.ShouldSpawnAnkhCoins())
         delete new FallingCatchableAnkhCoin(Vector2::ZERO, Vector2::ZERO);
 }
@@ -654,7 +654,7 @@ void Scene::SpawnTreasure(const NamedParams& params)
         return;
     const std::vector<std::string> flavors = m_levelData.GetAvailableTreasureFlavors();
     for (int i = 0; i < gv_numGemsToSpawnOnDestroyedPowerups.Get(); ++i)
-        if (GameObjectCollideable* treasure = Treasures::SpawnTreasure(position, flavors))
+        if (GameObjectCollideable* treasure = theTreasures.SpawnTreasure(position, flavors))
             AddGameObjectCollideable(*treasure);
 }
 

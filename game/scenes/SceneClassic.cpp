@@ -119,8 +119,8 @@ void SceneClassic::OnLastTrainDestroyed(Train& train)
 void SceneClassic::DoSpawnLargeCollapseReward(const Vector2& position)
 {
     AddCatchable(GetCampaign().ShouldSpawnAnkhCoins()
-                     ? Treasures::SpawnAnkhCoin(position)
-                     : Treasures::SpawnTreasure(position, m_levelData.GetAllowableTreasureFlavors()));
+                     ? theTreasures.SpawnAnkhCoin(position)
+                     : theTreasures.SpawnTreasure(position, m_levelData.GetAllowableTreasureFlavors()));
 }
 
 void SceneClassic::EnterStateSetup()

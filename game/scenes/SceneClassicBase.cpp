@@ -290,7 +290,7 @@ void SceneClassicBase::OnTrainDestroyed(const Vector2& position, float progress)
     theSoundSystem2D->Play("CollapseBonusScarab");
     const int gems = GetNumGemsFromTrackDistancePercentage(progress);
     for (int i = 0; i < gems; ++i)
-        AddCatchable(Treasures::SpawnTreasure(position, GetValidTreasureList()));
+        AddCatchable(theTreasures.SpawnTreasure(position, GetValidTreasureList()));
 }
 
 void SceneClassicBase::AddCatchable(GameObjectCollideable* catchable)
@@ -435,7 +435,7 @@ void SceneClassicBase::OnShotGoldenScarab(const NamedParams& params)
     AddPoints(gv_goldenScarabPointValue.Get(), 1, 0, position, Rgba::YELLOW, true, 0);
     const int coins = GetCampaign().GetDifficulty().GetGoldenScarabSpawnCoinsForDifficulty();
     for (int i = 0; i < coins; ++i)
-        AddCatchable(Treasures::SpawnAnkhCoin(position));
+        AddCatchable(theTreasures.SpawnAnkhCoin(position));
 }
 
 void SceneClassicBase::OnCanopicJarHUDReceived(const NamedParams&)

@@ -160,8 +160,8 @@ void ScenePuzzle::OnTrainDestroyed(const Vector2& position, float)
 {
     for (int i = 0; i < PUZZLE_TREASURES_PER_TRAIN; ++i)
         if (GameObjectCollideable* treasure =
-                Treasures::SpawnTreasure(position, m_levelData.GetAvailableTreasureFlavors()))
+                theTreasures.SpawnTreasure(position, m_levelData.GetAvailableTreasureFlavors()))
             AddGameObjectCollideable(*treasure);
     for (int i = 0; i < PUZZLE_COINS_PER_TRAIN; ++i)
-        AddGameObjectCollideable(*Treasures::SpawnAnkhCoin(position));
+        AddGameObjectCollideable(*theTreasures.SpawnAnkhCoin(position));
 }

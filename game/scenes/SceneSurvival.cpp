@@ -157,8 +157,8 @@ const std::vector<std::string>& SceneSurvival::GetValidTreasureList() const
 
 void SceneSurvival::DoSpawnLargeCollapseReward(const Vector2& position)
 {
-    AddCatchable(GetCampaign().ShouldSpawnAnkhCoins() ? Treasures::SpawnAnkhCoin(position)
-                                                      : Treasures::SpawnTreasure(position, GetValidTreasureList()));
+    AddCatchable(GetCampaign().ShouldSpawnAnkhCoins() ? theTreasures.SpawnAnkhCoin(position)
+                                                      : theTreasures.SpawnTreasure(position, GetValidTreasureList()));
 }
 
 void SceneSurvival::OnTrainDestroyed(const Vector2& position, float progress)

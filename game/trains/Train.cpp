@@ -617,7 +617,7 @@ void Train::DoCrush(const std::function<void(GameObjectCollideable&)>& takeCoin)
     while (m_pieces.size() > 1) {
         const TrainPiece& piece = *m_pieces[1];
         if (RandomFloat() < gv_crushBonusChancePerBall.Get())
-            takeCoin(*Treasures::SpawnAnkhCoin(piece.GetPos()));
+            takeCoin(*theTreasures.SpawnAnkhCoin(piece.GetPos()));
         DestroyPiece(1, "", false, true);
         m_pieces.erase(m_pieces.begin() + 1);
     }

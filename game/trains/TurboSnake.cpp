@@ -50,8 +50,8 @@ void TurboSnake::Update(double deltaSeconds)
 
 void TurboSnake::DropReward()
 {
-    GameObjectCollideable* reward = m_dropsAnkhCoins ? Treasures::SpawnAnkhCoin(GetPos())
-                                                     : Treasures::SpawnTreasure(GetPos(), m_treasureFlavors);
+    GameObjectCollideable* reward = m_dropsAnkhCoins ? theTreasures.SpawnAnkhCoin(GetPos())
+                                                     : theTreasures.SpawnTreasure(GetPos(), m_treasureFlavors);
     if (reward != nullptr)
         m_scene.AddGameObjectCollideable(*reward);
 }
@@ -61,6 +61,6 @@ void TurboSnake::Arrive()
     m_hasReachedEnd = true;
     theSoundSystem2D->Play("CollapseBonusScarab");
     for (int i = 0; i < m_numEndTreasures; ++i)
-        if (GameObjectCollideable* treasure = Treasures::SpawnTreasure(GetPos(), m_scene.GetValidTreasureList()))
+        if (GameObjectCollideable* treasure = theTreasures.SpawnTreasure(GetPos(), m_scene.GetValidTreasureList()))
             m_scene.AddGameObjectCollideable(*treasure);
 }

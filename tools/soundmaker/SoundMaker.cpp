@@ -841,5 +841,13 @@ int main(int argc, char** argv)
     for (const Effect& effect : classicEffects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
     ok = Write(folder, "danger_music", MakeDangerMusic(), 2, MUSIC_RATE, 0.1f, serial++) && ok;
+    // The falling rewards: a coin drops, a coin or a treasure is caught.
+    ok = Write(folder, "coin_spawn", MakeSpawn(88, 0.45, 131, 0.7f), 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    ok = Write(folder, "coin_catch", MakePowerupCatch({88, {0, 7, 12}, 0.04, 0.0, 0.2f, 6000}, 137), 1, EFFECT_RATE,
+               0.3f, serial++) &&
+         ok;
+    ok = Write(folder, "treasure_catch", MakePowerupCatch({81, {0, 4, 7, 11, 14}, 0.045, 0.0, 0.4f, 7000}, 139), 1,
+               EFFECT_RATE, 0.3f, serial++) &&
+         ok;
     return ok ? 0 : 1;
 }

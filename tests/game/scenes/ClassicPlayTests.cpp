@@ -2,6 +2,7 @@
 #include "core/Random.h"
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/powerups/Powerups.h"
+#include "game/powerups/Treasures.h"
 #include "game/scenes/ClassicLevelData.h"
 #include "game/scenes/SceneClassic.h"
 #include "game/shooter/Shooter.h"
@@ -41,6 +42,7 @@ protected:
         theAnimSystem->RegisterAnims();
         theEffectSystem->ThreadedLoadAfterStartup();
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+        theTreasures.LoadFlavors("TreasureFlavors.txt");
         Load(ShooterTestSupport::ShooterBlock("Scarab"));
         thePowerups.DoCreate();
         theFontSystem.Create();
