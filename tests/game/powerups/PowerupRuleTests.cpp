@@ -1,7 +1,10 @@
 #include "core/EventSystem.h"
 #include "game/powerups/PowerupEffect.h"
+#include "game/powerups/PowerupEffectMatchHighlighter.h"
+#include "game/powerups/PowerupEffectNet.h"
 #include "game/powerups/PowerupEffectReverse.h"
 #include "game/powerups/PowerupEffectSlow.h"
+#include "game/powerups/PowerupEffectSpeedShot.h"
 #include "game/powerups/PowerupEffectStop.h"
 #include "game/powerups/PowerupEffectTrainBlocker.h"
 #include "game/powerups/PowerupRuleColorBomb.h"
@@ -134,7 +137,10 @@ TEST_F(PowerupRuleTest, EachKindMakesItsEffectOrShotOrNeither)
                           Case{"trainblocker", nullptr, &typeid(PowerupEffectTrainBlocker)},
                           Case{"slow", nullptr, &typeid(PowerupEffectSlow)},
                           Case{"stop", nullptr, &typeid(PowerupEffectStop)},
-                          Case{"reverse", nullptr, &typeid(PowerupEffectReverse)}}) {
+                          Case{"reverse", nullptr, &typeid(PowerupEffectReverse)},
+                          Case{"speedshot", nullptr, &typeid(PowerupEffectSpeedShot)},
+                          Case{"net", nullptr, &typeid(PowerupEffectNet)},
+                          Case{"matchhighlighter", nullptr, &typeid(PowerupEffectMatchHighlighter)}}) {
         PowerupRule* rule = Powerups::GetPowerupRuleByName(c.name);
         ASSERT_NE(rule, nullptr) << c.name;
         std::unique_ptr<ShooterAmmo> ammo(rule->SpawnShooterAmmo());
