@@ -3,6 +3,7 @@
 #include "game/powerups/PowerupEffectMatchHighlighter.h"
 #include "game/powerups/PowerupEffectNet.h"
 #include "game/powerups/PowerupEffectReverse.h"
+#include "game/powerups/PowerupEffectSandstorm.h"
 #include "game/powerups/PowerupEffectSlow.h"
 #include "game/powerups/PowerupEffectSpeedShot.h"
 #include "game/powerups/PowerupEffectStop.h"
@@ -140,7 +141,8 @@ TEST_F(PowerupRuleTest, EachKindMakesItsEffectOrShotOrNeither)
                           Case{"reverse", nullptr, &typeid(PowerupEffectReverse)},
                           Case{"speedshot", nullptr, &typeid(PowerupEffectSpeedShot)},
                           Case{"net", nullptr, &typeid(PowerupEffectNet)},
-                          Case{"matchhighlighter", nullptr, &typeid(PowerupEffectMatchHighlighter)}}) {
+                          Case{"matchhighlighter", nullptr, &typeid(PowerupEffectMatchHighlighter)},
+                          Case{"sandstorm", nullptr, &typeid(PowerupEffectSandstorm)}}) {
         PowerupRule* rule = Powerups::GetPowerupRuleByName(c.name);
         ASSERT_NE(rule, nullptr) << c.name;
         std::unique_ptr<ShooterAmmo> ammo(rule->SpawnShooterAmmo());
