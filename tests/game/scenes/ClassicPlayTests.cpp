@@ -1,4 +1,5 @@
 #include "animation/EffectSystem.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/Random.h"
@@ -221,5 +222,37 @@ TEST_F(ClassicPlayTest, ACaughtSandstormTakesTheBallsBelowItsRisingLine)
     EXPECT_TRUE(scene.CanGameProgress());
     EXPECT_GT(destroyed, 0);
     EXPECT_LT(scene.GetTotalTrainBallCount(), before);
+}
+
+TEST_F(ClassicPlayTest, UnderACaughtNetAPowerupFallingFarFromTheShooterIsCaught)
+{
+    SceneClassic& scene = LoadDataLevel();
+    scene.Start();
+    Wait(scene, 1.0);
+    EventRecorder events({"SetShooterNetEffect", "SetTrackSpeedModifier"});
+    GivePowerup("net");
+    for (int step = 0; step < 60 && events.Count("SetShooterNetEffect") == 0; ++step)
+        Wait(scene, STEP);
+    ASSERT_EQ(events.Count("SetShooterNetEffect"), 1);
+
+    for (const char* name : {"FallingCatchableStartingMinVelocity", "FallingCatchableStartingMaxVelocity"})
+        theGameVarManager->FindGameVar(name)->SetFromString("0");
+    Shooter& shooter = scene.GetShooter();
+    // The strip widens at the shooter's next move, as under the player's hand.
+    m_cursor.ShowCursor(false);
+    shooter.MoveDelta(0);
+    const float away = shooter.GetPosition().x < 400.0f ? 760.0f : 40.0f;
+    ASSERT_GT(std::fabs(away - shooter.GetPosition().x), 300.0f);
+    Powerups::GetPowerupRuleByName("slow")->SetLevel(0);
+    NamedParams spawn;
+    spawn.SetParam("Name", std::string("slow"));
+    spawn.SetParam("Position", Vector2(away, 200.0f));
+    theEventSystem->Fire("SpawnPowerup", &spawn);
+    for (int step = 0; step < 60 * 4 && events.Count("SetTrackSpeedModifier") == 0; ++step)
+        Wait(scene, STEP);
+    EXPECT_EQ(events.Count("SetTrackSpeedModifier"), 1) << "the shooter at " << shooter.GetPosition().x
+                                                        << ", the power-up at " << away;
+    theGameVarManager->FindGameVar("FallingCatchableStartingMinVelocity")->SetFromString("150");
+    theGameVarManager->FindGameVar("FallingCatchableStartingMaxVelocity")->SetFromString("250");
 }
 }
