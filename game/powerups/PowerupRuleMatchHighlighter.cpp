@@ -1,6 +1,7 @@
 #include "game/powerups/PowerupRuleMatchHighlighter.h"
 
 #include "game/powerups/FallingCatchablePowerupMatchHighlighter.h"
+#include "game/powerups/PowerupEffectMatchHighlighter.h"
 
 FallingCatchable* PowerupRuleMatchHighlighter::SpawnFallingCatchable(Scene& scene, const Vector2& position,
                                                                      const Vector2& velocity)
@@ -11,4 +12,9 @@ FallingCatchable* PowerupRuleMatchHighlighter::SpawnFallingCatchable(Scene& scen
 float PowerupRuleMatchHighlighter::GetDuration() const
 {
     return GetCurrentLevelVariable("duration");
+}
+
+PowerupEffect* PowerupRuleMatchHighlighter::SpawnPowerupEffect() const
+{
+    return new PowerupEffectMatchHighlighter(GetCurrentLevelVariable("duration"));
 }

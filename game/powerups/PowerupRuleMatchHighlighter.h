@@ -8,6 +8,7 @@ class PowerupRuleMatchHighlighter : public PowerupRule
 {
 public:
     FallingCatchable* SpawnFallingCatchable(Scene& scene, const Vector2& position, const Vector2& velocity) override;
+    PowerupEffect* SpawnPowerupEffect() const override;
     std::string GetTypeName() const override { return "matchhighlighter"; }
 
     float GetDuration() const;

@@ -1,6 +1,7 @@
 #include "game/powerups/PowerupRuleNet.h"
 
 #include "game/powerups/FallingCatchablePowerupNet.h"
+#include "game/powerups/PowerupEffectNet.h"
 
 FallingCatchable* PowerupRuleNet::SpawnFallingCatchable(Scene& scene, const Vector2& position, const Vector2& velocity)
 {
@@ -10,4 +11,9 @@ FallingCatchable* PowerupRuleNet::SpawnFallingCatchable(Scene& scene, const Vect
 float PowerupRuleNet::GetDuration() const
 {
     return GetCurrentLevelVariable("duration");
+}
+
+PowerupEffect* PowerupRuleNet::SpawnPowerupEffect() const
+{
+    return new PowerupEffectNet(GetCurrentLevelVariable("duration"));
 }

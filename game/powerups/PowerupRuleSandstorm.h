@@ -8,5 +8,6 @@ class PowerupRuleSandstorm : public PowerupRule
 {
 public:
     FallingCatchable* SpawnFallingCatchable(Scene& scene, const Vector2& position, const Vector2& velocity) override;
+    PowerupEffect* SpawnPowerupEffect() const override;
     std::string GetTypeName() const override { return "sandstorm"; }
 };

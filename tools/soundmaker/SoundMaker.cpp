@@ -731,6 +731,25 @@ Samples MakeHeartbeat()
     return out;
 }
 
+// The net power-up at work: a soft electric hum with a slow shimmer that
+// loops for as long as the net is out.
+Samples MakeNetHum()
+{
+    const double seconds = 1.0;
+    Samples out(static_cast<size_t>(seconds * EFFECT_RATE));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / EFFECT_RATE;
+        // Whole cycles in the loop's second, so the ends meet.
+        const double hum = std::sin(TWO_PI * 110.0 * t) + 0.5 * std::sin(TWO_PI * 220.0 * t) +
+                           0.2 * std::sin(TWO_PI * 330.0 * t);
+        const double shimmer = 0.15 * std::sin(TWO_PI * 1320.0 * t) * (0.5 + 0.5 * std::sin(TWO_PI * 2.0 * t));
+        const double tremolo = 0.8 + 0.2 * std::sin(TWO_PI * 4.0 * t);
+        out[i] = static_cast<float>((hum + shimmer) * tremolo);
+    }
+    Normalise(out, 0.4f);
+    return out;
+}
+
 // The danger music: a tense loop of eight seconds in D at 120 beats a
 // minute, a low drone, a driving drum and a bass pulse.
 Samples MakeDangerMusic()
@@ -849,5 +868,6 @@ int main(int argc, char** argv)
     ok = Write(folder, "treasure_catch", MakePowerupCatch({81, {0, 4, 7, 11, 14}, 0.045, 0.0, 0.4f, 7000}, 139), 1,
                EFFECT_RATE, 0.3f, serial++) &&
          ok;
+    ok = Write(folder, "net_powerup_active", MakeNetHum(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,13 @@
 #include "core/EventSystem.h"
 #include "game/powerups/PowerupEffect.h"
+#include "game/powerups/PowerupEffectMatchHighlighter.h"
+#include "game/powerups/PowerupEffectNet.h"
+#include "game/powerups/PowerupEffectReverse.h"
+#include "game/powerups/PowerupEffectSandstorm.h"
+#include "game/powerups/PowerupEffectSlow.h"
+#include "game/powerups/PowerupEffectSpeedShot.h"
+#include "game/powerups/PowerupEffectStop.h"
+#include "game/powerups/PowerupEffectTrainBlocker.h"
 #include "game/powerups/PowerupRuleColorBomb.h"
 #include "game/powerups/PowerupRuleColorCloud.h"
 #include "game/powerups/PowerupRuleLevel.h"
@@ -119,23 +127,28 @@ TEST_F(PowerupRuleTest, EachKindMakesItsEffectOrShotOrNeither)
     {
         const char* name;
         const std::type_info* ammo;
-        bool hasEffect;
+        const std::type_info* effect;
     };
-    // The timed effects of slow, stop, reverse, speed shot, net, match
-    // highlighter and sandstorm are not built yet: none of them makes one.
-    for (const Case& c : {Case{"colorbomb", nullptr, false}, Case{"colorsort", nullptr, false},
-                          Case{"scorpion", nullptr, false}, Case{"wild", &typeid(BallProjectile), false},
-                          Case{"fireball", &typeid(FireballProjectile), false},
-                          Case{"colorcloud", &typeid(ColorCloudProjectile), false},
-                          Case{"lightningbolt", &typeid(LightningBoltProjectile), false},
-                          Case{"colorreplacer", &typeid(ColorReplacerProjectile), false},
-                          Case{"trainblocker", nullptr, true}}) {
+    for (const Case& c : {Case{"colorbomb", nullptr, nullptr}, Case{"colorsort", nullptr, nullptr},
+                          Case{"scorpion", nullptr, nullptr}, Case{"wild", &typeid(BallProjectile), nullptr},
+                          Case{"fireball", &typeid(FireballProjectile), nullptr},
+                          Case{"colorcloud", &typeid(ColorCloudProjectile), nullptr},
+                          Case{"lightningbolt", &typeid(LightningBoltProjectile), nullptr},
+                          Case{"colorreplacer", &typeid(ColorReplacerProjectile), nullptr},
+                          Case{"trainblocker", nullptr, &typeid(PowerupEffectTrainBlocker)},
+                          Case{"slow", nullptr, &typeid(PowerupEffectSlow)},
+                          Case{"stop", nullptr, &typeid(PowerupEffectStop)},
+                          Case{"reverse", nullptr, &typeid(PowerupEffectReverse)},
+                          Case{"speedshot", nullptr, &typeid(PowerupEffectSpeedShot)},
+                          Case{"net", nullptr, &typeid(PowerupEffectNet)},
+                          Case{"matchhighlighter", nullptr, &typeid(PowerupEffectMatchHighlighter)},
+                          Case{"sandstorm", nullptr, &typeid(PowerupEffectSandstorm)}}) {
         PowerupRule* rule = Powerups::GetPowerupRuleByName(c.name);
         ASSERT_NE(rule, nullptr) << c.name;
         std::unique_ptr<ShooterAmmo> ammo(rule->SpawnShooterAmmo());
         std::unique_ptr<PowerupEffect> effect(rule->SpawnPowerupEffect());
         EXPECT_TRUE(c.ammo ? ammo && typeid(*ammo) == *c.ammo : !ammo) << c.name;
-        EXPECT_EQ(effect != nullptr, c.hasEffect) << c.name;
+        EXPECT_TRUE(c.effect ? effect && typeid(*effect) == *c.effect : !effect) << c.name;
         EXPECT_FALSE(rule->DoesRequireReflectors()) << c.name;
     }
     std::unique_ptr<ShooterAmmo> wild(Powerups::GetPowerupRuleByName("wild")->SpawnShooterAmmo());

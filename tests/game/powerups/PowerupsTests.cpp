@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 using ConsoleTestSupport::LogEntry;
@@ -232,6 +234,26 @@ TEST_F(PowerupsTest, PreloadMakesAndDropsWhatTheLevelsColoursCanRelease)
     EXPECT_EQ(recorder.Names().size(), 4u);
     EXPECT_EQ(recorder.Names().back(), "TrainBlockerStopBlinking");
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PowerupsTest, PreloadEndsEveryTimedEffectItMakes)
+{
+    for (const char* name : {"slow", "stop", "reverse", "speedshot", "net", "matchhighlighter", "sandstorm"})
+        Describe(name, "red", 1);
+    // Each kind's start, then its end: every live count is back at zero.
+    const std::vector<std::pair<std::string, int>> sent = {
+        {"SetTrackSpeedModifier", 4}, {"SetTrackReverse", 2},
+        {"SetShooterSpeedModifier", 2}, {"SetShooterNetEffect", 2},
+        {"BeginHighlightOfPotentialMatches", 1}, {"ClearMatchHighlighting", 1}};
+    std::vector<std::string> kinds;
+    for (const auto& [kind, count] : sent)
+        kinds.push_back(kind);
+    EventRecorder recorder(kinds);
+    Powerups::PreLoad({"red"}, TheScene());
+    const std::vector<std::string> names = recorder.Names();
+    for (const auto& [kind, count] : sent)
+        EXPECT_EQ(std::count(names.begin(), names.end(), kind), count) << kind;
+    Take();
 }
 
 TEST_F(PowerupsTest, ABrokenRulesFileIsReportedAndTheProfileIsStillAsked)

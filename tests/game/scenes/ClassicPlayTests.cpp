@@ -1,6 +1,10 @@
 #include "animation/EffectSystem.h"
+#include "console/GameVarManagerSubsystem.h"
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
 #include "core/Random.h"
 #include "game/flow/GameCampaignBehavior.h"
+#include "game/powerups/PowerupRule.h"
 #include "game/powerups/Powerups.h"
 #include "game/powerups/Treasures.h"
 #include "game/scenes/ClassicLevelData.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -96,7 +101,50 @@ protected:
             shooter.ShootAmmo(scene);
     }
 
+    SceneClassic& LoadDataLevel()
+    {
+        m_levelData = std::make_unique<ClassicLevelData>(SceneTestSupport::Data("levels/classic/Level01.lvl"));
+        theTextureManager->BeginRegistration(1);
+        m_scene.reset(m_levelData->CreateScene(m_campaign));
+        auto& scene = dynamic_cast<SceneClassic&>(*m_scene);
+        scene.Load(*m_levelData);
+        theTextureManager->EndRegistration();
+        theTextureManager->CommitRegistration();
+        return scene;
+    }
+
+    // Steps the scene without shooting.
+    void Wait(SceneClassic& scene, double seconds)
+    {
+        for (int step = 0; step < static_cast<int>(std::lround(seconds / STEP)); ++step) {
+            scene.AdvanceTime(m_time, m_time + STEP);
+            m_time += STEP;
+        }
+    }
+
+    // Where every ball of every train is, in order.
+    static std::vector<Vector2> BallPositions(const SceneClassic& scene)
+    {
+        std::vector<Vector2> positions;
+        for (const Train* train : scene.GetTrains())
+            for (const TrainPiece* piece : train->GetPieces())
+                positions.push_back(piece->GetPos());
+        return positions;
+    }
+
+    // The data's rules at their first level: no profile has set one.
+    static void GivePowerup(const std::string& name)
+    {
+        thePowerups->ThreadedLoadAfterStartup();
+        Powerups::GetPowerupRuleByName(name)->SetLevel(0);
+        NamedParams params;
+        params.SetParam("Name", name);
+        theEventSystem->Fire("GivePowerup", &params);
+    }
+
     static constexpr double STEP = 1.0 / 60.0;
+    // The scene keeps it: it outlives the scene.
+    const GameCampaignBehavior m_campaign{"Freeplay", GameDifficulty(GameDifficulty::EASY)};
     std::unique_ptr<ClassicLevelData> m_levelData;
     std::unique_ptr<Scene> m_scene;
     double m_time = 0.0;
@@ -105,15 +153,7 @@ protected:
 TEST_F(ClassicPlayTest, TheDataClassicLevelPlayedOnAFixedClockScoresAMatchAndEnds)
 {
     ConsoleTestSupport::LogRecorder log;
-    m_levelData = std::make_unique<ClassicLevelData>(SceneTestSupport::Data("levels/classic/Level01.lvl"));
-    const GameCampaignBehavior campaign("Freeplay", GameDifficulty(GameDifficulty::EASY));
-    theTextureManager->BeginRegistration(1);
-    m_scene.reset(m_levelData->CreateScene(campaign));
-    ASSERT_NE(m_scene, nullptr);
-    auto& scene = dynamic_cast<SceneClassic&>(*m_scene);
-    scene.Load(*m_levelData);
-    theTextureManager->EndRegistration();
-    theTextureManager->CommitRegistration();
+    SceneClassic& scene = LoadDataLevel();
     for (const ConsoleTestSupport::LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
 
@@ -129,5 +169,91 @@ TEST_F(ClassicPlayTest, TheDataClassicLevelPlayedOnAFixedClockScoresAMatchAndEnd
     EXPECT_EQ(events.Count("OnGameWon") + events.Count("OnGameLostEnd"), 1);
     for (const ConsoleTestSupport::LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
+}
+
+TEST_F(ClassicPlayTest, ACaughtStopHoldsEveryBallStillUntilItsTimeIsUp)
+{
+    SceneClassic& scene = LoadDataLevel();
+    scene.Start();
+    Wait(scene, 4.0);
+    EventRecorder tracks({"SetTrackSpeedModifier"});
+    GivePowerup("stop");
+    for (int step = 0; step < 60 && tracks.Count("SetTrackSpeedModifier") == 0; ++step)
+        Wait(scene, STEP);
+    ASSERT_EQ(tracks.Count("SetTrackSpeedModifier"), 1);
+    const double duration = Powerups::GetPowerupRuleByName("stop")->GetCurrentLevelVariable("duration");
+    ASSERT_GE(duration, 2.0);
+    const std::vector<Vector2> held = BallPositions(scene);
+    ASSERT_FALSE(held.empty());
+    for (double second = 1.0; second < duration; second += 1.0) {
+        Wait(scene, 1.0);
+        EXPECT_EQ(BallPositions(scene), held) << second << " s into the stop";
+    }
+    // It joins the scene a step after the catch and leaves a step after its end.
+    Wait(scene, 1.5);
+    EXPECT_EQ(tracks.Count("SetTrackSpeedModifier"), 2);
+    EXPECT_NE(BallPositions(scene), held);
+}
+
+TEST_F(ClassicPlayTest, ACaughtSandstormTakesTheBallsBelowItsRisingLine)
+{
+    SceneClassic& scene = LoadDataLevel();
+    scene.Start();
+    Wait(scene, 4.0);
+    EventRecorder storm({"OnPowerupSandstormUpdate", "SandstormDestroyedBalls"});
+    GivePowerup("sandstorm");
+    int destroyed = 0;
+    int sweeps = 0;
+    for (int step = 0; step < 60 * 20 && (sweeps == 0 || !scene.CanGameProgress()); ++step) {
+        storm.Take();
+        Wait(scene, STEP);
+        for (std::size_t i = 0; i < storm.m_names.size(); ++i) {
+            int count = 0;
+            if (storm.m_bags[i].GetParam("NumBallsDestroyed", &count) == NamedParams::PARAM_FOUND)
+                destroyed += count;
+            float top = 0.0f;
+            if (storm.m_bags[i].GetParam("TopPosition", &top) != NamedParams::PARAM_FOUND)
+                continue;
+            ++sweeps;
+            for (const Vector2& ball : BallPositions(scene))
+                EXPECT_LT(ball.y, std::max(top, 0.0f) + 0.5f) << "line at " << top;
+        }
+    }
+    EXPECT_GT(sweeps, 1);
+    EXPECT_TRUE(scene.CanGameProgress());
+    // The count on the track may not fall: trains keep coming meanwhile.
+    EXPECT_GT(destroyed, 0);
+}
+
+TEST_F(ClassicPlayTest, UnderACaughtNetAPowerupFallingFarFromTheShooterIsCaught)
+{
+    SceneClassic& scene = LoadDataLevel();
+    scene.Start();
+    Wait(scene, 1.0);
+    EventRecorder events({"SetShooterNetEffect", "SetTrackSpeedModifier"});
+    GivePowerup("net");
+    for (int step = 0; step < 60 && events.Count("SetShooterNetEffect") == 0; ++step)
+        Wait(scene, STEP);
+    ASSERT_EQ(events.Count("SetShooterNetEffect"), 1);
+
+    for (const char* name : {"FallingCatchableStartingMinVelocity", "FallingCatchableStartingMaxVelocity"})
+        theGameVarManager->FindGameVar(name)->SetFromString("0");
+    Shooter& shooter = scene.GetShooter();
+    // The strip widens at the shooter's next move, as under the player's hand.
+    m_cursor.ShowCursor(false);
+    shooter.MoveDelta(0);
+    const float away = shooter.GetPosition().x < 400.0f ? 760.0f : 40.0f;
+    ASSERT_GT(std::fabs(away - shooter.GetPosition().x), 300.0f);
+    Powerups::GetPowerupRuleByName("slow")->SetLevel(0);
+    NamedParams spawn;
+    spawn.SetParam("Name", std::string("slow"));
+    spawn.SetParam("Position", Vector2(away, 200.0f));
+    theEventSystem->Fire("SpawnPowerup", &spawn);
+    for (int step = 0; step < 60 * 4 && events.Count("SetTrackSpeedModifier") == 0; ++step)
+        Wait(scene, STEP);
+    EXPECT_EQ(events.Count("SetTrackSpeedModifier"), 1) << "the shooter at " << shooter.GetPosition().x
+                                                        << ", the power-up at " << away;
+    theGameVarManager->FindGameVar("FallingCatchableStartingMinVelocity")->SetFromString("150");
+    theGameVarManager->FindGameVar("FallingCatchableStartingMaxVelocity")->SetFromString("250");
 }
 }
