@@ -305,6 +305,9 @@ void EndOfLevelStatsManager::UpdateDisplayedStats() const
 
 void EndOfLevelStatsManager::PushDialogForGameType()
 {
+    // A rank dialog's OK can only follow this level's own tally.
+    if (!m_scene)
+        return;
     if (stricmp(m_scene->GetLevelData().GetName(), gv_lastAdventureLevelName.Get()) == 0) {
         theGameUI->PushDialog("EndOfLevelAdventureFinal");
         m_isFinalAdventureLevel = true;

@@ -365,6 +365,8 @@ TEST_F(EndOfLevelTallyTest, ARankRiseShowsTheRankDialogAndTheModeDialogOnlyAfter
     NamedParams params;
     params.SetParam("Score", 2000);
     theEventSystem->Fire("AddToScore", &params);
+    TallyFire("NewRankOK");
+    EXPECT_EQ(TopScreen(), "Playing") << "no dialog before the level's own tally";
     m_tallyJournal.Take();
     Show("FreePlay", "Classic");
     EXPECT_EQ(TallyJournal::Named(m_tallyJournal.Take(), "RankIncreased"), TallyEntries{"RankIncreased"});
