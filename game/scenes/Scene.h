@@ -111,6 +111,7 @@ public:
     const Map& GetMap() const { return *m_map; }
     Shooter& GetShooter() const { return *m_shooter; }
     const GameCampaignBehavior& GetCampaign() const { return m_campaignBehavior; }
+    const LevelData& GetLevelData() const { return m_levelData; }
     const std::string& GetCampaignName() const;
     std::string GetDifficultyName() const;
     const std::string& GetLevelMusic() const { return m_levelMusic; }

@@ -113,7 +113,7 @@ void SceneViewport::AdvanceTime(double previousSeconds, double currentSeconds)
 
 void SceneViewport::Draw() const { m_scene->Draw(); }
 
-bool SceneViewport::IsGameWon() const { return m_endOfLevelStats->HasShownStats(); }
+bool SceneViewport::IsGameWon() const { return m_endOfLevelStats->IsGameWon(); }
 
 void SceneViewport::PushHudDataToUI() const
 {
