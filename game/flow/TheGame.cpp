@@ -31,6 +31,7 @@
 #include "game/flow/FullScreenPicture.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameLevelLoadingThread.h"
+#include "game/flow/LevelLoadRequest.h"
 #include "game/flow/LevelSelectUIManager.h"
 #include "game/flow/LoadingScreenManager.h"
 #include "game/flow/StartScreenManager.h"
@@ -515,6 +516,9 @@ void TheGame::OnLoadComplete()
 
 void TheGame::RegisterCommands()
 {
+    theCommandSystem->RegisterCommand("Load", Command_Load,
+                                      "Load a level file. Syntax is load <levelName> [campaignName] [difficulty]",
+                                      "");
     theCommandSystem->RegisterCommand("TogglePass", Command_TogglePass,
                                       "Turns a render pass on or off, just type 'TogglePass' with no args for list "
                                       "of all passes and their states.",
@@ -526,6 +530,50 @@ void TheGame::RegisterCommands()
     theCommandSystem->RegisterCommand(
         "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
         "Toggles the drawing of debug path sections (but not names)", "");
+}
+
+void TheGame::RequestNewGame()
+{
+    // The loading worker builds into the current campaign: replacing it
+    // now would pull the campaign from under it.
+    if (m_gameState.m_currentState == GAME_STATE_LOADING_SCENE ||
+        m_gameState.m_currentState == GAME_STATE_LOADING_MENUS) {
+        theLog->Printf(Rgba::YELLOW, "A new game was requested while loading; ignored.\n");
+        return;
+    }
+    if (!m_campaign || stricmp(m_campaign->GetName(), m_campaignName) != 0 ||
+        stricmp(m_campaign->GetDifficulty(), m_difficultyName) != 0) {
+        m_campaign.reset();
+        m_campaign = GameCampaign::Create(m_campaignName, m_difficultyName);
+    }
+    NamedParams params;
+    params.SetParam("CampaignName", m_campaignName);
+    theEventSystem->Fire("NewCampaign", &params);
+    m_gameState.event(GAME_EVENT_NEW_GAME_REQUESTED, this);
+}
+
+void TheGame::Command_Load(const std::string& arguments)
+{
+    if (!theGame.IsReady())
+        return;
+    TheGame& game = *theGame;
+    const LevelLoadRequest request = LevelLoadRequest::Parse(arguments);
+    if (!request.levelName.empty() && !LevelLoadRequest::IsBareLevelName(request.levelName)) {
+        theLog->Printf(Rgba::RED, "ERROR: Load takes a level's bare name (letters, digits, '_' and '-'), not %s.\n",
+                       request.levelName.c_str());
+        return;
+    }
+    game.m_difficultyName = request.difficulty;
+    game.m_campaignName = "adventure";
+    game.m_levelName = request.levelName;
+    game.m_levelType = request.levelType;
+    if (!request.levelName.empty()) {
+        game.RequestNewGame();
+        return;
+    }
+    if (!game.m_campaign)
+        game.m_campaign = GameCampaign::Create(game.m_campaignName, "");
+    theEventSystem->Fire("ContinueAdventureCampaign", nullptr);
 }
 
 void TheGame::RegisterEvents()

@@ -139,8 +139,13 @@ public:
     }
     void RequestLevelSelectRebuild() { m_rebuildLevelSelect = true; }
 
+    // Keeps the campaign when its name and difficulty match the requested
+    // ones, else makes it anew; then loads the game's next level.
+    void RequestNewGame();
+
 private:
     void OnLoadComplete();
+    static void Command_Load(const std::string& arguments);
     void RegisterEvents();
     bool ProcessInputEvent(const InputEvent& event);
     void ShowTiming() const;
@@ -206,6 +211,7 @@ private:
     std::string m_levelName;
     std::string m_levelType;
     std::string m_campaignName;
+    std::string m_difficultyName;
     std::unique_ptr<GameCampaign> m_campaign;
     std::unique_ptr<LevelSelectUIManager> m_levelSelectUIManager;
     // Made with the game, so that every worker's completion finds it.
