@@ -10,6 +10,7 @@
 #include "console/ConfigFileLoader.h"
 #include "console/DevConsoleSystem.h"
 #include "console/GameVarBool.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
 #include "core/EngineGameVars.h"
@@ -34,6 +35,7 @@
 #include "game/flow/LevelLoadRequest.h"
 #include "game/flow/LevelSelectUIManager.h"
 #include "game/flow/LoadingScreenManager.h"
+#include "game/flow/PlayKeys.h"
 #include "game/flow/StartScreenManager.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
@@ -50,6 +52,7 @@
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
+#include "input/InputChannel.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "platform/wii/MemoryPackModule.h"
@@ -61,6 +64,7 @@
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -180,13 +184,25 @@ void RegisterPyramidProgression(unsigned int stagesReached)
     RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_fg");
 }
 
+void Command_Pause(const std::string&)
+{
+    if (theGame.IsReady())
+        theGame->PauseGame(true);
+}
+
+void Command_Unpause(const std::string&)
+{
+    if (theGame.IsReady())
+        theGame->PauseGame(false);
+}
+
 void FirePlayMusic(const std::string& track)
 {
     NamedParams params;
     params.SetParam("TrackName", track);
     theEventSystem->Fire("PlayMusicTrack", &params);
 }
-}
+} // namespace
 
 // Registers the menus' pictures on its worker while the loading dialog
 // animates.
@@ -516,6 +532,8 @@ void TheGame::OnLoadComplete()
 
 void TheGame::RegisterCommands()
 {
+    theCommandSystem->RegisterCommand("Pause", Command_Pause, "Pause the game", "");
+    theCommandSystem->RegisterCommand("Unpause", Command_Unpause, "Unpause the game if it is paused", "");
     theCommandSystem->RegisterCommand("Load", Command_Load,
                                       "Load a level file. Syntax is load <levelName> [campaignName] [difficulty]",
                                       "");
@@ -598,10 +616,191 @@ void TheGame::OnAppGainFocus(const NamedParams&)
     theSoundSystem2D->UnpauseAll();
 }
 
-bool TheGame::ProcessInputEvent(const InputEvent&)
+bool TheGame::ProcessInputEvent(const InputEvent& event)
 {
     theEventSystem->Fire("LockControllerForPlay", nullptr);
+    if (!event.IsType(InputEvent::PRESSED))
+        return false;
+    if (HandleKeyDownAlways(event))
+        return true;
+    const GameStates state = m_gameState.m_currentState;
+    if (state != GAME_STATE_PLAYING && state != GAME_STATE_STAGE_TRANSITION)
+        return false;
+    if (HandleKeyDownPlayingPausedOrNot(event))
+        return true;
+    if (!theApplication->HasFocus() || m_gameClock.IsPaused())
+        return false;
+    return HandleKeyDownPlayingNotPaused(event);
+}
+
+bool TheGame::HandleKeyDownAlways(const InputEvent& event)
+{
+    if (!gv_developer.Get())
+        return false;
+    switch (event.GetData()) {
+    case KeyO:
+        theCommandSystem->ExecuteCommand("TestEffect", m_debugEffectName);
+        return true;
+    case KeyF:
+        theCommandSystem->ExecuteCommand("GivePowerup", "fireball");
+        return true;
+    case KeyL:
+        theCommandSystem->ExecuteCommand("GivePowerup", "lightningbolt");
+        return true;
+    case KeyComma:
+        theTimeSystem->OnDebugApplicationTimescaleAdjust(-1);
+        return true;
+    case KeyPeriod:
+        theTimeSystem->OnDebugApplicationTimescaleAdjust(1);
+        return true;
+    case KeyF1 + 5:
+        theCommandSystem->ExecuteCommand("ReloadEffects", "");
+        return true;
+    case KeyF1 + 6:
+        theEventSystem->Fire("CookAssets", nullptr);
+        UIStyleManager::LoadUIStyles("UIStyles.txt");
+        theGameUI->BuildUIScreens();
+        theProfileSystem->OnGameStart();
+        return true;
+    case KeyNumpadMultiply:
+        if (auto* logFrameTimes = dynamic_cast<GameVarBool*>(theGameVarManager->FindGameVar("LogFrameTimes")))
+            logFrameTimes->Set(!logFrameTimes->Get());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TheGame::HandleKeyDownPlayingPausedOrNot(const InputEvent& event)
+{
+    if (!gv_developer.Get())
+        return false;
+    switch (event.GetData()) {
+    case KeyF1 + 1:
+        if (m_campaign)
+            theCommandSystem->ExecuteCommand("DrawCollision", "");
+        return true;
+    case KeyF1 + 2:
+        theCommandSystem->ExecuteCommand("DestroyTrains", "");
+        return true;
+    case KeyNumLock:
+        if (!theGameUI->GetCurrentReadyScreen())
+            return false;
+        AdvanceLevel();
+        return true;
+    case KeyNumpad7:
+        if (m_campaign) {
+            const auto& channel = theInputSystem->GetInputChannel(KeyShift, PlatformInputSystem::DEVICEID_UNKNOWN);
+            const bool shift = channel && channel->GetValue() != 0;
+            theCommandSystem->ExecuteCommand(shift ? "TogglePathSections" : "DebugPath", "");
+        }
+        return true;
+    // Restarts the level from its file.
+    case KeyNumpad9:
+        RestartLevelFromFile();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TheGame::RestartLevelFromFile()
+{
+    if (!m_campaign) {
+        theLog->Printf(Rgba::RED, "ERROR: No game campaign: no level to restart.\n");
+        return;
+    }
+    theLog->ClearLog();
+    m_campaign->ForceAllLevelsToReload();
+    m_levelName = m_campaign->GetCurrentLevelName();
+    m_campaign->QuitCampaign();
+    theGameUI->PushDialog(GetCurrentDoorTransition(), [this] { RequestNextLevel(); });
+}
+
+bool TheGame::HandleKeyDownPlayingNotPaused(const InputEvent& event)
+{
+    const bool accepted =
+        m_shooterController && PlayKeys::IsFromLockedDevice(m_shooterController->GetDeviceId(), event.GetDeviceId());
+    switch (PlayKeys::ForCode(event.GetData())) {
+    case PlayKeys::SHOOT:
+        if (accepted)
+            m_shooterController->DoShoot();
+        return accepted;
+    case PlayKeys::SWAP:
+        if (accepted)
+            m_shooterController->DoSwap();
+        return accepted;
+    case PlayKeys::PASS:
+        return false;
+    case PlayKeys::PAUSE:
+        PauseGame(!m_gameClock.IsPaused());
+        return true;
+    }
     return false;
+}
+
+void TheGame::PauseGame(bool pause)
+{
+    if (m_mainState.m_currentState != MAIN_STATE_RUNNING || m_gameState.m_currentState != GAME_STATE_PLAYING)
+        return;
+    if (pause) {
+        const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
+        if (!screen || screen->GetName().find("Hud") == std::string::npos)
+            return;
+    }
+    if (m_gameClock.IsPaused() == pause)
+        return;
+    m_gameClock.SetPaused(pause);
+    const std::string rolling = "SpheresRoll" + GamePieceFlavor::GetCurrentSetSoundPostfix();
+    if (pause) {
+        theSoundSystem2D->SetVolumeOfSound(rolling, 0.0f);
+        theCursorSystem->ShowCursor(true);
+        theSoundSystem2D->PauseMusic();
+        theGameUI->PushDialog("Paused");
+    } else {
+        theSoundSystem2D->SetVolumeOfSound(rolling, theSoundSystem2D->GetSoundEffectsVolume());
+        theCursorSystem->ShowCursor(false);
+        theSoundSystem2D->UnpauseMusic();
+        theGameUI->PopDialog(1);
+    }
+}
+
+void TheGame::RequestNextStage()
+{
+    m_gameState.event(GAME_EVENT_STAGE_TRANSITION_REQUESTED, this);
+    theGameUI->PushDialog("StageTransition");
+}
+
+void TheGame::RequestGameWon()
+{
+    m_gameState.event(GAME_EVENT_STAGE_TRANSITION_REQUESTED, this);
+    theEventSystem->Fire("HideContinueGameButton", nullptr);
+}
+
+void TheGame::AdvanceLevel()
+{
+    if (!m_campaign)
+        return;
+    if (m_campaign->IsAtEndOfStage()) {
+        GameUI::Command_SetScreenInAnim("Pyramid In");
+        if (m_campaign->IsAtEndOfGame()) {
+            theGameUI->GotoScreen(
+                "Pyramid", "DoorTransitionToMainMenu", [this] { RequestGameWon(); }, false);
+        } else {
+            theGameUI->GotoScreen(
+                "Pyramid", "DoorTransitionToMainMenu", [this] { RequestNextStage(); }, false);
+            // The stage just finished counts from 0, the shown one from 1.
+            const unsigned int stage = theStats->GetAdventureCampaignStat(PYRAMID_STAT_STAGE);
+            NamedParams params;
+            params.SetParam("Text", "#Stage " + std::to_string(stage + 2));
+            theEventSystem->Fire("SetStageDisplayText", &params);
+            params.SetParam("Text", m_campaign->GetStageStory(stage + 1));
+            theEventSystem->Fire("SetStoryText", &params);
+        }
+    } else if (m_campaign->OnEndAdvanceToPlaying()) {
+        theGameUI->PushDialog(GetCurrentDoorTransition(), [this] { RequestNextLevel(); });
+    }
+    m_campaign->AdvanceLevel(false);
 }
 
 void TheGame::ShowTiming() const

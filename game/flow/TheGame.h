@@ -142,12 +142,29 @@ public:
     // Keeps the campaign when its name and difficulty match the requested
     // ones, else makes it anew; then loads the game's next level.
     void RequestNewGame();
+    void RequestNextLevel() { m_gameState.event(GAME_EVENT_NEXT_LEVEL_REQUESTED, this); }
+    void RequestNextStage();
+    void RequestGameWon();
+    // The end of a level in a campaign: the pyramid at the end of a stage,
+    // else the doors to the next level; then the campaign moves on.
+    void AdvanceLevel();
+    // Only in play; pausing only over the HUD. Pausing pushes "Paused",
+    // resuming pops it.
+    void PauseGame(bool pause);
+    std::string GetCurrentDoorTransition() const
+    {
+        return m_doorTransitionName.empty() ? "DoorTransition" : m_doorTransitionName;
+    }
 
 private:
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
     void RegisterEvents();
     bool ProcessInputEvent(const InputEvent& event);
+    bool HandleKeyDownAlways(const InputEvent& event);
+    bool HandleKeyDownPlayingPausedOrNot(const InputEvent& event);
+    bool HandleKeyDownPlayingNotPaused(const InputEvent& event);
+    void RestartLevelFromFile();
     void ShowTiming() const;
     void OnAppGainFocus(const NamedParams& params);
     void OnAppLoseFocus(const NamedParams& params);
@@ -212,6 +229,9 @@ private:
     std::string m_levelType;
     std::string m_campaignName;
     std::string m_difficultyName;
+    std::string m_doorTransitionName;
+    // Played at the pointer by the developer's "O".
+    std::string m_debugEffectName = "fireball_explode";
     std::unique_ptr<GameCampaign> m_campaign;
     std::unique_ptr<LevelSelectUIManager> m_levelSelectUIManager;
     // Made with the game, so that every worker's completion finds it.

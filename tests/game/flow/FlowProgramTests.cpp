@@ -77,12 +77,23 @@ protected:
         return GoldenImage::Matches(name, rgb, width, HUD_ROWS);
     }
 
+    static size_t Count(const std::string& log, const std::string& text)
+    {
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
     fs::path m_folder;
 };
 
 // "Load" typed into the console loads the first Classic level through the
 // game's states; the level's help screens are dismissed and play begins.
-TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayed)
+// Each press of the remote's A (its own code, then the mouse button's)
+// fires one ball; any other key pauses, once, and "Unpause" goes on; the
+// developer's keys never pause.
+TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
 {
     const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
                                "3.2 text Load Level00 Classic easy\n"
@@ -91,13 +102,27 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayed)
                                "14.0 pointer 0 0.40\n" // OK on the how-to-play screen
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n" // and on the mirror's help
-                               "20.0 close\n",
+                               "17.0 pointer -0.3 -0.2\n"
+                               "18.5 press A\n18.6 release A\n"
+                               "19.5 key press 64\n19.55 key release 64\n" // Space pauses
+                               "20.0 key press 64\n20.05 key release 64\n"
+                               "21.0 key press 13\n21.05 key release 13\n"
+                               "21.2 text Unpause\n"
+                               "21.4 key press 41\n21.45 key release 41\n"
+                               "21.6 key press 13\n21.65 key release 13\n"
+                               "22.0 key press 37\n22.05 key release 37\n" // the developer's O
+                               "23.0 press A\n23.1 release A\n"
+                               "24.0 close\n",
                                "1150");
     ASSERT_EQ(run.status, 0) << run.output;
-    ExpectInOrder(ReadLog(), {"> Load Level00 Classic easy",
-                              "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
-                              "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
-                              "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"> Load Level00 Classic easy", "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "GameUI: pushing screen Paused",
+                        "GameUI: popping screen Paused", "Playing effect \"Ball_shoot\""});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 2u) << log;
+    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 1u) << log;
     EXPECT_TRUE(HudMatches("flow_classic_hud", Frame(1150)));
 }
 
