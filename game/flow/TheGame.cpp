@@ -31,6 +31,7 @@
 #include "files/QuilPath.h"
 #include "game/flow/FullScreenPicture.h"
 #include "game/flow/GameCampaign.h"
+#include "game/flow/GameEventList.h"
 #include "game/flow/GameLevelLoadingThread.h"
 #include "game/flow/LevelLoadRequest.h"
 #include "game/flow/LevelSelectUIManager.h"
@@ -69,6 +70,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
@@ -194,6 +197,27 @@ void Command_Unpause(const std::string&)
 {
     if (theGame.IsReady())
         theGame->PauseGame(false);
+}
+
+void Command_EndGame(const std::string& arguments)
+{
+    if (theGame.IsReady())
+        theGame->EndGame(stricmp(arguments, "true") == 0);
+}
+
+void Command_TogglePowerups(const std::string&)
+{
+    const bool enabled = !thePowerups->ArePowerupsEnabled();
+    thePowerups->SetPowerupsEnabled(enabled);
+    theLog->Printf(enabled ? "Powerups enabled\n" : "Powerups disabled\n");
+}
+
+// A decimal count, 0 when none is read; beyond an int's range it is the
+// nearest int rather than whatever the overflow leaves.
+int ReadCoinCount(const std::string& text)
+{
+    const long count = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void FirePlayMusic(const std::string& track)
@@ -534,9 +558,26 @@ void TheGame::RegisterCommands()
 {
     theCommandSystem->RegisterCommand("Pause", Command_Pause, "Pause the game", "");
     theCommandSystem->RegisterCommand("Unpause", Command_Unpause, "Unpause the game if it is paused", "");
+    theCommandSystem->RegisterCommand("EndGame", Command_EndGame, "End the current game", "");
+    theCommandSystem->RegisterCommand("EndFreeplay", Command_EndFreeplay, "Ends the current freeplay game", "");
+    theCommandSystem->RegisterCommand("NextLevel", Command_NextLevel, "Starts the next level in the stage listing", "");
+    theCommandSystem->RegisterCommand(
+        "Restart", Command_Restart,
+        "Restarts the current stage (Doesn't work if loaded directly from a level file)", "");
+    theCommandSystem->RegisterCommand(
+        "TestEffect", Command_TestEffect,
+        "DEBUG - Play a test effect at the mouse cursor location.  Usage is: TestEffect <effectName>", "");
+    theCommandSystem->RegisterCommand("SetDebugEffect", Command_SetDebugEffect,
+                                      "DEBUG - Set the name of a test effect to play when 'O' os pressed", "");
     theCommandSystem->RegisterCommand("Load", Command_Load,
                                       "Load a level file. Syntax is load <levelName> [campaignName] [difficulty]",
                                       "");
+    theCommandSystem->RegisterCommand("Powerups", Command_TogglePowerups, "Toggle powerups on or off.", "");
+    theCommandSystem->RegisterCommand("GiveCoins", Command_GiveAnkhCoins,
+                                      "Gives a number of ankh coins, Usage: GiveCoins <n>", "");
+    theCommandSystem->RegisterCommand(
+        "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
+        "Toggles the drawing of debug path sections (but not names)", "");
     theCommandSystem->RegisterCommand("TogglePass", Command_TogglePass,
                                       "Turns a render pass on or off, just type 'TogglePass' with no args for list "
                                       "of all passes and their states.",
@@ -545,9 +586,6 @@ void TheGame::RegisterCommands()
                                       "Turns a render group on or off, just type 'ToggleGroup' with no args for "
                                       "list of all groups and their states.",
                                       "");
-    theCommandSystem->RegisterCommand(
-        "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
-        "Toggles the drawing of debug path sections (but not names)", "");
 }
 
 void TheGame::RequestNewGame()
@@ -592,6 +630,112 @@ void TheGame::Command_Load(const std::string& arguments)
     if (!game.m_campaign)
         game.m_campaign = GameCampaign::Create(game.m_campaignName, "");
     theEventSystem->Fire("ContinueAdventureCampaign", nullptr);
+}
+
+void TheGame::Command_EndFreeplay(const std::string&)
+{
+    if (theGame.IsReady())
+        theGameUI->PushDialog("DoorTransitionToMainMenu", [] { theGame->RequestEndFreeplay(); });
+}
+
+void TheGame::Command_NextLevel(const std::string&)
+{
+    if (theGame.IsReady())
+        theGame->NextLevel();
+}
+
+void TheGame::Command_Restart(const std::string&)
+{
+    if (!theGame.IsReady())
+        return;
+    TheGame& game = *theGame;
+    if (!game.m_campaign) {
+        theLog->Printf(Rgba::RED, "ERROR: No game campaign: no level to restart.\n");
+        return;
+    }
+    if (!theApplication->HasFocus() || game.m_gameClock.IsPaused())
+        game.PauseGame(false);
+    game.m_levelName = game.m_campaign->GetCurrentLevelName();
+    game.m_campaign->QuitCampaign();
+    theGameUI->PushDialog(game.GetCurrentDoorTransition(), [&game] { game.RequestNextLevel(); });
+}
+
+void TheGame::Command_TestEffect(const std::string& arguments)
+{
+    EffectEmitter* emitter = theGame->m_debugEffectEmitter.get();
+    if (!emitter)
+        return;
+    emitter->SetPosition(theInputSystem->GetVector2FromInputChannels(MouseX, MouseY));
+    NamedParams params;
+    params.SetParam("tint", Rgba::PURPLE);
+    emitter->PlayEffect(arguments, &params);
+}
+
+void TheGame::Command_SetDebugEffect(const std::string& arguments)
+{
+    theLog->Printf("Effect name is %s\n", arguments.c_str());
+    theGame->m_debugEffectName = arguments;
+}
+
+void TheGame::Command_GiveAnkhCoins(const std::string& arguments)
+{
+    NamedParams params;
+    params.SetParam("AnkhCoins", ReadCoinCount(arguments));
+    theEventSystem->Fire(GAME_EVENT_ADD_TO_ANKH_COINS, &params);
+    theStats->PushAnkhCoinsToUI();
+}
+
+void TheGame::NextLevel()
+{
+    if (!m_campaign)
+        return;
+    if (!m_campaign->IsAtLastLevelOfStage()) {
+        AdvanceLevel();
+        return;
+    }
+    if (stricmp(m_campaignName, "Puzzle") == 0)
+        theGameUI->GotoScreen("WonPuzzle", GetCurrentDoorTransition(), [this] { WonPuzzleCampaign(); }, true);
+    else
+        m_campaign->BeginEndOfStage();
+}
+
+void TheGame::EndGame(bool advanceFirst)
+{
+    if (advanceFirst && m_campaign)
+        m_campaign->AdvanceLevel(true);
+    theProfileSystem->SaveProfile();
+    if (m_gameClock.IsPaused())
+        theSoundSystem2D->UnpauseMusic();
+    const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
+    const bool overPyramid =
+        screen && (stricmp(screen->GetName(), "StageTransition") == 0 || stricmp(screen->GetName(), "Pyramid") == 0);
+    theGameUI->PushDialog(overPyramid ? "DoorTransitionToMainMenuFromPyramid" : "DoorTransitionToMainMenu",
+                          [this] { RequestEndGame(); });
+}
+
+void TheGame::PushTransitionStoryScreens()
+{
+    QUIL_ASSERT(m_campaign, "TheGame", "No game campaign for the stage's story");
+    const unsigned int stage = theStats->GetAdventureCampaignStat(PYRAMID_STAT_STAGE);
+    const std::string root = m_campaign->GetStageTransitionTextureNameRoot(stage);
+    SetDoorTransition(QuilPath("GameDataPath", BasicPath<>::GroomSlashes(root)));
+    theGameUI->PushDialog(GetCurrentDoorTransition());
+    theGameUI->PushDialog("Story", [this] { RequestNewGame(); });
+    m_waitForStory = true;
+}
+
+void TheGame::SetDoorTransition(const QuilPath& root)
+{
+    if (root.IsEmpty()) {
+        m_doorTransitionName = "DoorTransition";
+        return;
+    }
+    NamedParams params;
+    params.SetParam("TextureName", root + "_L");
+    theEventSystem->Fire("SetStageTransitionLeftImage", &params);
+    params.SetParam("TextureName", root + "_R");
+    theEventSystem->Fire("SetStageTransitionRightImage", &params);
+    m_doorTransitionName = "DoorTransition_AdventureStage";
 }
 
 void TheGame::RegisterEvents()

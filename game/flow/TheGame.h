@@ -33,6 +33,7 @@ class InputEvent;
 class LevelSelectUIManager;
 class LoadingScreenManager;
 class Mutex;
+class QuilPath;
 class NamedParams;
 class ShooterController;
 class StartScreenManager;
@@ -151,6 +152,21 @@ public:
     // Only in play; pausing only over the HUD. Pausing pushes "Paused",
     // resuming pops it.
     void PauseGame(bool pause);
+    // Chooses among a level's next level, a puzzle campaign's win and the
+    // end of a stage.
+    void NextLevel();
+    // Optionally completes the level first; saves, then the doors close on
+    // the way to the menus.
+    void EndGame(bool advanceFirst);
+    void RequestEndGame() { m_gameState.event(GAME_EVENT_END_GAME_REQUESTED, this); }
+    void RequestEndFreeplay() { m_gameState.event(GAME_EVENT_END_FREEPLAY_REQUESTED, this); }
+    void WonPuzzleCampaign() { RequestEndGame(); }
+    // The stage's doors, then the story, beneath which the stage's first
+    // level loads.
+    void PushTransitionStoryScreens();
+    // An empty relative part gives the plain doors; else the stage's door
+    // pictures, announced to the door dialog.
+    void SetDoorTransition(const QuilPath& root);
     std::string GetCurrentDoorTransition() const
     {
         return m_doorTransitionName.empty() ? "DoorTransition" : m_doorTransitionName;
@@ -159,6 +175,12 @@ public:
 private:
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
+    static void Command_EndFreeplay(const std::string& arguments);
+    static void Command_NextLevel(const std::string& arguments);
+    static void Command_Restart(const std::string& arguments);
+    static void Command_TestEffect(const std::string& arguments);
+    static void Command_SetDebugEffect(const std::string& arguments);
+    static void Command_GiveAnkhCoins(const std::string& arguments);
     void RegisterEvents();
     bool ProcessInputEvent(const InputEvent& event);
     bool HandleKeyDownAlways(const InputEvent& event);

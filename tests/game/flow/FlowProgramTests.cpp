@@ -126,6 +126,38 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
     EXPECT_TRUE(HudMatches("flow_classic_hud", Frame(1150)));
 }
 
+// "Restart" closes the doors and loads the level again by its name;
+// "EndGame" closes them on the way back to the menus.
+TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load Level00 Classic easy\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "14.0 pointer 0 0.40\n"
+                               "14.5 press A\n14.6 release A\n"
+                               "16.0 press A\n16.1 release A\n"
+                               "18.0 key press 13\n18.05 key release 13\n"
+                               "18.2 text Restart\n"
+                               "18.4 key press 41\n18.45 key release 41\n"
+                               "18.6 key press 13\n18.65 key release 13\n"
+                               "30.0 key press 13\n30.05 key release 13\n"
+                               "30.2 text EndGame\n"
+                               "30.4 key press 41\n30.45 key release 41\n"
+                               "30.6 key press 13\n30.65 key release 13\n"
+                               "36.0 close\n",
+                               "60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(ReadLog(), {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                              "GameUI: pushing screen DoorTransition",
+                              "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
+                              "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                              "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                              "GameUI: pushing screen DoorTransitionToMainMenu",
+                              "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
+                              "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+}
+
 // A path in place of a level's name is refused before any loading.
 TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 {
