@@ -130,6 +130,7 @@ constexpr int STAGE_COUNT = 11;
 // whether the adventure is complete.
 constexpr int PYRAMID_STAT_STAGE = 0;
 constexpr int PYRAMID_STAT_COMPLETE = 11;
+constexpr int SKIP_LEVEL_GROUP = 10000;
 
 // The subsystems that start after the game (those that need it) still load
 // when the game's own loading is done; the menus wait for them too.
@@ -740,9 +741,18 @@ void TheGame::SetDoorTransition(const QuilPath& root)
 
 void TheGame::RegisterEvents()
 {
+    theEventSystem->Register("ContinueGameShowStory",
+                             EventSlot(*this, [this](const NamedParams&) { PushTransitionStoryScreens(); }));
+    // After every other receiver: the statistics count the skip first.
+    theEventSystem->Register("SkipLevel", SKIP_LEVEL_GROUP, EventSlot(*this, [this](const NamedParams&) {
+                                 AdvanceLevel();
+                             }));
+    theEventSystem->Register("AdvanceLevel", EventSlot(*this, [this](const NamedParams&) { AdvanceLevel(); }));
     theEventSystem->Register("LoadingAnimDraw", EventSlot(this, &TheGame::Event_DrawLoadingAnim));
     theEventSystem->Register("OnAppGainFocus", EventSlot(this, &TheGame::OnAppGainFocus));
     theEventSystem->Register("OnAppLoseFocus", EventSlot(this, &TheGame::OnAppLoseFocus));
+    theEventSystem->Register("OnPauseGame", EventSlot(*this, [this](const NamedParams&) { PauseGame(true); }));
+    theEventSystem->Register("OnUnpauseGame", EventSlot(*this, [this](const NamedParams&) { PauseGame(false); }));
 }
 
 void TheGame::OnAppLoseFocus(const NamedParams&)
