@@ -113,7 +113,7 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
                                "22.0 key press 37\n22.05 key release 37\n" // the developer's O
                                "23.0 press A\n23.1 release A\n"
                                "24.0 close\n",
-                               "1150");
+                               "1120,1150");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"> Load Level00 Classic easy", "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
@@ -124,6 +124,9 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
     EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 2u) << log;
     EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 1u) << log;
     EXPECT_TRUE(HudMatches("flow_classic_hud", Frame(1150)));
+    // Virtual time deals the same balls every run: the first train rolls
+    // in and the shot has just left.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_classic_shot", Frame(1120)));
 }
 
 // "Restart" closes the doors and loads the level again by its name;
