@@ -8,8 +8,8 @@
 #include "core/SubsystemManager.h"
 #include "core/ThreadSystem.h"
 #include "files/LocalizedStringTable.h"
+#include "platform/host/HostTimeBase.h"
 
-#include <ctime>
 #include <exception>
 
 bool Application::s_isInitialized = false;
@@ -35,7 +35,7 @@ int Application::Main(const std::vector<std::string>& commandLine)
 
 bool Application::Startup()
 {
-    Random::Seed(static_cast<unsigned int>(time(nullptr)));
+    Random::Seed(HostTimeBase::GetRandomSeed());
     QUIL_ASSERT(!s_isInitialized, "Application",
                 "Application was initialized twice; either a second Application was started or Startup() was "
                 "called on an already-running system.");

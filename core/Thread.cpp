@@ -2,8 +2,7 @@
 
 #include "core/Random.h"
 #include "core/ThreadRunnable.h"
-
-#include <ctime>
+#include "platform/host/HostTimeBase.h"
 
 Thread::Thread(ThreadRunnable* runnable, const std::string& name)
     : m_runnable(runnable), m_ownsRunnable(false), m_name(name)
@@ -35,7 +34,7 @@ bool Thread::Start()
 void Thread::Run()
 {
     // The random source is shared by all threads: every thread start reseeds it.
-    Random::Seed(static_cast<unsigned int>(time(nullptr)));
+    Random::Seed(HostTimeBase::GetRandomSeed());
     m_runnable->Run();
     if (m_completion)
         m_completion();

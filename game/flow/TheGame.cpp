@@ -10,6 +10,7 @@
 #include "console/ConfigFileLoader.h"
 #include "console/DevConsoleSystem.h"
 #include "console/GameVarBool.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
 #include "core/EngineGameVars.h"
@@ -30,9 +31,12 @@
 #include "files/QuilPath.h"
 #include "game/flow/FullScreenPicture.h"
 #include "game/flow/GameCampaign.h"
+#include "game/flow/GameEventList.h"
 #include "game/flow/GameLevelLoadingThread.h"
+#include "game/flow/LevelLoadRequest.h"
 #include "game/flow/LevelSelectUIManager.h"
 #include "game/flow/LoadingScreenManager.h"
+#include "game/flow/PlayKeys.h"
 #include "game/flow/StartScreenManager.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
@@ -50,6 +54,7 @@
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
+#include "input/InputChannel.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "platform/wii/MemoryPackModule.h"
@@ -61,10 +66,13 @@
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
@@ -123,6 +131,7 @@ constexpr int STAGE_COUNT = 11;
 // whether the adventure is complete.
 constexpr int PYRAMID_STAT_STAGE = 0;
 constexpr int PYRAMID_STAT_COMPLETE = 11;
+constexpr int SKIP_LEVEL_GROUP = 10000;
 
 // The subsystems that start after the game (those that need it) still load
 // when the game's own loading is done; the menus wait for them too.
@@ -180,13 +189,46 @@ void RegisterPyramidProgression(unsigned int stagesReached)
     RegisterMenuTexture("gfx/ui/pyramid_progression/Pyramid_progression_fg");
 }
 
+void Command_Pause(const std::string&)
+{
+    if (theGame.IsReady())
+        theGame->PauseGame(true);
+}
+
+void Command_Unpause(const std::string&)
+{
+    if (theGame.IsReady())
+        theGame->PauseGame(false);
+}
+
+void Command_EndGame(const std::string& arguments)
+{
+    if (theGame.IsReady())
+        theGame->EndGame(stricmp(arguments, "true") == 0);
+}
+
+void Command_TogglePowerups(const std::string&)
+{
+    const bool enabled = !thePowerups->ArePowerupsEnabled();
+    thePowerups->SetPowerupsEnabled(enabled);
+    theLog->Printf(enabled ? "Powerups enabled\n" : "Powerups disabled\n");
+}
+
+// A decimal count, 0 when none is read; beyond an int's range it is the
+// nearest int rather than whatever the overflow leaves.
+int ReadCoinCount(const std::string& text)
+{
+    const long count = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 void FirePlayMusic(const std::string& track)
 {
     NamedParams params;
     params.SetParam("TrackName", track);
     theEventSystem->Fire("PlayMusicTrack", &params);
 }
-}
+} // namespace
 
 // Registers the menus' pictures on its worker while the loading dialog
 // animates.
@@ -518,6 +560,28 @@ void TheGame::OnLoadComplete()
 
 void TheGame::RegisterCommands()
 {
+    theCommandSystem->RegisterCommand("Pause", Command_Pause, "Pause the game", "");
+    theCommandSystem->RegisterCommand("Unpause", Command_Unpause, "Unpause the game if it is paused", "");
+    theCommandSystem->RegisterCommand("EndGame", Command_EndGame, "End the current game", "");
+    theCommandSystem->RegisterCommand("EndFreeplay", Command_EndFreeplay, "Ends the current freeplay game", "");
+    theCommandSystem->RegisterCommand("NextLevel", Command_NextLevel, "Starts the next level in the stage listing", "");
+    theCommandSystem->RegisterCommand(
+        "Restart", Command_Restart,
+        "Restarts the current stage (Doesn't work if loaded directly from a level file)", "");
+    theCommandSystem->RegisterCommand(
+        "TestEffect", Command_TestEffect,
+        "DEBUG - Play a test effect at the mouse cursor location.  Usage is: TestEffect <effectName>", "");
+    theCommandSystem->RegisterCommand("SetDebugEffect", Command_SetDebugEffect,
+                                      "DEBUG - Set the name of a test effect to play when 'O' os pressed", "");
+    theCommandSystem->RegisterCommand("Load", Command_Load,
+                                      "Load a level file. Syntax is load <levelName> [campaignName] [difficulty]",
+                                      "");
+    theCommandSystem->RegisterCommand("Powerups", Command_TogglePowerups, "Toggle powerups on or off.", "");
+    theCommandSystem->RegisterCommand("GiveCoins", Command_GiveAnkhCoins,
+                                      "Gives a number of ankh coins, Usage: GiveCoins <n>", "");
+    theCommandSystem->RegisterCommand(
+        "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
+        "Toggles the drawing of debug path sections (but not names)", "");
     theCommandSystem->RegisterCommand("TogglePass", Command_TogglePass,
                                       "Turns a render pass on or off, just type 'TogglePass' with no args for list "
                                       "of all passes and their states.",
@@ -526,16 +590,172 @@ void TheGame::RegisterCommands()
                                       "Turns a render group on or off, just type 'ToggleGroup' with no args for "
                                       "list of all groups and their states.",
                                       "");
-    theCommandSystem->RegisterCommand(
-        "TogglePathSections", [](const std::string&) { g_drawPathSections = !g_drawPathSections; },
-        "Toggles the drawing of debug path sections (but not names)", "");
+}
+
+void TheGame::RequestNewGame()
+{
+    // The loading worker builds into the current campaign: replacing it
+    // now would pull the campaign from under it.
+    if (m_gameState.m_currentState == GAME_STATE_LOADING_SCENE ||
+        m_gameState.m_currentState == GAME_STATE_LOADING_MENUS) {
+        theLog->Printf(Rgba::YELLOW, "A new game was requested while loading; ignored.\n");
+        return;
+    }
+    if (!m_campaign || stricmp(m_campaign->GetName(), m_campaignName) != 0 ||
+        stricmp(m_campaign->GetDifficulty(), m_difficultyName) != 0) {
+        m_campaign.reset();
+        m_campaign = GameCampaign::Create(m_campaignName, m_difficultyName);
+    }
+    NamedParams params;
+    params.SetParam("CampaignName", m_campaignName);
+    theEventSystem->Fire("NewCampaign", &params);
+    m_gameState.event(GAME_EVENT_NEW_GAME_REQUESTED, this);
+}
+
+void TheGame::Command_Load(const std::string& arguments)
+{
+    if (!theGame.IsReady())
+        return;
+    TheGame& game = *theGame;
+    const LevelLoadRequest request = LevelLoadRequest::Parse(arguments);
+    if (!request.levelName.empty() && !LevelLoadRequest::IsBareLevelName(request.levelName)) {
+        theLog->Printf(Rgba::RED, "ERROR: Load takes a level's bare name (letters, digits, '_' and '-'), not %s.\n",
+                       request.levelName.c_str());
+        return;
+    }
+    game.m_difficultyName = request.difficulty;
+    game.m_campaignName = "adventure";
+    game.m_levelName = request.levelName;
+    game.m_levelType = request.levelType;
+    if (!request.levelName.empty()) {
+        game.RequestNewGame();
+        return;
+    }
+    if (!game.m_campaign)
+        game.m_campaign = GameCampaign::Create(game.m_campaignName, "");
+    theEventSystem->Fire("ContinueAdventureCampaign", nullptr);
+}
+
+void TheGame::Command_EndFreeplay(const std::string&)
+{
+    if (theGame.IsReady())
+        theGameUI->PushDialog("DoorTransitionToMainMenu", [] { theGame->RequestEndFreeplay(); });
+}
+
+void TheGame::Command_NextLevel(const std::string&)
+{
+    if (theGame.IsReady())
+        theGame->NextLevel();
+}
+
+void TheGame::Command_Restart(const std::string&)
+{
+    if (!theGame.IsReady())
+        return;
+    TheGame& game = *theGame;
+    if (!game.m_campaign) {
+        theLog->Printf(Rgba::RED, "ERROR: No game campaign: no level to restart.\n");
+        return;
+    }
+    if (!theApplication->HasFocus() || game.m_gameClock.IsPaused())
+        game.PauseGame(false);
+    game.m_levelName = game.m_campaign->GetCurrentLevelName();
+    game.m_campaign->QuitCampaign();
+    theGameUI->PushDialog(game.GetCurrentDoorTransition(), [&game] { game.RequestNextLevel(); });
+}
+
+void TheGame::Command_TestEffect(const std::string& arguments)
+{
+    EffectEmitter* emitter = theGame->m_debugEffectEmitter.get();
+    if (!emitter)
+        return;
+    emitter->SetPosition(theInputSystem->GetVector2FromInputChannels(MouseX, MouseY));
+    NamedParams params;
+    params.SetParam("tint", Rgba::PURPLE);
+    emitter->PlayEffect(arguments, &params);
+}
+
+void TheGame::Command_SetDebugEffect(const std::string& arguments)
+{
+    theLog->Printf("Effect name is %s\n", arguments.c_str());
+    theGame->m_debugEffectName = arguments;
+}
+
+void TheGame::Command_GiveAnkhCoins(const std::string& arguments)
+{
+    NamedParams params;
+    params.SetParam("AnkhCoins", ReadCoinCount(arguments));
+    theEventSystem->Fire(GAME_EVENT_ADD_TO_ANKH_COINS, &params);
+    theStats->PushAnkhCoinsToUI();
+}
+
+void TheGame::NextLevel()
+{
+    if (!m_campaign)
+        return;
+    if (!m_campaign->IsAtLastLevelOfStage()) {
+        AdvanceLevel();
+        return;
+    }
+    if (stricmp(m_campaignName, "Puzzle") == 0)
+        theGameUI->GotoScreen("WonPuzzle", GetCurrentDoorTransition(), [this] { WonPuzzleCampaign(); }, true);
+    else
+        m_campaign->BeginEndOfStage();
+}
+
+void TheGame::EndGame(bool advanceFirst)
+{
+    if (advanceFirst && m_campaign)
+        m_campaign->AdvanceLevel(true);
+    theProfileSystem->SaveProfile();
+    if (m_gameClock.IsPaused())
+        theSoundSystem2D->UnpauseMusic();
+    const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
+    const bool overPyramid =
+        screen && (stricmp(screen->GetName(), "StageTransition") == 0 || stricmp(screen->GetName(), "Pyramid") == 0);
+    theGameUI->PushDialog(overPyramid ? "DoorTransitionToMainMenuFromPyramid" : "DoorTransitionToMainMenu",
+                          [this] { RequestEndGame(); });
+}
+
+void TheGame::PushTransitionStoryScreens()
+{
+    QUIL_ASSERT(m_campaign, "TheGame", "No game campaign for the stage's story");
+    const unsigned int stage = theStats->GetAdventureCampaignStat(PYRAMID_STAT_STAGE);
+    const std::string root = m_campaign->GetStageTransitionTextureNameRoot(stage);
+    SetDoorTransition(QuilPath("GameDataPath", BasicPath<>::GroomSlashes(root)));
+    theGameUI->PushDialog(GetCurrentDoorTransition());
+    theGameUI->PushDialog("Story", [this] { RequestNewGame(); });
+    m_waitForStory = true;
+}
+
+void TheGame::SetDoorTransition(const QuilPath& root)
+{
+    if (root.IsEmpty()) {
+        m_doorTransitionName = "DoorTransition";
+        return;
+    }
+    NamedParams params;
+    params.SetParam("TextureName", root + "_L");
+    theEventSystem->Fire("SetStageTransitionLeftImage", &params);
+    params.SetParam("TextureName", root + "_R");
+    theEventSystem->Fire("SetStageTransitionRightImage", &params);
+    m_doorTransitionName = "DoorTransition_AdventureStage";
 }
 
 void TheGame::RegisterEvents()
 {
+    theEventSystem->Register("ContinueGameShowStory",
+                             EventSlot(*this, [this](const NamedParams&) { PushTransitionStoryScreens(); }));
+    // After every other receiver: the statistics count the skip first.
+    theEventSystem->Register("SkipLevel", SKIP_LEVEL_GROUP, EventSlot(*this, [this](const NamedParams&) {
+                                 AdvanceLevel();
+                             }));
+    theEventSystem->Register("AdvanceLevel", EventSlot(*this, [this](const NamedParams&) { AdvanceLevel(); }));
     theEventSystem->Register("LoadingAnimDraw", EventSlot(this, &TheGame::Event_DrawLoadingAnim));
     theEventSystem->Register("OnAppGainFocus", EventSlot(this, &TheGame::OnAppGainFocus));
     theEventSystem->Register("OnAppLoseFocus", EventSlot(this, &TheGame::OnAppLoseFocus));
+    theEventSystem->Register("OnPauseGame", EventSlot(*this, [this](const NamedParams&) { PauseGame(true); }));
+    theEventSystem->Register("OnUnpauseGame", EventSlot(*this, [this](const NamedParams&) { PauseGame(false); }));
 }
 
 void TheGame::OnAppLoseFocus(const NamedParams&)
@@ -553,10 +773,191 @@ void TheGame::OnAppGainFocus(const NamedParams&)
     theSoundSystem2D->UnpauseAll();
 }
 
-bool TheGame::ProcessInputEvent(const InputEvent&)
+bool TheGame::ProcessInputEvent(const InputEvent& event)
 {
     theEventSystem->Fire("LockControllerForPlay", nullptr);
+    if (!event.IsType(InputEvent::PRESSED))
+        return false;
+    if (HandleKeyDownAlways(event))
+        return true;
+    const GameStates state = m_gameState.m_currentState;
+    if (state != GAME_STATE_PLAYING && state != GAME_STATE_STAGE_TRANSITION)
+        return false;
+    if (HandleKeyDownPlayingPausedOrNot(event))
+        return true;
+    if (!theApplication->HasFocus() || m_gameClock.IsPaused())
+        return false;
+    return HandleKeyDownPlayingNotPaused(event);
+}
+
+bool TheGame::HandleKeyDownAlways(const InputEvent& event)
+{
+    if (!gv_developer.Get())
+        return false;
+    switch (event.GetData()) {
+    case KeyO:
+        theCommandSystem->ExecuteCommand("TestEffect", m_debugEffectName);
+        return true;
+    case KeyF:
+        theCommandSystem->ExecuteCommand("GivePowerup", "fireball");
+        return true;
+    case KeyL:
+        theCommandSystem->ExecuteCommand("GivePowerup", "lightningbolt");
+        return true;
+    case KeyComma:
+        theTimeSystem->OnDebugApplicationTimescaleAdjust(-1);
+        return true;
+    case KeyPeriod:
+        theTimeSystem->OnDebugApplicationTimescaleAdjust(1);
+        return true;
+    case KeyF1 + 5:
+        theCommandSystem->ExecuteCommand("ReloadEffects", "");
+        return true;
+    case KeyF1 + 6:
+        theEventSystem->Fire("CookAssets", nullptr);
+        UIStyleManager::LoadUIStyles("UIStyles.txt");
+        theGameUI->BuildUIScreens();
+        theProfileSystem->OnGameStart();
+        return true;
+    case KeyNumpadMultiply:
+        if (auto* logFrameTimes = dynamic_cast<GameVarBool*>(theGameVarManager->FindGameVar("LogFrameTimes")))
+            logFrameTimes->Set(!logFrameTimes->Get());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TheGame::HandleKeyDownPlayingPausedOrNot(const InputEvent& event)
+{
+    if (!gv_developer.Get())
+        return false;
+    switch (event.GetData()) {
+    case KeyF1 + 1:
+        if (m_campaign)
+            theCommandSystem->ExecuteCommand("DrawCollision", "");
+        return true;
+    case KeyF1 + 2:
+        theCommandSystem->ExecuteCommand("DestroyTrains", "");
+        return true;
+    case KeyNumLock:
+        if (!theGameUI->GetCurrentReadyScreen())
+            return false;
+        AdvanceLevel();
+        return true;
+    case KeyNumpad7:
+        if (m_campaign) {
+            const auto& channel = theInputSystem->GetInputChannel(KeyShift, PlatformInputSystem::DEVICEID_UNKNOWN);
+            const bool shift = channel && channel->GetValue() != 0;
+            theCommandSystem->ExecuteCommand(shift ? "TogglePathSections" : "DebugPath", "");
+        }
+        return true;
+    // Restarts the level from its file.
+    case KeyNumpad9:
+        RestartLevelFromFile();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TheGame::RestartLevelFromFile()
+{
+    if (!m_campaign) {
+        theLog->Printf(Rgba::RED, "ERROR: No game campaign: no level to restart.\n");
+        return;
+    }
+    theLog->ClearLog();
+    m_campaign->ForceAllLevelsToReload();
+    m_levelName = m_campaign->GetCurrentLevelName();
+    m_campaign->QuitCampaign();
+    theGameUI->PushDialog(GetCurrentDoorTransition(), [this] { RequestNextLevel(); });
+}
+
+bool TheGame::HandleKeyDownPlayingNotPaused(const InputEvent& event)
+{
+    const bool accepted =
+        m_shooterController && PlayKeys::IsFromLockedDevice(m_shooterController->GetDeviceId(), event.GetDeviceId());
+    switch (PlayKeys::ForCode(event.GetData())) {
+    case PlayKeys::SHOOT:
+        if (accepted)
+            m_shooterController->DoShoot();
+        return accepted;
+    case PlayKeys::SWAP:
+        if (accepted)
+            m_shooterController->DoSwap();
+        return accepted;
+    case PlayKeys::PASS:
+        return false;
+    case PlayKeys::PAUSE:
+        PauseGame(!m_gameClock.IsPaused());
+        return true;
+    }
     return false;
+}
+
+void TheGame::PauseGame(bool pause)
+{
+    if (m_mainState.m_currentState != MAIN_STATE_RUNNING || m_gameState.m_currentState != GAME_STATE_PLAYING)
+        return;
+    if (pause) {
+        const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
+        if (!screen || screen->GetName().find("Hud") == std::string::npos)
+            return;
+    }
+    if (m_gameClock.IsPaused() == pause)
+        return;
+    m_gameClock.SetPaused(pause);
+    const std::string rolling = "SpheresRoll" + GamePieceFlavor::GetCurrentSetSoundPostfix();
+    if (pause) {
+        theSoundSystem2D->SetVolumeOfSound(rolling, 0.0f);
+        theCursorSystem->ShowCursor(true);
+        theSoundSystem2D->PauseMusic();
+        theGameUI->PushDialog("Paused");
+    } else {
+        theSoundSystem2D->SetVolumeOfSound(rolling, theSoundSystem2D->GetSoundEffectsVolume());
+        theCursorSystem->ShowCursor(false);
+        theSoundSystem2D->UnpauseMusic();
+        theGameUI->PopDialog(1);
+    }
+}
+
+void TheGame::RequestNextStage()
+{
+    m_gameState.event(GAME_EVENT_STAGE_TRANSITION_REQUESTED, this);
+    theGameUI->PushDialog("StageTransition");
+}
+
+void TheGame::RequestGameWon()
+{
+    m_gameState.event(GAME_EVENT_STAGE_TRANSITION_REQUESTED, this);
+    theEventSystem->Fire("HideContinueGameButton", nullptr);
+}
+
+void TheGame::AdvanceLevel()
+{
+    if (!m_campaign)
+        return;
+    if (m_campaign->IsAtEndOfStage()) {
+        GameUI::Command_SetScreenInAnim("Pyramid In");
+        if (m_campaign->IsAtEndOfGame()) {
+            theGameUI->GotoScreen(
+                "Pyramid", "DoorTransitionToMainMenu", [this] { RequestGameWon(); }, false);
+        } else {
+            theGameUI->GotoScreen(
+                "Pyramid", "DoorTransitionToMainMenu", [this] { RequestNextStage(); }, false);
+            // The stage just finished counts from 0, the shown one from 1.
+            const unsigned int stage = theStats->GetAdventureCampaignStat(PYRAMID_STAT_STAGE);
+            NamedParams params;
+            params.SetParam("Text", "#Stage " + std::to_string(stage + 2));
+            theEventSystem->Fire("SetStageDisplayText", &params);
+            params.SetParam("Text", m_campaign->GetStageStory(stage + 1));
+            theEventSystem->Fire("SetStoryText", &params);
+        }
+    } else if (m_campaign->OnEndAdvanceToPlaying()) {
+        theGameUI->PushDialog(GetCurrentDoorTransition(), [this] { RequestNextLevel(); });
+    }
+    m_campaign->AdvanceLevel(false);
 }
 
 void TheGame::ShowTiming() const

@@ -33,6 +33,7 @@ class InputEvent;
 class LevelSelectUIManager;
 class LoadingScreenManager;
 class Mutex;
+class QuilPath;
 class NamedParams;
 class ShooterController;
 class StartScreenManager;
@@ -139,10 +140,53 @@ public:
     }
     void RequestLevelSelectRebuild() { m_rebuildLevelSelect = true; }
 
+    // Keeps the campaign when its name and difficulty match the requested
+    // ones, else makes it anew; then loads the game's next level.
+    void RequestNewGame();
+    void RequestNextLevel() { m_gameState.event(GAME_EVENT_NEXT_LEVEL_REQUESTED, this); }
+    void RequestNextStage();
+    void RequestGameWon();
+    // The end of a level in a campaign: the pyramid at the end of a stage,
+    // else the doors to the next level; then the campaign moves on.
+    void AdvanceLevel();
+    // Only in play; pausing only over the HUD. Pausing pushes "Paused",
+    // resuming pops it.
+    void PauseGame(bool pause);
+    // Chooses among a level's next level, a puzzle campaign's win and the
+    // end of a stage.
+    void NextLevel();
+    // Optionally completes the level first; saves, then the doors close on
+    // the way to the menus.
+    void EndGame(bool advanceFirst);
+    void RequestEndGame() { m_gameState.event(GAME_EVENT_END_GAME_REQUESTED, this); }
+    void RequestEndFreeplay() { m_gameState.event(GAME_EVENT_END_FREEPLAY_REQUESTED, this); }
+    void WonPuzzleCampaign() { RequestEndGame(); }
+    // The stage's doors, then the story, beneath which the stage's first
+    // level loads.
+    void PushTransitionStoryScreens();
+    // An empty relative part gives the plain doors; else the stage's door
+    // pictures, announced to the door dialog.
+    void SetDoorTransition(const QuilPath& root);
+    std::string GetCurrentDoorTransition() const
+    {
+        return m_doorTransitionName.empty() ? "DoorTransition" : m_doorTransitionName;
+    }
+
 private:
     void OnLoadComplete();
+    static void Command_Load(const std::string& arguments);
+    static void Command_EndFreeplay(const std::string& arguments);
+    static void Command_NextLevel(const std::string& arguments);
+    static void Command_Restart(const std::string& arguments);
+    static void Command_TestEffect(const std::string& arguments);
+    static void Command_SetDebugEffect(const std::string& arguments);
+    static void Command_GiveAnkhCoins(const std::string& arguments);
     void RegisterEvents();
     bool ProcessInputEvent(const InputEvent& event);
+    bool HandleKeyDownAlways(const InputEvent& event);
+    bool HandleKeyDownPlayingPausedOrNot(const InputEvent& event);
+    bool HandleKeyDownPlayingNotPaused(const InputEvent& event);
+    void RestartLevelFromFile();
     void ShowTiming() const;
     void OnAppGainFocus(const NamedParams& params);
     void OnAppLoseFocus(const NamedParams& params);
@@ -206,6 +250,10 @@ private:
     std::string m_levelName;
     std::string m_levelType;
     std::string m_campaignName;
+    std::string m_difficultyName;
+    std::string m_doorTransitionName;
+    // Played at the pointer by the developer's "O".
+    std::string m_debugEffectName = "fireball_explode";
     std::unique_ptr<GameCampaign> m_campaign;
     std::unique_ptr<LevelSelectUIManager> m_levelSelectUIManager;
     // Made with the game, so that every worker's completion finds it.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -54,6 +55,12 @@ int64_t RealTicks()
 int64_t HostTimeBase::GetTicks()
 {
     return IsVirtualTime() ? g_virtualTicks.load() : RealTicks();
+}
+
+unsigned int HostTimeBase::GetRandomSeed()
+{
+    constexpr unsigned int VIRTUAL_TIME_SEED = 1;
+    return IsVirtualTime() ? VIRTUAL_TIME_SEED : static_cast<unsigned int>(std::time(nullptr));
 }
 
 bool HostTimeBase::IsVirtualTime()

@@ -27,6 +27,9 @@ public:
     static int64_t GetTicks();
 
     static bool IsVirtualTime();
+    // The seed of the random source: the calendar clock, or a fixed value
+    // in virtual time so that a scripted run deals the same balls.
+    static unsigned int GetRandomSeed();
     static void SetVirtualTime(bool on);
     // The video mode's retrace period (1001/60000 s until a mode says
     // otherwise): the step of virtual time at each retrace.
