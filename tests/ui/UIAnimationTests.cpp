@@ -1,4 +1,5 @@
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/FixedRenderWindow.h"
 #include "tests/ui/UITestSupport.h"
 
 #include "console/CommandSubsystem.h"
@@ -166,28 +167,7 @@ TEST_F(AnimationTest, TheInAnimationAnnouncesTheScreenEvenWithoutAnAnimation)
     connection.Disconnect();
 }
 
-// A 640 x 480 window of square pixels; its viewport's bounds are what the
-// test sets up.
-class FixedRenderWindow : public GameRenderWindow
-{
-public:
-    unsigned int GetWidth() const override { return 640; }
-    unsigned int GetHeight() const override { return 480; }
-    float GetPixelAspectRatio() const override { return 1.0f; }
-    IntVector2 PlatformGetSafeRegionSize() const override { return GetSize(); }
-    bool IsFullscreen() const override { return false; }
-    void ConvertScreenCoordsToClientCoords(int, int, int*, int*) override {}
-    void ConvertClientCoordsToScreenCoords(int, int, int*, int*) override {}
-    void NotifyOfWindowMove(int, int) override {}
-    void SendToForeground() override {}
-    void* GetWindowHandle() const override { return nullptr; }
-    void ChangeResolution(int, int, bool) override {}
-    void Update() override {}
-
-protected:
-    void PlatformStartup() override {}
-    void PlatformShutdown() override {}
-};
+using FixedRenderWindow = GraphicsTestSupport::FixedRenderWindow;
 
 // Screen moves count from the virtual screen's lower corner; the init
 // position of the screen does not.

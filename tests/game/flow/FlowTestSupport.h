@@ -13,6 +13,7 @@
 #include "input/InputSubsystem.h"
 #include "tests/game/tracks/TrackTestSupport.h"
 #include "tests/graphics/FontTestSupport.h"
+#include "tests/graphics/FixedRenderWindow.h"
 #include "tests/input/InputTestSupport.h"
 
 #include <string>
@@ -28,26 +29,7 @@ struct FlowHolderAccess : Holder
     }
 };
 
-class FlowRenderWindow : public GameRenderWindow
-{
-public:
-    unsigned int GetWidth() const override { return 640; }
-    unsigned int GetHeight() const override { return 480; }
-    float GetPixelAspectRatio() const override { return 1.0f; }
-    IntVector2 PlatformGetSafeRegionSize() const override { return GetSize(); }
-    bool IsFullscreen() const override { return false; }
-    void ConvertScreenCoordsToClientCoords(int, int, int*, int*) override {}
-    void ConvertClientCoordsToScreenCoords(int, int, int*, int*) override {}
-    void NotifyOfWindowMove(int, int) override {}
-    void SendToForeground() override {}
-    void* GetWindowHandle() const override { return nullptr; }
-    void ChangeResolution(int, int, bool) override {}
-    void Update() override {}
-
-protected:
-    void PlatformStartup() override {}
-    void PlatformShutdown() override {}
-};
+using FlowRenderWindow = GraphicsTestSupport::FixedRenderWindow;
 
 class ScreenTest : public FontTestSupport::FontTest
 {

@@ -20,6 +20,7 @@
 #include "sound/SoundSystem2D.h"
 #include "tests/animation/AnimTestSupport.h"
 #include "tests/game/tracks/TrackTestSupport.h"
+#include "tests/graphics/FixedRenderWindow.h"
 #include "tests/ui/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,26 +41,7 @@ inline void SetGameVar(const std::string& name, float value)
     variable->SetFromString(std::to_string(value));
 }
 
-class FixedRenderWindow : public GameRenderWindow
-{
-public:
-    unsigned int GetWidth() const override { return 640; }
-    unsigned int GetHeight() const override { return 480; }
-    float GetPixelAspectRatio() const override { return 1.0f; }
-    IntVector2 PlatformGetSafeRegionSize() const override { return GetSize(); }
-    bool IsFullscreen() const override { return false; }
-    void ConvertScreenCoordsToClientCoords(int, int, int*, int*) override {}
-    void ConvertClientCoordsToScreenCoords(int, int, int*, int*) override {}
-    void NotifyOfWindowMove(int, int) override {}
-    void SendToForeground() override {}
-    void* GetWindowHandle() const override { return nullptr; }
-    void ChangeResolution(int, int, bool) override {}
-    void Update() override {}
-
-protected:
-    void PlatformStartup() override {}
-    void PlatformShutdown() override {}
-};
+using FixedRenderWindow = GraphicsTestSupport::FixedRenderWindow;
 
 class TestCursorSystem : public PlatformCursorSystem
 {
