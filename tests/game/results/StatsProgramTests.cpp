@@ -83,18 +83,19 @@ TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
 
 namespace
 {
-// The end-of-level dialog of a frame, without the level around it.
-::testing::AssertionResult DialogMatches(const std::string& name, const std::string& path)
+// A dialog of a frame (the box from left, top to right, bottom), without
+// the level around it.
+::testing::AssertionResult DialogMatches(const std::string& name, const std::string& path, int left = 90,
+                                         int top = 50, int right = 550, int bottom = 430)
 {
     int width = 0, height = 0;
     const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(path, width, height);
     if (rgb.empty())
         return ::testing::AssertionFailure() << "cannot read " << path;
-    constexpr int LEFT = 90, TOP = 50, RIGHT = 550, BOTTOM = 430;
     std::vector<uint8_t> dialog;
-    for (int y = TOP; y < BOTTOM && y < height; ++y)
-        dialog.insert(dialog.end(), rgb.begin() + (y * width + LEFT) * 3, rgb.begin() + (y * width + RIGHT) * 3);
-    return GoldenImage::Matches(name, dialog, RIGHT - LEFT, BOTTOM - TOP);
+    for (int y = top; y < bottom && y < height; ++y)
+        dialog.insert(dialog.end(), rgb.begin() + (y * width + left) * 3, rgb.begin() + (y * width + right) * 3);
+    return GoldenImage::Matches(name, dialog, right - left, bottom - top);
 }
 
 // The smallest level, won with its one shot: the end-of-level dialog
@@ -127,5 +128,40 @@ TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
     };
     EXPECT_TRUE(DialogMatches("tally_started", frame(1662)));
     EXPECT_TRUE(DialogMatches("tally_done", frame(1720)));
+}
+
+// The end of a stage asked for from the console in the middle of a level:
+// the end-of-stage screen comes over the HUD and, no jar of the stage
+// having been caught, shows a broken jar in each niche, one after another;
+// they collapse in turn, and a few seconds later the game moves on to the
+// next level.
+TEST_F(StatsProgramTest, TheEndOfAStageShowsTheMissedJarsThenMovesOn)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load OneShot Classic easy\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "14.0 pointer 0 0.40\n"
+                               "14.5 press A\n14.6 release A\n"
+                               "16.0 press A\n16.1 release A\n"
+                               "20.0 key press 13\n20.05 key release 13\n"
+                               "20.2 text event BeginEndOfStage\n"
+                               "20.4 key press 41\n20.45 key release 41\n"
+                               "20.6 key press 13\n20.65 key release 13\n"
+                               "28.0 close\n",
+                               "1320", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadAll(m_folder / "save" / "Logs" / "application.log");
+    const std::size_t asked = log.find("> event BeginEndOfStage");
+    const std::size_t shown = log.find("GameUI: pushing screen EndOfStageCanopicJars");
+    const std::size_t next = log.find("GameState EVENT: NextLevelRequested");
+    ASSERT_NE(asked, std::string::npos) << log;
+    EXPECT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(next, std::string::npos) << log;
+    EXPECT_LT(asked, shown);
+    EXPECT_LT(shown, next);
+    EXPECT_TRUE(DialogMatches("end_of_stage_missed_jars",
+                              (m_folder / "frames" / ("frame_00" + std::to_string(1320 + Boot::FRAMES) + ".png")).string(),
+                              160, 140, 480, 340));
 }
 }
