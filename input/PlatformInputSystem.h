@@ -6,6 +6,12 @@
 // dropped. Everyone registers with a null owner, so in effect the order is
 // the order of registration.
 //
+// The codes of one physical press (a remote button's own code and the key
+// or mouse codes it stands for) are offered as one: each handler in turn
+// sees all of them, and the first handler that takes any of them owns the
+// press, so the UI taking a click keeps the game from acting on the same
+// click through its other code.
+//
 // Handlers may be registered from any thread at any time after Startup (the
 // game registers from the subsystem loading thread while frames run), so the
 // registry is locked and each event is offered over a snapshot of it, taken
@@ -84,6 +90,9 @@ private:
     using HandlerList = std::vector<HandlerCallback>;
 
     std::shared_ptr<const HandlerList> GetHandlerSnapshot();
+    // Offers every code of one press to each handler in turn, until a
+    // handler has taken one of them.
+    bool HandlePress(const std::vector<InputEvent>& codes);
 
     std::map<void*, HandlerList> m_handlers;
     // Every handler in offering order; replaced, never changed, on registration.
