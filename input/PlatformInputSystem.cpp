@@ -139,14 +139,31 @@ void PlatformInputSystem::ForceSetInputChannelValue(InputDescription inputDescri
         channel->ForceSetValue(value);
 }
 
-void PlatformInputSystem::RegisterHandlerCallback(HandlerCallback handler, void* owner)
+PlatformInputSystem::HandlerId PlatformInputSystem::RegisterHandlerCallback(HandlerCallback handler, void* owner)
 {
     QUIL_ASSERT(handler, "PlatformInputSystem", "An input handler must not be empty");
     MutexLock lock(m_handlerMutex);
-    m_handlers[owner].push_back(std::move(handler));
+    const HandlerId id = ++m_lastHandlerId;
+    m_handlers[owner].emplace_back(id, std::move(handler));
+    RebuildHandlerSnapshot();
+    return id;
+}
+
+void PlatformInputSystem::UnregisterHandlerCallback(HandlerId id)
+{
+    MutexLock lock(m_handlerMutex);
+    for (auto& [owner, handlers] : m_handlers)
+        std::erase_if(handlers, [id](const auto& entry) { return entry.first == id; });
+    RebuildHandlerSnapshot();
+}
+
+void PlatformInputSystem::RebuildHandlerSnapshot()
+{
     auto snapshot = std::make_shared<HandlerList>();
-    for (const auto& [key, handlers] : m_handlers)
-        snapshot->insert(snapshot->end(), handlers.begin(), handlers.end());
+    for (const auto& [owner, handlers] : m_handlers) {
+        for (const auto& entry : handlers)
+            snapshot->push_back(entry.second);
+    }
     m_handlerSnapshot = std::move(snapshot);
 }
 

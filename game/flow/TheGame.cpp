@@ -452,6 +452,8 @@ void TheGame::Shutdown()
     }
     // Its pictures go before the texture manager's shutdown deletes them.
     m_loadingScreenManager.reset();
+    // Its input handler goes with it, while the input system is still there.
+    m_startScreenManager.reset();
     m_shooterController.reset();
     m_levelSelectUIManager.reset();
     m_debugEffectEmitter.reset();

@@ -239,7 +239,7 @@ private:
     std::unique_ptr<EffectEmitter> m_debugEffectEmitter;
     Clock m_gameClock{nullptr};
     const FontBitmap* m_defaultFont = nullptr;
-    // Kept until the game itself goes: its input handler stays registered.
+    // Kept until shutdown, which removes its input handler with it.
     std::unique_ptr<StartScreenManager> m_startScreenManager;
     std::unique_ptr<LoadingScreenManager> m_loadingScreenManager;
     std::unique_ptr<ShooterController> m_shooterController;

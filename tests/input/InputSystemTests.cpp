@@ -33,6 +33,21 @@ TEST(InputSystem, HandlersSeeEventsInRegistrationOrderUntilOneTakesThem)
     EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2", "B2"}));
 }
 
+// A removed handler is offered nothing more; the others keep their order.
+TEST(InputSystem, AnUnregisteredHandlerIsOfferedNothingMore)
+{
+    TestInputSystem system;
+    std::string order;
+    system.RegisterHandlerCallback([&](const InputEvent&) { order += "a "; return false; }, nullptr);
+    const auto b = system.RegisterHandlerCallback([&](const InputEvent&) { order += "b "; return true; }, nullptr);
+    system.RegisterHandlerCallback([&](const InputEvent&) { order += "c "; return false; }, nullptr);
+    EXPECT_TRUE(system.HandleInputEvent(Press(1)));
+    system.UnregisterHandlerCallback(b);
+    system.UnregisterHandlerCallback(b + 100);
+    EXPECT_FALSE(system.HandleInputEvent(Press(1)));
+    EXPECT_EQ(order, "a b a c ");
+}
+
 TEST(InputSystem, OwnerKeysComeInAscendingOrderBeforeRegistrationOrder)
 {
     TestInputSystem system;
