@@ -246,7 +246,7 @@ void GameCampaignStageProgression::PushUIData()
     NamedParams params;
     const std::string level = m_levelIndex == BONUS_LEVEL ? "#Bonus" : std::to_string(m_levelIndex + 1);
     params.SetParam<std::string>("Text", "#Stage " + std::to_string(m_stageIndex + 1) + " - " + level);
-    theEventSystem->Fire("UIDisplayStage", &params);
+    theEventSystem->FireOnMainThread("UIDisplayStage", &params);
     // The level just built: an extra level is not the one at the position.
     PushLevelNameToUI(m_currentLevelData->GetDisplayName());
 }

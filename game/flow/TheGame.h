@@ -221,8 +221,6 @@ private:
     void EndLoadingAnimation();
     // What the scene loader handed over for this thread to do.
     void OnLevelBuilt(bool built);
-    void QueueTextEvent(const std::string& eventName, const std::string& text);
-    void FireQueuedTextEvents();
 
     class MenuLoader;
 
@@ -230,10 +228,8 @@ private:
     bool m_waitForStory = false;
     bool m_rebuildLevelSelect = false;
     bool m_loadComplete = false;
-    // Guarded by m_mutex with the done flag: the scene loader's outcome and
-    // the stage texts it leaves for the main thread to fire, in order.
+    // Guarded by m_mutex with the done flag: the scene loader's outcome.
     bool m_levelBuilt = true;
-    std::vector<std::pair<std::string, std::string>> m_queuedTextEvents;
     // The resource-group change of each loading state has begun.
     bool m_hasMenusGroupStartedLoading = false;
     bool m_hasSceneGroupStartedLoading = false;
@@ -243,7 +239,7 @@ private:
     std::unique_ptr<EffectEmitter> m_debugEffectEmitter;
     Clock m_gameClock{nullptr};
     const FontBitmap* m_defaultFont = nullptr;
-    // Kept until the game itself goes: its input handler stays registered.
+    // Kept until shutdown, which removes its input handler with it.
     std::unique_ptr<StartScreenManager> m_startScreenManager;
     std::unique_ptr<LoadingScreenManager> m_loadingScreenManager;
     std::unique_ptr<ShooterController> m_shooterController;

@@ -1,3 +1,5 @@
+#include "core/EventSystem.h"
+#include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameCampaignLevelSelection.h"
 #include "game/flow/GameCampaignStageProgression.h"
@@ -128,6 +130,29 @@ TEST_F(CampaignBuildTest, ALevelFoundByNameMovesThePositionAndIsAnnounced)
     m_campaign->QuitCampaign();
     EXPECT_EQ(m_events.Take(), BuildEvents{});
     EXPECT_EQ(Position(), "1,3");
+}
+
+// Built on the loading thread while the main thread draws, the level
+// leaves what it tells the UI for the main thread, in order; its game
+// events go at once.
+TEST_F(CampaignBuildTest, TheUIHearsOfALevelBuiltOnAWorkerOnTheMainThread)
+{
+    theThreadSystem.DoCreate();
+    theThreadSystem->Startup();
+    MakePuzzleCampaign();
+    m_events.Take();
+    ASSERT_TRUE(GoTo("p13"));
+    const std::string level = " Campaign=Puzzle Mode=Puzzle Name=P13 MapName=maps/Test01";
+    EXPECT_EQ(m_events.Take(),
+              (BuildEvents{"NewLevel" + level + " StageNum=1 LevelNum=3", "LevelAdvanced StageNum=1 LevelNum=3"}));
+    theEventSystem->FireQueuedEvents();
+    EXPECT_EQ(m_events.Take(),
+              (BuildEvents{"UIDisplayCurrentStageAndLevel Text=2 - 4",
+                           "UIDisplayModeName" + level + " Text=#Puzzle StageNum=1 LevelNum=3",
+                           "UIDisplayCurrentStageAndLevel Text=2 - 4", "UIDisplayStage Text=#Stage 2 - 4",
+                           "UIDisplayLevelName Text=Level P13"}));
+    theThreadSystem->PrepareForShutdown();
+    theThreadSystem.DoDestroy();
 }
 
 TEST_F(CampaignBuildTest, LevelsOutsideTheStages)

@@ -129,6 +129,38 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_classic_shot", Frame(1120)));
 }
 
+// One press does one thing: Return on the pause dialog's Resume resumes
+// without pausing again, a click on Resume resumes without firing, and in
+// play a click (the remote's A code, then the pointer button's) fires one
+// ball.
+TEST_F(FlowProgramTest, ResumingFromThePauseDialogNeitherPausesAgainNorFires)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load Level00 Classic easy\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "14.0 pointer 0 0.40\n"
+                               "14.5 press A\n14.6 release A\n"
+                               "16.0 press A\n16.1 release A\n"
+                               "17.0 pointer 0 0.01\n" // over Resume once it shows
+                               "19.5 key press 64\n19.55 key release 64\n"
+                               "21.0 key press 41\n21.05 key release 41\n"
+                               "22.5 key press 64\n22.55 key release 64\n"
+                               "24.0 press A\n24.1 release A\n"
+                               "25.5 press A\n25.6 release A\n"
+                               "27.0 close\n",
+                               "60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen Paused", "UIListener 'Resume' executing action 'enter'",
+                        "GameUI: popping screen Paused", "GameUI: pushing screen Paused",
+                        "UIListener 'Resume' executing action 'enter'", "GameUI: popping screen Paused",
+                        "Playing effect \"Ball_shoot\""});
+    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 2u) << log;
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+}
+
 // "Restart" closes the doors and loads the level again by its name;
 // "EndGame" closes them on the way back to the menus.
 TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
