@@ -156,6 +156,15 @@ TEST_F(CampaignBuildTest, LevelsOutsideTheStages)
     EXPECT_EQ(FlowLines(), std::vector<LogEntry>{ConsoleTestSupport::Red(
                                "Error loading Puzzle level Nope, no level file found with that name.")});
     EXPECT_EQ(m_events.Take(), BuildEvents{});
+
+    // A name of the stages asked for in another mode is that mode's level.
+    EXPECT_FALSE(GoTo("P01", "Classic"));
+    EXPECT_EQ(Position(), "1,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport(), viewport);
+    const std::vector<LogEntry> lines = FlowLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), ConsoleTestSupport::Red(
+                                "Error loading Classic level P01, no level file found with that name."));
 }
 
 TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)
