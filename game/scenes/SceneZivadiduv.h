@@ -3,9 +3,10 @@
 // grown mushroom holds its switch and sends the trains down the other leg;
 // a shot breaks it, and the scene grows mushrooms again while it plays,
 // faster while the field is sparse. Which one grows is drawn by row: rows
-// next to a grown mushroom weigh less, and the rows near the shooter close
-// as they fill. Before play the field grows to its ideal size; once the
-// level is won the grown mushrooms break one by one, last grown first.
+// holding or next to a grown mushroom weigh less, and rows 1 to 4 close as
+// the first rows fill. Before play the field grows to its ideal size (or as
+// far as it can); once the level is won the grown mushrooms break one by
+// one, last grown first.
 #include "game/scenes/SceneClassic.h"
 
 #include <vector>

@@ -5,6 +5,7 @@
 #include "game/tracks/TrackSection.h"
 #include "game/tracks/TrackSwitch.h"
 #include "game/trains/Train.h"
+#include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/ClassicSceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,20 @@ TEST_F(SceneZivadiduvTest, PlayRegrowsUpToTheMostAllowed)
     for (int i = 0; i < 40; ++i)
         Step(0.25);
     EXPECT_EQ(Rows(scene.GetGrownMushrooms()), (std::vector<int>{0, 1, 2}));
+}
+
+// A row below 0 is bad data: that mushroom is reported and never grows.
+TEST_F(SceneZivadiduvTest, AMushroomInARowBelowZeroNeverGrows)
+{
+    ConsoleTestSupport::LogRecorder log;
+    SceneZivadiduv& scene = Make({-1, 2}, {2, 0, 2});
+    EXPECT_EQ(Rows(scene.GetMushroomPool()), std::vector<int>{2});
+    const std::vector<ConsoleTestSupport::LogEntry> lines = log.Take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        ConsoleTestSupport::Red("Mushroom Mushroom0 of map maps/Test01 has the row -1; rows start at "
+                                                "0, so it never grows.")),
+              lines.end());
+    EXPECT_EQ(RunSetup(), (std::vector<int>{0, 1, 1, 1}));
 }
 
 // Only a grown mushroom's break counts; any other "OnBreakMushroom" leaves
