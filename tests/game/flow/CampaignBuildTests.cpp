@@ -28,6 +28,15 @@ namespace
 {
 using BuildEvents = std::vector<std::string>;
 
+// Builds the levels a test hands it; every mode of the game has a scene,
+// the test mode has none.
+class HandFedCampaign : public GameCampaignStageProgression
+{
+public:
+    HandFedCampaign() : GameCampaignStageProgression("classic", "levels/classicStages.txt", "#FPClassic") {}
+    using GameCampaign::BuildLevel;
+};
+
 const std::vector<std::string> BUILD_EVENTS = {"NewLevel",
                                                "UIDisplayModeName",
                                                "UIDisplayStage",
@@ -38,7 +47,7 @@ const std::vector<std::string> BUILD_EVENTS = {"NewLevel",
 
 // Puzzle levels of one standing train on the puzzle fixture's map: stage 0
 // holds P00 and P01, stage 1 P10 to P13 and the bonus level PB; Extra is in
-// no stage; the Zivadiduv level Z1 has no scene yet.
+// no stage.
 class CampaignBuildTest : public SceneTestSupport::PuzzleSceneTest
 {
 protected:
@@ -53,11 +62,10 @@ protected:
                 std::string("levels/Puzzle/") + name + ".lvl",
                 std::string("MapPath maps/Test01\nLevelDisplayName \"Level ") + name +
                     "\"\nAmmo { red }\nTrain { TrackSegment A TrackSegmentOffset 300 FlavorList { red red blue } }\n");
-        m_data.Write("levels/Zivadiduv/Z1.lvl", "MapPath maps/Test01\n");
         m_data.Write("levels/PuzzleStages.txt",
                      "Stage { Puzzle P00.lvl Puzzle P01.lvl }\n"
                      "Stage { Puzzle P10.lvl Puzzle P11.lvl Puzzle P12.lvl Puzzle P13.lvl bonus Puzzle PB.lvl }\n");
-        m_data.Write("levels/classicStages.txt", "Stage { Puzzle P00.lvl Zivadiduv Z1.lvl }\n");
+        m_data.Write("levels/classicStages.txt", "Stage { Puzzle P00.lvl }\n");
     }
 
     void TearDown() override
@@ -173,6 +181,15 @@ TEST_F(CampaignBuildTest, LevelsOutsideTheStages)
     EXPECT_EQ(FlowLines(), std::vector<LogEntry>{ConsoleTestSupport::Red(
                                "Error loading Puzzle level Nope, no level file found with that name.")});
     EXPECT_EQ(m_events.Take(), BuildEvents{});
+
+    // A name of the stages asked for in another mode is that mode's level.
+    EXPECT_FALSE(GoTo("P01", "Classic"));
+    EXPECT_EQ(Position(), "1,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport(), viewport);
+    const std::vector<LogEntry> lines = FlowLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), ConsoleTestSupport::Red(
+                                "Error loading Classic level P01, no level file found with that name."));
 }
 
 TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)
@@ -190,12 +207,14 @@ TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)
     EXPECT_FALSE(m_sound.m_isRegistering);
 
     // A mode without a scene builds nothing and says so.
-    m_campaign = GameCampaign::Create("classic", "Easy");
+    HandFedCampaign handFed;
+    m_data.Write("levels/Test/T1.lvl", "MapPath maps/Test01\n");
+    const SceneTestSupport::TestLevelData sceneless(SceneTestSupport::Data("levels/Test/T1.lvl"));
     m_log.Take();
-    EXPECT_FALSE(GoTo("Z1"));
-    EXPECT_EQ(m_campaign->GetSceneViewport(), nullptr);
+    EXPECT_FALSE(OnLoadingThread([&] { return handFed.BuildLevel(*m_controller, sceneless, 0, 0, false, false); }));
+    EXPECT_EQ(handFed.GetSceneViewport(), nullptr);
     EXPECT_EQ(FlowLines(), std::vector<LogEntry>{
-                               ConsoleTestSupport::Red("Level Z1 cannot be played: the Zivadiduv mode has no scene.")});
+                               ConsoleTestSupport::Red("Level T1 cannot be played: the Test mode has no scene.")});
     EXPECT_FALSE(m_sound.m_isRegistering);
 }
 

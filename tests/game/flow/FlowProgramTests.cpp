@@ -193,6 +193,25 @@ TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
                               "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
 }
 
+// The Zivadiduv level, loaded from the console and played by the script
+// file: the mushrooms grow before the first caravan comes, a shot breaks
+// one, and the level, left alone, is lost once a caravan gets through.
+TEST_F(FlowProgramTest, TheZivadiduvLevelIsPlayedToItsEnd)
+{
+    std::ifstream file(QUIL_SOURCE_DIR "/tests/data/flow/zivadiduv-load.script");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const ProgramRun run = Run(script, "1380");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(ReadLog(), {"> Load Level01 Zivadiduv easy", "Creating a scene (campaign: adventure, mode Zivadiduv)",
+                              "GameUI: pushing screen HowToPlayZivadiduv",
+                              "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                              "Playing effect \"Mushroom_Spawn\"", "Playing effect \"Mushroom_Break\"",
+                              "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost"});
+    // The first caravan on the first lane, the mushrooms standing in its way.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_zivadiduv_play", Frame(1380)));
+}
+
 // A path in place of a level's name is refused before any loading.
 TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 {
