@@ -174,4 +174,65 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     EXPECT_NE(log.find("Load takes a level's bare name"), std::string::npos) << log;
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
 }
+
+// Free play from the main menu. On a new profile every Classic level is
+// locked: its page shows padlocks. A level loaded from the console opens
+// its map; after that game has ended, the first thumbnail asks for the
+// difficulty, and Easy closes the doors and starts the level.
+TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
+{
+    const ProgramRun run = Run("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+                               "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
+                               "5.5 pointer 0 0.55\n6.0 press A\n6.1 release A\n"  // Back
+                               "7.0 key press 13\n7.05 key release 13\n"
+                               "7.2 text Load Level00 Classic easy\n"
+                               "7.4 key press 41\n7.45 key release 41\n"
+                               "7.6 key press 13\n7.65 key release 13\n"
+                               "20.0 key press 13\n20.05 key release 13\n"
+                               "20.2 text EndGame\n"
+                               "20.4 key press 41\n20.45 key release 41\n"
+                               "20.6 key press 13\n20.65 key release 13\n"
+                               "28.0 pointer 0 0\n28.5 press A\n28.6 release A\n"
+                               "29.0 pointer -0.37 -0.01\n" // the first level's thumbnail
+                               "31.0 press A\n31.1 release A\n"
+                               "32.5 pointer 0 -0.175\n33.0 press A\n33.1 release A\n" // Easy
+                               "46.0 pointer 0 0.40\n46.5 press A\n46.6 release A\n"   // the help screens
+                               "48.0 press A\n48.1 release A\n"
+                               "50.0 close\n",
+                               "300,1830");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect", "> Load Level00 Classic easy",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay",
+                        "GameUI: pushing screen DoorTransition",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("arrived while loading"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_locked", Frame(300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_open", Frame(1830)));
+}
+
+// The puzzle campaign from the main menu: its first level is open on a new
+// profile and starts at once, at Easy, without asking for a difficulty.
+TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
+{
+    const ProgramRun run = Run("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n"
+                               "3.0 pointer 0 -0.155\n3.5 press A\n3.6 release A\n" // Puzzles
+                               "4.5 pointer -0.37 -0.01\n"
+                               "6.0 press A\n6.1 release A\n"
+                               "16.0 pointer 0 0.40\n16.5 press A\n16.6 release A\n" // the help screens
+                               "18.0 press A\n18.1 release A\n"
+                               "20.0 close\n",
+                               "330");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen PuzzleLevelSelect", "GameUI: pushing screen DoorTransition",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("difficultyFreeplay"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_puzzle_select", Frame(330)));
+}
 }
