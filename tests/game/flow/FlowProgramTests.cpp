@@ -77,6 +77,18 @@ protected:
         return GoldenImage::Matches(name, rgb, width, HUD_ROWS);
     }
 
+    // The developer console opened at a time, the command typed and run,
+    // the console closed.
+    static std::string Console(double at, const std::string& command)
+    {
+        char lines[256];
+        std::snprintf(lines, sizeof lines,
+                      "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
+                      "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
+                      at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
+        return lines;
+    }
+
     static size_t Count(const std::string& log, const std::string& text)
     {
         size_t count = 0;
@@ -181,25 +193,18 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 // difficulty, and Easy closes the doors and starts the level.
 TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
 {
-    const ProgramRun run = Run("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
-                               "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
-                               "5.5 pointer 0 0.55\n6.0 press A\n6.1 release A\n"  // Back
-                               "7.0 key press 13\n7.05 key release 13\n"
-                               "7.2 text Load Level00 Classic easy\n"
-                               "7.4 key press 41\n7.45 key release 41\n"
-                               "7.6 key press 13\n7.65 key release 13\n"
-                               "20.0 key press 13\n20.05 key release 13\n"
-                               "20.2 text EndGame\n"
-                               "20.4 key press 41\n20.45 key release 41\n"
-                               "20.6 key press 13\n20.65 key release 13\n"
+    const std::string script = std::string("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+                                           "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
+                                           "5.5 pointer 0 0.55\n6.0 press A\n6.1 release A\n") // Back
+                               + Console(7.0, "Load Level00 Classic easy") + Console(20.0, "EndGame") +
                                "28.0 pointer 0 0\n28.5 press A\n28.6 release A\n"
                                "29.0 pointer -0.37 -0.01\n" // the first level's thumbnail
                                "31.0 press A\n31.1 release A\n"
                                "32.5 pointer 0 -0.175\n33.0 press A\n33.1 release A\n" // Easy
                                "46.0 pointer 0 0.40\n46.5 press A\n46.6 release A\n"   // the help screens
                                "48.0 press A\n48.1 release A\n"
-                               "50.0 close\n",
-                               "300,1830");
+                               "50.0 close\n";
+    const ProgramRun run = Run(script, "300,1830");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect", "> Load Level00 Classic easy",

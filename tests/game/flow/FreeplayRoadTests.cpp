@@ -3,9 +3,7 @@
 #include "game/flow/LevelSelectUIManager.h"
 #include "game/flow/TheGame.h"
 
-#include "core/ThreadSystem.h"
-#include "tests/game/flow/CampaignTestSupport.h"
-#include "tests/game/shooter/ShooterTestSupport.h"
+#include "tests/game/flow/GameTestSupport.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
 
@@ -23,41 +21,19 @@ using FreeplayRoadNames = std::vector<std::string>;
 // The game with the screens the roads push, a puzzle campaign of three
 // levels and a Classic free play of two; the game state machine stays in
 // its first state, where a requested game loads nothing.
-class FreeplayRoadTest : public CampaignTestSupport::CampaignTest
+class FreeplayRoadTest : public GameTestSupport::GameTest
 {
 protected:
     void SetUp() override
     {
-        CampaignTest::SetUp();
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
-        m_data.Write("UIScreenLayout.txt", "screen GameLoading { }\nscreen MainMenu { }\nscreen difficultyFreeplay { }\n"
-                                           "screen DoorTransition { }\n");
-        m_data.Write("ResourceGroups.txt", "Group A { Screens { MainMenu GameLoading } }\n");
+        GameTest::SetUp();
         for (const char* level : {"P1", "P2", "P3", "C1", "C2"})
             WriteLevel(level, "m1");
         WriteStages("Puzzle", {{"Puzzle P1.lvl", "Puzzle P2.lvl"}, {"Puzzle P3.lvl"}});
         WriteStages("classic", {{"Puzzle C1.lvl", "Puzzle C2.lvl"}});
-        theGameUI.DoCreate();
-        theGameUI->Startup();
-        theGameUI->SetShouldUseResourceGroup(true);
-        theGameUI->BuildUIScreens();
+        SetUpGame({"difficultyFreeplay", "DoorTransition"});
         theGameUI->GotoScreen("MainMenu", "", {}, true);
         Frames(2);
-        m_game = std::make_unique<TheGame>();
-    }
-
-    void TearDown() override
-    {
-        theThreadSystem->PrepareForShutdown();
-        m_game.reset();
-        theGameUI->PrepareForShutdown();
-        theGameUI->Shutdown();
-        theGameUI.DoDestroy();
-        theThreadSystem.DoDestroy();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
-        CampaignTest::TearDown();
     }
 
     static NamedParams With(const std::string& key, const std::string& value)
@@ -80,9 +56,6 @@ protected:
         const UIScreen* screen = theGameUI->GetScreenAtTopOfActiveStack();
         return screen ? screen->GetName() : "";
     }
-
-    ShooterTestSupport::TestCursorSystem m_cursor;
-    std::unique_ptr<TheGame> m_game;
 };
 
 // The puzzle campaign opens its levels up to the furthest reached and shows
