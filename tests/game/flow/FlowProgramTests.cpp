@@ -189,22 +189,25 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 
 // Free play from the main menu. On a new profile every Classic level is
 // locked: its page shows padlocks. A level loaded from the console opens
-// its map; after that game has ended, the first thumbnail asks for the
-// difficulty, and Easy closes the doors and starts the level.
+// its map; after that game has ended, the mode arrows switch to Endless
+// and back, the first thumbnail asks for the difficulty, and Easy closes
+// the doors and starts the level.
 TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
 {
     const std::string script = std::string("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
                                            "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
-                                           "5.5 pointer 0 0.55\n6.0 press A\n6.1 release A\n") // Back
+                                           "5.5 pointer 0 0.59\n6.0 press A\n6.1 release A\n") // Back
                                + Console(7.0, "Load Level00 Classic easy") + Console(20.0, "EndGame") +
                                "28.0 pointer 0 0\n28.5 press A\n28.6 release A\n"
-                               "29.0 pointer -0.37 -0.01\n" // the first level's thumbnail
-                               "31.0 press A\n31.1 release A\n"
-                               "32.5 pointer 0 -0.175\n33.0 press A\n33.1 release A\n" // Easy
-                               "46.0 pointer 0 0.40\n46.5 press A\n46.6 release A\n"   // the help screens
-                               "48.0 press A\n48.1 release A\n"
-                               "50.0 close\n";
-    const ProgramRun run = Run(script, "300,1830");
+                               "29.0 pointer -0.37 -0.01\n"                             // the first level
+                               "31.0 pointer 0.474 -0.469\n31.5 press A\n31.6 release A\n"  // the next mode
+                               "33.0 pointer -0.471 -0.469\n33.5 press A\n33.6 release A\n" // and back
+                               "34.0 pointer -0.37 -0.01\n35.0 press A\n35.1 release A\n"
+                               "36.5 pointer 0 -0.175\n37.0 press A\n37.1 release A\n" // Easy
+                               "50.0 pointer 0 0.40\n50.5 press A\n50.6 release A\n"   // the help screens
+                               "52.0 press A\n52.1 release A\n"
+                               "54.0 close\n";
+    const ProgramRun run = Run(script, "300,1830,1950");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect", "> Load Level00 Classic easy",
@@ -213,10 +216,12 @@ TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
                         "GameUI: pushing screen DoorTransition",
                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
                         "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Classic_Hud",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
     EXPECT_EQ(log.find("arrived while loading"), std::string::npos) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_locked", Frame(300)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_open", Frame(1830)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_endless", Frame(1950)));
 }
 
 // The puzzle campaign from the main menu: its first level is open on a new
@@ -236,6 +241,7 @@ TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
     ExpectInOrder(log, {"GameUI: pushing screen PuzzleLevelSelect", "GameUI: pushing screen DoorTransition",
                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
                         "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Puzzle_Hud",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
     EXPECT_EQ(log.find("difficultyFreeplay"), std::string::npos) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_puzzle_select", Frame(330)));
