@@ -748,6 +748,11 @@ void TheGame::SetDoorTransition(const QuilPath& root)
 
 void TheGame::RegisterEvents()
 {
+    theEventSystem->Register("SelectPuzzleCampaign", EventSlot(this, &TheGame::RequestNewPuzzleCampaign));
+    theEventSystem->Register("SelectFreeplayCampaign", EventSlot(this, &TheGame::OnSelectedFreeplayCampaign));
+    theEventSystem->Register("OnSelectedCampaignLevel", EventSlot(this, &TheGame::OnSelectedFreeplayLevel));
+    theEventSystem->Register("StartNewFreeplayLevel", EventSlot(this, &TheGame::StartNewFreeplayCampaign));
+    theEventSystem->Register("UIDoneWithFreeplayMenu", EventSlot(this, &TheGame::DoneWithFreeplayCampaignMenu));
     theEventSystem->Register("ContinueGameShowStory",
                              EventSlot(*this, [this](const NamedParams&) { PushTransitionStoryScreens(); }));
     // After every other receiver: the statistics count the skip first.

@@ -172,6 +172,22 @@ public:
         return m_doorTransitionName.empty() ? "DoorTransition" : m_doorTransitionName;
     }
 
+    // The puzzle and free-play roads from the menus ("SelectPuzzleCampaign",
+    // "SelectFreeplayCampaign", "OnSelectedCampaignLevel",
+    // "StartNewFreeplayLevel", "UIDoneWithFreeplayMenu"). A choice that
+    // arrives while a level or the menus load is ignored, with a log line.
+    void RequestNewPuzzleCampaign(const NamedParams& params);
+    void OnSelectedFreeplayCampaign(const NamedParams& params);
+    void OnSelectedFreeplayLevel(const NamedParams& params);
+    void StartNewFreeplayCampaign(const NamedParams& params);
+    void DoneWithFreeplayCampaignMenu(const NamedParams& params);
+    // Null while no level-select screen is offered.
+    LevelSelectUIManager* GetLevelSelectUIManager() const { return m_levelSelectUIManager.get(); }
+    // The menus build a new level-select manager on their next frame.
+    bool IsLevelSelectRebuildPending() const { return m_rebuildLevelSelect; }
+    // The level the next load goes to by name; empty for the campaign's own.
+    const std::string& GetRequestedLevelName() const { return m_levelName; }
+
 private:
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
@@ -191,6 +207,7 @@ private:
     void OnAppGainFocus(const NamedParams& params);
     void OnAppLoseFocus(const NamedParams& params);
     bool IsDoneLoading() const;
+    bool IsIgnoredWhileLoading(const char* eventName) const;
 
     void SetUpMainState();
     void MainStateShowStartScreens_Update();

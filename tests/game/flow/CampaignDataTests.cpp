@@ -35,6 +35,13 @@ class CampaignDataTest : public SceneTestSupport::SceneDataTest
 protected:
     std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
 
+    // The game reads its flavours before any level names them.
+    void SetUp() override
+    {
+        SceneDataTest::SetUp();
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    }
+
     // Every "...Stages.txt" of the game's levels folder.
     std::vector<std::string> StageFiles() const
     {

@@ -77,6 +77,18 @@ protected:
         return GoldenImage::Matches(name, rgb, width, HUD_ROWS);
     }
 
+    // The developer console opened at a time, the command typed and run,
+    // the console closed.
+    static std::string Console(double at, const std::string& command)
+    {
+        char lines[256];
+        std::snprintf(lines, sizeof lines,
+                      "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
+                      "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
+                      at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
+        return lines;
+    }
+
     static size_t Count(const std::string& log, const std::string& text)
     {
         size_t count = 0;
@@ -224,5 +236,65 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     const std::string log = ReadLog();
     EXPECT_NE(log.find("Load takes a level's bare name"), std::string::npos) << log;
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
+}
+
+// Free play from the main menu. On a new profile every Classic level is
+// locked: its page shows padlocks. A level loaded from the console opens
+// its map; after that game has ended, the mode arrows switch to Endless
+// and back, the first thumbnail asks for the difficulty, and Easy closes
+// the doors and starts the level.
+TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
+{
+    const std::string script = std::string("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+                                           "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
+                                           "5.5 pointer 0 0.59\n6.0 press A\n6.1 release A\n") // Back
+                               + Console(7.0, "Load Level00 Classic easy") + Console(20.0, "EndGame") +
+                               "28.0 pointer 0 0\n28.5 press A\n28.6 release A\n"
+                               "29.0 pointer -0.37 -0.01\n"                             // the first level
+                               "31.0 pointer 0.474 -0.469\n31.5 press A\n31.6 release A\n"  // the next mode
+                               "33.0 pointer -0.471 -0.469\n33.5 press A\n33.6 release A\n" // and back
+                               "34.0 pointer -0.37 -0.01\n35.0 press A\n35.1 release A\n"
+                               "36.5 pointer 0 -0.175\n37.0 press A\n37.1 release A\n" // Easy
+                               "50.0 pointer 0 0.40\n50.5 press A\n50.6 release A\n"   // the help screens
+                               "52.0 press A\n52.1 release A\n"
+                               "54.0 close\n";
+    const ProgramRun run = Run(script, "300,1830,1950");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect", "> Load Level00 Classic easy",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay",
+                        "GameUI: pushing screen DoorTransition",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Classic_Hud",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("arrived while loading"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_locked", Frame(300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_open", Frame(1830)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_endless", Frame(1950)));
+}
+
+// The puzzle campaign from the main menu: its first level is open on a new
+// profile and starts at once, at Easy, without asking for a difficulty.
+TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
+{
+    const ProgramRun run = Run("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n"
+                               "3.0 pointer 0 -0.155\n3.5 press A\n3.6 release A\n" // Puzzles
+                               "4.5 pointer -0.37 -0.01\n"
+                               "6.0 press A\n6.1 release A\n"
+                               "16.0 pointer 0 0.40\n16.5 press A\n16.6 release A\n" // the help screens
+                               "18.0 press A\n18.1 release A\n"
+                               "20.0 close\n",
+                               "330");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen PuzzleLevelSelect", "GameUI: pushing screen DoorTransition",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Puzzle_Hud",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("difficultyFreeplay"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_puzzle_select", Frame(330)));
 }
 }
