@@ -65,10 +65,10 @@ LevelData* GameCampaignStageProgression::GetCurrentLevelData() const
     return &stage.GetLevelData(m_levelIndex);
 }
 
-LevelData* GameCampaignStageProgression::FindLevelData(std::string name)
+LevelData* GameCampaignStageProgression::FindLevelData(std::string name, const std::string& modeName)
 {
     for (size_t stage = 0; stage < m_stages.size(); ++stage) {
-        const int level = m_stages[stage]->FindLevelIndex(name);
+        const int level = m_stages[stage]->FindLevelIndex(name, modeName);
         if (level == -1)
             continue;
         m_stageIndex = static_cast<int>(stage);
@@ -76,7 +76,7 @@ LevelData* GameCampaignStageProgression::FindLevelData(std::string name)
         return &m_stages[stage]->GetLevelData(level);
     }
     for (const std::unique_ptr<LevelData>& level : m_extraLevels)
-        if (stricmp(level->GetName(), name) == 0)
+        if (stricmp(level->GetName(), name) == 0 && (modeName.empty() || stricmp(level->GetModeName(), modeName) == 0))
             return level.get();
     return nullptr;
 }
@@ -103,7 +103,9 @@ bool GameCampaignStageProgression::BuildLevel(ShooterController& controller, Lev
 bool GameCampaignStageProgression::GoToLevel(ShooterController& controller, const std::string& levelName,
                                              std::string modeName)
 {
-    LevelData* level = FindLevelData(levelName);
+    // Names repeat from mode to mode: the level of the given mode comes first,
+    // from the stages or its file, before one of that name in another mode.
+    LevelData* level = FindLevelData(levelName, modeName);
     if (!level) {
         std::unique_ptr<LevelData> extra =
             CreateLevelData(QuilPath("GameDataPath", "levels"), modeName, levelName + ".lvl");
@@ -112,6 +114,8 @@ bool GameCampaignStageProgression::GoToLevel(ShooterController& controller, cons
             level = m_extraLevels.back().get();
         }
     }
+    if (!level)
+        level = FindLevelData(levelName);
     if (!level) {
         theLog->Printf(Rgba::RED, "Error loading %s level %s, no level file found with that name.", modeName.c_str(),
                        levelName.c_str());

@@ -45,8 +45,9 @@ public:
     // Null past the last stage.
     LevelData* GetCurrentLevelData() const;
     // The first regular level of that name in the stages, which becomes the
-    // position, else the first extra level of that name; any case.
-    LevelData* FindLevelData(std::string name);
+    // position, else the first extra level of that name; any case. A mode
+    // name, unless empty, must match too.
+    LevelData* FindLevelData(std::string name, const std::string& modeName = "");
 
 private:
     void Clear();

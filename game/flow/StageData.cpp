@@ -22,10 +22,11 @@ LevelData& StageData::GetLevelData(unsigned int index) const
     return *m_levels[index];
 }
 
-int StageData::FindLevelIndex(const std::string& name) const
+int StageData::FindLevelIndex(const std::string& name, const std::string& modeName) const
 {
     for (std::size_t index = 0; index < m_levels.size(); ++index)
-        if (stricmp(m_levels[index]->GetName(), name) == 0)
+        if (stricmp(m_levels[index]->GetName(), name) == 0 &&
+            (modeName.empty() || stricmp(m_levels[index]->GetModeName(), modeName) == 0))
             return static_cast<int>(index);
     return -1;
 }

@@ -30,8 +30,9 @@ public:
     // The index must be below GetNumLevels().
     LevelData& GetLevelData(unsigned int index) const;
     unsigned int GetNumLevels() const { return static_cast<unsigned int>(m_levels.size()); }
-    // The first regular level of that name, ignoring case; -1 for none.
-    int FindLevelIndex(const std::string& name) const;
+    // The first regular level of that name and, unless the mode is empty, of
+    // that mode, both ignoring case; -1 for none.
+    int FindLevelIndex(const std::string& name, const std::string& modeName = "") const;
     // Null without one.
     LevelData* GetBonusLevel() const { return m_bonusLevel.get(); }
     const std::vector<std::string>& GetLevelMusic() const { return m_data.m_levelMusic; }
