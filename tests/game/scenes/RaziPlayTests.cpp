@@ -1,10 +1,3 @@
-#include "animation/AnimSystem.h"
-#include "animation/EffectSystem.h"
-#include "core/Random.h"
-#include "files/FileSystem.h"
-#include "game/flow/GameCampaignBehavior.h"
-#include "game/powerups/Powerups.h"
-#include "game/powerups/Treasures.h"
 #include "game/scenes/RadirazeRorIdurLevelData.h"
 #include "game/scenes/SceneRadirazeRorIdur.h"
 #include "game/shooter/Shooter.h"
@@ -13,19 +6,14 @@
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainPiece.h"
-#include "graphics/FontSystem.h"
-#include "graphics/TextureManager.h"
-#include "platform/host/HostFolderTree.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/ClassicSceneTestSupport.h"
-#include "tests/game/scenes/SceneTestSupport.h"
-#include "tests/game/shooter/ShooterStoreTestSupport.h"
+#include "tests/game/scenes/DataPlayTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
+#include <vector>
 
 using ClassicSceneTestSupport::EventRecorder;
 
@@ -34,33 +22,10 @@ namespace
 // The game's own data and level; a player that slides the shooter under a
 // ball of the loaded colour on the treasure caravan's near side (beside one
 // of its colour if it can) and fires, whatever crosses the roads in between.
-class RaziPlayTest : public ShooterTestSupport::ShooterStoreFixture
+class RaziPlayTest : public SceneTestSupport::DataPlayFixture
 {
 protected:
-    void SetUp() override
-    {
-        ShooterStoreFixture::SetUp();
-        Random::Seed(11);
-        theFileSystem->AddFileTree("GameDataPath",
-                                   new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
-        theAnimSystem->RegisterAnims();
-        theEffectSystem->ThreadedLoadAfterStartup();
-        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
-        theTreasures.LoadFlavors("TreasureFlavors.txt");
-        Load(ShooterTestSupport::ShooterBlock("Scarab"));
-        thePowerups.DoCreate();
-        theFontSystem.Create();
-        theFontSystem->Startup();
-    }
-
-    void TearDown() override
-    {
-        m_scene.reset();
-        theFontSystem->Shutdown();
-        theFontSystem.DoDestroy();
-        thePowerups.DoDestroy();
-        ShooterStoreFixture::TearDown();
-    }
+    RaziPlayTest() : DataPlayFixture(11) {}
 
     // The x of a ball of the colour on the treasure caravan's near side,
     // one beside another of its colour first; negative when there is none.
@@ -84,8 +49,8 @@ protected:
 
     void PlayRaziStep(SceneRadirazeRorIdur& scene)
     {
-        scene.AdvanceTime(m_time, m_time + RAZI_STEP);
-        m_time += RAZI_STEP;
+        scene.AdvanceTime(m_time, m_time + STEP);
+        m_time += STEP;
         Shooter& shooter = scene.GetShooter();
         const ShooterAmmo* ammo = shooter.GetPrimaryAmmo();
         if (ammo == nullptr || scene.GetState() != SceneRadirazeRorIdur::Playing)
@@ -104,25 +69,12 @@ protected:
         if (std::fabs(target - shooter.GetPosition().x) <= 4.0f)
             shooter.ShootAmmo(scene);
     }
-
-    static constexpr double RAZI_STEP = 1.0 / 60.0;
-    const GameCampaignBehavior m_campaign{"Freeplay", GameDifficulty(GameDifficulty::EASY)};
-    std::unique_ptr<RadirazeRorIdurLevelData> m_levelData;
-    std::unique_ptr<Scene> m_scene;
-    double m_time = 0.0;
 };
 
 TEST_F(RaziPlayTest, TheDataLevelLoadsCleanlyAndIsPlayedToOneEndOnAFixedClock)
 {
     ConsoleTestSupport::LogRecorder log;
-    m_levelData =
-        std::make_unique<RadirazeRorIdurLevelData>(SceneTestSupport::Data("levels/radirazeroridur/Level01.lvl"));
-    theTextureManager->BeginRegistration(1);
-    m_scene.reset(m_levelData->CreateScene(m_campaign));
-    auto& scene = dynamic_cast<SceneRadirazeRorIdur&>(*m_scene);
-    scene.Load(*m_levelData);
-    theTextureManager->EndRegistration();
-    theTextureManager->CommitRegistration();
+    auto& scene = LoadDataLevel<RadirazeRorIdurLevelData, SceneRadirazeRorIdur>("levels/radirazeroridur/Level01.lvl");
     for (const ConsoleTestSupport::LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
     ASSERT_NE(scene.GetWinTrain(), nullptr);
