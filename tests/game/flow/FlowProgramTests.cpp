@@ -224,6 +224,29 @@ TEST_F(FlowProgramTest, TheZivadiduvLevelIsPlayedToItsEnd)
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_zivadiduv_play", Frame(1380)));
 }
 
+// The Radiraze ror Idur level from the console: its how-to-play is
+// dismissed, a few balls are fired at the treasure caravan across the
+// roads, and the developer's "DestroyTrains" clears it, which wins.
+TEST_F(FlowProgramTest, TheRadirazeRorIdurLevelIsLoadedPlayedAndWon)
+{
+    std::ifstream file(QUIL_TEST_DATA_DIR "/flow/radirazeroridur-load.script");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const ProgramRun run = Run(script, "1180");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"> Load Level01 RadirazeRorIdur easy", "Creating a scene (campaign: adventure, mode RadirazeRorIdur)",
+                        "GameUI: pushing screen RadirazeRorIdur_Hud", "GameUI: pushing screen HowToPlayRadirazeRorIdur",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "> DestroyTrains",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The caravans on the roads, the treasure caravan round the well and
+    // the aim on the ball the next shot would strike.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_razi_play", Frame(1180)));
+}
+
 // A path in place of a level's name is refused before any loading.
 TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 {

@@ -214,7 +214,7 @@ TEST_F(GameLevelFilesTest, TheRadirazeRorIdurAndPuzzleLevelsReadCleanly)
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
     EXPECT_EQ(level.GetName(), "Level01");
     EXPECT_EQ(level.GetTrainTracks().size(), 2u);
-    EXPECT_EQ(level.GetWinTrain().m_flavors.size(), 10u);
+    EXPECT_EQ(level.GetWinTrain().m_flavors.size(), 28u);
 
     const PuzzleLevelData puzzle(Data("levels/puzzle/Level01.lvl"));
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
