@@ -40,6 +40,7 @@ void GameCampaignStageProgression::Clear()
 void GameCampaignStageProgression::ForceAllLevelsToReload()
 {
     const std::string currentName = m_currentLevelData ? m_currentLevelData->GetName() : std::string();
+    const std::string currentMode = m_currentLevelData ? m_currentLevelData->GetModeName() : std::string();
     std::vector<std::pair<std::string, std::string>> extraLevels;
     for (const std::unique_ptr<LevelData>& level : m_extraLevels)
         extraLevels.emplace_back(level->GetModeName(), level->GetName());
@@ -49,7 +50,7 @@ void GameCampaignStageProgression::ForceAllLevelsToReload()
                 CreateLevelData(QuilPath("GameDataPath", "levels"), modeName, name + ".lvl"))
             m_extraLevels.push_back(std::move(level));
     if (!currentName.empty())
-        m_currentLevelData = FindLevelData(currentName);
+        m_currentLevelData = FindLevelData(currentName, currentMode);
     PopulateLevelList();
 }
 
@@ -65,18 +66,22 @@ LevelData* GameCampaignStageProgression::GetCurrentLevelData() const
     return &stage.GetLevelData(m_levelIndex);
 }
 
-LevelData* GameCampaignStageProgression::FindLevelData(std::string name)
+LevelData* GameCampaignStageProgression::FindLevelData(const std::string& name, const std::string& modeName)
 {
+    const auto isWanted = [&](const LevelData& level) {
+        return stricmp(level.GetName(), name) == 0 && stricmp(level.GetModeName(), modeName) == 0;
+    };
     for (size_t stage = 0; stage < m_stages.size(); ++stage) {
-        const int level = m_stages[stage]->FindLevelIndex(name);
-        if (level == -1)
-            continue;
-        m_stageIndex = static_cast<int>(stage);
-        m_levelIndex = level;
-        return &m_stages[stage]->GetLevelData(level);
+        for (unsigned int level = 0; level < m_stages[stage]->GetNumLevels(); ++level) {
+            if (!isWanted(m_stages[stage]->GetLevelData(level)))
+                continue;
+            m_stageIndex = static_cast<int>(stage);
+            m_levelIndex = static_cast<int>(level);
+            return &m_stages[stage]->GetLevelData(level);
+        }
     }
     for (const std::unique_ptr<LevelData>& level : m_extraLevels)
-        if (stricmp(level->GetName(), name) == 0)
+        if (isWanted(*level))
             return level.get();
     return nullptr;
 }
@@ -103,7 +108,7 @@ bool GameCampaignStageProgression::BuildLevel(ShooterController& controller, Lev
 bool GameCampaignStageProgression::GoToLevel(ShooterController& controller, const std::string& levelName,
                                              std::string modeName)
 {
-    LevelData* level = FindLevelData(levelName);
+    LevelData* level = FindLevelData(levelName, modeName);
     if (!level) {
         std::unique_ptr<LevelData> extra =
             CreateLevelData(QuilPath("GameDataPath", "levels"), modeName, levelName + ".lvl");

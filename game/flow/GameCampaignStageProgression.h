@@ -44,9 +44,10 @@ public:
 
     // Null past the last stage.
     LevelData* GetCurrentLevelData() const;
-    // The first regular level of that name in the stages, which becomes the
-    // position, else the first extra level of that name; any case.
-    LevelData* FindLevelData(std::string name);
+    // The first regular level of that name and mode in the stages, which
+    // becomes the position, else the first such extra level; any case. The
+    // modes' folders may hold files of the same name.
+    LevelData* FindLevelData(const std::string& name, const std::string& modeName);
 
 private:
     void Clear();

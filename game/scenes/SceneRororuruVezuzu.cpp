@@ -19,6 +19,7 @@
 #include "game/trains/RororuruVezuzuTrainBuildingStrategy.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainPiece.h"
+#include "game/trains/TrainPusherThatHovers.h"
 #include "ui/GameUI.h"
 
 #include <algorithm>
@@ -48,6 +49,14 @@ SceneRororuruVezuzu::SceneRororuruVezuzu(const RororuruVezuzuLevelData& levelDat
 }
 
 SceneRororuruVezuzu::~SceneRororuruVezuzu() { delete m_ammoSelectionStrategy; }
+
+void SceneRororuruVezuzu::Load(const LevelData& levelData)
+{
+    SceneWithTrains::Load(levelData);
+    // No train exists before play; its pusher's images must still load
+    // with the level's.
+    const TrainPusherThatHovers preload;
+}
 
 void SceneRororuruVezuzu::Begin()
 {

@@ -34,6 +34,8 @@ public:
     SceneRororuruVezuzu(const RororuruVezuzuLevelData& levelData, const GameCampaignBehavior& campaignBehavior);
     ~SceneRororuruVezuzu() override;
 
+    void Load(const LevelData& levelData) override;
+
     std::string GetSceneTypeName() const override { return "RororuruVezuzu"; }
     std::string GetHudScreenName() const override { return "RororuruVezuzu_Hud"; }
     std::string GetIntroPlaqueScreenName() const override { return "RororuruVezuzu_LevelIntro"; }
