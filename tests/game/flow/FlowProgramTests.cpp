@@ -192,6 +192,8 @@ TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The caravans' pusher, made only in play, loaded with the level.
+    EXPECT_EQ(log.find("texture 'gfx/pusher/hover"), std::string::npos) << log;
     // Forty seconds in: the clock counts down over the caravans.
     EXPECT_TRUE(HudMatches("flow_rororuruvezuzu_hud", Frame(2400)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_rororuruvezuzu_play", Frame(2400)));
