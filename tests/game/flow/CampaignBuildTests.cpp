@@ -277,4 +277,18 @@ TEST_F(CampaignBuildTest, FreePlayBuildsAtMediumWhenNoDifficultyWasChosen)
     m_campaign->QuitCampaign();
     EXPECT_EQ(m_events.Take(), BuildEvents{});
 }
+
+// A level of the same name in another mode's folder is that mode's level,
+// not the stage's.
+TEST_F(CampaignBuildTest, ALevelIsFoundByItsNameAndItsMode)
+{
+    m_data.Write("levels/RororuruVezuzu/P11.lvl", "MapPath maps/Test01\nLevelLengthSeconds 5\n");
+    MakePuzzleCampaign().SetStageAndLevel(0, 1);
+    ASSERT_TRUE(GoTo("P11", "RororuruVezuzu"));
+    EXPECT_EQ(Position(), "0,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport()->GetScene().GetSceneTypeName(), "RororuruVezuzu");
+    ASSERT_TRUE(GoTo("p11", "PUZZLE"));
+    EXPECT_EQ(Position(), "1,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport()->GetScene().GetSceneTypeName(), "Puzzle");
+}
 } // namespace

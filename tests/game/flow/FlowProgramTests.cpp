@@ -320,4 +320,28 @@ TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
     EXPECT_EQ(log.find("difficultyFreeplay"), std::string::npos) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_puzzle_select", Frame(330)));
 }
+
+// A Rororuru Vezuzu level loaded from the console and left alone: the
+// caravans come and go until the clock runs out, and the level is won once
+// the last has left the track.
+TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
+{
+    std::ifstream file(QUIL_TEST_DATA_DIR "/flow/rororuruvezuzu-load.script");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const ProgramRun run = Run(script, "2400");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"> Load Level01 RororuruVezuzu easy",
+                        "Creating a scene (campaign: adventure, mode RororuruVezuzu)",
+                        "GameUI: pushing screen HowToPlayRororuruVezuzu",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The caravans' pusher, made only in play, loaded with the level.
+    EXPECT_EQ(log.find("texture 'gfx/pusher/hover"), std::string::npos) << log;
+    // Forty seconds in: the clock counts down over the caravans.
+    EXPECT_TRUE(HudMatches("flow_rororuruvezuzu_hud", Frame(2400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_rororuruvezuzu_play", Frame(2400)));
+}
 }
