@@ -92,10 +92,11 @@ TEST_F(HudPlacementDataTest, EveryHudShowsTheRingsAndThePuzzleHudItsQueue)
 
 namespace
 {
-// At a stage's end the game's end-of-stage screen lies over the Classic or
-// the Survival HUD: each jar leaves its HUD slot (which empties as it
-// goes) and comes to rest in its niche on the screen.
-TEST_F(HudPlacementDataTest, TheEndOfStageJarsFlyFromEitherHudIntoTheirNiches)
+// At a stage's end the game's end-of-stage screen lies over the HUD of a
+// classic-type level (Classic, Survival, Zivadiduv): each jar leaves its
+// HUD slot (which empties as it goes) and comes to rest in its niche on the
+// screen.
+TEST_F(HudPlacementDataTest, TheEndOfStageJarsFlyFromEachClassicHudIntoTheirNiches)
 {
     const std::vector<std::string> jars = {"CanopicJar01", "CanopicJar02", "CanopicJar03", "CanopicJar04"};
     ShootableTestSupport::Journal sounds;
@@ -103,7 +104,7 @@ TEST_F(HudPlacementDataTest, TheEndOfStageJarsFlyFromEitherHudIntoTheirNiches)
     MoverTestSupport::SoundHolder::Install(theSoundSystem2D, &sound);
     for (const std::string& name : jars)
         theAnimSystem->AddAnimSequence(MakeInfo(name, {{"gfx/shootables/" + name + "_", false}}, 8.0f, true));
-    for (const char* hud : {"Classic_Hud", "Survival_Hud"}) {
+    for (const char* hud : {"Classic_Hud", "Survival_Hud", "Zivadiduv_Hud"}) {
         theGameUI->GotoScreen("Playing", "", {}, true);
         theGameUI->PushDialog(hud);
         theGameUI->PushDialog("EndOfStageCanopicJars");
