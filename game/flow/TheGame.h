@@ -173,6 +173,9 @@ public:
     }
 
 private:
+    // Steps the game state machine's frames in tests.
+    friend class GameLoopTestAccess;
+
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
     static void Command_EndFreeplay(const std::string& arguments);

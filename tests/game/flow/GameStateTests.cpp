@@ -1,31 +1,88 @@
 #include "game/flow/TheGame.h"
 
+#include "core/EventSystem.h"
 #include "core/ThreadSystem.h"
+#include "game/flow/GameCampaign.h"
+#include "game/shooter/ShooterController.h"
+#include "platform/host/HostFolderTree.h"
+#include "profiles/ProfileSystem.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/game/flow/CampaignTestSupport.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
+#include "tests/input/InputTestSupport.h"
 #include "ui/GameUI.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+// The game state machine's frames, stepped one at a time.
+class GameLoopTestAccess
+{
+public:
+    static void RunFrame(TheGame& game)
+    {
+        theEventSystem->FireQueuedEvents();
+        theGameUI->Update();
+        game.m_gameState.update(&game);
+    }
+    static bool IsDoneLoading(const TheGame& game) { return game.IsDoneLoading(); }
+    static void MakeShooterController(TheGame& game) { game.m_shooterController = std::make_unique<ShooterController>(); }
+};
 
 namespace
 {
-// The game's own state machine over the menus' screens, the thread system
-// and a cursor that draws nothing; the machine is driven by its events.
+// A campaign whose levels build, or fail, as told; it counts its quits.
+class LoopTestCampaign : public GameCampaign
+{
+public:
+    LoopTestCampaign(bool builds, int& quits)
+        : GameCampaign("Puzzle", "levels/PuzzleStages.txt", "Puzzle"), m_builds(builds), m_quits(quits)
+    {
+    }
+
+    void ForceAllLevelsToReload() override {}
+    bool StartNewLevel(ShooterController&) override { return m_builds; }
+    void SetStageAndLevel(unsigned int, unsigned int) override {}
+    bool GoToLevel(ShooterController&, const std::string&, std::string) override { return m_builds; }
+    bool OnEndAdvanceToPlaying() const override { return false; }
+    bool AdvanceLevel(bool) override { return false; }
+    bool IsAtEndOfStage() const override { return false; }
+    void QuitCampaign() override { ++m_quits; }
+    int GetStageNumber() const override { return 1; }
+    std::string GetCurrentLevelName() const override { return ""; }
+
+private:
+    bool m_builds;
+    int& m_quits;
+};
+
+// The game's own state machine over the menus' and a level's screens, the
+// thread system and a cursor that draws nothing; the machine is driven by
+// its events and stepped frame by frame.
 class GameStateTest : public CampaignTestSupport::CampaignTest
 {
 protected:
     void SetUp() override
     {
         CampaignTest::SetUp();
+        WriteStages("Puzzle", {});
         theThreadSystem.DoCreate();
         theThreadSystem->Startup();
+        theFileSystem->AddFileTree("ProfileDataPath",
+                                   new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
+        theProfileSystem.DoCreate();
+        theProfileSystem->Startup();
+        InputTestSupport::InputHolderAccess::Install(&m_input);
         UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
-        m_data.Write("UIScreenLayout.txt", "screen GameLoading { }\nscreen MainMenu { }\n");
-        m_data.Write("ResourceGroups.txt", "Group A { Screens { MainMenu GameLoading } }\n");
+        m_data.Write("UIScreenLayout.txt", "screen GameLoading { }\nscreen MainMenu { }\nscreen Playing { }\n");
+        m_data.Write("ResourceGroups.txt", "Group A { Screens { MainMenu GameLoading } }\n"
+                                           "Group B { Screens { Playing GameLoading } }\n");
         theGameUI.DoCreate();
         theGameUI->Startup();
         theGameUI->SetShouldUseResourceGroup(true);
@@ -35,19 +92,60 @@ protected:
 
     void TearDown() override
     {
-        // The menus' loader ends before the game it reports to.
+        // The loaders end before the game they report to.
         theThreadSystem->PrepareForShutdown();
         m_game.reset();
         theGameUI->PrepareForShutdown();
         theGameUI->Shutdown();
         theGameUI.DoDestroy();
-        theThreadSystem.DoDestroy();
         UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
+        InputTestSupport::InputHolderAccess::Install(nullptr);
+        theProfileSystem->Shutdown();
+        theProfileSystem.DoDestroy();
+        theThreadSystem.DoDestroy();
         CampaignTest::TearDown();
     }
 
+    // The menus, with a campaign whose level builds or not.
+    void EnterMenusWithCampaign(bool builds)
+    {
+        GameLoopTestAccess::MakeShooterController(*m_game);
+        m_game->FireGameEvent(TheGame::GAME_EVENT_APPLICATION_LOAD_COMPLETED);
+        m_game->SetCampaign(std::make_unique<LoopTestCampaign>(builds, m_quits), "Puzzle");
+    }
+
+    static void WaitFor(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(done());
+    }
+
+    // Frames until the state leaves `state`, at most a few hundred.
+    void RunFramesWhileIn(TheGame::GameStates state)
+    {
+        for (int frame = 0; frame < 400 && m_game->GetGameState() == state; ++frame) {
+            if (theGameUI->GetCurrentReadyScreen() == nullptr || !theGameUI->IsLoadingDone())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            GameLoopTestAccess::RunFrame(*m_game);
+        }
+    }
+
+    // A level requested from the menus: the worker has built it, and the
+    // game has not yet looked.
+    void RequestLevelAndWaitForTheWorker()
+    {
+        m_game->FireGameEvent(TheGame::GAME_EVENT_NEW_GAME_REQUESTED);
+        ASSERT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_SCENE);
+        WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
+    }
+
+    FileTestSupport::TempFolder m_profiles;
+    InputTestSupport::TestInputSystem m_input;
     ShooterTestSupport::TestCursorSystem m_cursor;
     std::unique_ptr<TheGame> m_game;
+    int m_quits = 0;
 };
 
 // The menus pause the game clock; event 10 does nothing outside play; a new
@@ -68,5 +166,96 @@ TEST_F(GameStateTest, ANewGameWithoutACampaignGoesBackToTheMenus)
     EXPECT_EQ(log.In(Rgba::RED), std::vector<std::string>{"ERROR: No game campaign to load a level from; back to the "
                                                           "menus.\n"});
     EXPECT_TRUE(m_game->GetGameClock().IsPaused());
+}
+
+// The first frame that finds the level built only starts the levels'
+// resource group; the commit ("EndLoadingScene" follows it) and play come in
+// a later frame, once the UI has loaded the group.
+TEST_F(GameStateTest, ALoadedLevelChangesTheGroupOneFrameAndPlaysInALaterOne)
+{
+    CampaignTestSupport::CampaignEventRecorder ended({"EndLoadingScene"});
+    EnterMenusWithCampaign(true);
+    RequestLevelAndWaitForTheWorker();
+    EXPECT_EQ(theGameUI->GetCurrentResourceGroup(), "");
+    GameLoopTestAccess::RunFrame(*m_game);
+    EXPECT_EQ(theGameUI->GetCurrentResourceGroup(), "B");
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_SCENE);
+    EXPECT_TRUE(ended.Take().empty());
+
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_SCENE);
+    EXPECT_EQ(ended.Take(), std::vector<std::string>{"EndLoadingScene"});
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_PLAYING);
+    EXPECT_FALSE(m_game->GetGameClock().IsPaused());
+    ASSERT_NE(theGameUI->GetCurrentReadyScreen(), nullptr);
+
+    // Ending the game from play quits the campaign first.
+    m_game->FireGameEvent(TheGame::GAME_EVENT_END_GAME_REQUESTED);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_EQ(m_quits, 1);
+    EXPECT_EQ(m_game->GetCampaign(), nullptr);
+    WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_MENUS);
+    EXPECT_EQ(theGameUI->GetCurrentResourceGroup(), "A");
+}
+
+// With the story flag the level waits on the story screen, which only
+// "FinishedReadingStory" (the machine's SceneLoadCompleted) leaves.
+TEST_F(GameStateTest, WithTheStoryFlagTheLoadedLevelWaits)
+{
+    EnterMenusWithCampaign(true);
+    m_game->SetWaitForStory(true);
+    RequestLevelAndWaitForTheWorker();
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_SCENE);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_WAIT);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_END_GAME_REQUESTED);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_WAIT);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_SCENE_LOAD_COMPLETED);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_PLAYING);
+}
+
+// A level that could not be built does not play: a red line, and back to
+// the menus through their loading; the campaign goes without a quit.
+TEST_F(GameStateTest, AFailedBuildGoesBackToTheMenus)
+{
+    EnterMenusWithCampaign(false);
+    RequestLevelAndWaitForTheWorker();
+    UITestSupport::ColouredLog log;
+    GameLoopTestAccess::RunFrame(*m_game);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_EQ(log.In(Rgba::RED), std::vector<std::string>{"ERROR: The level could not be loaded; back to the menus.\n"});
+    EXPECT_EQ(m_game->GetCampaign(), nullptr);
+    EXPECT_EQ(m_quits, 0);
+    WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_MENUS);
+}
+
+// Ending the game between stages deletes the campaign without quitting it;
+// event 10 from play quits the campaign and keeps it for the menus.
+TEST_F(GameStateTest, TheWaysOutOfPlayAndOfAStageTransition)
+{
+    EnterMenusWithCampaign(true);
+    RequestLevelAndWaitForTheWorker();
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_SCENE);
+    ASSERT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_PLAYING);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_STAGE_TRANSITION_REQUESTED);
+    ASSERT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_STAGE_TRANSITION);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_END_GAME_REQUESTED);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_EQ(m_quits, 0);
+    EXPECT_EQ(m_game->GetCampaign(), nullptr);
+    WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
+
+    m_game->SetCampaign(std::make_unique<LoopTestCampaign>(true, m_quits), "Puzzle");
+    const GameCampaign* campaign = m_game->GetCampaign();
+    RequestLevelAndWaitForTheWorker();
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_SCENE);
+    ASSERT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_PLAYING);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_END_FREEPLAY_REQUESTED);
+    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_EQ(m_quits, 1);
+    EXPECT_EQ(m_game->GetCampaign(), campaign);
 }
 }
