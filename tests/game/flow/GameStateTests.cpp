@@ -4,6 +4,10 @@
 #include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
 #include "game/shooter/ShooterController.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
+#include "tests/graphics/TextureTestSupport.h"
+#include "input/InputEvent.h"
 #include "platform/host/HostFolderTree.h"
 #include "profiles/ProfileSystem.h"
 #include "tests/files/FileTestSupport.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +37,7 @@ public:
         game.m_gameState.update(&game);
     }
     static bool IsDoneLoading(const TheGame& game) { return game.IsDoneLoading(); }
+    static bool ProcessInputEvent(TheGame& game, const InputEvent& event) { return game.ProcessInputEvent(event); }
     static void MakeShooterController(TheGame& game) { game.m_shooterController = std::make_unique<ShooterController>(); }
 };
 
@@ -257,5 +263,55 @@ TEST_F(GameStateTest, TheWaysOutOfPlayAndOfAStageTransition)
     EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
     EXPECT_EQ(m_quits, 1);
     EXPECT_EQ(m_game->GetCampaign(), campaign);
+}
+
+// The pyramid's level pictures loaded at boot: the first only without an
+// adventure in progress, all twelve once the adventure is complete.
+TEST_F(GameStateTest, TheBootPreloadsThePyramidUpToTheStageReached)
+{
+    for (int level = 1; level <= 13; ++level) {
+        char name[80];
+        std::snprintf(name, sizeof name, "gfx/ui/pyramid_progression/Pyramid_level_%02d.tpl", level);
+        m_data.Write(name, TextureTestSupport::MakeTextureFile(8, 8, 10, 20, 30));
+    }
+    // How many of the pictures 01 to 13 are loaded.
+    const auto loadedLevels = [] {
+        int count = 0;
+        for (int level = 1; level <= 13; ++level) {
+            char name[80];
+            std::snprintf(name, sizeof name, "gfx/ui/pyramid_progression/Pyramid_level_%02d", level);
+            const Texture* texture =
+                theTextureManager->GetTextureForName(QuilPath("GameDataPath", name), nullptr, false);
+            if (texture && texture->IsLoaded())
+                ++count;
+        }
+        return count;
+    };
+    m_game->PostThreadedLoadAfterStartup();
+    theTextureManager->CommitRegistration();
+    EXPECT_EQ(loadedLevels(), 1);
+
+    NamedParams params;
+    params.SetParam<std::string>("CampaignName", "adventure");
+    theEventSystem->Fire("NewCampaign", &params);
+    params.SetParam<std::string>("Params", "Easy");
+    theEventSystem->Fire("StartNewAdventure", &params);
+    theEventSystem->Fire("AdventureCampaignComplete", nullptr);
+    ASSERT_NE(theStats->GetAdventureCampaignStat(11), 0u);
+    m_game->PostThreadedLoadAfterStartup();
+    theTextureManager->CommitRegistration();
+    EXPECT_EQ(loadedLevels(), 12);
+}
+
+// Every input event locks the controller for play; one that is not a
+// press goes on untaken, and so does a press in the menus that no
+// developer key takes.
+TEST_F(GameStateTest, EveryInputEventLocksTheControllerAndOnlyPressesMayBeTaken)
+{
+    CampaignTestSupport::CampaignEventRecorder locks({"LockControllerForPlay"});
+    m_game->FireGameEvent(TheGame::GAME_EVENT_APPLICATION_LOAD_COMPLETED);
+    EXPECT_FALSE(GameLoopTestAccess::ProcessInputEvent(*m_game, InputEvent(InputEvent::RELEASED, KeySpace, 1)));
+    EXPECT_FALSE(GameLoopTestAccess::ProcessInputEvent(*m_game, InputEvent(InputEvent::PRESSED, KeySpace, 1)));
+    EXPECT_EQ(locks.Take().size(), 2u);
 }
 }
