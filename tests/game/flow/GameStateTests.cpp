@@ -1,5 +1,7 @@
 #include "game/flow/TheGame.h"
 
+#include "console/GameVarBool.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "core/EventSystem.h"
 #include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
@@ -12,12 +14,14 @@
 #include "profiles/ProfileSystem.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/game/flow/CampaignTestSupport.h"
+#include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
 #include "tests/input/InputTestSupport.h"
 #include "ui/GameUI.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -38,6 +42,7 @@ public:
     }
     static bool IsDoneLoading(const TheGame& game) { return game.IsDoneLoading(); }
     static bool ProcessInputEvent(TheGame& game, const InputEvent& event) { return game.ProcessInputEvent(event); }
+    static void ShowTiming(const TheGame& game) { game.ShowTiming(); }
     static void MakeShooterController(TheGame& game) { game.m_shooterController = std::make_unique<ShooterController>(); }
 };
 
@@ -313,5 +318,44 @@ TEST_F(GameStateTest, EveryInputEventLocksTheControllerAndOnlyPressesMayBeTaken)
     EXPECT_FALSE(GameLoopTestAccess::ProcessInputEvent(*m_game, InputEvent(InputEvent::RELEASED, KeySpace, 1)));
     EXPECT_FALSE(GameLoopTestAccess::ProcessInputEvent(*m_game, InputEvent(InputEvent::PRESSED, KeySpace, 1)));
     EXPECT_EQ(locks.Take().size(), 2u);
+}
+
+// The developer's timing lines over the game's frame.
+class ShowTimingTest : public FlowTestSupport::ScreenTest
+{
+protected:
+    static void SetShowTiming(bool show)
+    {
+        auto* variable = dynamic_cast<GameVarBool*>(theGameVarManager->FindGameVar("ShowTiming"));
+        ASSERT_NE(variable, nullptr);
+        variable->Set(show);
+    }
+};
+
+// Set, five green lines whose tops step down by 16 from the first; unset,
+// nothing.
+TEST_F(ShowTimingTest, FiveGreenLinesOnlyWhileTheVariableIsSet)
+{
+    const auto game = std::make_unique<TheGame>();
+    GameLoopTestAccess::ShowTiming(*game);
+    EXPECT_TRUE(m_renderer.m_quads.empty());
+
+    SetShowTiming(true);
+    GameLoopTestAccess::ShowTiming(*game);
+    SetShowTiming(false);
+    std::vector<float> lineTops;
+    float left = 1e9f;
+    for (const auto& glyph : m_renderer.m_quads) {
+        EXPECT_EQ(glyph.colour, Rgba::GREEN);
+        left = std::min(left, glyph.mins.x);
+        if (lineTops.empty() || glyph.mins.y > lineTops.back() + 8.0f)
+            lineTops.push_back(glyph.mins.y);
+    }
+    ASSERT_EQ(lineTops.size(), 5u);
+    for (size_t line = 1; line < lineTops.size(); ++line)
+        EXPECT_NEAR(lineTops[line] - lineTops[0], 16.0f * static_cast<float>(line), 0.5f);
+    // The first glyph's own bearing moves it a little from the line's x.
+    EXPECT_NEAR(left, 15.0f, 1.0f);
+    EXPECT_NEAR(lineTops[0], 30.0f, 0.5f);
 }
 }
