@@ -189,6 +189,9 @@ public:
     const std::string& GetRequestedLevelName() const { return m_levelName; }
 
 private:
+    // Steps the game state machine's frames in tests.
+    friend class GameLoopTestAccess;
+
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
     static void Command_EndFreeplay(const std::string& arguments);
