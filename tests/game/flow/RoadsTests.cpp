@@ -1,0 +1,197 @@
+// The adventure's roads from the menus into a level, driven by the events
+// the screens fire, over a two-stage adventure of Puzzle levels.
+#include "game/flow/GameCampaign.h"
+#include "game/flow/TheGame.h"
+
+#include "core/ThreadSystem.h"
+#include "tests/game/flow/CampaignTestSupport.h"
+#include "tests/game/shooter/ShooterTestSupport.h"
+#include "ui/GameUI.h"
+#include "ui/UIScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using RoadEvents = std::vector<std::string>;
+
+// The names on the UI's stack, bottom first.
+RoadEvents RoadsScreenStack()
+{
+    RoadEvents names;
+    for (int index = 0; const UIScreen* screen = theGameUI->GetScreenOnActiveStack(index); ++index)
+        names.push_back(screen->GetName());
+    return names;
+}
+
+class RoadsTest : public CampaignTestSupport::CampaignTest
+{
+protected:
+    void SetUp() override
+    {
+        CampaignTest::SetUp();
+        theThreadSystem.DoCreate();
+        theThreadSystem->Startup();
+        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
+        std::string screens;
+        for (const char* name : {"GameLoading", "MainMenu", "Pyramid", "Story", "StageTransition", "DoorTransition",
+                                 "DoorTransition_AdventureStage"})
+            screens += std::string("screen ") + name + " { }\n";
+        m_data.Write("UIScreenLayout.txt", screens);
+        theGameUI.DoCreate();
+        theGameUI->Startup();
+        theGameUI->BuildUIScreens();
+        for (const char* name : {"A", "B", "C", "D"})
+            WriteLevel(name, "M0");
+        WriteStages("Adventure", {{"Title \"First\"", "Story \"Once upon a time\"",
+                                   "TransitionTextureNameRoot gfx\\ui/stage_1_screen", "Puzzle A.lvl", "Puzzle B.lvl",
+                                   "Puzzle C.lvl"},
+                                  {"Title \"Second\"", "Story \"And then\"", "Puzzle D.lvl"}});
+        m_game = std::make_unique<TheGame>();
+    }
+
+    void TearDown() override
+    {
+        theThreadSystem->PrepareForShutdown();
+        m_game.reset();
+        theGameUI->PrepareForShutdown();
+        theGameUI->Shutdown();
+        theGameUI.DoDestroy();
+        theThreadSystem.DoDestroy();
+        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
+        CampaignTest::TearDown();
+    }
+
+    // An adventure saved at this stage and level at Hard, as the profile
+    // would have it; completed when asked.
+    static void SaveAdventure(unsigned int stage, unsigned int level, bool completed = false)
+    {
+        NamedParams difficulty;
+        difficulty.SetParam("Params", std::string("Hard"));
+        theStats->OnNewAdventureStarted(difficulty);
+        NamedParams campaign;
+        campaign.SetParam("CampaignName", std::string("Adventure"));
+        theEventSystem->Fire("NewCampaign", &campaign);
+        NamedParams advanced;
+        advanced.SetParam("StageNum", stage);
+        advanced.SetParam("LevelNum", level);
+        theEventSystem->Fire("LevelAdvanced", &advanced);
+        if (completed)
+            theEventSystem->Fire("AdventureCampaignComplete", nullptr);
+    }
+
+    static void Fire(const std::string& name, const std::string& choice = "")
+    {
+        NamedParams params;
+        if (!choice.empty())
+            params.SetParam("Params", choice);
+        theEventSystem->Fire(name, &params);
+    }
+
+    // The selection's events, in order.
+    RoadEvents SelectAdventure()
+    {
+        CampaignTestSupport::CampaignEventRecorder events{
+            {"ResetPyramid", "HideContinueGameButton", "ShowContinueGameButton", "ShowStage0", "ShowStage4",
+             "ShowStage11"}};
+        Fire("SelectAdventureCampaign");
+        return events.Take();
+    }
+
+    ShooterTestSupport::TestCursorSystem m_cursor;
+    std::unique_ptr<TheGame> m_game;
+};
+
+TEST_F(RoadsTest, ThePyramidShowsTheSavedStageAndOffersContinueOnlyForAnAdventureInProgress)
+{
+    m_game->RegisterEvents();
+    EXPECT_EQ(SelectAdventure(), (RoadEvents{"ResetPyramid", "HideContinueGameButton"}));
+    ASSERT_NE(m_game->GetCampaign(), nullptr);
+    EXPECT_STREQ(m_game->GetCampaign()->GetName(), "Adventure");
+    EXPECT_STREQ(m_game->GetCampaign()->GetDifficulty(), "");
+
+    SaveAdventure(4, 1);
+    EXPECT_EQ(SelectAdventure(), (RoadEvents{"ResetPyramid", "ShowStage4", "ShowContinueGameButton"}));
+    SaveAdventure(4, 1, true);
+    EXPECT_EQ(SelectAdventure(), (RoadEvents{"ResetPyramid", "ShowStage11"}));
+}
+
+// A new adventure starts at its first stage: the stage's doors, then the
+// story, whose coming in requests the game; its texts follow.
+TEST_F(RoadsTest, ANewAdventureShowsTheFirstStoryAndRequestsTheGameBeneathIt)
+{
+    m_game->RegisterEvents();
+    SaveAdventure(1, 0);
+    SelectAdventure();
+    CampaignTestSupport::CampaignEventRecorder events{{"ShowContinueGameButton", "SetStageTransitionLeftImage",
+                                                       "SetStageTransitionRightImage", "SetStageDisplayText",
+                                                       "SetStoryText", "NewCampaign"}};
+    // The screens here play no animation: the story is in at once.
+    Fire("StartNewAdventure", "easy");
+    EXPECT_EQ(events.Take(), (RoadEvents{"ShowContinueGameButton", "SetStageTransitionLeftImage",
+                                         "SetStageTransitionRightImage", "NewCampaign",
+                                         "SetStageDisplayText Text=First", "SetStoryText Text=Once upon a time"}));
+    EXPECT_EQ(m_game->GetCurrentDoorTransition(), "DoorTransition_AdventureStage");
+    EXPECT_EQ(RoadsScreenStack(), (RoadEvents{"DoorTransition_AdventureStage", "Story"}));
+    GameCampaign* campaign = m_game->GetCampaign();
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_STREQ(campaign->GetDifficulty(), "Easy");
+    EXPECT_EQ(campaign->GetStageNumber(), 0);
+    EXPECT_EQ(theStats->GetAdventureProgressDifficulty(), "easy");
+}
+
+// Continuing at a stage's first level shows its story; further in, only its
+// doors, whose coming in requests the game.
+TEST_F(RoadsTest, ContinuingShowsTheStoryOnlyAtAStagesFirstLevel)
+{
+    m_game->RegisterEvents();
+    const struct
+    {
+        unsigned int level;
+        const char* levelName;
+        RoadEvents screens;
+    } tests[] = {{0, "A", {"DoorTransition_AdventureStage", "Story"}}, {2, "C", {"DoorTransition_AdventureStage"}}};
+    for (const auto& test : tests) {
+        SCOPED_TRACE(test.level);
+        SaveAdventure(0, test.level);
+        SelectAdventure();
+        CampaignTestSupport::CampaignEventRecorder events{{"NewCampaign"}};
+        Fire("ContinueAdventureCampaign");
+        EXPECT_EQ(RoadsScreenStack(), test.screens);
+        EXPECT_EQ(events.Take(), RoadEvents{"NewCampaign"});
+        GameCampaign* campaign = m_game->GetCampaign();
+        ASSERT_NE(campaign, nullptr);
+        EXPECT_STREQ(campaign->GetDifficulty(), "Hard");
+        EXPECT_EQ(campaign->GetCurrentLevelName(), test.levelName);
+        theGameUI->PopDialog(2);
+    }
+}
+
+// Without a campaign the start and continue handlers do nothing but say so;
+// while the game loads, a selection is dropped.
+TEST_F(RoadsTest, NoCampaignOrALoadingGameLeavesTheSelectionUndone)
+{
+    m_game->RegisterEvents();
+    {
+        UITestSupport::ColouredLog log;
+        Fire("StartNewAdventure", "Easy");
+        Fire("ContinueAdventureCampaign");
+        EXPECT_EQ(log.In(Rgba::RED),
+                  (RoadEvents{"ERROR: \"StartNewAdventure\" without a game campaign; nothing to start.\n",
+                              "ERROR: \"ContinueAdventureCampaign\" without a game campaign; nothing to start.\n"}));
+        EXPECT_EQ(m_game->GetCampaign(), nullptr);
+    }
+    // No campaign to load from: the loading state goes back to the menus.
+    m_game->FireGameEvent(TheGame::GAME_EVENT_APPLICATION_LOAD_COMPLETED);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_NEW_GAME_REQUESTED);
+    ASSERT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
+    UITestSupport::ColouredLog log;
+    EXPECT_EQ(SelectAdventure(), RoadEvents{});
+    EXPECT_EQ(m_game->GetCampaign(), nullptr);
+    EXPECT_EQ(log.In(Rgba::YELLOW), RoadEvents{"\"SelectAdventureCampaign\" while the game loads; ignored.\n"});
+}
+}
