@@ -32,17 +32,24 @@ protected:
     ProgramRun Run(const std::string& script, const std::string& frames)
     {
         std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
-                               (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
-                               (m_folder / "frames").string() + ":" + Boot::Frames(frames) + "' timeout 200 '" +
-                               QUIL_ZAREL3_PATH "' -Developer 1");
+        return RunScriptFile((m_folder / "script.txt").string(), Boot::Frames(frames));
     }
 
-    std::string Frame(int number) const
+    // A script and frame numbers that count from the program's start.
+    ProgramRun RunScriptFile(const std::string& path, const std::string& frames)
+    {
+        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + path +
+                               "' QUIL_DUMP_FRAMES='" + (m_folder / "frames").string() + ":" + frames +
+                               "' timeout 200 '" + QUIL_ZAREL3_PATH "' -Developer 1");
+    }
+
+    std::string Frame(int number) const { return FrameFromStart(number + Boot::FRAMES); }
+
+    std::string FrameFromStart(int number) const
     {
         char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", number + Boot::FRAMES);
+        std::snprintf(name, sizeof name, "frame_%06d.png", number);
         return (m_folder / "frames" / name).string();
     }
 
@@ -173,5 +180,33 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     const std::string log = ReadLog();
     EXPECT_NE(log.find("Load takes a level's bare name"), std::string::npos) << log;
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
+}
+
+// The adventure's road from the main menu: a new adventure at Easy shows the
+// first stage's story above the stage's doors while its first level loads
+// beneath; once read, the level's help screens come, one shot clears the
+// one-colour train and wins the level, and the tally's Quit goes back to
+// the menus.
+TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
+{
+    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,3300");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    // The UI reports a push before the action that asked for it.
+    ExpectInOrder(log, {"GameUI: pushing screen DoorTransition_AdventureStage",
+                        "executing action 'enter': 'event PlaySound UIClick; event StartNewAdventure Easy'",
+                        "GameUI: pushing screen Story",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
+                        "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "GameUI: pushing screen EndOfLevelAdventureClassic",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(3300)));
 }
 }

@@ -4,8 +4,13 @@
 #include "game/flow/TheGame.h"
 
 #include "core/ThreadSystem.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/RendererSubsystem.h"
 #include "tests/game/flow/CampaignTestSupport.h"
+#include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
+#include "tests/graphics/FontTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
 
@@ -193,5 +198,71 @@ TEST_F(RoadsTest, NoCampaignOrALoadingGameLeavesTheSelectionUndone)
     EXPECT_EQ(SelectAdventure(), RoadEvents{});
     EXPECT_EQ(m_game->GetCampaign(), nullptr);
     EXPECT_EQ(log.In(Rgba::YELLOW), RoadEvents{"\"SelectAdventureCampaign\" while the game loads; ignored.\n"});
+}
+
+// The four pictures beside the gameplay region, outermost first, each as
+// "x width" from the region's left or right; the region's top for all.
+class RoadsSidePanelTest : public RoadsTest
+{
+protected:
+    void SetUp() override
+    {
+        RoadsTest::SetUp();
+        m_ownRenderer = theRenderer.operator->();
+        RendererAccess::Install(theRenderer, &m_renderer);
+        for (const auto& [name, width] : {std::pair<const char*, uint16_t>{"gfx/StoryGates/left_edge", 24},
+                                          {"gfx/StoryGates/right_edge", 20},
+                                          {"gfx/StoryGates/left_edge_story_panel", 112},
+                                          {"gfx/StoryGates/right_edge_story_panel", 100},
+                                          {"gfx/ui/stage_1_screen_L", 130},
+                                          {"gfx/ui/stage_1_screen_R", 120}})
+            m_data.Write(std::string(name) + ".tpl", TextureTestSupport::MakeTextureFile(width, 600, 200, 100, 50));
+    }
+
+    void TearDown() override
+    {
+        RendererAccess::Install(theRenderer, m_ownRenderer);
+        RoadsTest::TearDown();
+    }
+
+    RoadEvents Drawn()
+    {
+        m_renderer.m_quads.clear();
+        m_game->DisplayDoorsIfWidescreen();
+        const AABB2& region = theGameRenderWindow->GetGameplayRegionBounds();
+        RoadEvents panels;
+        for (const auto& quad : m_renderer.m_quads) {
+            const bool left = quad.maxs.x <= region.mins.x;
+            const float x = left ? quad.mins.x - region.mins.x : quad.mins.x - region.maxs.x;
+            EXPECT_EQ(quad.mins.y, region.mins.y);
+            EXPECT_EQ(quad.maxs.y - quad.mins.y, 600.0f);
+            panels.push_back(std::to_string(static_cast<int>(x)) + " " +
+                             std::to_string(static_cast<int>(quad.maxs.x - quad.mins.x)));
+        }
+        return panels;
+    }
+
+    using RendererAccess = FlowTestSupport::FlowHolderAccess<RendererSubsystem, PlatformRenderer>;
+    FontTestSupport::GlyphRecordingRenderer m_renderer;
+    PlatformRenderer* m_ownRenderer = nullptr;
+};
+
+// The stage's pictures only for the campaign named "Adventure" exactly;
+// the story panels otherwise; nothing while the doors are hidden or one of
+// the four pictures is missing.
+TEST_F(RoadsSidePanelTest, PanelsTouchTheRegionAndEdgesLieOutsideThem)
+{
+    m_game->RegisterEvents();
+    m_game->SetCampaign(GameCampaign::Create("Adventure", ""), "adventure");
+    EXPECT_EQ(Drawn(), RoadEvents{});
+    Fire("DisplayWidescreenDoors");
+    EXPECT_EQ(Drawn(), (RoadEvents{"-136 24", "-112 112", "0 100", "100 20"}));
+    m_game->SetCampaign(GameCampaign::Create("Adventure", ""), "Adventure");
+    EXPECT_EQ(Drawn(), (RoadEvents{"-154 24", "-130 130", "0 120", "120 20"}));
+    Fire("HideWidescreenDoors");
+    EXPECT_EQ(Drawn(), RoadEvents{});
+    Fire("DisplayWidescreenDoors");
+    m_game->GetCampaign()->SetStageAndLevel(1, 0);
+    EXPECT_EQ(Drawn(), RoadEvents{});
 }
 }
