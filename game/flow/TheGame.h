@@ -289,9 +289,8 @@ private:
     std::string m_doorTransitionName;
     bool m_showWidescreenDoors = false;
     // The side panels of one stage (named by its left panel), fetched once
-    // for it and kept loaded:
-    // left edge, left panel, right panel, right edge; all null when one of
-    // them is missing.
+    // for it and kept loaded: left edge, left panel, right panel, right
+    // edge; all null when one of them is missing.
     std::string m_sidePanelNames;
     std::array<const Texture*, 4> m_sidePanels{};
     // Played at the pointer by the developer's "O".

@@ -182,6 +182,23 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
 }
 
+// "Load" without a level continues the adventure the profile saved; with
+// none saved, that is the first stage's first level, behind its story.
+TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "20.0 close\n",
+                               "60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(ReadLog(), {"> Load", "GameUI: pushing screen DoorTransition_AdventureStage",
+                              "GameUI: pushing screen Story",
+                              "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                              "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait"});
+}
+
 // The adventure's road from the main menu: a new adventure at Easy shows the
 // first stage's story above the stage's doors while its first level loads
 // beneath; once read, the level's help screens come, one shot clears the
