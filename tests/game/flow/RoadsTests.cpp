@@ -44,7 +44,7 @@ protected:
         UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
         std::string screens;
         for (const char* name : {"GameLoading", "MainMenu", "Pyramid", "Story", "StageTransition", "DoorTransition",
-                                 "DoorTransition_AdventureStage"})
+                                 "DoorTransition_AdventureStage", "DoorTransitionToMainMenu"})
             screens += std::string("screen ") + name + " { }\n";
         m_data.Write("UIScreenLayout.txt", screens);
         theGameUI.DoCreate();
@@ -150,30 +150,111 @@ TEST_F(RoadsTest, ANewAdventureShowsTheFirstStoryAndRequestsTheGameBeneathIt)
 }
 
 // Continuing at a stage's first level shows its story; further in, only its
-// doors, whose coming in requests the game.
+// doors, whose coming in requests the game. A stage without door pictures
+// has the plain doors, announced by no image event.
 TEST_F(RoadsTest, ContinuingShowsTheStoryOnlyAtAStagesFirstLevel)
 {
     m_game->RegisterEvents();
     const struct
     {
+        unsigned int stage;
         unsigned int level;
         const char* levelName;
         RoadEvents screens;
-    } tests[] = {{0, "A", {"DoorTransition_AdventureStage", "Story"}}, {2, "C", {"DoorTransition_AdventureStage"}}};
+        RoadEvents events;
+    } tests[] = {
+        // The story's doors are announced once more.
+        {0, 0, "A", {"DoorTransition_AdventureStage", "Story"},
+         {"SetStageTransitionLeftImage", "SetStageTransitionRightImage", "SetStageTransitionLeftImage",
+          "SetStageTransitionRightImage", "NewCampaign"}},
+        {0, 2, "C", {"DoorTransition_AdventureStage"},
+         {"SetStageTransitionLeftImage", "SetStageTransitionRightImage", "NewCampaign"}},
+        {1, 0, "D", {"DoorTransition", "Story"}, {"NewCampaign"}},
+    };
     for (const auto& test : tests) {
-        SCOPED_TRACE(test.level);
-        SaveAdventure(0, test.level);
+        SCOPED_TRACE(test.levelName);
+        SaveAdventure(test.stage, test.level);
         SelectAdventure();
-        CampaignTestSupport::CampaignEventRecorder events{{"NewCampaign"}};
+        CampaignTestSupport::CampaignEventRecorder events{
+            {"SetStageTransitionLeftImage", "SetStageTransitionRightImage", "NewCampaign"}};
         Fire("ContinueAdventureCampaign");
         EXPECT_EQ(RoadsScreenStack(), test.screens);
-        EXPECT_EQ(events.Take(), RoadEvents{"NewCampaign"});
+        EXPECT_EQ(events.Take(), test.events);
         GameCampaign* campaign = m_game->GetCampaign();
         ASSERT_NE(campaign, nullptr);
         EXPECT_STREQ(campaign->GetDifficulty(), "Hard");
         EXPECT_EQ(campaign->GetCurrentLevelName(), test.levelName);
         theGameUI->PopDialog(2);
     }
+}
+
+// The end of a stage shows the pyramid, names the next stage (counted from
+// 1) and tells its story; the pyramid's coming in pushes the stage
+// transition. At the end of the game it hides the continue button instead.
+TEST_F(RoadsTest, TheEndOfAStageShowsThePyramidWithTheNextStagesTexts)
+{
+    m_game->RegisterEvents();
+    m_game->SetCampaign(GameCampaign::Create("Adventure", "Easy"), "Adventure");
+    const struct
+    {
+        unsigned int stage;
+        unsigned int level;
+        RoadEvents screens;
+        RoadEvents events;
+    } tests[] = {
+        {0, 2, {"Pyramid", "StageTransition"}, {"SetStageDisplayText Text=#Stage 2", "SetStoryText Text=And then"}},
+        {1, 0, {"Pyramid"}, {"HideContinueGameButton"}},
+    };
+    for (const auto& test : tests) {
+        SCOPED_TRACE(test.stage);
+        SaveAdventure(test.stage, test.level);
+        m_game->GetCampaign()->SetStageAndLevel(test.stage, test.level);
+        CampaignTestSupport::CampaignEventRecorder events{
+            {"SetStageDisplayText", "SetStoryText", "HideContinueGameButton"}};
+        Fire("AdvanceLevel");
+        for (int frame = 0; frame < 5; ++frame)
+            theGameUI->Update();
+        EXPECT_EQ(RoadsScreenStack(), test.screens);
+        EXPECT_EQ(events.Take(), test.events);
+        theGameUI->PopDialog(2);
+    }
+}
+
+// Within a stage the doors close and the next level loads from their
+// callback; free play pushes nothing. "SkipLevel" reaches the game after
+// every receiver of a lower group.
+TEST_F(RoadsTest, WithinAStageTheDoorsCloseAndFreePlayOnlyMovesOn)
+{
+    m_game->RegisterEvents();
+    m_game->SetCampaign(GameCampaign::Create("Adventure", "Easy"), "Adventure");
+    m_game->GetCampaign()->SetStageAndLevel(0, 0);
+    RoadEvents seenFirst = {"<not run>"};
+    const EventConnection first =
+        theEventSystem->Register("SkipLevel", [&seenFirst](const NamedParams&) { seenFirst = RoadsScreenStack(); });
+    Fire("SkipLevel");
+    EXPECT_EQ(seenFirst, RoadEvents{});
+    EXPECT_EQ(RoadsScreenStack(), RoadEvents{"DoorTransition"});
+    EXPECT_EQ(m_game->GetCampaign()->GetCurrentLevelName(), "B");
+    theGameUI->PopDialog(1);
+
+    // Free play's own advance ends the game with a console command.
+    WriteStages("classic", {{"Puzzle A.lvl", "Puzzle B.lvl"}});
+    m_game->SetCampaign(GameCampaign::Create("classic", "Easy"), "classic");
+    Fire("AdvanceLevel");
+    EXPECT_EQ(RoadsScreenStack(), RoadEvents{});
+}
+
+// The options screen goes back to the menus outside play, and the store
+// plays no music there.
+TEST_F(RoadsTest, OutsidePlayTheOptionsReturnToTheMenusAndTheStoreKeepsQuiet)
+{
+    m_game->RegisterEvents();
+    m_game->FireGameEvent(TheGame::GAME_EVENT_APPLICATION_LOAD_COMPLETED);
+    CampaignTestSupport::CampaignEventRecorder events{
+        {"UIReturnToGameFromOptions", "UIReturnToMenuFromOptions", "PlayMusicTrack"}};
+    Fire("OnFinishedWithOptionsScreen");
+    Fire("ShowScreenStore");
+    EXPECT_EQ(events.Take(), RoadEvents{"UIReturnToMenuFromOptions"});
 }
 
 // Without a campaign the start and continue handlers do nothing but say so;
