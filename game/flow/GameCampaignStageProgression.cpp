@@ -5,6 +5,8 @@
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "core/StringUtils.h"
+#include "files/FileSystem.h"
+#include "files/QuilPath.h"
 #include "game/flow/CreateLevelData.h"
 #include "game/flow/StageData.h"
 #include "game/results/StatsManager.h"
@@ -104,15 +106,19 @@ bool GameCampaignStageProgression::BuildLevel(ShooterController& controller, Lev
 bool GameCampaignStageProgression::GoToLevel(ShooterController& controller, const std::string& levelName,
                                              std::string modeName)
 {
+    const QuilPath folder("GameDataPath", "levels");
     LevelData* level = FindLevelData(levelName, modeName);
-    if (!level) {
-        std::unique_ptr<LevelData> extra =
-            CreateLevelData(QuilPath("GameDataPath", "levels"), modeName, levelName + ".lvl");
+    if (!level && theFileSystem->DoesFileExist(folder / BasicPath<>(modeName) / BasicPath<>(levelName + ".lvl"))) {
+        std::unique_ptr<LevelData> extra = CreateLevelData(folder, modeName, levelName + ".lvl");
         if (extra && !extra->GetName().empty()) {
             m_extraLevels.push_back(std::move(extra));
             level = m_extraLevels.back().get();
         }
     }
+    // A level of the stages by its name alone: the mode may be one left
+    // over from an earlier request.
+    if (!level)
+        level = FindLevelData(levelName);
     if (!level) {
         theLog->Printf(Rgba::RED, "Error loading %s level %s, no level file found with that name.", modeName.c_str(),
                        levelName.c_str());

@@ -22,8 +22,9 @@ public:
     // A stage past the end moves to 0, 0 and a level past the stage's end
     // to 0, each with a red line.
     void SetStageAndLevel(unsigned int stage, unsigned int level) override;
-    // A level of the stages moves the position to it; another is read from
-    // "levels/<mode>/<name>.lvl" and keeps the position.
+    // A level of the stages of that name and mode moves the position to it;
+    // else "levels/<mode>/<name>.lvl" is read and keeps the position; else a
+    // level of the stages of that name in another mode is taken.
     bool GoToLevel(ShooterController& controller, const std::string& levelName, std::string modeName) override;
     bool OnEndAdvanceToPlaying() const override { return true; }
     // False without a level at the position.

@@ -226,7 +226,7 @@ void FirePlayMusic(const std::string& track)
 {
     NamedParams params;
     params.SetParam("TrackName", track);
-    theEventSystem->Fire("PlayMusicTrack", &params);
+    theEventSystem->Fire(GAME_EVENT_PLAY_MUSIC_TRACK, &params);
 }
 } // namespace
 
@@ -748,23 +748,79 @@ void TheGame::SetDoorTransition(const QuilPath& root)
 
 void TheGame::RegisterEvents()
 {
-    theEventSystem->Register("SelectPuzzleCampaign", EventSlot(this, &TheGame::RequestNewPuzzleCampaign));
-    theEventSystem->Register("SelectFreeplayCampaign", EventSlot(this, &TheGame::OnSelectedFreeplayCampaign));
-    theEventSystem->Register("OnSelectedCampaignLevel", EventSlot(this, &TheGame::OnSelectedFreeplayLevel));
-    theEventSystem->Register("StartNewFreeplayLevel", EventSlot(this, &TheGame::StartNewFreeplayCampaign));
-    theEventSystem->Register("UIDoneWithFreeplayMenu", EventSlot(this, &TheGame::DoneWithFreeplayCampaignMenu));
-    theEventSystem->Register("ContinueGameShowStory",
-                             EventSlot(*this, [this](const NamedParams&) { PushTransitionStoryScreens(); }));
+    const auto on = [this](const char* name, void (TheGame::*handler)(const NamedParams&)) {
+        theEventSystem->Register(name, EventSlot(this, handler));
+    };
+    const auto onPlain = [this](const char* name, void (TheGame::*handler)()) {
+        theEventSystem->Register(name, EventSlot(*this, [this, handler](const NamedParams&) { (this->*handler)(); }));
+    };
+    on("SelectAdventureCampaign", &TheGame::RequestNewAdventureCampaign);
+    on("ContinueAdventureCampaign", &TheGame::ContinueAdventureCampaign);
+    on("StartNewAdventure", &TheGame::StartNewAdventureCampaign);
+    on("SelectPuzzleCampaign", &TheGame::RequestNewPuzzleCampaign);
+    on("SelectFreeplayCampaign", &TheGame::OnSelectedFreeplayCampaign);
+    on("OnSelectedCampaignLevel", &TheGame::OnSelectedFreeplayLevel);
+    on("StartNewFreeplayLevel", &TheGame::StartNewFreeplayCampaign);
+    on("UIDoneWithFreeplayMenu", &TheGame::DoneWithFreeplayCampaignMenu);
+    on("ContinueGameShowStory", &TheGame::OnContinueGameShowStory);
+    on("FinishedReadingStory", &TheGame::OnFinishedReadingStory);
+    on("ShowScreenStore", &TheGame::OnShowScreenStore);
     // After every other receiver: the statistics count the skip first.
-    theEventSystem->Register("SkipLevel", SKIP_LEVEL_GROUP, EventSlot(*this, [this](const NamedParams&) {
-                                 AdvanceLevel();
-                             }));
-    theEventSystem->Register("AdvanceLevel", EventSlot(*this, [this](const NamedParams&) { AdvanceLevel(); }));
-    theEventSystem->Register("LoadingAnimDraw", EventSlot(this, &TheGame::Event_DrawLoadingAnim));
-    theEventSystem->Register("OnAppGainFocus", EventSlot(this, &TheGame::OnAppGainFocus));
-    theEventSystem->Register("OnAppLoseFocus", EventSlot(this, &TheGame::OnAppLoseFocus));
-    theEventSystem->Register("OnPauseGame", EventSlot(*this, [this](const NamedParams&) { PauseGame(true); }));
-    theEventSystem->Register("OnUnpauseGame", EventSlot(*this, [this](const NamedParams&) { PauseGame(false); }));
+    theEventSystem->Register("SkipLevel", SKIP_LEVEL_GROUP, EventSlot(this, &TheGame::SkipLevel));
+    on("AdvanceLevel", &TheGame::Event_AdvanceLevel);
+    on("StartLoading", &TheGame::Event_StartLoading);
+    on("LoadingAnimDraw", &TheGame::Event_DrawLoadingAnim);
+    on("OnAppGainFocus", &TheGame::OnAppGainFocus);
+    on("OnAppLoseFocus", &TheGame::OnAppLoseFocus);
+    onPlain("DisplayWidescreenDoors", &TheGame::OnDisplayWidescreenDoors);
+    onPlain("HideWidescreenDoors", &TheGame::OnHideWidescreenDoors);
+    onPlain("OnPauseGame", &TheGame::OnPauseGameEvent);
+    onPlain("OnUnpauseGame", &TheGame::OnUnpauseGameEvent);
+    on(GAME_EVENT_FINISHED_WITH_OPTIONS_SCREEN, &TheGame::OnFinishedWithOptionsScreen);
+}
+
+void TheGame::OnContinueGameShowStory(const NamedParams&)
+{
+    PushTransitionStoryScreens();
+}
+
+void TheGame::OnFinishedReadingStory(const NamedParams&)
+{
+    if (UIScreen* pyramid = theGameUI->GetScreenForName("Pyramid"))
+        pyramid->SetOutAnimName("out");
+    m_waitForStory = false;
+    // Read before the level has loaded: the loading state starts play once
+    // the worker is done, and not a frame before.
+    if (m_gameState.m_currentState == GAME_STATE_WAIT)
+        m_gameState.event(GAME_EVENT_SCENE_LOAD_COMPLETED, this);
+}
+
+void TheGame::OnShowScreenStore(const NamedParams&)
+{
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING)
+        FirePlayMusic("MenuMusic");
+}
+
+void TheGame::SkipLevel(const NamedParams&)
+{
+    AdvanceLevel();
+}
+
+void TheGame::Event_AdvanceLevel(const NamedParams&)
+{
+    AdvanceLevel();
+}
+
+void TheGame::Event_StartLoading(const NamedParams&)
+{
+    m_gameState.event(GAME_EVENT_NEXT_LEVEL_REQUESTED, this);
+}
+
+void TheGame::OnFinishedWithOptionsScreen(const NamedParams&)
+{
+    theEventSystem->Fire(m_gameState.m_currentState == GAME_STATE_PLAYING ? "UIReturnToGameFromOptions"
+                                                                          : "UIReturnToMenuFromOptions",
+                         nullptr);
 }
 
 void TheGame::OnAppLoseFocus(const NamedParams&)

@@ -19,6 +19,7 @@
 #include "core/Vector2.h"
 #include "statemachine/StateMachine.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -37,6 +38,7 @@ class QuilPath;
 class NamedParams;
 class ShooterController;
 class StartScreenManager;
+class Texture;
 
 class TheGame : public SubsystemImplementation, public EventTrackable
 {
@@ -112,10 +114,14 @@ public:
     // The game's console commands, registered once the boot's loading is
     // complete.
     void RegisterCommands();
+    // The menus' and the application's events, connected right after the
+    // commands.
+    void RegisterEvents();
 
-    // The scene calls it at the end of its drawing; the side panels come
-    // with the door transitions.
-    static void DisplayDoorsIfWidescreen() {}
+    // The side panels beside the gameplay region, while the screens ask for
+    // them: the stage's pictures in the adventure, else the story panels.
+    // Drawn at the end of each frame's game drawing.
+    void DisplayDoorsIfWidescreen();
 
     // Paces play; hangs below the application clock once the boot has begun.
     Clock& GetGameClock() { return m_gameClock; }
@@ -172,15 +178,31 @@ public:
         return m_doorTransitionName.empty() ? "DoorTransition" : m_doorTransitionName;
     }
 
-    // The puzzle and free-play roads from the menus ("SelectPuzzleCampaign",
-    // "SelectFreeplayCampaign", "OnSelectedCampaignLevel",
-    // "StartNewFreeplayLevel", "UIDoneWithFreeplayMenu"). A choice that
-    // arrives while a level or the menus load is ignored, with a log line.
+    // The menus' roads into a game: the adventure, then the puzzle and
+    // free-play roads ("SelectPuzzleCampaign", "SelectFreeplayCampaign",
+    // "OnSelectedCampaignLevel", "StartNewFreeplayLevel",
+    // "UIDoneWithFreeplayMenu", in their own file). Each works on the
+    // campaign the selection made; a choice that arrives while a level or
+    // the menus load is ignored, with a log line.
+    void RequestNewAdventureCampaign(const NamedParams& params);
+    void ContinueAdventureCampaign(const NamedParams& params);
+    void StartNewAdventureCampaign(const NamedParams& params);
     void RequestNewPuzzleCampaign(const NamedParams& params);
     void OnSelectedFreeplayCampaign(const NamedParams& params);
     void OnSelectedFreeplayLevel(const NamedParams& params);
     void StartNewFreeplayCampaign(const NamedParams& params);
     void DoneWithFreeplayCampaignMenu(const NamedParams& params);
+    void OnContinueGameShowStory(const NamedParams& params);
+    void OnFinishedReadingStory(const NamedParams& params);
+    void OnShowScreenStore(const NamedParams& params);
+    void SkipLevel(const NamedParams& params);
+    void Event_AdvanceLevel(const NamedParams& params);
+    void Event_StartLoading(const NamedParams& params);
+    void OnDisplayWidescreenDoors() { m_showWidescreenDoors = true; }
+    void OnHideWidescreenDoors() { m_showWidescreenDoors = false; }
+    void OnPauseGameEvent() { PauseGame(true); }
+    void OnUnpauseGameEvent() { PauseGame(false); }
+    void OnFinishedWithOptionsScreen(const NamedParams& params);
     // Null while no level-select screen is offered.
     LevelSelectUIManager* GetLevelSelectUIManager() const { return m_levelSelectUIManager.get(); }
     // The menus build a new level-select manager on their next frame.
@@ -189,6 +211,16 @@ public:
     const std::string& GetRequestedLevelName() const { return m_levelName; }
 
 private:
+    // Steps the game state machine's frames in tests.
+    friend class GameLoopTestAccess;
+    // A worker builds into the current campaign while the game loads: a
+    // selection then would pull it from under the worker, so it is dropped,
+    // with a line naming the event.
+    bool IsSelectionIgnoredWhileLoading(const char* eventName) const;
+    // The adventure's handlers need the campaign the selection made.
+    bool HasCampaignFor(const char* eventName) const;
+    void FetchSidePanels(const std::string& leftPanel, const std::string& rightPanel);
+
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
     static void Command_EndFreeplay(const std::string& arguments);
@@ -197,7 +229,6 @@ private:
     static void Command_TestEffect(const std::string& arguments);
     static void Command_SetDebugEffect(const std::string& arguments);
     static void Command_GiveAnkhCoins(const std::string& arguments);
-    void RegisterEvents();
     bool ProcessInputEvent(const InputEvent& event);
     bool HandleKeyDownAlways(const InputEvent& event);
     bool HandleKeyDownPlayingPausedOrNot(const InputEvent& event);
@@ -207,7 +238,6 @@ private:
     void OnAppGainFocus(const NamedParams& params);
     void OnAppLoseFocus(const NamedParams& params);
     bool IsDoneLoading() const;
-    bool IsIgnoredWhileLoading(const char* eventName) const;
 
     void SetUpMainState();
     void MainStateShowStartScreens_Update();
@@ -265,6 +295,12 @@ private:
     std::string m_campaignName;
     std::string m_difficultyName;
     std::string m_doorTransitionName;
+    bool m_showWidescreenDoors = false;
+    // The side panels of one stage (named by its left panel), fetched once
+    // for it and kept loaded: left edge, left panel, right panel, right
+    // edge; all null when one of them is missing.
+    std::string m_sidePanelNames;
+    std::array<const Texture*, 4> m_sidePanels{};
     // Played at the pointer by the developer's "O".
     std::string m_debugEffectName = "fireball_explode";
     std::unique_ptr<GameCampaign> m_campaign;

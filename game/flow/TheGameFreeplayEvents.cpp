@@ -27,20 +27,9 @@ std::string ReadChoice(const NamedParams& params)
 }
 } // namespace
 
-bool TheGame::IsIgnoredWhileLoading(const char* eventName) const
-{
-    // The loading worker builds into the current campaign and reads the
-    // requested level: a menu choice now would change them under it.
-    if (m_gameState.m_currentState != GAME_STATE_LOADING_SCENE &&
-        m_gameState.m_currentState != GAME_STATE_LOADING_MENUS)
-        return false;
-    theLog->Printf(Rgba::YELLOW, "\"%s\" arrived while loading; ignored.\n", eventName);
-    return true;
-}
-
 void TheGame::RequestNewPuzzleCampaign(const NamedParams&)
 {
-    if (IsIgnoredWhileLoading("SelectPuzzleCampaign"))
+    if (IsSelectionIgnoredWhileLoading("SelectPuzzleCampaign"))
         return;
     std::unique_ptr<GameCampaign> campaign = GameCampaign::Create("Puzzle", "");
     if (!campaign)
@@ -55,7 +44,7 @@ void TheGame::RequestNewPuzzleCampaign(const NamedParams&)
 
 void TheGame::OnSelectedFreeplayCampaign(const NamedParams& params)
 {
-    if (IsIgnoredWhileLoading("SelectFreeplayCampaign"))
+    if (IsSelectionIgnoredWhileLoading("SelectFreeplayCampaign"))
         return;
     std::unique_ptr<GameCampaign> campaign = GameCampaign::Create(ReadChoice(params), "");
     if (!campaign)
@@ -68,7 +57,7 @@ void TheGame::OnSelectedFreeplayCampaign(const NamedParams& params)
 
 void TheGame::OnSelectedFreeplayLevel(const NamedParams& params)
 {
-    if (IsIgnoredWhileLoading("OnSelectedCampaignLevel"))
+    if (IsSelectionIgnoredWhileLoading("OnSelectedCampaignLevel"))
         return;
     params.GetParam("LevelName", &m_levelName);
     if (stricmp(m_campaignName, "puzzle") == 0) {
@@ -83,7 +72,7 @@ void TheGame::OnSelectedFreeplayLevel(const NamedParams& params)
 
 void TheGame::StartNewFreeplayCampaign(const NamedParams& params)
 {
-    if (IsIgnoredWhileLoading("StartNewFreeplayLevel"))
+    if (IsSelectionIgnoredWhileLoading("StartNewFreeplayLevel"))
         return;
     if (!m_campaign) {
         theLog->Printf(Rgba::RED, "ERROR: No game campaign: no level to start.\n");
@@ -98,7 +87,7 @@ void TheGame::StartNewFreeplayCampaign(const NamedParams& params)
 
 void TheGame::DoneWithFreeplayCampaignMenu(const NamedParams&)
 {
-    if (IsIgnoredWhileLoading("UIDoneWithFreeplayMenu"))
+    if (IsSelectionIgnoredWhileLoading("UIDoneWithFreeplayMenu"))
         return;
     m_campaign.reset();
 }

@@ -329,7 +329,8 @@ void Scene::Draw() const
         m_shooter->DrawCollision();
     }
     // The side panels cover whatever was drawn outside the gameplay region.
-    TheGame::DisplayDoorsIfWidescreen();
+    if (theGame.IsReady())
+        theGame->DisplayDoorsIfWidescreen();
 }
 
 Vector2 Scene::GetAimingPosition() const

@@ -182,14 +182,26 @@ TEST_F(CampaignBuildTest, LevelsOutsideTheStages)
                                "Error loading Puzzle level Nope, no level file found with that name.")});
     EXPECT_EQ(m_events.Take(), BuildEvents{});
 
-    // A name of the stages asked for in another mode is that mode's level.
-    EXPECT_FALSE(GoTo("P01", "Classic"));
-    EXPECT_EQ(Position(), "1,1");
-    EXPECT_EQ(m_campaign->GetSceneViewport(), viewport);
-    const std::vector<LogEntry> lines = FlowLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), ConsoleTestSupport::Red(
-                                "Error loading Classic level P01, no level file found with that name."));
+    // A name of the stages asked for in a mode that has no level of that
+    // name is the stages' level.
+    EXPECT_TRUE(GoTo("P01", "Classic"));
+    EXPECT_EQ(Position(), "0,1");
+    EXPECT_EQ(FlowLines(), std::vector<LogEntry>{});
+}
+
+// Each mode has its own levels of the same names: a name asked for in a mode
+// is that mode's level, from its file when the stages hold the name only in
+// another mode.
+TEST_F(CampaignBuildTest, ALevelByNameIsTheLevelOfTheModeAskedFor)
+{
+    m_data.Write("levels/PuzzleStages.txt", "Stage { Puzzle P00.lvl Survival Twin.lvl }\n");
+    m_data.Write("levels/Survival/Twin.lvl", "MapPath maps/Test01\n");
+    m_data.Write("levels/Puzzle/Twin.lvl", "MapPath maps/Test01\nAmmo { red }\n"
+                                           "Train { TrackSegment A TrackSegmentOffset 300 FlavorList { red } }\n");
+    MakePuzzleCampaign();
+    ASSERT_TRUE(GoTo("Twin", "Puzzle"));
+    EXPECT_EQ(Position(), "0,0");
+    EXPECT_EQ(m_campaign->GetSceneViewport()->GetScene().GetLevelData().GetModeName(), std::string("Puzzle"));
 }
 
 TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)

@@ -32,17 +32,24 @@ protected:
     ProgramRun Run(const std::string& script, const std::string& frames)
     {
         std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
-                               (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
-                               (m_folder / "frames").string() + ":" + Boot::Frames(frames) + "' timeout 200 '" +
-                               QUIL_ZAREL3_PATH "' -Developer 1");
+        return RunScriptFile((m_folder / "script.txt").string(), Boot::Frames(frames));
     }
 
-    std::string Frame(int number) const
+    // A script and frame numbers that count from the program's start.
+    ProgramRun RunScriptFile(const std::string& path, const std::string& frames)
+    {
+        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + path +
+                               "' QUIL_DUMP_FRAMES='" + (m_folder / "frames").string() + ":" + frames +
+                               "' timeout 200 '" + QUIL_ZAREL3_PATH "' -Developer 1");
+    }
+
+    std::string Frame(int number) const { return FrameFromStart(number + Boot::FRAMES); }
+
+    std::string FrameFromStart(int number) const
     {
         char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", number + Boot::FRAMES);
+        std::snprintf(name, sizeof name, "frame_%06d.png", number);
         return (m_folder / "frames" / name).string();
     }
 
@@ -292,7 +299,7 @@ TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
                         "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
                         "GameUI: pushing screen Classic_Hud",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
-    EXPECT_EQ(log.find("arrived while loading"), std::string::npos) << log;
+    EXPECT_EQ(log.find("while the game loads; ignored"), std::string::npos) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_locked", Frame(300)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_open", Frame(1830)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_endless", Frame(1950)));
@@ -343,5 +350,50 @@ TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
     // Forty seconds in: the clock counts down over the caravans.
     EXPECT_TRUE(HudMatches("flow_rororuruvezuzu_hud", Frame(2400)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_rororuruvezuzu_play", Frame(2400)));
+}
+
+// "Load" without a level continues the adventure the profile saved; with
+// none saved, that is the first stage's first level, behind its story.
+TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "20.0 close\n",
+                               "60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(ReadLog(), {"> Load", "GameUI: pushing screen DoorTransition_AdventureStage",
+                              "GameUI: pushing screen Story",
+                              "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                              "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait"});
+}
+
+// The adventure's road from the main menu: a new adventure at Easy shows the
+// first stage's story above the stage's doors while its first level loads
+// beneath; once read, the level's help screens come, one shot clears the
+// one-colour train and wins the level, and the tally's Quit goes back to
+// the menus.
+TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
+{
+    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,3300");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    // The UI reports a push before the action that asked for it.
+    ExpectInOrder(log, {"GameUI: pushing screen DoorTransition_AdventureStage",
+                        "executing action 'enter': 'event PlaySound UIClick; event StartNewAdventure Easy'",
+                        "GameUI: pushing screen Story",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
+                        "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "GameUI: pushing screen EndOfLevelAdventureClassic",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(3300)));
 }
 }

@@ -187,10 +187,10 @@ TEST_F(FreeplayRoadTest, ChoicesWhileLoadingAreIgnored)
     EXPECT_EQ(m_game->GetCampaign(), nullptr);
     EXPECT_EQ(m_game->GetLevelSelectUIManager(), nullptr);
     EXPECT_EQ(m_game->GetRequestedLevelName(), "");
-    EXPECT_EQ(log.In(Rgba::YELLOW), (FreeplayRoadNames{"\"SelectPuzzleCampaign\" arrived while loading; ignored.\n",
-                                                       "\"SelectFreeplayCampaign\" arrived while loading; ignored.\n",
-                                                       "\"OnSelectedCampaignLevel\" arrived while loading; ignored.\n",
-                                                       "\"StartNewFreeplayLevel\" arrived while loading; ignored.\n",
-                                                       "\"UIDoneWithFreeplayMenu\" arrived while loading; ignored.\n"}));
+    EXPECT_EQ(log.In(Rgba::YELLOW), (FreeplayRoadNames{"\"SelectPuzzleCampaign\" while the game loads; ignored.\n",
+                                                       "\"SelectFreeplayCampaign\" while the game loads; ignored.\n",
+                                                       "\"OnSelectedCampaignLevel\" while the game loads; ignored.\n",
+                                                       "\"StartNewFreeplayLevel\" while the game loads; ignored.\n",
+                                                       "\"UIDoneWithFreeplayMenu\" while the game loads; ignored.\n"}));
 }
 } // namespace

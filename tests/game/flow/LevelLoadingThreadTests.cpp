@@ -2,6 +2,7 @@
 
 #include "animation/AnimSystem.h"
 #include "core/EventSystem.h"
+#include "core/NamedParams.h"
 #include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
 #include "game/shooter/ShooterController.h"
@@ -115,6 +116,23 @@ TEST_F(LevelLoadingThreadTest, TheStageTextsGoToTheMainThreadAndTheLevelIsBuiltB
     EXPECT_EQ(outcome, 1);
     Load(campaign, "Level02", "classic", outcome);
     EXPECT_EQ(campaign.calls, (std::vector<std::string>{"StartNewLevel", "GoToLevel Level02 classic"}));
+}
+
+// Past a stage's first level the stage is not announced again.
+TEST_F(LevelLoadingThreadTest, AStagesSecondLevelComesWithoutTheStageTexts)
+{
+    NamedParams campaign;
+    campaign.SetParam<std::string>("CampaignName", "adventure");
+    theEventSystem->Fire("NewCampaign", &campaign);
+    NamedParams advanced;
+    advanced.SetParam<unsigned int>("StageNum", 2);
+    advanced.SetParam<unsigned int>("LevelNum", 1);
+    theEventSystem->Fire("LevelAdvanced", &advanced);
+    ASSERT_EQ(theStats->GetAdventureCampaignStat(1), 1u);
+    LoaderTestCampaign loaded;
+    int outcome = -1;
+    EXPECT_TRUE(Load(loaded, "", "", outcome).empty());
+    EXPECT_EQ(outcome, 1);
 }
 
 // A level that cannot be built is reported as such, and the animation
