@@ -242,7 +242,8 @@ TEST_F(FlowProgramTest, TheRadirazeRorIdurLevelIsLoadedPlayedAndWon)
     const ProgramRun run = Run(script, "1180");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
-    ExpectInOrder(log, {"> Load Level01 RadirazeRorIdur easy", "Creating a scene (campaign: adventure, mode RadirazeRorIdur)",
+    ExpectInOrder(log, {"> Load Level01 RadirazeRorIdur easy",
+                        "Creating a scene (campaign: adventure, mode RadirazeRorIdur)",
                         "GameUI: pushing screen RadirazeRorIdur_Hud", "GameUI: pushing screen HowToPlayRadirazeRorIdur",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"Ball_shoot\"", "> DestroyTrains",
