@@ -9,7 +9,6 @@
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/QuilPath.h"
-#include "core/ThreadImplementation.h"
 #include "core/ThreadSystem.h"
 #include "files/LocalizedString.h"
 #include "game/flow/TheGame.h"
@@ -95,13 +94,6 @@ const char* const NO_POWERUP_SELECTED = "No Powerup Selected";
 // The store shows four level bases; from the fourth level on there is no
 // next one to show.
 const int LAST_LEVEL_WITH_NEXT_BASE = 3;
-
-bool IsOnMainThread()
-{
-    const ThreadSystem* system = theThreadSystem.operator->();
-    const ThreadImplementation* threads = system ? system->GetImplementation() : nullptr;
-    return !threads || threads->IsMainThread();
-}
 
 void Fire(const char* eventName)
 {
@@ -438,7 +430,7 @@ void Powerups::ResetProfile()
 {
     for (PowerupRule* rule : GetRules())
         rule->SetLevel(0);
-    if (IsOnMainThread())
+    if (IsRunningOnMainThread())
         FireNoPowerupSelected();
     else
         m_isCostResetPending = true;
