@@ -175,3 +175,67 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
 }
 }
+
+namespace
+{
+// A line typed into the open developer console and entered.
+std::string ConsoleLine(double time, const std::string& text)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%.2f text %s\n%.2f key press 41\n%.2f key release 41\n", time, text.c_str(),
+                  time + 0.2, time + 0.25);
+    return line;
+}
+
+// The bottom left of a dumped frame, where the first power-up countdown
+// ring stands and no ball rolls.
+std::vector<uint8_t> CountdownCorner(const std::string& path)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(path, width, height);
+    std::vector<uint8_t> corner;
+    for (int y = 378; y < 442 && !rgb.empty(); ++y)
+        corner.insert(corner.end(), rgb.begin() + (y * width + 96) * 3, rgb.begin() + (y * width + 184) * 3);
+    return corner;
+}
+
+// Coins buy upgrades from the console and the levels outlive the run (the
+// level's load saves the profile); a given slow, two levels up, counts down
+// on the HUD for its ten seconds.
+TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCountsDown)
+{
+    const ProgramRun first =
+        Run("3.0 key press 13\n3.05 key release 13\n" + ConsoleLine(3.2, "UpgradePowerup slow") +
+                ConsoleLine(3.6, "GiveCoins 2000") + ConsoleLine(4.0, "UpgradePowerup slow") +
+                ConsoleLine(4.4, "UpgradePowerup slow") + ConsoleLine(4.8, "Load Level00 Classic easy") +
+                "5.2 key press 13\n5.25 key release 13\n"
+                "14.0 pointer 0 0.40\n14.5 press A\n14.6 release A\n" // the how-to-play and mirror help
+                "16.0 press A\n16.1 release A\n17.0 pointer -0.3 -0.2\n"
+                "19.0 key press 13\n19.05 key release 13\n" +
+                ConsoleLine(19.2, "GivePowerup slow") + "19.6 key press 13\n19.65 key release 13\n31.0 close\n",
+            "1100,1175,1620,1800");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string firstLog = ReadLog();
+    ExpectInOrder(firstLog, {"> UpgradePowerup slow",
+                             "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 500).",
+                             "> GiveCoins 2000", "> UpgradePowerup slow", "> UpgradePowerup slow",
+                             "> Load Level00 Classic easy", "> GivePowerup slow"});
+    EXPECT_EQ(Count(firstLog, "which you can't afford"), 1u) << firstLog;
+
+    const std::vector<uint8_t> before = CountdownCorner(Frame(1100));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(GoldenImage::Matches("flow_slow_countdown", CountdownCorner(Frame(1175)), 88, 64));
+    EXPECT_NE(CountdownCorner(Frame(1620)), before);
+    // Given at 19.2 s for ten seconds: gone by 30 s.
+    EXPECT_EQ(CountdownCorner(Frame(1800)), before);
+
+    const ProgramRun second = Run("3.0 key press 13\n3.05 key release 13\n" +
+                                      ConsoleLine(3.2, "UpgradePowerup slow") + "5.0 close\n",
+                                  "60");
+    ASSERT_EQ(second.status, 0) << second.output;
+    const std::string secondLog = ReadLog();
+    EXPECT_NE(secondLog.find("Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 3000)."),
+              std::string::npos)
+        << secondLog;
+}
+}
