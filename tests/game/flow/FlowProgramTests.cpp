@@ -239,3 +239,32 @@ TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCo
         << secondLog;
 }
 }
+
+namespace
+{
+// The main menu's Store button opens the store; choosing slow shows its
+// levels and cost, and with the coins in hand its Upgrade button buys the
+// next level.
+TEST_F(FlowProgramTest, TheStoreFromTheMainMenuShowsAPowerupAndItsUpgradeButtonBuys)
+{
+    const ProgramRun run =
+        Run("2.0 press A\n2.1 release A\n"                       // the title
+            "4.0 pointer 0.2 0.70\n4.5 press A\n4.6 release A\n" // Store
+            "6.0 key press 13\n6.05 key release 13\n" +
+                ConsoleLine(6.2, "GiveCoins 500") +
+                "6.6 key press 13\n6.65 key release 13\n"
+                "7.0 pointer -0.225 -0.41\n7.5 press A\n7.6 release A\n" // slow
+                "9.0 pointer 0.5 0.44\n10.0 press A\n10.1 release A\n"   // Upgrade
+                "11.0 key press 13\n11.05 key release 13\n" +
+                ConsoleLine(11.2, "UpgradePowerup slow") + "12.0 close\n",
+            "560");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen Store", "> GiveCoins 500",
+                        "GameUI: UIListener 'Upgrade_slow' executing action 'enter'",
+                        "GameUI: UIListener 'Upgrade' executing action 'enter'", "> UpgradePowerup slow",
+                        "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 1500)."});
+    EXPECT_EQ(log.find("unkown texture"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("store_slow", Frame(560)));
+}
+}
