@@ -221,6 +221,7 @@ TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCo
                              "> GiveCoins 2000", "> UpgradePowerup slow", "> UpgradePowerup slow",
                              "> Load Level00 Classic easy", "> GivePowerup slow"});
     EXPECT_EQ(Count(firstLog, "which you can't afford"), 1u) << firstLog;
+    EXPECT_EQ(firstLog.find("Registration error, texture 'gfx/Hud/powerupRing"), std::string::npos) << firstLog;
 
     const std::vector<uint8_t> before = CountdownCorner(Frame(1100));
     ASSERT_FALSE(before.empty());
