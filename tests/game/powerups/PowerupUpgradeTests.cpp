@@ -1,4 +1,3 @@
-#include "core/EventConnection.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/ThreadSystem.h"
@@ -11,9 +10,10 @@
 #include "game/powerups/Powerups.h"
 #include "game/powerups/PowerupsProfileChunk.h"
 #include "game/results/StatsManager.h"
-#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/powerups/PowerupTestSupport.h"
+#include "tests/game/trains/ItemShopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,59 +27,15 @@ using ConsoleTestSupport::LogEntry;
 
 namespace
 {
-using StoreEvents = std::vector<std::string>;
+using StoreEvents = ItemShopTestSupport::Events;
 
-const char* const STORE_EVENTS[] = {
+const std::vector<std::string> STORE_EVENTS = {
     "AddToAnkhCoins", "UIDisplayAnkhCoinCount", "AllPowerupsUpgradedToMax", "DisablePurchaseUpgradeButton",
     "PowerupIsAtMaxLevel", "PowerupCanBeUpgraded", "EnablePurchaseUpgradeButton", "UIDisplayPowerupIcon",
     "UIDisplayPowerupUnderlay", "UIDisplayPowerupLevelBaseTexture", "UIDisplayNextPowerupLevelBaseTexture",
     "UIShowNextPowerupUpgradeIcon", "UIHideNextPowerupUpgradeIcon", "CurrentPowerupCost",
     "UIDisplayCurrentPowerupLevelDescription", "UIDisplayNextPowerupLevelDescription", "UIDisplayPowerupName",
     "UIDisplayPowerupDescription", "ShowPowerupUpgradeslow", "ShowPowerupUpgradestop", "ShowPowerupUpgradewild"};
-
-// Each store event as "Event", "Event:Text", "Event:texture name" or
-// "Event:coins"; a localized text is marked so.
-class StoreEventRecorder
-{
-public:
-    StoreEventRecorder()
-    {
-        for (const char* event : STORE_EVENTS)
-            m_connections.push_back(theEventSystem->Register(event, [this, event](const NamedParams& params) {
-                std::string entry = event;
-                std::string text;
-                LocalizedString localized;
-                const Texture* texture = nullptr;
-                int coins = 0;
-                if (params.GetParam("Text", &text) == NamedParams::PARAM_FOUND)
-                    entry += ":" + text;
-                else if (params.GetParam("Text", &localized) == NamedParams::PARAM_FOUND)
-                    entry += ":" + localized.GetStringVersion() + " (localized)";
-                else if (params.GetParam("Texture", &texture) == NamedParams::PARAM_FOUND)
-                    entry += ":" + (texture ? texture->GetName().GetStringVersion() : std::string("null"));
-                else if (params.GetParam("AnkhCoins", &coins) == NamedParams::PARAM_FOUND)
-                    entry += ":" + std::to_string(coins);
-                m_events.push_back(entry);
-            }));
-    }
-
-    ~StoreEventRecorder()
-    {
-        for (const EventConnection& connection : m_connections)
-            connection.Disconnect();
-    }
-
-    StoreEvents Take()
-    {
-        StoreEvents events;
-        events.swap(m_events);
-        return events;
-    }
-
-private:
-    std::vector<EventConnection> m_connections;
-    StoreEvents m_events;
-};
 
 class PowerupUpgradeTest : public PowerupTestSupport::PowerupFixture
 {
@@ -98,7 +54,7 @@ protected:
         GiveLevels("slow", {0, 1500, 2500, 4000});
         Powerups::GetPowerupRuleByName("slow")->m_icon = theTextureManager->GetTextureForName(
             QuilPath("GameDataPath", "gfx/powerups/icons/slow"), nullptr, true);
-        m_recorder = std::make_unique<StoreEventRecorder>();
+        m_recorder = std::make_unique<ItemShopTestSupport::ShopEventRecorder>(STORE_EVENTS);
         m_log.Take();
     }
 
@@ -181,7 +137,7 @@ protected:
     }
 
     ConsoleTestSupport::LogRecorder m_log;
-    std::unique_ptr<StoreEventRecorder> m_recorder;
+    std::unique_ptr<ItemShopTestSupport::ShopEventRecorder> m_recorder;
 };
 
 TEST_F(PowerupUpgradeTest, SelectingRefreshesInOrderAndExactlyEnoughCoinsBuy)
