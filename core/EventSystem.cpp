@@ -2,6 +2,8 @@
 
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
+#include "core/ThreadImplementation.h"
+#include "core/ThreadSystem.h"
 
 #include <boost/signals2/signal.hpp>
 
@@ -12,6 +14,12 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+struct EventSystem::QueuedEvent
+{
+    std::string name;
+    NamedParams params;
+};
 
 ImplicitSingleton<EventSystem> theEventSystem;
 
@@ -138,6 +146,39 @@ void EventSystem::Fire(const std::string& name, NamedParams* params)
     NamedParams& bag = params ? *params : localParams;
     bag.SetParam<std::string>("EventName", name);
     signal->Fire(bag);
+}
+
+namespace
+{
+bool IsOnMainThread()
+{
+    if (!theThreadSystem.DoesExist())
+        return true;
+    const ThreadImplementation* implementation = theThreadSystem->GetImplementation();
+    return !implementation || implementation->IsMainThread();
+}
+}
+
+void EventSystem::FireOnMainThread(const std::string& name, const NamedParams* params)
+{
+    NamedParams bag = params ? *params : NamedParams();
+    if (IsOnMainThread()) {
+        Fire(name, &bag);
+        return;
+    }
+    MutexLock lock(m_mainThreadQueueMutex);
+    m_mainThreadQueue.push_back({name, std::move(bag)});
+}
+
+void EventSystem::FireQueuedEvents()
+{
+    std::vector<QueuedEvent> events;
+    {
+        MutexLock lock(m_mainThreadQueueMutex);
+        events.swap(m_mainThreadQueue);
+    }
+    for (QueuedEvent& event : events)
+        Fire(event.name, &event.params);
 }
 
 void EventSystem::Command_EventList()

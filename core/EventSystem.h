@@ -10,6 +10,12 @@
 // Register, Fire and EventConnection::Disconnect may be called on any thread,
 // also on the same event at once, and from inside handlers. The lock guards
 // only the name map; handlers run outside it.
+//
+// Receivers that draw (the UI's widgets) must not change while the main
+// thread draws them, so events meant for them are fired with
+// FireOnMainThread: a worker's fire (a level built on the loading thread
+// announces its name, score and statistics) waits, with a copy of its bag,
+// for the main thread's next FireQueuedEvents, in the order fired.
 #include "console/QuilCommand.h"
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/EventConnection.h"
@@ -19,6 +25,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class NamedParams;
 
@@ -37,11 +44,19 @@ public:
     // A name nobody ever registered for does nothing and leaves the bag as it
     // was. A null bag gives the handlers a bag holding only "EventName".
     void Fire(const std::string& name, NamedParams* params);
+    // Fires at once on the main thread (and wherever the thread system is
+    // not running); on any other thread queues the event for the main thread.
+    void FireOnMainThread(const std::string& name, const NamedParams* params);
+    // Main thread, once a frame before anything is drawn: fires the queued
+    // events in order, each with its own bag.
+    void FireQueuedEvents();
 
     void Command_EventList();
 
 private:
     class Signal;
+
+    struct QueuedEvent;
 
     Signal* FindOrCreateSignalForName(const std::string& name);
     Signal* FindSignal(const std::string& name);
@@ -50,6 +65,8 @@ private:
     // event system lives, so a pointer read under the lock stays valid.
     std::map<BasicCaseInsensitiveString<char>, Signal*> m_signals;
     Mutex m_mutex;
+    std::vector<QueuedEvent> m_mainThreadQueue;
+    Mutex m_mainThreadQueueMutex;
     QuilCommand m_eventListCommand;
 };
 

@@ -16,6 +16,32 @@ namespace
 GameVarBool gv_LogInputEvents("LogInputEvents", false, GameVar::DONT_ARCHIVE,
                               "Log every input event before the handlers are offered it");
 
+// Each further code of a press joins the press of its control: the latest
+// event of the same device and type that carries the control's own code.
+// A quick tap read in one poll comes as the button's press and release and
+// then each further code's press and release; it makes two presses.
+std::vector<std::vector<InputEvent>> GroupByPress(const std::vector<InputEvent>& events)
+{
+    std::vector<std::vector<InputEvent>> presses;
+    for (const InputEvent& event : events) {
+        size_t owner = presses.size();
+        if (event.GetPhysicalInput() != event.GetData()) {
+            for (size_t i = presses.size(); i-- > 0;) {
+                const InputEvent& first = presses[i].front();
+                if (first.GetData() == event.GetPhysicalInput() && first.GetDeviceId() == event.GetDeviceId() &&
+                    first.GetType() == event.GetType()) {
+                    owner = i;
+                    break;
+                }
+            }
+        }
+        if (owner == presses.size())
+            presses.emplace_back();
+        presses[owner].push_back(event);
+    }
+    return presses;
+}
+
 const char* GetTypeName(const InputEvent& event)
 {
     if (event.IsType(InputEvent::PRESSED))
@@ -61,11 +87,13 @@ void PlatformInputSystem::Update()
         events.insert(events.end(), deviceEvents.begin(), deviceEvents.end());
     }
     const bool logEvents = gv_LogInputEvents.Get();
-    for (const InputEvent& event : events) {
-        if (logEvents)
-            theLog->Printf("Input event: %s %d (device %u)\n", GetTypeName(event), event.GetData(),
-                           event.GetDeviceId());
-        HandleInputEvent(event);
+    for (const std::vector<InputEvent>& press : GroupByPress(events)) {
+        if (logEvents) {
+            for (const InputEvent& event : press)
+                theLog->Printf("Input event: %s %d (device %u)\n", GetTypeName(event), event.GetData(),
+                               event.GetDeviceId());
+        }
+        HandlePress(press);
     }
     PlatformUpdate();
 }
@@ -111,14 +139,31 @@ void PlatformInputSystem::ForceSetInputChannelValue(InputDescription inputDescri
         channel->ForceSetValue(value);
 }
 
-void PlatformInputSystem::RegisterHandlerCallback(HandlerCallback handler, void* owner)
+PlatformInputSystem::HandlerId PlatformInputSystem::RegisterHandlerCallback(HandlerCallback handler, void* owner)
 {
     QUIL_ASSERT(handler, "PlatformInputSystem", "An input handler must not be empty");
     MutexLock lock(m_handlerMutex);
-    m_handlers[owner].push_back(std::move(handler));
+    const HandlerId id = ++m_lastHandlerId;
+    m_handlers[owner].emplace_back(id, std::move(handler));
+    RebuildHandlerSnapshot();
+    return id;
+}
+
+void PlatformInputSystem::UnregisterHandlerCallback(HandlerId id)
+{
+    MutexLock lock(m_handlerMutex);
+    for (auto& [owner, handlers] : m_handlers)
+        std::erase_if(handlers, [id](const auto& entry) { return entry.first == id; });
+    RebuildHandlerSnapshot();
+}
+
+void PlatformInputSystem::RebuildHandlerSnapshot()
+{
     auto snapshot = std::make_shared<HandlerList>();
-    for (const auto& [key, handlers] : m_handlers)
-        snapshot->insert(snapshot->end(), handlers.begin(), handlers.end());
+    for (const auto& [owner, handlers] : m_handlers) {
+        for (const auto& entry : handlers)
+            snapshot->push_back(entry.second);
+    }
     m_handlerSnapshot = std::move(snapshot);
 }
 
@@ -130,9 +175,17 @@ std::shared_ptr<const PlatformInputSystem::HandlerList> PlatformInputSystem::Get
 
 bool PlatformInputSystem::HandleInputEvent(const InputEvent& event)
 {
+    return HandlePress({event});
+}
+
+bool PlatformInputSystem::HandlePress(const std::vector<InputEvent>& codes)
+{
     const std::shared_ptr<const HandlerList> handlers = GetHandlerSnapshot();
     for (const HandlerCallback& handler : *handlers) {
-        if (handler(event))
+        bool taken = false;
+        for (const InputEvent& code : codes)
+            taken = handler(code) || taken;
+        if (taken)
             return true;
     }
     return false;

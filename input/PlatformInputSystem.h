@@ -6,6 +6,12 @@
 // dropped. Everyone registers with a null owner, so in effect the order is
 // the order of registration.
 //
+// The codes of one physical press (a remote button's own code and the key
+// or mouse codes it stands for) are offered as one: each handler in turn
+// sees all of them, and the first handler that takes any of them owns the
+// press, so the UI taking a click keeps the game from acting on the same
+// click through its other code.
+//
 // Handlers may be registered from any thread at any time after Startup (the
 // game registers from the subsystem loading thread while frames run), so the
 // registry is locked and each event is offered over a snapshot of it, taken
@@ -23,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class InputChannel;
@@ -33,6 +40,8 @@ class PlatformInputSystem : public SubsystemImplementation, public EventTrackabl
 {
 public:
     using HandlerCallback = std::function<bool(const InputEvent&)>;
+    // Names a registration, for its removal.
+    using HandlerId = unsigned long long;
 
     // Any device.
     static constexpr unsigned int DEVICEID_UNKNOWN = 0xFFFFFFFF;
@@ -62,8 +71,12 @@ public:
     // supports is ignored.
     void ForceSetInputChannelValue(InputDescription inputDescription, int value);
 
-    // Handlers are never removed; they live as long as the system.
-    void RegisterHandlerCallback(HandlerCallback handler, void* owner);
+    // A handler stays until it is unregistered or the system goes; one whose
+    // object goes first must be unregistered by it.
+    HandlerId RegisterHandlerCallback(HandlerCallback handler, void* owner);
+    // The handler is offered no event that comes after the call. An unknown
+    // id does nothing.
+    void UnregisterHandlerCallback(HandlerId id);
     // Offers one event; true when a handler took it.
     bool HandleInputEvent(const InputEvent& event);
 
@@ -84,8 +97,14 @@ private:
     using HandlerList = std::vector<HandlerCallback>;
 
     std::shared_ptr<const HandlerList> GetHandlerSnapshot();
+    // Under m_handlerMutex.
+    void RebuildHandlerSnapshot();
+    // Offers every code of one press to each handler in turn, until a
+    // handler has taken one of them.
+    bool HandlePress(const std::vector<InputEvent>& codes);
 
-    std::map<void*, HandlerList> m_handlers;
+    std::map<void*, std::vector<std::pair<HandlerId, HandlerCallback>>> m_handlers;
+    HandlerId m_lastHandlerId = 0;
     // Every handler in offering order; replaced, never changed, on registration.
     std::shared_ptr<const HandlerList> m_handlerSnapshot;
     Mutex m_handlerMutex;

@@ -113,7 +113,7 @@ void GameCampaign::PushLevelNameToUI(const std::string& text) const
 {
     NamedParams params;
     params.SetParam<std::string>("Text", text);
-    theEventSystem->Fire("UIDisplayLevelName", &params);
+    theEventSystem->FireOnMainThread("UIDisplayLevelName", &params);
 }
 
 void GameCampaign::SetDifficultyLevel(const std::string& difficulty)
@@ -157,7 +157,7 @@ void GameCampaign::NewLevel(const LevelData& level, NamedParams& params)
     params.SetParam<std::string>("MapName", m_sceneViewport->GetScene().GetMapNameID());
     theEventSystem->Fire(GAME_EVENT_NEW_LEVEL, &params);
     params.SetParam<std::string>("Text", std::string("#") + level.GetModeName());
-    theEventSystem->Fire("UIDisplayModeName", &params);
+    theEventSystem->FireOnMainThread("UIDisplayModeName", &params);
 }
 
 void GameCampaign::LevelComplete(const LevelData* level)

@@ -40,6 +40,7 @@ void GameCampaignStageProgression::Clear()
 void GameCampaignStageProgression::ForceAllLevelsToReload()
 {
     const std::string currentName = m_currentLevelData ? m_currentLevelData->GetName() : std::string();
+    const std::string currentMode = m_currentLevelData ? m_currentLevelData->GetModeName() : std::string();
     std::vector<std::pair<std::string, std::string>> extraLevels;
     for (const std::unique_ptr<LevelData>& level : m_extraLevels)
         extraLevels.emplace_back(level->GetModeName(), level->GetName());
@@ -49,7 +50,7 @@ void GameCampaignStageProgression::ForceAllLevelsToReload()
                 CreateLevelData(QuilPath("GameDataPath", "levels"), modeName, name + ".lvl"))
             m_extraLevels.push_back(std::move(level));
     if (!currentName.empty())
-        m_currentLevelData = FindLevelData(currentName);
+        m_currentLevelData = FindLevelData(currentName, currentMode);
     PopulateLevelList();
 }
 
@@ -65,10 +66,10 @@ LevelData* GameCampaignStageProgression::GetCurrentLevelData() const
     return &stage.GetLevelData(m_levelIndex);
 }
 
-LevelData* GameCampaignStageProgression::FindLevelData(std::string name)
+LevelData* GameCampaignStageProgression::FindLevelData(std::string name, const std::string& modeName)
 {
     for (size_t stage = 0; stage < m_stages.size(); ++stage) {
-        const int level = m_stages[stage]->FindLevelIndex(name);
+        const int level = m_stages[stage]->FindLevelIndex(name, modeName);
         if (level == -1)
             continue;
         m_stageIndex = static_cast<int>(stage);
@@ -76,7 +77,7 @@ LevelData* GameCampaignStageProgression::FindLevelData(std::string name)
         return &m_stages[stage]->GetLevelData(level);
     }
     for (const std::unique_ptr<LevelData>& level : m_extraLevels)
-        if (stricmp(level->GetName(), name) == 0)
+        if (StageData::IsLevel(*level, name, modeName))
             return level.get();
     return nullptr;
 }
@@ -103,7 +104,7 @@ bool GameCampaignStageProgression::BuildLevel(ShooterController& controller, Lev
 bool GameCampaignStageProgression::GoToLevel(ShooterController& controller, const std::string& levelName,
                                              std::string modeName)
 {
-    LevelData* level = FindLevelData(levelName);
+    LevelData* level = FindLevelData(levelName, modeName);
     if (!level) {
         std::unique_ptr<LevelData> extra =
             CreateLevelData(QuilPath("GameDataPath", "levels"), modeName, levelName + ".lvl");
@@ -246,7 +247,7 @@ void GameCampaignStageProgression::PushUIData()
     NamedParams params;
     const std::string level = m_levelIndex == BONUS_LEVEL ? "#Bonus" : std::to_string(m_levelIndex + 1);
     params.SetParam<std::string>("Text", "#Stage " + std::to_string(m_stageIndex + 1) + " - " + level);
-    theEventSystem->Fire("UIDisplayStage", &params);
+    theEventSystem->FireOnMainThread("UIDisplayStage", &params);
     // The level just built: an extra level is not the one at the position.
     PushLevelNameToUI(m_currentLevelData->GetDisplayName());
 }

@@ -44,9 +44,11 @@ public:
 
     // Null past the last stage.
     LevelData* GetCurrentLevelData() const;
-    // The first regular level of that name in the stages, which becomes the
-    // position, else the first extra level of that name; any case.
-    LevelData* FindLevelData(std::string name);
+    // The first regular level of that name and mode in the stages, which
+    // becomes the position, else the first extra level of that name and
+    // mode; any case. An empty mode takes a level of any mode (modes share
+    // level names: each has its own "Level01").
+    LevelData* FindLevelData(std::string name, const std::string& modeName = "");
 
 private:
     void Clear();

@@ -1,6 +1,8 @@
 #include "game/flow/GameLevelLoadingThread.h"
 
 #include "animation/AnimSystem.h"
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
 #include "game/flow/GameCampaign.h"
 #include "game/results/StatsManager.h"
 #include "profiles/ProfileSystem.h"
@@ -17,12 +19,11 @@ constexpr int LOADER_ADVENTURE_STAT_LEVEL = 1;
 
 GameLevelLoadingThread::GameLevelLoadingThread(GameCampaign* campaign, ShooterController* controller,
                                                const std::string& levelName, const std::string& levelType,
-                                               TextEventCallback textEvent, BuiltCallback built)
+                                               BuiltCallback built)
     : m_campaign(campaign),
       m_shooterController(controller),
       m_levelName(levelName),
       m_levelType(levelType),
-      m_textEvent(std::move(textEvent)),
       m_built(std::move(built))
 {
 }
@@ -31,8 +32,11 @@ void GameLevelLoadingThread::Run()
 {
     if (theStats.IsReady() && theStats->GetAdventureCampaignStat(LOADER_ADVENTURE_STAT_LEVEL) == 0) {
         const unsigned int stage = theStats->GetAdventureCampaignStat(LOADER_ADVENTURE_STAT_STAGE);
-        m_textEvent("SetStageDisplayText", m_campaign->GetStageTitle(stage));
-        m_textEvent("SetStoryText", m_campaign->GetStageStory(stage));
+        NamedParams params;
+        params.SetParam("Text", m_campaign->GetStageTitle(stage));
+        theEventSystem->FireOnMainThread("SetStageDisplayText", &params);
+        params.SetParam("Text", m_campaign->GetStageStory(stage));
+        theEventSystem->FireOnMainThread("SetStoryText", &params);
     }
     const bool built = m_levelName.empty()
                            ? m_campaign->StartNewLevel(*m_shooterController)

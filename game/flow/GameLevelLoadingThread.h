@@ -4,9 +4,9 @@
 // profile and lets the animation system advance its instances again. The
 // thread system owns it once started and deletes it when its thread ends.
 //
-// It touches nothing of the game's flow directly: the stage texts and the
-// build's outcome go to the two callbacks, which hand them to the main
-// thread (the UI must not be told anything while it draws).
+// It touches nothing of the game's flow directly: the stage texts go to
+// the UI on the main thread (the UI must not change while it draws), and
+// the build's outcome to the callback.
 #include "core/ThreadRunnable.h"
 
 #include <functional>
@@ -18,14 +18,12 @@ class ShooterController;
 class GameLevelLoadingThread : public ThreadRunnable
 {
 public:
-    // An event for the main thread to fire with "Text".
-    using TextEventCallback = std::function<void(const std::string& eventName, const std::string& text)>;
     // Whether a level was built.
     using BuiltCallback = std::function<void(bool built)>;
 
     // An empty level name builds the campaign's current level.
     GameLevelLoadingThread(GameCampaign* campaign, ShooterController* controller, const std::string& levelName,
-                           const std::string& levelType, TextEventCallback textEvent, BuiltCallback built);
+                           const std::string& levelType, BuiltCallback built);
 
     void Run() override;
 
@@ -34,6 +32,5 @@ private:
     ShooterController* m_shooterController;
     std::string m_levelName;
     std::string m_levelType;
-    TextEventCallback m_textEvent;
     BuiltCallback m_built;
 };

@@ -22,10 +22,15 @@ LevelData& StageData::GetLevelData(unsigned int index) const
     return *m_levels[index];
 }
 
-int StageData::FindLevelIndex(const std::string& name) const
+int StageData::FindLevelIndex(const std::string& name, const std::string& modeName) const
 {
     for (std::size_t index = 0; index < m_levels.size(); ++index)
-        if (stricmp(m_levels[index]->GetName(), name) == 0)
+        if (IsLevel(*m_levels[index], name, modeName))
             return static_cast<int>(index);
     return -1;
+}
+
+bool StageData::IsLevel(const LevelData& level, const std::string& name, const std::string& modeName)
+{
+    return stricmp(level.GetName(), name) == 0 && (modeName.empty() || stricmp(level.GetModeName(), modeName) == 0);
 }

@@ -30,8 +30,10 @@ public:
     // The index must be below GetNumLevels().
     LevelData& GetLevelData(unsigned int index) const;
     unsigned int GetNumLevels() const { return static_cast<unsigned int>(m_levels.size()); }
-    // The first regular level of that name, ignoring case; -1 for none.
-    int FindLevelIndex(const std::string& name) const;
+    // The first regular level of that name and mode, ignoring case; -1 for
+    // none. An empty mode takes any mode.
+    int FindLevelIndex(const std::string& name, const std::string& modeName = "") const;
+    static bool IsLevel(const LevelData& level, const std::string& name, const std::string& modeName);
     // Null without one.
     LevelData* GetBonusLevel() const { return m_bonusLevel.get(); }
     const std::vector<std::string>& GetLevelMusic() const { return m_data.m_levelMusic; }

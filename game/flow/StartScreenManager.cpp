@@ -65,8 +65,14 @@ StartScreenManager::StartScreenManager(float secondsPerScreen, float totalSecond
     m_machine.addEventMethod(EVENT_NEXT_START_SCREEN, STATE_SHOWING_START_SCREENS, STATE_SCREEN_TRANSITION, nullptr);
     m_machine.event(EVENT_SHOW_START_SCREEN, this);
 
-    theInputSystem->RegisterHandlerCallback([this](const InputEvent& event) { return ProcessInputEvent(event); },
-                                            nullptr);
+    m_inputHandler = theInputSystem->RegisterHandlerCallback(
+        [this](const InputEvent& event) { return ProcessInputEvent(event); }, nullptr);
+}
+
+StartScreenManager::~StartScreenManager()
+{
+    if (theInputSystem.DoesExist())
+        theInputSystem->UnregisterHandlerCallback(m_inputHandler);
 }
 
 void StartScreenManager::LoadStartScreens()

@@ -6,9 +6,10 @@
 // a button after the first counted second.
 //
 // Made on the loading thread before the main thread is let into the boot;
-// used only by the main thread afterwards. Its input handler stays
-// registered for the rest of the run, so the manager must outlive the input
-// system: the game keeps it until it is destroyed itself.
+// used only by the main thread afterwards. It registers its input handler
+// last, after the game's, and removes it when it goes, so it must go before
+// the input system (the game keeps it until its own shutdown).
+#include "input/PlatformInputSystem.h"
 #include "statemachine/StateMachine.h"
 
 #include <vector>
@@ -34,6 +35,7 @@ public:
     };
 
     StartScreenManager(float secondsPerScreen, float totalSeconds);
+    ~StartScreenManager();
     StartScreenManager(const StartScreenManager&) = delete;
     StartScreenManager& operator=(const StartScreenManager&) = delete;
 
@@ -66,4 +68,5 @@ private:
     double m_fadeRate = 0.0;
     double m_frameStep = 0.0;
     StateMachine<StartScreenManager, State, STATE_COUNT, StateEvent, EVENT_COUNT> m_machine{STATE_INITIAL};
+    PlatformInputSystem::HandlerId m_inputHandler = 0;
 };

@@ -452,6 +452,8 @@ void TheGame::Shutdown()
     }
     // Its pictures go before the texture manager's shutdown deletes them.
     m_loadingScreenManager.reset();
+    // Its input handler goes with it, while the input system is still there.
+    m_startScreenManager.reset();
     m_shooterController.reset();
     m_levelSelectUIManager.reset();
     m_debugEffectEmitter.reset();
@@ -462,6 +464,8 @@ void TheGame::Shutdown()
 
 void TheGame::Update()
 {
+    // What the workers told the UI, before the UI is drawn.
+    theEventSystem->FireQueuedEvents();
     theRenderer->BeginRenderFrame();
     theGameRenderWindow->ClearScreenAndRestoreViewport(Rgba::BLACK);
     if (m_mainState.m_currentState == MAIN_STATE_INITIAL && m_bootReady.load(std::memory_order_acquire))
@@ -744,6 +748,11 @@ void TheGame::SetDoorTransition(const QuilPath& root)
 
 void TheGame::RegisterEvents()
 {
+    theEventSystem->Register("SelectPuzzleCampaign", EventSlot(this, &TheGame::RequestNewPuzzleCampaign));
+    theEventSystem->Register("SelectFreeplayCampaign", EventSlot(this, &TheGame::OnSelectedFreeplayCampaign));
+    theEventSystem->Register("OnSelectedCampaignLevel", EventSlot(this, &TheGame::OnSelectedFreeplayLevel));
+    theEventSystem->Register("StartNewFreeplayLevel", EventSlot(this, &TheGame::StartNewFreeplayCampaign));
+    theEventSystem->Register("UIDoneWithFreeplayMenu", EventSlot(this, &TheGame::DoneWithFreeplayCampaignMenu));
     theEventSystem->Register("ContinueGameShowStory",
                              EventSlot(*this, [this](const NamedParams&) { PushTransitionStoryScreens(); }));
     // After every other receiver: the statistics count the skip first.
@@ -1080,16 +1089,9 @@ void TheGame::LoadingScene_Entry()
     theThreadSystem->StartAndManage(
         std::make_unique<GameLevelLoadingThread>(
             m_campaign.get(), m_shooterController.get(), m_levelName, m_levelType,
-            [this](const std::string& eventName, const std::string& text) { QueueTextEvent(eventName, text); },
             [this](bool built) { OnLevelBuilt(built); }),
         Thread::Normal, [this] { DoneLoading(); }, "SceneLoading");
     m_levelName.clear();
-}
-
-void TheGame::QueueTextEvent(const std::string& eventName, const std::string& text)
-{
-    MutexLock lock(*m_mutex);
-    m_queuedTextEvents.emplace_back(eventName, text);
 }
 
 void TheGame::OnLevelBuilt(bool built)
@@ -1098,23 +1100,8 @@ void TheGame::OnLevelBuilt(bool built)
     m_levelBuilt = built;
 }
 
-void TheGame::FireQueuedTextEvents()
-{
-    std::vector<std::pair<std::string, std::string>> events;
-    {
-        MutexLock lock(*m_mutex);
-        events.swap(m_queuedTextEvents);
-    }
-    for (const auto& [eventName, text] : events) {
-        NamedParams params;
-        params.SetParam("Text", text);
-        theEventSystem->Fire(eventName, &params);
-    }
-}
-
 void TheGame::LoadingScene_RunFrame()
 {
-    FireQueuedTextEvents();
     m_loadingAnimTime += static_cast<float>(FullScreenPicture::GetApplicationStep());
     if (!IsDoneLoading())
         return;

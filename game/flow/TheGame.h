@@ -172,6 +172,22 @@ public:
         return m_doorTransitionName.empty() ? "DoorTransition" : m_doorTransitionName;
     }
 
+    // The puzzle and free-play roads from the menus ("SelectPuzzleCampaign",
+    // "SelectFreeplayCampaign", "OnSelectedCampaignLevel",
+    // "StartNewFreeplayLevel", "UIDoneWithFreeplayMenu"). A choice that
+    // arrives while a level or the menus load is ignored, with a log line.
+    void RequestNewPuzzleCampaign(const NamedParams& params);
+    void OnSelectedFreeplayCampaign(const NamedParams& params);
+    void OnSelectedFreeplayLevel(const NamedParams& params);
+    void StartNewFreeplayCampaign(const NamedParams& params);
+    void DoneWithFreeplayCampaignMenu(const NamedParams& params);
+    // Null while no level-select screen is offered.
+    LevelSelectUIManager* GetLevelSelectUIManager() const { return m_levelSelectUIManager.get(); }
+    // The menus build a new level-select manager on their next frame.
+    bool IsLevelSelectRebuildPending() const { return m_rebuildLevelSelect; }
+    // The level the next load goes to by name; empty for the campaign's own.
+    const std::string& GetRequestedLevelName() const { return m_levelName; }
+
 private:
     void OnLoadComplete();
     static void Command_Load(const std::string& arguments);
@@ -191,6 +207,7 @@ private:
     void OnAppGainFocus(const NamedParams& params);
     void OnAppLoseFocus(const NamedParams& params);
     bool IsDoneLoading() const;
+    bool IsIgnoredWhileLoading(const char* eventName) const;
 
     void SetUpMainState();
     void MainStateShowStartScreens_Update();
@@ -221,8 +238,6 @@ private:
     void EndLoadingAnimation();
     // What the scene loader handed over for this thread to do.
     void OnLevelBuilt(bool built);
-    void QueueTextEvent(const std::string& eventName, const std::string& text);
-    void FireQueuedTextEvents();
 
     class MenuLoader;
 
@@ -230,10 +245,8 @@ private:
     bool m_waitForStory = false;
     bool m_rebuildLevelSelect = false;
     bool m_loadComplete = false;
-    // Guarded by m_mutex with the done flag: the scene loader's outcome and
-    // the stage texts it leaves for the main thread to fire, in order.
+    // Guarded by m_mutex with the done flag: the scene loader's outcome.
     bool m_levelBuilt = true;
-    std::vector<std::pair<std::string, std::string>> m_queuedTextEvents;
     // The resource-group change of each loading state has begun.
     bool m_hasMenusGroupStartedLoading = false;
     bool m_hasSceneGroupStartedLoading = false;
@@ -243,7 +256,7 @@ private:
     std::unique_ptr<EffectEmitter> m_debugEffectEmitter;
     Clock m_gameClock{nullptr};
     const FontBitmap* m_defaultFont = nullptr;
-    // Kept until the game itself goes: its input handler stays registered.
+    // Kept until shutdown, which removes its input handler with it.
     std::unique_ptr<StartScreenManager> m_startScreenManager;
     std::unique_ptr<LoadingScreenManager> m_loadingScreenManager;
     std::unique_ptr<ShooterController> m_shooterController;

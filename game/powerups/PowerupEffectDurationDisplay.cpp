@@ -18,7 +18,7 @@ PowerupEffectDurationDisplay::PowerupEffectDurationDisplay()
 PowerupEffectDurationDisplay::~PowerupEffectDurationDisplay()
 {
     m_effectDisplays.clear();
-    theEventSystem->Fire("UIClearAllPowerupDurations", nullptr);
+    theEventSystem->FireOnMainThread("UIClearAllPowerupDurations", nullptr);
 }
 
 void PowerupEffectDurationDisplay::OnEffectTimeEvent(const NamedParams& params)
@@ -56,7 +56,7 @@ void PowerupEffectDurationDisplay::SetEffectNameDuration(const std::string& name
     }
     NamedParams params;
     params.SetParam("NewData", data);
-    theEventSystem->Fire("UIPushNewPowerupEffect", &params);
+    theEventSystem->FireOnMainThread("UIPushNewPowerupEffect", &params);
 }
 
 void PowerupEffectDurationDisplay::Update(double deltaSeconds)
@@ -76,5 +76,5 @@ void PowerupEffectDurationDisplay::PushEffectDisplayUpdateToUI(const EffectDispl
     data.m_timeRemaining = display.m_timeLeft;
     NamedParams params;
     params.SetParam("UpdateData", data);
-    theEventSystem->Fire("UIUpdateCurrentPowerups", &params);
+    theEventSystem->FireOnMainThread("UIUpdateCurrentPowerups", &params);
 }

@@ -44,23 +44,25 @@ void UnregisterAll(const EventStatList& list)
         stat->Unregister();
 }
 
+// The statistics' pushes to the UI; a level built on the loading thread
+// pushes its statistics from there.
 void FireStatEvent(const std::string& event)
 {
-    theEventSystem->Fire(event, nullptr);
+    theEventSystem->FireOnMainThread(event, nullptr);
 }
 
 void FireStatText(const std::string& event, const LocalizedString& text)
 {
     NamedParams params;
     params.SetParam("Text", text);
-    theEventSystem->Fire(event, &params);
+    theEventSystem->FireOnMainThread(event, &params);
 }
 
 void FireStatText(const std::string& event, const std::string& text)
 {
     NamedParams params;
     params.SetParam("Text", text);
-    theEventSystem->Fire(event, &params);
+    theEventSystem->FireOnMainThread(event, &params);
 }
 
 std::string TextOfParam(const NamedParams& params, const char* name)
@@ -473,7 +475,7 @@ void StatsManager::PushEndOfLevelStatsToUI(const NamedParams& params)
         if (accuracy > 100)
             theLog->Printf(Rgba::GOLD, "Accuracy is %d?\n", static_cast<int>(accuracy));
         if (wonGame)
-            FireStatEvent("PerfectAccuracyForALevel");
+            theEventSystem->Fire("PerfectAccuracyForALevel", nullptr);
     }
     DisplayStat(m_tempLevelStats, 1, "UIDisplayLevelAnkhCoins", STAT_DISPLAY_NUMBER);
     DisplayStat(m_tempLevelStats, 5, "UIDisplayLevelTreasuresCaught", STAT_DISPLAY_NUMBER);

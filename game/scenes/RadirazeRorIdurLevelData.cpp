@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "game/scenes/RadirazeRorIdurLevelDataParser.h"
+#include "game/scenes/SceneRadirazeRorIdur.h"
 
 #include <set>
 
@@ -20,4 +21,7 @@ std::vector<std::string> RadirazeRorIdurLevelData::GetAvailableGamePieceFlavors(
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-Scene* RadirazeRorIdurLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
+Scene* RadirazeRorIdurLevelData::CreateScene(const GameCampaignBehavior& campaignBehavior) const
+{
+    return new SceneRadirazeRorIdur(*this, campaignBehavior);
+}

@@ -36,7 +36,6 @@ public:
     // The available names and the win train's, once each, in byte order.
     std::vector<std::string> GetAvailableGamePieceFlavors() const override;
     std::vector<std::string> GetAvailableTreasureFlavors() const override { return m_allowableTreasureFlavors; }
-    // Null until the mode's scene exists.
     Scene* CreateScene(const GameCampaignBehavior& campaignBehavior) const override;
 
     const std::vector<TrainTravelTrack>& GetTrainTracks() const { return m_trainTracks; }

@@ -3,6 +3,7 @@
 #include "core/LogSystem.h"
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/RororuruVezuzuLevelDataParser.h"
+#include "game/scenes/SceneRororuruVezuzu.h"
 
 #include <set>
 
@@ -22,7 +23,10 @@ std::vector<std::string> RororuruVezuzuLevelData::GetAvailableGamePieceFlavors()
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-Scene* RororuruVezuzuLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
+Scene* RororuruVezuzuLevelData::CreateScene(const GameCampaignBehavior& campaignBehavior) const
+{
+    return new SceneRororuruVezuzu(*this, campaignBehavior);
+}
 
 RororuruVezuzuLevelData::TrainConstructionData
 RororuruVezuzuLevelData::GetTrainConstructionData(const GameDifficulty& difficulty) const

@@ -35,7 +35,7 @@ public:
     // Every difficulty's names once each, in byte order.
     std::vector<std::string> GetAvailableGamePieceFlavors() const override;
     std::vector<std::string> GetAvailableTreasureFlavors() const override { return m_allowableTreasureFlavors; }
-    // Null until the mode's scene exists.
+    // The caller owns the scene.
     Scene* CreateScene(const GameCampaignBehavior& campaignBehavior) const override;
 
     // The speed range with the difficulty's names; a difficulty without

@@ -494,7 +494,7 @@ void Scene::PushScoreToUI() const
 {
     NamedParams params;
     params.SetParam("Text", LocalizedString(theStats->GetScore(m_campaignBehavior.GetName()), "%d"));
-    theEventSystem->Fire("UIDisplayScore", &params);
+    theEventSystem->FireOnMainThread("UIDisplayScore", &params);
 }
 
 void Scene::AddFloatingText(const Vector2& position, const UnicodeString& text, Rgba tint)

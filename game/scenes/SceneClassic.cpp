@@ -25,7 +25,7 @@ void FireNumTrainsRemaining(int count)
 {
     NamedParams params;
     params.SetParam("Text", LocalizedString(count, "%d"));
-    theEventSystem->Fire("UIDisplayNumTrainsRemaining", &params);
+    theEventSystem->FireOnMainThread("UIDisplayNumTrainsRemaining", &params);
 }
 } // namespace
 

@@ -73,9 +73,14 @@ private:
 
     const ClassicLevelData& m_levelData;
     int m_numTrainsLeftToSpawn = 0;
+
+protected:
+    // The modes with a winning sequence of their own finish it with these.
     bool m_isWinning = false;
     bool m_isFinishedWinning = false;
     bool m_hasFinishedWinning = false;
+
+private:
     // Both owned by the scene's game objects.
     TrackTracer* m_trackTracer = nullptr;
     TurboSnake* m_turboSnake = nullptr;

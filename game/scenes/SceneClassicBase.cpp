@@ -448,18 +448,7 @@ void SceneClassicBase::OnCanopicJarHUDReceived(const NamedParams&)
 
 void SceneClassicBase::EvaluateTreasureSpawnConditions(int numPieces, const Vector2& position)
 {
-    const int count = std::min(numPieces, 7);
-    // Thousandths; a match of four or fewer never rewards.
-    int chance = 0;
-    if (count == 5)
-        chance = 500;
-    else if (count == 6)
-        chance = 750;
-    else if (count == 7)
-        chance = 1000;
-    else
-        return;
-    if (Random::Next() % 1000 <= chance)
+    if (RollsLargeCollapseReward(numPieces))
         DoSpawnLargeCollapseReward(position);
 }
 

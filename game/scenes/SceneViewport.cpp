@@ -119,10 +119,10 @@ void SceneViewport::PushHudDataToUI() const
 {
     NamedParams params;
     params.SetParam("Text", GetStageLevelString(m_stage, m_level));
-    theEventSystem->Fire("UIDisplayCurrentStageAndLevel", &params);
+    theEventSystem->FireOnMainThread("UIDisplayCurrentStageAndLevel", &params);
     m_scene->PushScoreToUI();
     theStats->PushCanopicJarsToUI(m_scene->GetCampaign().ShouldSpawnCanopicJars());
-    theEventSystem->Fire("UIDisplayNoChainIndicators", nullptr);
+    theEventSystem->FireOnMainThread("UIDisplayNoChainIndicators", nullptr);
 }
 
 void SceneViewport::SetupIntroBanner() { theGameUI->PushDialog(m_scene->GetIntroPlaqueScreenName()); }

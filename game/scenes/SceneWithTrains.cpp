@@ -8,6 +8,7 @@
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "core/QuilException.h"
+#include "core/Random.h"
 #include "core/StringUtils.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
@@ -123,6 +124,22 @@ bool SceneWithTrains::IsLastMatch(int numPiecesMatched) const
 {
     return !AreMoreTrainsSpawning() && m_trains.size() == 1 &&
            numPiecesMatched == static_cast<int>(m_trains.front()->GetPieces().size()) - 1;
+}
+
+bool SceneWithTrains::RollsLargeCollapseReward(int numPiecesMatched)
+{
+    const int count = std::min(numPiecesMatched, 7);
+    // Thousandths.
+    int chance = 0;
+    if (count == 5)
+        chance = 500;
+    else if (count == 6)
+        chance = 750;
+    else if (count == 7)
+        chance = 1000;
+    else
+        return false;
+    return static_cast<int>(Random::Next() % 1000) <= chance;
 }
 
 int SceneWithTrains::GetTotalTrainBallCount() const
@@ -424,12 +441,14 @@ void SceneWithTrains::CheckForTrainCollisions()
             if (contact == 2)
             {
                 m_trains[b]->Merge(*m_trains[a], overlap < 0.0f);
+                OnTrainMerged(*m_trains[a], *m_trains[b]);
                 delete m_trains[a];
                 m_trains[a] = nullptr;
             }
             else if (contact == 1)
             {
                 m_trains[a]->Merge(*m_trains[b], overlap < 0.0f);
+                OnTrainMerged(*m_trains[b], *m_trains[a]);
                 delete m_trains[b];
                 m_trains[b] = nullptr;
                 break;

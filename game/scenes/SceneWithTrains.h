@@ -45,6 +45,10 @@ public:
     // True when this match empties the only train and no more will come.
     bool IsLastMatch(int numPiecesMatched) const;
     int GetTotalTrainBallCount() const;
+    // Whether a match of that many balls earns its large-collapse reward:
+    // never for four or fewer, 501 in 1000 for five, 751 for six, always for
+    // seven or more. Draws from the random source only from five on.
+    static bool RollsLargeCollapseReward(int numPiecesMatched);
     // The count of 0.2 steps from 0 needed to reach the fraction.
     int GetNumGemsFromTrackDistancePercentage(float fraction) const;
     void PlayTrainSpawnSound() const;
@@ -73,6 +77,9 @@ protected:
     virtual void OnTrainDestroyed(const Vector2& headPosition, float progress) = 0;
     virtual bool AreMoreTrainsSpawning() const = 0;
     virtual bool CanDestroyTrain(const Train&) { return true; }
+    // A collision merged the first train into the second; the first is
+    // deleted right after, so a mode that points at it must look away.
+    virtual void OnTrainMerged(const Train& absorbed, Train& absorber) {}
     virtual bool ShouldWarnWhenOnDangerous() const { return true; }
 
     void DoAdvanceTime(double previousSeconds, double currentSeconds) override;

@@ -1,6 +1,7 @@
 #include "game/scenes/ZivadiduvLevelData.h"
 
 #include "core/LogSystem.h"
+#include "game/scenes/SceneZivadiduv.h"
 #include "game/scenes/ZivadiduvLevelDataParser.h"
 
 #include <algorithm>
@@ -14,7 +15,10 @@ ZivadiduvLevelData::ZivadiduvLevelData(const QuilPath& levelFile) : ClassicLevel
     OrderMushroomCounts();
 }
 
-Scene* ZivadiduvLevelData::CreateScene(const GameCampaignBehavior&) const { return nullptr; }
+Scene* ZivadiduvLevelData::CreateScene(const GameCampaignBehavior& campaignBehavior) const
+{
+    return new SceneZivadiduv(*this, campaignBehavior);
+}
 
 void ZivadiduvLevelData::ReportMissingValues() const
 {

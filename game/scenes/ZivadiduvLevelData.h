@@ -15,7 +15,6 @@ public:
     explicit ZivadiduvLevelData(const QuilPath& levelFile);
 
     const char* GetModeName() const override { return NAME; }
-    // Null until the mushroom scene exists.
     Scene* CreateScene(const GameCampaignBehavior& campaignBehavior) const override;
 
     double GetMushroomRespawnInterval() const

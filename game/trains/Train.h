@@ -112,6 +112,7 @@ public:
     const std::vector<TrainPiece*>& GetPieces() const { return m_pieces; }
     void SetTrainIsDirty() { m_isDirty = true; }
     void SetSpeedScale(float scale) { m_speedScale = scale; }
+    float GetSpeedScale() const { return m_speedScale; }
     int GetNumChainReactions() const { return m_numChainReactions; }
     float GetInitialHeadLengthToEnd() const { return m_initialHeadLengthToEnd; }
     const std::vector<PiecePotentialMatch>& GetPotentialMatches() const { return m_potentialMatches; }

@@ -63,6 +63,7 @@ void HostVideoOutput::Flush()
 void HostVideoOutput::WaitForRetrace()
 {
     ++m_retraceCount;
+    m_frameTimer.OnFrameDrawn(m_retraceCount);
     const GXRenderModeObj& mode = m_current.renderMode;
     const uint8_t* shown = m_current.black ? nullptr : m_current.frameBuffer;
     const unsigned int rowBytes = DisplayBufferFormat::GetRowBytes(mode.fbWidth);
@@ -71,6 +72,7 @@ void HostVideoOutput::WaitForRetrace()
     if (m_frameDumper.IsFrameWanted(m_retraceCount) && mode.fbWidth > 0)
         m_frameDumper.WriteFrame(m_retraceCount, shown, mode.fbWidth, mode.xfbHeight, rowBytes);
     m_pacer.WaitForNextRetrace();
+    m_frameTimer.OnRetraceDone();
     HostTimeBase::OnRetrace();
     if (m_postRetraceCallback)
         m_postRetraceCallback(m_retraceCount);

@@ -7,10 +7,12 @@
 //   device sets it with its mode);
 // - virtual time (HostTimeBase): retraces return at once instead of pacing
 //   real time, and each one moves the time base on by one frame;
-// - whether the user has closed the window.
+// - whether the user has closed the window;
+// - the frame times (HostFrameTimer).
 // Main thread only, like the video interface.
 #include "platform/host/GXRenderModeObj.h"
 #include "platform/host/HostFrameDumper.h"
+#include "platform/host/HostFrameTimer.h"
 #include "platform/host/HostRetracePacer.h"
 #include "platform/host/VideoInterface.h"
 
@@ -65,5 +67,6 @@ private:
     float m_pixelAspectRatio = 1.0f;
     std::unique_ptr<HostWindow> m_window;
     HostFrameDumper m_frameDumper;
+    HostFrameTimer m_frameTimer;
     HostRetracePacer m_pacer;
 };

@@ -149,29 +149,29 @@ std::vector<InputEvent> WiiRemote::GetDeviceEvents()
         const bool held = (m_lastStatus.hold & mask) != 0;
         const bool pressed = (m_lastStatus.trig & mask) != 0;
         const bool released = (m_lastStatus.release & mask) != 0;
-        DispatchButton(button, held, pressed, released, events);
+        DispatchButton(button, button, held, pressed, released, events);
         for (InputDescription mirror : GetMirrors(button).codes) {
             if (mirror)
-                DispatchButton(mirror, held, pressed, released, events);
+                DispatchButton(mirror, button, held, pressed, released, events);
         }
     }
     return events;
 }
 
-void WiiRemote::DispatchButton(InputDescription button, bool held, bool pressed, bool released,
-                               std::vector<InputEvent>& events)
+void WiiRemote::DispatchButton(InputDescription code, InputDescription button, bool held, bool pressed,
+                               bool released, std::vector<InputEvent>& events)
 {
     const unsigned int deviceId = static_cast<unsigned int>(m_remoteChannel);
     if (held) {
         if (released)
-            events.emplace_back(InputEvent::RELEASED, button, deviceId);
+            events.emplace_back(InputEvent::RELEASED, code, deviceId, button);
         if (pressed)
-            events.emplace_back(InputEvent::PRESSED, button, deviceId);
+            events.emplace_back(InputEvent::PRESSED, code, deviceId, button);
     } else {
         if (pressed)
-            events.emplace_back(InputEvent::PRESSED, button, deviceId);
+            events.emplace_back(InputEvent::PRESSED, code, deviceId, button);
         if (released)
-            events.emplace_back(InputEvent::RELEASED, button, deviceId);
+            events.emplace_back(InputEvent::RELEASED, code, deviceId, button);
     }
-    SetInputChannelValue(button, held ? 1 : 0);
+    SetInputChannelValue(code, held ? 1 : 0);
 }

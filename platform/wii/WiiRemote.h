@@ -39,9 +39,9 @@ private:
     void HoldPointer();
     void WithdrawError();
     void RaiseUnsupportedExtensionError();
-    // Appends the button's events in the order the masks imply and writes
-    // its channel.
-    void DispatchButton(InputDescription button, bool held, bool pressed, bool released,
+    // Appends the events of one of the button's codes in the order the
+    // masks imply and writes that code's channel.
+    void DispatchButton(InputDescription code, InputDescription button, bool held, bool pressed, bool released,
                         std::vector<InputEvent>& events);
 
     RemoteChannel m_remoteChannel;

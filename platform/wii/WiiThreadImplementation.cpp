@@ -37,6 +37,11 @@ bool WiiThreadImplementation::IsMainThread() const
 
 void WiiThreadImplementation::Sleep(unsigned int milliseconds) const
 {
+    // In virtual time the frame clock does not move while the main thread
+    // sleeps, and each frame already waits for the threads it started: the
+    // pause would only stretch a scripted run in wall-clock time.
+    if (HostTimeBase::IsVirtualTime() && IsMainThread())
+        return;
     // Whole OS timer ticks per millisecond, the remainder dropped.
     const int64_t ticksPerMillisecond = HostTimeBase::TICKS_PER_SECOND / 1000;
     const int64_t ticks = static_cast<int64_t>(milliseconds) * ticksPerMillisecond;

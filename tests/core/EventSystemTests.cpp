@@ -1,6 +1,7 @@
 #include "core/EventSystem.h"
 #include "core/EventTrackable.h"
 #include "core/NamedParams.h"
+#include "core/ThreadSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -243,5 +244,40 @@ TEST_F(EventSystemTest, RegisterDisconnectAndFireFromSeveralThreads)
     calls = 0;
     m_events.Fire("Stress", nullptr);
     EXPECT_EQ(calls.load(), 1);
+}
+
+// The UI's events from a worker wait for the main thread, in order, each
+// with the bag as it was when fired; on the main thread they go at once.
+TEST_F(EventSystemTest, EventsForTheMainThreadWaitForItFromAWorker)
+{
+    theThreadSystem.DoCreate();
+    theThreadSystem->Startup();
+    std::vector<std::string> texts;
+    m_events.Register("UIDisplayScore", [&](const NamedParams& p) {
+        std::string text;
+        p.GetParam("Text", &text);
+        texts.push_back(text);
+    });
+    NamedParams params;
+    params.SetParam<std::string>("Text", "main");
+    m_events.FireOnMainThread("UIDisplayScore", &params);
+    EXPECT_EQ(texts, std::vector<std::string>{"main"});
+
+    std::thread([&] {
+        NamedParams bag;
+        bag.SetParam<std::string>("Text", "first");
+        m_events.FireOnMainThread("UIDisplayScore", &bag);
+        bag.SetParam<std::string>("Text", "second");
+        m_events.FireOnMainThread("uidisplayscore", &bag);
+        m_events.FireOnMainThread("UIDisplayScore", nullptr);
+    }).join();
+    EXPECT_EQ(texts, std::vector<std::string>{"main"});
+    m_events.FireQueuedEvents();
+    EXPECT_EQ(texts, (std::vector<std::string>{"main", "first", "second", ""}));
+    m_events.FireQueuedEvents();
+    EXPECT_EQ(texts.size(), 4u);
+
+    theThreadSystem->PrepareForShutdown();
+    theThreadSystem.DoDestroy();
 }
 }

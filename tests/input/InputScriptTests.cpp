@@ -230,8 +230,9 @@ TEST(ScriptedGame, TheLogShowsTheScriptsEventsInOrderEveryRun)
     const std::string output = RunScriptedGame(script);
     const std::vector<std::string> expected = {
         "pressed 136 (device 0)",   "pressed 5 (device 0)",    "released 136 (device 0)", "released 5 (device 0)",
-        "pressed 140 (device 0)",   "released 140 (device 0)", "pressed 107 (device 0)",  "released 107 (device 0)",
-        "pressed 28 (device 0)",    "released 28 (device 0)",  "pressed 14 (device 1)",   "released 14 (device 1)",
+        // A tap within one frame: the press's codes, then the release's.
+        "pressed 140 (device 0)",   "pressed 107 (device 0)",  "pressed 28 (device 0)",   "released 140 (device 0)",
+        "released 107 (device 0)",  "released 28 (device 0)",  "pressed 14 (device 1)",   "released 14 (device 1)",
         "pressed 152 (device 0)",   "released 152 (device 0)", "character 111 (device 1)", "character 107 (device 1)",
     };
     EXPECT_EQ(InputEventLines(output), expected) << output;

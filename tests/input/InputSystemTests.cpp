@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace InputTestSupport;
 
@@ -29,6 +31,21 @@ TEST(InputSystem, HandlersSeeEventsInRegistrationOrderUntilOneTakesThem)
     EXPECT_TRUE(system.HandleInputEvent(Press(1)));
     EXPECT_FALSE(system.HandleInputEvent(Press(2)));
     EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2", "B2"}));
+}
+
+// A removed handler is offered nothing more; the others keep their order.
+TEST(InputSystem, AnUnregisteredHandlerIsOfferedNothingMore)
+{
+    TestInputSystem system;
+    std::string order;
+    system.RegisterHandlerCallback([&](const InputEvent&) { order += "a "; return false; }, nullptr);
+    const auto b = system.RegisterHandlerCallback([&](const InputEvent&) { order += "b "; return true; }, nullptr);
+    system.RegisterHandlerCallback([&](const InputEvent&) { order += "c "; return false; }, nullptr);
+    EXPECT_TRUE(system.HandleInputEvent(Press(1)));
+    system.UnregisterHandlerCallback(b);
+    system.UnregisterHandlerCallback(b + 100);
+    EXPECT_FALSE(system.HandleInputEvent(Press(1)));
+    EXPECT_EQ(order, "a b a c ");
 }
 
 TEST(InputSystem, OwnerKeysComeInAscendingOrderBeforeRegistrationOrder)
@@ -106,6 +123,61 @@ TEST(InputSystem, UpdatePollsEveryDeviceThenOffersTheirEventsInDeviceOrder)
     offered.clear();
     system.Update();
     EXPECT_TRUE(offered.empty());
+}
+
+// A remote button's press comes as its own code and then the codes it
+// stands for (A: 136, then 5). The press is offered to each handler whole:
+// a handler taking either code keeps the later handlers from the press;
+// a handler that takes the first code still sees the second.
+TEST(InputSystem, TheCodesOfOnePressGoToOneHandler)
+{
+    TestInputSystem system;
+    auto* remote = new ScriptedDevice;
+    system.Add(remote);
+    const unsigned int id = remote->GetDeviceId();
+    const InputEvent ownCode(InputEvent::PRESSED, WiiRemoteA, id);
+    const InputEvent pointerCode(InputEvent::PRESSED, MouseButton0, id, WiiRemoteA);
+    int uiTakes = MouseButton0;
+    std::vector<std::string> seen;
+    system.RegisterHandlerCallback(
+        [&](const InputEvent& e) {
+            seen.push_back("ui " + std::to_string(e.GetData()));
+            return e.GetData() == uiTakes;
+        },
+        nullptr);
+    system.RegisterHandlerCallback(
+        [&](const InputEvent& e) {
+            seen.push_back("game " + std::to_string(e.GetData()));
+            return e.IsType(InputEvent::PRESSED);
+        },
+        nullptr);
+
+    struct Case
+    {
+        int uiTakes;
+        std::vector<InputEvent> events;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {MouseButton0, {ownCode, pointerCode}, {"ui 136", "ui 5"}},
+        {WiiRemoteA, {ownCode, pointerCode}, {"ui 136", "ui 5"}},
+        {0, {ownCode, pointerCode}, {"ui 136", "ui 5", "game 136", "game 5"}},
+        // A tap read in one poll: the press whole, then the release whole.
+        {0,
+         {ownCode, InputEvent(InputEvent::RELEASED, WiiRemoteA, id), pointerCode,
+          InputEvent(InputEvent::RELEASED, MouseButton0, id, WiiRemoteA)},
+         {"ui 136", "ui 5", "game 136", "game 5", "ui 136", "ui 5", "game 136", "game 5"}},
+        // The same code from another device is a press of its own.
+        {MouseButton0,
+         {InputEvent(InputEvent::PRESSED, WiiRemoteA, id + 1), pointerCode},
+         {"ui 136", "game 136", "ui 5"}},
+    };
+    for (const Case& c : cases) {
+        uiTakes = c.uiTakes;
+        seen.clear();
+        remote->pending = c.events;
+        system.Update();
+        EXPECT_EQ(seen, c.seen) << "the UI takes " << c.uiTakes;
+    }
 }
 
 TEST(InputSystem, FocusEventsAcquireAndUnacquireTheDevices)

@@ -70,6 +70,9 @@ protected:
 
     static InputEvent Pressed(int code) { return InputEvent(InputEvent::PRESSED, code, 0); }
     static InputEvent Released(int code) { return InputEvent(InputEvent::RELEASED, code, 0); }
+    // A further code of the button's press or release.
+    static InputEvent Pressed(int code, int button) { return InputEvent(InputEvent::PRESSED, code, 0, button); }
+    static InputEvent Released(int code, int button) { return InputEvent(InputEvent::RELEASED, code, 0, button); }
 
     HostRemote& host = HostRemote::Get();
     WiiRemote remote{WiiRemote::CHANNEL_0};
@@ -78,12 +81,12 @@ protected:
 TEST_F(WiiRemoteTest, AGivesItsCodeAndPointerButtonZeroOnPressThenRelease)
 {
     host.Press(WPAD_BUTTON_A);
-    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Pressed(WiiRemoteA), Pressed(MouseButton0)}));
+    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Pressed(WiiRemoteA), Pressed(MouseButton0, WiiRemoteA)}));
     EXPECT_EQ(Value(WiiRemoteA), 1);
     EXPECT_EQ(Value(MouseButton0), 1);
     EXPECT_EQ(Frame(), std::vector<InputEvent>{});
     host.Release(WPAD_BUTTON_A);
-    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Released(WiiRemoteA), Released(MouseButton0)}));
+    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Released(WiiRemoteA), Released(MouseButton0, WiiRemoteA)}));
     EXPECT_EQ(Value(MouseButton0), 0);
     EXPECT_EQ(WPADGetDataFormat(WPAD_CHAN0), 2u);
 }
@@ -105,11 +108,13 @@ TEST_F(WiiRemoteTest, PressAndReleaseWithinOneFrameBothArriveInTheirOrder)
 TEST_F(WiiRemoteTest, MirrorsFollowTheirButtonInOrder)
 {
     host.Press(WPAD_BUTTON_MINUS | WPAD_BUTTON_UP | WPAD_BUTTON_PLUS);
-    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Pressed(WiiRemoteUp), Pressed(KeyUp), Pressed(WiiRemotePlus),
-                                                Pressed(KeyTab), Pressed(WiiRemoteMinus), Pressed(KeyShift),
-                                                Pressed(KeyTab)}));
+    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Pressed(WiiRemoteUp), Pressed(KeyUp, WiiRemoteUp),
+                                                Pressed(WiiRemotePlus), Pressed(KeyTab, WiiRemotePlus),
+                                                Pressed(WiiRemoteMinus), Pressed(KeyShift, WiiRemoteMinus),
+                                                Pressed(KeyTab, WiiRemoteMinus)}));
     host.Release(WPAD_BUTTON_MINUS);
-    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Released(WiiRemoteMinus), Released(KeyShift), Released(KeyTab)}));
+    EXPECT_EQ(Frame(), (std::vector<InputEvent>{Released(WiiRemoteMinus), Released(KeyShift, WiiRemoteMinus),
+                                                Released(KeyTab, WiiRemoteMinus)}));
     // Tab is Plus's mirror too and was written last by Minus.
     EXPECT_EQ(Value(KeyTab), 0);
     EXPECT_EQ(Value(WiiRemotePlus), 1);

@@ -13,6 +13,9 @@
 // Map01, the palm oasis: dunes of warm sand, a paved court inside the track's
 // loop with two sinkholes, the pond at the south that the track fords, rocks
 // on the west edge where the caravans come out of their tunnels, and palms.
+// Map02, the mushroom terraces: three lanes of track on the sand, each split
+// twice around a mossy island, a sinkhole at the end, and palms around the
+// edges.
 #include "tools/artmaker/ArtCanvas.h"
 #include "tools/artmaker/ArtFamily.h"
 #include "tools/artmaker/ArtOutput.h"
@@ -64,7 +67,7 @@ struct Palm
 {
     double x, y, radius, turn;
 };
-const Palm MAP01_PALMS[] = {
+const std::vector<Palm> MAP01_PALMS = {
     {160, 250, 62, 0.1}, {218, 338, 54, 0.5}, {118, 332, 46, 0.9}, {58, 222, 44, 0.3},  {385, 566, 50, 0.7},
     {655, 562, 52, 0.2}, {712, 482, 40, 0.6}, {762, 72, 50, 0.4},  {772, 300, 44, 0.8}, {300, 40, 40, 0.15},
     {40, 590, 46, 0.55},
@@ -203,23 +206,23 @@ void DrawCourt(ArtCanvas& picture, Dice& dice)
     picture.Stroke(ArtShapes::RoundedRect(266, 144, 397, 297, 43), 2.0, ArtColour::Hex(0xEADBB5, 0.7));
 }
 
-void DrawTrackBed(ArtCanvas& picture)
+void DrawTrackBed(ArtCanvas& picture, const std::vector<Section>& track)
 {
     ArtCanvas bed(WIDTH, HEIGHT);
     UseGameCoordinates(bed);
-    for (const Section& section : MAP01_TRACK)
+    for (const Section& section : track)
         if (!section.isUnderwater)
-            bed.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), 44.0, ArtColour::Hex(0x6B4B25, 0.55));
+            bed.Stroke(Polyline(SampleSection(track, section)), 44.0, ArtColour::Hex(0x6B4B25, 0.55));
     bed.Blur(4.0);
     PaintLayer(picture, bed);
     for (double width : {36.0, 28.0})
-        for (const Section& section : MAP01_TRACK)
+        for (const Section& section : track)
             if (!section.isUnderwater)
-                picture.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), width,
+                picture.Stroke(Polyline(SampleSection(track, section)), width,
                                width > 30 ? ArtColour::Hex(0x9C7846) : ArtColour::Hex(0xBE9A62));
-    for (const Section& section : MAP01_TRACK)
+    for (const Section& section : track)
         if (!section.isUnderwater)
-            picture.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), 10.0, ArtColour::Hex(0xCDAC72, 0.6));
+            picture.Stroke(Polyline(SampleSection(track, section)), 10.0, ArtColour::Hex(0xCDAC72, 0.6));
 }
 
 void DrawSinkhole(ArtCanvas& picture, Point centre)
@@ -322,11 +325,11 @@ void DrawPalm(ArtCanvas& canvas, const Palm& palm, bool asMask)
                       palm.radius * 0.16, {{0.0, ArtColour::Hex(0x9C7A45)}, {1.0, ArtColour::Hex(0x5B4122)}});
 }
 
-void DrawPalms(ArtCanvas& picture)
+void DrawPalms(ArtCanvas& picture, const std::vector<Palm>& palms)
 {
     ArtCanvas shadows(WIDTH, HEIGHT);
     UseGameCoordinates(shadows);
-    for (const Palm& palm : MAP01_PALMS)
+    for (const Palm& palm : palms)
         DrawPalm(shadows, Palm{palm.x + palm.radius * 0.25, palm.y + palm.radius * 0.2, palm.radius, palm.turn},
                  true);
     shadows.Blur(5.0);
@@ -340,8 +343,27 @@ void DrawPalms(ArtCanvas& picture)
     cairo_set_source_surface(c, surface, 0, 0);
     cairo_paint(c);
     PaintLayer(picture, tint, 0.5);
-    for (const Palm& palm : MAP01_PALMS)
+    for (const Palm& palm : palms)
         DrawPalm(picture, palm, false);
+}
+
+// The foreground mask: opaque where the palms' crowns, and on Map01 the
+// tunnels' rocks, stand over the balls.
+void WriteForegroundMask(ArtOutput& output, const std::string& name, const std::vector<Palm>& palms,
+                         bool withTunnelRocks)
+{
+    ArtCanvas standing(WIDTH, HEIGHT);
+    UseGameCoordinates(standing);
+    if (withTunnelRocks)
+        for (const Point& tunnel : {NORTH_TUNNEL, SOUTH_TUNNEL})
+            standing.Fill(Rock(tunnel, Same(tunnel, NORTH_TUNNEL)), ArtColour::Grey(1.0));
+    for (const Palm& palm : palms)
+        DrawPalm(standing, palm, true);
+    standing.Blur(1.0);
+    ArtCanvas foreground(WIDTH, HEIGHT);
+    foreground.Clear(ArtColour::Grey(0.0));
+    PaintLayer(foreground, standing);
+    output.WriteTexture(name, foreground, MASK);
 }
 
 // The whole picture shrunk, in a thin gilt frame.
@@ -368,11 +390,11 @@ void DrawMap01(ArtOutput& output)
     DrawSand(picture, dice);
     DrawCourt(picture, dice);
     DrawPond(picture, dice);
-    DrawTrackBed(picture);
+    DrawTrackBed(picture, MAP01_TRACK);
     DrawSinkhole(picture, {478, 225});
     DrawSinkhole(picture, {510, 382});
     DrawRocks(picture);
-    DrawPalms(picture);
+    DrawPalms(picture, MAP01_PALMS);
     output.WriteTexture("maps/Map01/BACK_01", picture, OPAQUE_PICTURE);
     WriteThumbnail(output, "maps/Map01/thumb_back_01", picture);
 
@@ -386,18 +408,98 @@ void DrawMap01(ArtOutput& output)
     PaintLayer(background, pond);
     output.WriteTexture("maps/Map01/BACK_01_bgmask", background, MASK);
 
-    ArtCanvas standing(WIDTH, HEIGHT);
-    UseGameCoordinates(standing);
-    for (const Point& tunnel : {NORTH_TUNNEL, SOUTH_TUNNEL})
-        standing.Fill(Rock(tunnel, Same(tunnel, NORTH_TUNNEL)), ArtColour::Grey(1.0));
-    for (const Palm& palm : MAP01_PALMS)
-        DrawPalm(standing, palm, true);
-    standing.Blur(1.0);
-    ArtCanvas foreground(WIDTH, HEIGHT);
-    foreground.Clear(ArtColour::Grey(0.0));
-    PaintLayer(foreground, standing);
-    output.WriteTexture("maps/Map01/BACK_01_fgmask", foreground, MASK);
+    WriteForegroundMask(output, "maps/Map01/BACK_01_fgmask", MAP01_PALMS, true);
 }
 
-const ArtFamily g_maps("maps", "the maps' background pictures and their masks", DrawMap01);
+// The track of Map02 as its source gives it (tools/trackmaker/Map02.txt).
+const std::vector<Section> MAP02_TRACK = {
+    {false, {{-60, 100}, {20, 100}, {90, 100}}},
+    {false, {{90, 100}, {125, 72}, {175, 62}}},
+    {false, {{175, 62}, {225, 72}, {260, 100}}},
+    {false, {{90, 100}, {125, 128}, {175, 138}}},
+    {false, {{175, 138}, {225, 128}, {260, 100}}},
+    {false, {{260, 100}, {300, 100}, {340, 100}}},
+    {false, {{340, 100}, {375, 72}, {425, 62}}},
+    {false, {{425, 62}, {475, 72}, {510, 100}}},
+    {false, {{340, 100}, {375, 128}, {425, 138}}},
+    {false, {{425, 138}, {475, 128}, {510, 100}}},
+    {false, {{510, 100}, {590, 100}, {660, 112}, {708, 150}, {724, 196}, {704, 240}, {650, 265}, {580, 270}}},
+    {false, {{580, 270}, {545, 242}, {495, 232}}},
+    {false, {{495, 232}, {445, 242}, {410, 270}}},
+    {false, {{580, 270}, {545, 298}, {495, 308}}},
+    {false, {{495, 308}, {445, 298}, {410, 270}}},
+    {false, {{410, 270}, {370, 270}, {330, 270}}},
+    {false, {{330, 270}, {295, 242}, {245, 232}}},
+    {false, {{245, 232}, {195, 242}, {160, 270}}},
+    {false, {{330, 270}, {295, 298}, {245, 308}}},
+    {false, {{245, 308}, {195, 298}, {160, 270}}},
+    {false, {{160, 270}, {100, 272}, {60, 300}, {45, 345}, {65, 395}, {115, 425}, {180, 435}}},
+    {false, {{180, 435}, {215, 407}, {265, 397}}},
+    {false, {{265, 397}, {315, 407}, {350, 435}}},
+    {false, {{180, 435}, {215, 463}, {265, 473}}},
+    {false, {{265, 473}, {315, 463}, {350, 435}}},
+    {false, {{350, 435}, {390, 435}, {430, 435}}},
+    {false, {{430, 435}, {465, 407}, {515, 397}}},
+    {false, {{515, 397}, {565, 407}, {600, 435}}},
+    {false, {{430, 435}, {465, 463}, {515, 473}}},
+    {false, {{515, 473}, {565, 463}, {600, 435}}},
+    {false, {{600, 435}, {660, 436}, {710, 420}, {742, 386}}},
+};
+// The middle of each island, between the legs of a fork and its merge.
+const Point MAP02_ISLANDS[] = {{175, 100}, {425, 100}, {495, 270}, {245, 270}, {265, 435}, {515, 435}};
+const std::vector<Palm> MAP02_PALMS = {
+    {772, 46, 46, 0.2}, {34, 30, 40, 0.6},  {776, 300, 42, 0.7}, {40, 218, 34, 0.1},
+    {112, 566, 46, 0.3}, {662, 562, 44, 0.85}, {404, 592, 36, 0.5},
+};
+
+// Moss on each island, dotted with small toadstools.
+void DrawIslands(ArtCanvas& picture, Dice& dice)
+{
+    ArtCanvas moss(WIDTH, HEIGHT);
+    UseGameCoordinates(moss);
+    for (const Point& island : MAP02_ISLANDS)
+        moss.Fill(ArtShapes::Ellipse(island.x, island.y, 62, 24), ArtColour::Hex(0x5E7D34));
+    moss.Blur(3.0);
+    PaintLayer(picture, moss);
+    for (const Point& island : MAP02_ISLANDS) {
+        picture.FillRadial(ArtShapes::Ellipse(island.x, island.y, 56, 20), island.x - 12, island.y - 6, 56,
+                           {{0.0, ArtColour::Hex(0x8DB04E)}, {0.7, ArtColour::Hex(0x6C8F3C)},
+                            {1.0, ArtColour::Hex(0x4F6B2A)}});
+        for (int i = 0; i < 5; ++i) {
+            const double x = island.x + dice.Between(-40, 40), y = island.y + dice.Between(-10, 10);
+            const double cap = dice.Between(3.5, 5.5);
+            picture.Fill(ArtShapes::Ellipse(x, y + cap * 0.6, cap * 0.35, cap * 0.7), ArtColour::Hex(0xF1E6CC));
+            picture.FillRadial(ArtShapes::Ellipse(x, y, cap, cap * 0.65), x - 1, y - 1, cap,
+                               {{0.0, ArtColour::Hex(0xE4573D)}, {1.0, ArtColour::Hex(0x9E2A1C)}});
+            picture.Fill(ArtShapes::Circle(x - cap * 0.3, y - cap * 0.15, cap * 0.18), ArtColour::Hex(0xFFF4E0));
+        }
+    }
+}
+
+void DrawMap02(ArtOutput& output)
+{
+    Dice dice;
+    ArtCanvas picture(WIDTH, HEIGHT);
+    UseGameCoordinates(picture);
+    DrawSand(picture, dice);
+    DrawIslands(picture, dice);
+    DrawTrackBed(picture, MAP02_TRACK);
+    DrawSinkhole(picture, {742, 386});
+    DrawPalms(picture, MAP02_PALMS);
+    output.WriteTexture("maps/Map02/BACK_01", picture, OPAQUE_PICTURE);
+    WriteThumbnail(output, "maps/Map02/thumb_back_01", picture);
+
+    ArtCanvas background(WIDTH, HEIGHT);
+    background.Clear(ArtColour::Grey(1.0));
+    output.WriteTexture("maps/Map02/BACK_01_bgmask", background, MASK);
+    WriteForegroundMask(output, "maps/Map02/BACK_01_fgmask", MAP02_PALMS, false);
+}
+
+void DrawMaps(ArtOutput& output)
+{
+    DrawMap01(output);
+    DrawMap02(output);
+}
+
+const ArtFamily g_maps("maps", "the maps' background pictures and their masks", DrawMaps);
 }

@@ -1,3 +1,5 @@
+#include "core/EventSystem.h"
+#include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameCampaignLevelSelection.h"
 #include "game/flow/GameCampaignStageProgression.h"
@@ -26,6 +28,15 @@ namespace
 {
 using BuildEvents = std::vector<std::string>;
 
+// Builds the levels a test hands it; every mode of the game has a scene,
+// the test mode has none.
+class HandFedCampaign : public GameCampaignStageProgression
+{
+public:
+    HandFedCampaign() : GameCampaignStageProgression("classic", "levels/classicStages.txt", "#FPClassic") {}
+    using GameCampaign::BuildLevel;
+};
+
 const std::vector<std::string> BUILD_EVENTS = {"NewLevel",
                                                "UIDisplayModeName",
                                                "UIDisplayStage",
@@ -36,7 +47,7 @@ const std::vector<std::string> BUILD_EVENTS = {"NewLevel",
 
 // Puzzle levels of one standing train on the puzzle fixture's map: stage 0
 // holds P00 and P01, stage 1 P10 to P13 and the bonus level PB; Extra is in
-// no stage; the Zivadiduv level Z1 has no scene yet.
+// no stage.
 class CampaignBuildTest : public SceneTestSupport::PuzzleSceneTest
 {
 protected:
@@ -51,11 +62,10 @@ protected:
                 std::string("levels/Puzzle/") + name + ".lvl",
                 std::string("MapPath maps/Test01\nLevelDisplayName \"Level ") + name +
                     "\"\nAmmo { red }\nTrain { TrackSegment A TrackSegmentOffset 300 FlavorList { red red blue } }\n");
-        m_data.Write("levels/Zivadiduv/Z1.lvl", "MapPath maps/Test01\n");
         m_data.Write("levels/PuzzleStages.txt",
                      "Stage { Puzzle P00.lvl Puzzle P01.lvl }\n"
                      "Stage { Puzzle P10.lvl Puzzle P11.lvl Puzzle P12.lvl Puzzle P13.lvl bonus Puzzle PB.lvl }\n");
-        m_data.Write("levels/classicStages.txt", "Stage { Puzzle P00.lvl Zivadiduv Z1.lvl }\n");
+        m_data.Write("levels/classicStages.txt", "Stage { Puzzle P00.lvl }\n");
     }
 
     void TearDown() override
@@ -130,6 +140,46 @@ TEST_F(CampaignBuildTest, ALevelFoundByNameMovesThePositionAndIsAnnounced)
     EXPECT_EQ(Position(), "1,3");
 }
 
+// Built on the loading thread while the main thread draws, the level
+// leaves what it tells the UI for the main thread, in order; its game
+// events go at once.
+TEST_F(CampaignBuildTest, TheUIHearsOfALevelBuiltOnAWorkerOnTheMainThread)
+{
+    theThreadSystem.DoCreate();
+    theThreadSystem->Startup();
+    MakePuzzleCampaign();
+    m_events.Take();
+    ASSERT_TRUE(GoTo("p13"));
+    const std::string level = " Campaign=Puzzle Mode=Puzzle Name=P13 MapName=maps/Test01";
+    EXPECT_EQ(m_events.Take(),
+              (BuildEvents{"NewLevel" + level + " StageNum=1 LevelNum=3", "LevelAdvanced StageNum=1 LevelNum=3"}));
+    theEventSystem->FireQueuedEvents();
+    EXPECT_EQ(m_events.Take(),
+              (BuildEvents{"UIDisplayCurrentStageAndLevel Text=2 - 4",
+                           "UIDisplayModeName" + level + " Text=#Puzzle StageNum=1 LevelNum=3",
+                           "UIDisplayCurrentStageAndLevel Text=2 - 4", "UIDisplayStage Text=#Stage 2 - 4",
+                           "UIDisplayLevelName Text=Level P13"}));
+    theThreadSystem->PrepareForShutdown();
+    theThreadSystem.DoDestroy();
+}
+
+// Level names repeat from mode to mode: the level of the mode asked for is
+// built, from its file when the stages hold only another of its name.
+TEST_F(CampaignBuildTest, ALevelIsFoundByItsModeBeforeItsNameInAnotherMode)
+{
+    m_data.Write("levels/Puzzle/Z1.lvl", "MapPath maps/Test01\nAmmo { red }\n"
+                                         "Train { TrackSegment A TrackSegmentOffset 300 FlavorList { red red } }\n");
+    m_data.Write("levels/PuzzleStages.txt", "Stage { Puzzle P00.lvl Zivadiduv Z1.lvl }\n");
+    GameCampaignStageProgression& campaign = MakePuzzleCampaign();
+    EXPECT_EQ(campaign.FindLevelData("z1", "puzzle"), nullptr);
+    ASSERT_NE(campaign.FindLevelData("Z1", "Zivadiduv"), nullptr);
+    EXPECT_EQ(campaign.FindLevelData("Z1")->GetModeName(), std::string("Zivadiduv"));
+    ASSERT_TRUE(GoTo("Z1", "Puzzle"));
+    ASSERT_NE(m_campaign->GetSceneViewport(), nullptr);
+    EXPECT_NE(dynamic_cast<const ScenePuzzle*>(&m_campaign->GetSceneViewport()->GetScene()), nullptr);
+    EXPECT_EQ(campaign.FindLevelData("Z1", "Puzzle")->GetModeName(), std::string("Puzzle"));
+}
+
 TEST_F(CampaignBuildTest, LevelsOutsideTheStages)
 {
     MakePuzzleCampaign().SetStageAndLevel(1, 1);
@@ -148,6 +198,15 @@ TEST_F(CampaignBuildTest, LevelsOutsideTheStages)
     EXPECT_EQ(FlowLines(), std::vector<LogEntry>{ConsoleTestSupport::Red(
                                "Error loading Puzzle level Nope, no level file found with that name.")});
     EXPECT_EQ(m_events.Take(), BuildEvents{});
+
+    // A name of the stages asked for in another mode is that mode's level.
+    EXPECT_FALSE(GoTo("P01", "Classic"));
+    EXPECT_EQ(Position(), "1,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport(), viewport);
+    const std::vector<LogEntry> lines = FlowLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), ConsoleTestSupport::Red(
+                                "Error loading Classic level P01, no level file found with that name."));
 }
 
 TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)
@@ -165,12 +224,14 @@ TEST_F(CampaignBuildTest, WithoutALevelThereIsNothingToBuild)
     EXPECT_FALSE(m_sound.m_isRegistering);
 
     // A mode without a scene builds nothing and says so.
-    m_campaign = GameCampaign::Create("classic", "Easy");
+    HandFedCampaign handFed;
+    m_data.Write("levels/Test/T1.lvl", "MapPath maps/Test01\n");
+    const SceneTestSupport::TestLevelData sceneless(SceneTestSupport::Data("levels/Test/T1.lvl"));
     m_log.Take();
-    EXPECT_FALSE(GoTo("Z1"));
-    EXPECT_EQ(m_campaign->GetSceneViewport(), nullptr);
+    EXPECT_FALSE(OnLoadingThread([&] { return handFed.BuildLevel(*m_controller, sceneless, 0, 0, false, false); }));
+    EXPECT_EQ(handFed.GetSceneViewport(), nullptr);
     EXPECT_EQ(FlowLines(), std::vector<LogEntry>{
-                               ConsoleTestSupport::Red("Level Z1 cannot be played: the Zivadiduv mode has no scene.")});
+                               ConsoleTestSupport::Red("Level T1 cannot be played: the Test mode has no scene.")});
     EXPECT_FALSE(m_sound.m_isRegistering);
 }
 
@@ -215,5 +276,19 @@ TEST_F(CampaignBuildTest, FreePlayBuildsAtMediumWhenNoDifficultyWasChosen)
     m_events.Take();
     m_campaign->QuitCampaign();
     EXPECT_EQ(m_events.Take(), BuildEvents{});
+}
+
+// A level of the same name in another mode's folder is that mode's level,
+// not the stage's.
+TEST_F(CampaignBuildTest, ALevelIsFoundByItsNameAndItsMode)
+{
+    m_data.Write("levels/RororuruVezuzu/P11.lvl", "MapPath maps/Test01\nLevelLengthSeconds 5\n");
+    MakePuzzleCampaign().SetStageAndLevel(0, 1);
+    ASSERT_TRUE(GoTo("P11", "RororuruVezuzu"));
+    EXPECT_EQ(Position(), "0,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport()->GetScene().GetSceneTypeName(), "RororuruVezuzu");
+    ASSERT_TRUE(GoTo("p11", "PUZZLE"));
+    EXPECT_EQ(Position(), "1,1");
+    EXPECT_EQ(m_campaign->GetSceneViewport()->GetScene().GetSceneTypeName(), "Puzzle");
 }
 } // namespace

@@ -33,7 +33,27 @@ namespace
 class CampaignDataTest : public SceneTestSupport::SceneDataTest
 {
 protected:
+    // The ball set comes first, as in the game: some modes' readers check
+    // the colours they name.
+    void SetUp() override
+    {
+        SceneDataTest::SetUp();
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    }
+    void TearDown() override
+    {
+        GamePieceFlavor::UnloadForTesting();
+        SceneDataTest::TearDown();
+    }
+
     std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
+
+    // The game reads its flavours before any level names them.
+    void SetUp() override
+    {
+        SceneDataTest::SetUp();
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    }
 
     // Every "...Stages.txt" of the game's levels folder.
     std::vector<std::string> StageFiles() const

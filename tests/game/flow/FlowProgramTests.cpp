@@ -77,6 +77,18 @@ protected:
         return GoldenImage::Matches(name, rgb, width, HUD_ROWS);
     }
 
+    // The developer console opened at a time, the command typed and run,
+    // the console closed.
+    static std::string Console(double at, const std::string& command)
+    {
+        char lines[256];
+        std::snprintf(lines, sizeof lines,
+                      "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
+                      "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
+                      at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
+        return lines;
+    }
+
     static size_t Count(const std::string& log, const std::string& text)
     {
         size_t count = 0;
@@ -129,6 +141,38 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_classic_shot", Frame(1120)));
 }
 
+// One press does one thing: Return on the pause dialog's Resume resumes
+// without pausing again, a click on Resume resumes without firing, and in
+// play a click (the remote's A code, then the pointer button's) fires one
+// ball.
+TEST_F(FlowProgramTest, ResumingFromThePauseDialogNeitherPausesAgainNorFires)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load Level00 Classic easy\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "14.0 pointer 0 0.40\n"
+                               "14.5 press A\n14.6 release A\n"
+                               "16.0 press A\n16.1 release A\n"
+                               "17.0 pointer 0 0.01\n" // over Resume once it shows
+                               "19.5 key press 64\n19.55 key release 64\n"
+                               "21.0 key press 41\n21.05 key release 41\n"
+                               "22.5 key press 64\n22.55 key release 64\n"
+                               "24.0 press A\n24.1 release A\n"
+                               "25.5 press A\n25.6 release A\n"
+                               "27.0 close\n",
+                               "60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen Paused", "UIListener 'Resume' executing action 'enter'",
+                        "GameUI: popping screen Paused", "GameUI: pushing screen Paused",
+                        "UIListener 'Resume' executing action 'enter'", "GameUI: popping screen Paused",
+                        "Playing effect \"Ball_shoot\""});
+    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 2u) << log;
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+}
+
 // "Restart" closes the doors and loads the level again by its name;
 // "EndGame" closes them on the way back to the menus.
 TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
@@ -161,6 +205,48 @@ TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
                               "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
 }
 
+// The Zivadiduv level, loaded from the console and played by the script
+// file: the mushrooms grow before the first caravan comes, a shot breaks
+// one, and the level, left alone, is lost once a caravan gets through.
+TEST_F(FlowProgramTest, TheZivadiduvLevelIsPlayedToItsEnd)
+{
+    std::ifstream file(QUIL_SOURCE_DIR "/tests/data/flow/zivadiduv-load.script");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const ProgramRun run = Run(script, "1380");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(ReadLog(), {"> Load Level01 Zivadiduv easy", "Creating a scene (campaign: adventure, mode Zivadiduv)",
+                              "GameUI: pushing screen HowToPlayZivadiduv",
+                              "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                              "Playing effect \"Mushroom_Spawn\"", "Playing effect \"Mushroom_Break\"",
+                              "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost"});
+    // The first caravan on the first lane, the mushrooms standing in its way.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_zivadiduv_play", Frame(1380)));
+}
+
+// The Radiraze ror Idur level from the console: its how-to-play is
+// dismissed, a few balls are fired at the treasure caravan across the
+// roads, and the developer's "DestroyTrains" clears it, which wins.
+TEST_F(FlowProgramTest, TheRadirazeRorIdurLevelIsLoadedPlayedAndWon)
+{
+    std::ifstream file(QUIL_TEST_DATA_DIR "/flow/radirazeroridur-load.script");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const ProgramRun run = Run(script, "1180");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"> Load Level01 RadirazeRorIdur easy", "Creating a scene (campaign: adventure, mode RadirazeRorIdur)",
+                        "GameUI: pushing screen RadirazeRorIdur_Hud", "GameUI: pushing screen HowToPlayRadirazeRorIdur",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "> DestroyTrains",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The caravans on the roads, the treasure caravan round the well and
+    // the aim on the ball the next shot would strike.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_razi_play", Frame(1180)));
+}
+
 // A path in place of a level's name is refused before any loading.
 TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 {
@@ -173,6 +259,90 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     const std::string log = ReadLog();
     EXPECT_NE(log.find("Load takes a level's bare name"), std::string::npos) << log;
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
+}
+
+// Free play from the main menu. On a new profile every Classic level is
+// locked: its page shows padlocks. A level loaded from the console opens
+// its map; after that game has ended, the mode arrows switch to Endless
+// and back, the first thumbnail asks for the difficulty, and Easy closes
+// the doors and starts the level.
+TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
+{
+    const std::string script = std::string("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+                                           "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
+                                           "5.5 pointer 0 0.59\n6.0 press A\n6.1 release A\n") // Back
+                               + Console(7.0, "Load Level00 Classic easy") + Console(20.0, "EndGame") +
+                               "28.0 pointer 0 0\n28.5 press A\n28.6 release A\n"
+                               "29.0 pointer -0.37 -0.01\n"                             // the first level
+                               "31.0 pointer 0.474 -0.469\n31.5 press A\n31.6 release A\n"  // the next mode
+                               "33.0 pointer -0.471 -0.469\n33.5 press A\n33.6 release A\n" // and back
+                               "34.0 pointer -0.37 -0.01\n35.0 press A\n35.1 release A\n"
+                               "36.5 pointer 0 -0.175\n37.0 press A\n37.1 release A\n" // Easy
+                               "50.0 pointer 0 0.40\n50.5 press A\n50.6 release A\n"   // the help screens
+                               "52.0 press A\n52.1 release A\n"
+                               "54.0 close\n";
+    const ProgramRun run = Run(script, "300,1830,1950");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect", "> Load Level00 Classic easy",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay",
+                        "GameUI: pushing screen DoorTransition",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Classic_Hud",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("arrived while loading"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_locked", Frame(300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_open", Frame(1830)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_endless", Frame(1950)));
+}
+
+// The puzzle campaign from the main menu: its first level is open on a new
+// profile and starts at once, at Easy, without asking for a difficulty.
+TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
+{
+    const ProgramRun run = Run("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n"
+                               "3.0 pointer 0 -0.155\n3.5 press A\n3.6 release A\n" // Puzzles
+                               "4.5 pointer -0.37 -0.01\n"
+                               "6.0 press A\n6.1 release A\n"
+                               "16.0 pointer 0 0.40\n16.5 press A\n16.6 release A\n" // the help screens
+                               "18.0 press A\n18.1 release A\n"
+                               "20.0 close\n",
+                               "330");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen PuzzleLevelSelect", "GameUI: pushing screen DoorTransition",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Puzzle_Hud",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("difficultyFreeplay"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_puzzle_select", Frame(330)));
+}
+
+// A Rororuru Vezuzu level loaded from the console and left alone: the
+// caravans come and go until the clock runs out, and the level is won once
+// the last has left the track.
+TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
+{
+    std::ifstream file(QUIL_TEST_DATA_DIR "/flow/rororuruvezuzu-load.script");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const ProgramRun run = Run(script, "2400");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"> Load Level01 RororuruVezuzu easy",
+                        "Creating a scene (campaign: adventure, mode RororuruVezuzu)",
+                        "GameUI: pushing screen HowToPlayRororuruVezuzu",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The caravans' pusher, made only in play, loaded with the level.
+    EXPECT_EQ(log.find("texture 'gfx/pusher/hover"), std::string::npos) << log;
+    // Forty seconds in: the clock counts down over the caravans.
+    EXPECT_TRUE(HudMatches("flow_rororuruvezuzu_hud", Frame(2400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_rororuruvezuzu_play", Frame(2400)));
 }
 }
 

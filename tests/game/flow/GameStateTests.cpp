@@ -1,9 +1,6 @@
 #include "game/flow/TheGame.h"
 
-#include "core/ThreadSystem.h"
-#include "tests/game/flow/CampaignTestSupport.h"
-#include "tests/game/shooter/ShooterTestSupport.h"
-#include "ui/GameUI.h"
+#include "tests/game/flow/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,41 +10,14 @@
 
 namespace
 {
-// The game's own state machine over the menus' screens, the thread system
-// and a cursor that draws nothing; the machine is driven by its events.
-class GameStateTest : public CampaignTestSupport::CampaignTest
+class GameStateTest : public GameTestSupport::GameTest
 {
 protected:
     void SetUp() override
     {
-        CampaignTest::SetUp();
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
-        m_data.Write("UIScreenLayout.txt", "screen GameLoading { }\nscreen MainMenu { }\n");
-        m_data.Write("ResourceGroups.txt", "Group A { Screens { MainMenu GameLoading } }\n");
-        theGameUI.DoCreate();
-        theGameUI->Startup();
-        theGameUI->SetShouldUseResourceGroup(true);
-        theGameUI->BuildUIScreens();
-        m_game = std::make_unique<TheGame>();
+        GameTest::SetUp();
+        SetUpGame();
     }
-
-    void TearDown() override
-    {
-        // The menus' loader ends before the game it reports to.
-        theThreadSystem->PrepareForShutdown();
-        m_game.reset();
-        theGameUI->PrepareForShutdown();
-        theGameUI->Shutdown();
-        theGameUI.DoDestroy();
-        theThreadSystem.DoDestroy();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
-        CampaignTest::TearDown();
-    }
-
-    ShooterTestSupport::TestCursorSystem m_cursor;
-    std::unique_ptr<TheGame> m_game;
 };
 
 // The menus pause the game clock; event 10 does nothing outside play; a new

@@ -1,6 +1,8 @@
 #include "game/flow/GameLevelLoadingThread.h"
 
 #include "animation/AnimSystem.h"
+#include "core/EventSystem.h"
+#include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
 #include "game/shooter/ShooterController.h"
 #include "platform/host/HostFolderTree.h"
@@ -59,31 +61,40 @@ protected:
                                    new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
         theProfileSystem.DoCreate();
         theProfileSystem->Startup();
+        // Tells the loader's thread from the main thread.
+        theThreadSystem.DoCreate();
+        theThreadSystem->Startup();
         // The controller reads its pointer through the input system.
         InputTestSupport::InputHolderAccess::Install(&m_input);
     }
     void TearDown() override
     {
         InputTestSupport::InputHolderAccess::Install(nullptr);
+        theThreadSystem->PrepareForShutdown();
+        theThreadSystem.DoDestroy();
         theProfileSystem->Shutdown();
         theProfileSystem.DoDestroy();
         CampaignTest::TearDown();
     }
 
-    // One load as the game makes it: the texts it hands over, and the outcome.
+    // One load as the game makes it, on a worker: the texts it leaves for
+    // the main thread, and the outcome.
     std::vector<std::string> Load(LoaderTestCampaign& campaign, const std::string& levelName,
                                   const std::string& levelType, int& outcome)
     {
-        std::vector<std::string> texts;
+        CampaignTestSupport::CampaignEventRecorder recorder({"SetStageDisplayText", "SetStoryText"});
         ShooterController controller;
         theAnimSystem.SetDoneWithThreadedLoad(false);
-        GameLevelLoadingThread loader(
-            &campaign, &controller, levelName, levelType,
-            [&texts](const std::string& eventName, const std::string& text) { texts.push_back(eventName + ": " + text); },
-            [&outcome](bool built) { outcome = built ? 1 : 0; });
-        loader.Run();
+        GameLevelLoadingThread loader(&campaign, &controller, levelName, levelType,
+                                      [&outcome](bool built) { outcome = built ? 1 : 0; });
+        CampaignTestSupport::OnLoadingThread([&] {
+            loader.Run();
+            return true;
+        });
         EXPECT_TRUE(theAnimSystem.IsDoneWithThreadedLoad());
-        return texts;
+        EXPECT_TRUE(recorder.Take().empty());
+        theEventSystem->FireQueuedEvents();
+        return recorder.Take();
     }
 
     // As before the statistics' start-up completes.
@@ -99,8 +110,8 @@ TEST_F(LevelLoadingThreadTest, TheStageTextsGoToTheMainThreadAndTheLevelIsBuiltB
 {
     LoaderTestCampaign campaign;
     int outcome = -1;
-    EXPECT_EQ(Load(campaign, "", "", outcome), (std::vector<std::string>{"SetStageDisplayText: Title 0",
-                                                                          "SetStoryText: Story 0"}));
+    EXPECT_EQ(Load(campaign, "", "", outcome), (std::vector<std::string>{"SetStageDisplayText Text=Title 0",
+                                                                          "SetStoryText Text=Story 0"}));
     EXPECT_EQ(outcome, 1);
     Load(campaign, "Level02", "classic", outcome);
     EXPECT_EQ(campaign.calls, (std::vector<std::string>{"StartNewLevel", "GoToLevel Level02 classic"}));

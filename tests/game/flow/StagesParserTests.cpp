@@ -87,6 +87,9 @@ TEST_F(StagesParserTest, StagesWithTheirLevelsTextsAndMusic)
     EXPECT_EQ(first.GetLevelData(2).GetLevelMusic(), (StageNames{"Calm", "Dunes"}));
     EXPECT_EQ(first.GetBonusLevel()->GetLevelMusic(), StageNames{"Drums"});
     EXPECT_EQ(first.FindLevelIndex("p2"), 1);
+    EXPECT_EQ(first.FindLevelIndex("p2", "puzzle"), 1);
+    // Each mode has its own levels of the same names.
+    EXPECT_EQ(first.FindLevelIndex("p2", "Classic"), -1);
     EXPECT_EQ(first.FindLevelIndex("B1"), -1);
 
     const StageData& second = *m_stages[1];

@@ -142,4 +142,17 @@ TEST_F(StartScreenTest, APressEndsTheScreensOnlyAfterTheirFirstSecond)
     EXPECT_TRUE(m_input.HandleInputEvent(press));
     EXPECT_EQ(manager.GetTotalSecondsLeft(), -1.0f);
 }
+
+// The manager takes its handler with it: the input system, which outlives
+// it, offers it nothing more.
+TEST_F(StartScreenTest, AGoneManagerIsOfferedNoInput)
+{
+    WritePicture("StrapScreens/English/only.tpl");
+    auto manager = std::make_unique<StartScreenManager>(5.0f, 20.0f);
+    Run(*manager, 1.5);
+    const InputEvent press(InputEvent::PRESSED, 0, 0);
+    EXPECT_TRUE(m_input.HandleInputEvent(press));
+    manager.reset();
+    EXPECT_FALSE(m_input.HandleInputEvent(press));
+}
 }

@@ -155,6 +155,21 @@ TEST_F(SceneryDataTest, ThePalmOasisSceneryLoadsCleanly)
     EXPECT_EQ(m_jarSpawnPoints, 3u);
 }
 
+// Two mushrooms on each of the six forks, a fork a row.
+TEST_F(SceneryDataTest, TheMushroomTerracesStandTwoMushroomsARow)
+{
+    EXPECT_EQ(Load("Map02"), std::vector<std::string>());
+    std::vector<int> rows;
+    for (Mushroom* mushroom : All<Mushroom>()) {
+        EXPECT_FALSE(mushroom->IsInert()) << mushroom->GetData().m_name;
+        EXPECT_TRUE(mushroom->CanRegrow()) << mushroom->GetData().m_name;
+        rows.push_back(mushroom->GetRow());
+    }
+    EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+    EXPECT_EQ(All<Pyramid>().size(), 1u);
+    EXPECT_EQ(m_jarSpawnPoints, 3u);
+}
+
 TEST_F(SceneryDataTest, ThePalmGroveMushroomsEachHoldALegOfASwitch)
 {
     EXPECT_EQ(Load("palmgrove"), std::vector<std::string>());

@@ -196,9 +196,10 @@ TEST_F(GameLevelFilesTest, TheClassicLevelsReadCleanly)
     const ClassicLevelData classic(Data("levels/classic/Level01.lvl"));
     const ZivadiduvLevelData zivadiduv(Data("levels/zivadiduv/Level01.lvl"));
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
+    EXPECT_EQ(classic.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+    EXPECT_EQ(zivadiduv.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map02"));
     for (const ClassicLevelData* level : std::vector<const ClassicLevelData*>{&classic, &zivadiduv}) {
         EXPECT_EQ(level->GetName(), "Level01");
-        EXPECT_EQ(level->GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
         for (int difficulty = GameDifficulty::EASY; difficulty <= GameDifficulty::INSANE; ++difficulty)
             EXPECT_FALSE(level->GetTrainConstructionData(GameDifficulty(difficulty)).m_flavorNames.empty())
                 << difficulty;
@@ -213,7 +214,7 @@ TEST_F(GameLevelFilesTest, TheRadirazeRorIdurAndPuzzleLevelsReadCleanly)
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
     EXPECT_EQ(level.GetName(), "Level01");
     EXPECT_EQ(level.GetTrainTracks().size(), 2u);
-    EXPECT_EQ(level.GetWinTrain().m_flavors.size(), 10u);
+    EXPECT_EQ(level.GetWinTrain().m_flavors.size(), 28u);
 
     const PuzzleLevelData puzzle(Data("levels/puzzle/Level01.lvl"));
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});

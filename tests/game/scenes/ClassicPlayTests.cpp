@@ -18,6 +18,7 @@
 #include "platform/host/HostFolderTree.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/ClassicSceneTestSupport.h"
+#include "tests/game/scenes/DataPlayTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
 
@@ -35,33 +36,10 @@ namespace
 {
 // The game's own data; a player that slides the shooter under a ball of
 // the loaded colour and fires.
-class ClassicPlayTest : public ShooterTestSupport::ShooterStoreFixture
+class ClassicPlayTest : public SceneTestSupport::DataPlayFixture
 {
 protected:
-    void SetUp() override
-    {
-        ShooterStoreFixture::SetUp();
-        Random::Seed(7);
-        theFileSystem->AddFileTree("GameDataPath",
-                                   new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
-        theAnimSystem->RegisterAnims();
-        theEffectSystem->ThreadedLoadAfterStartup();
-        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
-        theTreasures.LoadFlavors("TreasureFlavors.txt");
-        Load(ShooterTestSupport::ShooterBlock("Scarab"));
-        thePowerups.DoCreate();
-        theFontSystem.Create();
-        theFontSystem->Startup();
-    }
-
-    void TearDown() override
-    {
-        m_scene.reset();
-        theFontSystem->Shutdown();
-        theFontSystem.DoDestroy();
-        thePowerups.DoDestroy();
-        ShooterStoreFixture::TearDown();
-    }
+    ClassicPlayTest() : DataPlayFixture(7) {}
 
     // The x of a ball on the track of the colour, preferring one beside
     // another of its colour; negative when there is none.
@@ -103,14 +81,7 @@ protected:
 
     SceneClassic& LoadDataLevel()
     {
-        m_levelData = std::make_unique<ClassicLevelData>(SceneTestSupport::Data("levels/classic/Level01.lvl"));
-        theTextureManager->BeginRegistration(1);
-        m_scene.reset(m_levelData->CreateScene(m_campaign));
-        auto& scene = dynamic_cast<SceneClassic&>(*m_scene);
-        scene.Load(*m_levelData);
-        theTextureManager->EndRegistration();
-        theTextureManager->CommitRegistration();
-        return scene;
+        return DataPlayFixture::LoadDataLevel<ClassicLevelData, SceneClassic>("levels/classic/Level01.lvl");
     }
 
     // Steps the scene without shooting.
@@ -141,13 +112,6 @@ protected:
         params.SetParam("Name", name);
         theEventSystem->Fire("GivePowerup", &params);
     }
-
-    static constexpr double STEP = 1.0 / 60.0;
-    // The scene keeps it: it outlives the scene.
-    const GameCampaignBehavior m_campaign{"Freeplay", GameDifficulty(GameDifficulty::EASY)};
-    std::unique_ptr<ClassicLevelData> m_levelData;
-    std::unique_ptr<Scene> m_scene;
-    double m_time = 0.0;
 };
 
 TEST_F(ClassicPlayTest, TheDataClassicLevelPlayedOnAFixedClockScoresAMatchAndEnds)
