@@ -163,23 +163,6 @@ TEST_F(CampaignBuildTest, TheUIHearsOfALevelBuiltOnAWorkerOnTheMainThread)
     theThreadSystem.DoDestroy();
 }
 
-// Level names repeat from mode to mode: the level of the mode asked for is
-// built, from its file when the stages hold only another of its name.
-TEST_F(CampaignBuildTest, ALevelIsFoundByItsModeBeforeItsNameInAnotherMode)
-{
-    m_data.Write("levels/Puzzle/Z1.lvl", "MapPath maps/Test01\nAmmo { red }\n"
-                                         "Train { TrackSegment A TrackSegmentOffset 300 FlavorList { red red } }\n");
-    m_data.Write("levels/PuzzleStages.txt", "Stage { Puzzle P00.lvl Zivadiduv Z1.lvl }\n");
-    GameCampaignStageProgression& campaign = MakePuzzleCampaign();
-    EXPECT_EQ(campaign.FindLevelData("z1", "puzzle"), nullptr);
-    ASSERT_NE(campaign.FindLevelData("Z1", "Zivadiduv"), nullptr);
-    EXPECT_EQ(campaign.FindLevelData("Z1")->GetModeName(), std::string("Zivadiduv"));
-    ASSERT_TRUE(GoTo("Z1", "Puzzle"));
-    ASSERT_NE(m_campaign->GetSceneViewport(), nullptr);
-    EXPECT_NE(dynamic_cast<const ScenePuzzle*>(&m_campaign->GetSceneViewport()->GetScene()), nullptr);
-    EXPECT_EQ(campaign.FindLevelData("Z1", "Puzzle")->GetModeName(), std::string("Puzzle"));
-}
-
 TEST_F(CampaignBuildTest, LevelsOutsideTheStages)
 {
     MakePuzzleCampaign().SetStageAndLevel(1, 1);

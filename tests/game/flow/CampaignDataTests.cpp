@@ -48,13 +48,6 @@ protected:
 
     std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
 
-    // The game reads its flavours before any level names them.
-    void SetUp() override
-    {
-        SceneDataTest::SetUp();
-        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
-    }
-
     // Every "...Stages.txt" of the game's levels folder.
     std::vector<std::string> StageFiles() const
     {
