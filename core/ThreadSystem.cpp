@@ -94,10 +94,3 @@ std::vector<Thread*> ThreadSystem::TakeEndedThreads()
     m_threads.swap(running);
     return ended;
 }
-
-bool IsRunningOnMainThread()
-{
-    const ThreadSystem* system = theThreadSystem.operator->();
-    const ThreadImplementation* implementation = system ? system->GetImplementation() : nullptr;
-    return !implementation || implementation->IsMainThread();
-}

@@ -63,7 +63,3 @@ private:
 };
 
 extern AutoRegisteringSubsystem<ThreadSystem> theThreadSystem;
-
-// True on the main thread, and while the thread system has not started (no
-// other thread runs then).
-bool IsRunningOnMainThread();

@@ -7,7 +7,6 @@
 #include "core/QuilException.h"
 #include "core/Random.h"
 #include "core/StringUtils.h"
-#include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
 #include "files/LocalizedString.h"
 #include "files/QuilPath.h"
@@ -111,7 +110,9 @@ void FireWith(const char* eventName, const char* paramName, const T& value)
 
 void FireNoPowerupSelected()
 {
-    FireWith("CurrentPowerupCost", "Text", std::string(NO_POWERUP_SELECTED));
+    NamedParams params;
+    params.SetParam("Text", std::string(NO_POWERUP_SELECTED));
+    theEventSystem->FireOnMainThread("CurrentPowerupCost", &params);
 }
 
 // The base of level n counted from 1.
@@ -177,12 +178,6 @@ void Powerups::ThreadedLoadAfterStartup()
         error.LogToConsole();
     }
     LoadProfileData();
-}
-
-void Powerups::Update()
-{
-    if (m_isCostResetPending.exchange(false))
-        FireNoPowerupSelected();
 }
 
 void Powerups::RegisterEvents()
@@ -430,8 +425,5 @@ void Powerups::ResetProfile()
 {
     for (PowerupRule* rule : GetRules())
         rule->SetLevel(0);
-    if (IsRunningOnMainThread())
-        FireNoPowerupSelected();
-    else
-        m_isCostResetPending = true;
+    FireNoPowerupSelected();
 }

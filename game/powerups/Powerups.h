@@ -15,7 +15,6 @@
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -34,9 +33,7 @@ public:
     void Startup() override;
     void ThreadedLoadAfterStartup() override;
     void Shutdown() override {}
-    // Fires the cost text a profile reset on another thread left for the
-    // main thread.
-    void Update() override;
+    void Update() override {}
 
     // A new falling power-up the caller owns, of a rule picked by weight
     // among those that fit; null while spawning is off or when nothing may
@@ -84,8 +81,8 @@ public:
     // order; nothing for a colour the ball set lacks or the wild one.
     static void EnablePowerupUpgradesForColor(const std::string& color);
     // Every rule back to its first level, and "CurrentPowerupCost" reads
-    // "No Powerup Selected". Off the main thread the text waits for the
-    // main thread's next Update, since the store's labels live there.
+    // "No Powerup Selected"; fired on the loading thread at start-up, the
+    // text waits for the main thread, where the store's label is drawn.
     void ResetProfile();
 
     // The game's console command "Powerups" switches spawning.
@@ -101,7 +98,6 @@ private:
 
     bool m_powerupsEnabled = true;
     std::string m_selectedPowerup;
-    std::atomic<bool> m_isCostResetPending{false};
 };
 
 extern Subsystem<Powerups> thePowerups;

@@ -6,7 +6,6 @@
 #include "core/FactoryRegistrator.h"
 #include "core/NamedParams.h"
 #include "core/StringUtils.h"
-#include "core/ThreadSystem.h"
 #include "core/Vector4.h"
 #include "files/ParseBuffer.h"
 #include "files/QuilPath.h"
@@ -186,7 +185,6 @@ void UIPowerupDurationDisplay::LoadFromParseBuffer(ParseBuffer& buffer)
 
 void UIPowerupDurationDisplay::Update()
 {
-    ApplyPendingClear();
     const double step = theGame->GetGameClock().GetLastDeltaSeconds();
     for (const std::unique_ptr<PowerupCountdownIndicator>& indicator : m_indicators)
         indicator->Update(step);
@@ -194,8 +192,6 @@ void UIPowerupDurationDisplay::Update()
 
 void UIPowerupDurationDisplay::DrawBody(UIWidgetState) const
 {
-    if (m_isClearPending)
-        return;
     const Vector2 origin = GetMinsCurrent();
     for (const std::unique_ptr<PowerupCountdownIndicator>& indicator : m_indicators)
         indicator->Draw(origin);
@@ -225,7 +221,6 @@ UIPowerupDurationDisplay::FindActiveIndicator(const std::string& name) const
 
 void UIPowerupDurationDisplay::GetNewPowerupEffect(const NamedParams& params)
 {
-    ApplyPendingClear();
     if (!theGameUI->IsScreenVisible(GetParent()))
         return;
     NewPowerupData data;
@@ -240,7 +235,6 @@ void UIPowerupDurationDisplay::GetNewPowerupEffect(const NamedParams& params)
 
 void UIPowerupDurationDisplay::GetPowerupEffectTickData(const NamedParams& params)
 {
-    ApplyPendingClear();
     if (!theGameUI->IsScreenVisible(GetParent()))
         return;
     ExistingPowerupTickData data;
@@ -251,7 +245,6 @@ void UIPowerupDurationDisplay::GetPowerupEffectTickData(const NamedParams& param
 
 void UIPowerupDurationDisplay::RenewPowerupEffect(const NamedParams& params)
 {
-    ApplyPendingClear();
     if (!theGameUI->IsScreenVisible(GetParent()))
         return;
     std::string name;
@@ -265,22 +258,6 @@ void UIPowerupDurationDisplay::RenewPowerupEffect(const NamedParams& params)
 }
 
 void UIPowerupDurationDisplay::OnClearPowerupEffectsRequested(const NamedParams&)
-{
-    // A level's display goes with its scene, which the next level's loading
-    // thread deletes while the main thread draws these indicators.
-    if (IsRunningOnMainThread())
-        ClearIndicators();
-    else
-        m_isClearPending = true;
-}
-
-void UIPowerupDurationDisplay::ApplyPendingClear()
-{
-    if (m_isClearPending.exchange(false))
-        ClearIndicators();
-}
-
-void UIPowerupDurationDisplay::ClearIndicators()
 {
     for (const std::unique_ptr<PowerupCountdownIndicator>& indicator : m_indicators)
         indicator->SetCurrentPowerupTime(0.0);

@@ -5,15 +5,11 @@
 // named events: new power-ups and time updates through the events its
 // attributes name, renewals through "RenewPowerupEffect". Pushes, updates
 // and renewals count only while the widget's screen is shown; clearing
-// always does. A clear fired on another thread (a level's scene is deleted
-// on the next level's loading thread) waits for the main thread: the
-// indicators draw as cleared at once and are cleared by the next update or
-// event there.
+// always does.
 #include "core/Rgba.h"
 #include "core/Vector2.h"
 #include "ui/UIWidget.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,12 +128,9 @@ private:
     // The first active indicator showing that name, ASCII case ignored.
     PowerupCountdownIndicator* FindActiveIndicator(const std::string& name) const;
     const Texture* LoadIndicatorTexture(ParseBuffer& buffer) const;
-    void ApplyPendingClear();
-    void ClearIndicators();
 
     IndicatorInitializationData m_indicatorData;
     Vector2 m_startPosition;
     Vector2 m_deltaPosition{1.0f, 1.0f};
     std::vector<std::unique_ptr<PowerupCountdownIndicator>> m_indicators;
-    std::atomic<bool> m_isClearPending{false};
 };

@@ -356,10 +356,8 @@ TEST_F(PowerupsProfileChunkTest, AResetOnTheLoadingThreadShowsItsTextOnTheMainTh
     std::thread([] { thePowerups->ResetProfile(); }).join();
     EXPECT_EQ(Rule("slow").GetLevel(), 0);
     EXPECT_TRUE(m_recorder->Take().empty());
-    thePowerups->Update();
+    theEventSystem->FireQueuedEvents();
     EXPECT_EQ(m_recorder->Take(), StoreEvents{"CurrentPowerupCost:No Powerup Selected"});
-    thePowerups->Update();
-    EXPECT_TRUE(m_recorder->Take().empty());
     if (madeThreads) {
         theThreadSystem->Shutdown();
         theThreadSystem.DoDestroy();

@@ -2,14 +2,12 @@
 
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
-#include "core/ThreadSystem.h"
 #include "tests/game/results/HudWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 using Display = UIPowerupDurationDisplay;
@@ -176,34 +174,5 @@ TEST_F(PowerupDisplayTest, AHiddenScreenIgnoresPushesTicksAndRenewalsButClears)
     theEventSystem->Fire("UIClearAllPowerupDurations", nullptr);
     EXPECT_EQ(Shown(display), (std::vector<std::string>(5, "-")));
     EXPECT_TRUE(DrawnArcs(display).empty());
-}
-}
-
-namespace
-{
-TEST_F(PowerupDisplayTest, AClearFromAnotherThreadWaitsForTheMainThreadAndDrawsNothingMeanwhile)
-{
-    const bool madeThreads = theThreadSystem.operator->() == nullptr;
-    if (madeThreads) {
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
-    }
-    Display& display = ShowHud<Display>(DISPLAY_BLOCK);
-    Push("Fire", 8.0);
-    std::thread([] { theEventSystem->Fire("UIClearAllPowerupDurations", nullptr); }).join();
-    EXPECT_EQ(Shown(display)[2], "Fire");
-    EXPECT_TRUE(DrawnArcs(display).empty());
-    // The next push on the main thread comes after the clear.
-    Push("Ice", 8.0);
-    EXPECT_EQ(Shown(display), (std::vector<std::string>{"-", "-", "Ice", "-", "-"}));
-    EXPECT_EQ(DrawnArcs(display).size(), 1u);
-
-    std::thread([] { theEventSystem->Fire("UIClearAllPowerupDurations", nullptr); }).join();
-    display.Update();
-    EXPECT_EQ(Shown(display), (std::vector<std::string>(5, "-")));
-    if (madeThreads) {
-        theThreadSystem->Shutdown();
-        theThreadSystem.DoDestroy();
-    }
 }
 }
