@@ -179,6 +179,8 @@ void ProfileSystem::WriteSubsystemChunk(const std::string& subsystemName, const 
     auto* payloadFile = new MemoryQuilFile(path, std::ios_base::out | std::ios_base::binary);
     QuilFileBinary file(payloadFile);
     chunk->Write(*implementation, file);
+    if (file.GetStream().fail())
+        throw QuilException("chunk '" + subsystemName + "' could not be written", "Profile");
     const std::string payload = payloadFile->GetBytes();
     bytes += Big32(static_cast<uint32_t>(subsystemName.size()));
     bytes += subsystemName;

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
+#include "files/LocalizedString.h"
 #include "files/QuilPath.h"
 #include "game/flow/TheGame.h"
 #include "game/powerups/FallingCatchable.h"
@@ -30,9 +31,12 @@
 #include "game/powerups/PowerupRuleStop.h"
 #include "game/powerups/PowerupRuleTrainBlocker.h"
 #include "game/powerups/PowerupRuleWild.h"
+#include "game/results/StatsManager.h"
 #include "game/scenes/Scene.h"
 #include "game/shooter/ShooterAmmo.h"
 #include "game/trains/GamePieceFlavor.h"
+#include "game/trains/ItemShop.h"
+#include "graphics/TextureManager.h"
 #include "sound/SoundSystem2D.h"
 
 #include <algorithm>
@@ -85,6 +89,44 @@ bool IsPowerupAllowed(const PowerupRule& rule, const std::vector<std::string>* a
            std::find(allowedNames->begin(), allowedNames->end(), rule.GetTypeName()) != allowedNames->end();
 }
 
+const char* const NO_POWERUP_SELECTED = "No Powerup Selected";
+// The store shows four level bases; from the fourth level on there is no
+// next one to show.
+const int LAST_LEVEL_WITH_NEXT_BASE = 3;
+
+void Fire(const char* eventName)
+{
+    NamedParams params;
+    theEventSystem->Fire(eventName, &params);
+}
+
+template <class T>
+void FireWith(const char* eventName, const char* paramName, const T& value)
+{
+    NamedParams params;
+    params.SetParam(paramName, value);
+    theEventSystem->Fire(eventName, &params);
+}
+
+void FireNoPowerupSelected()
+{
+    NamedParams params;
+    params.SetParam("Text", std::string(NO_POWERUP_SELECTED));
+    theEventSystem->FireOnMainThread("CurrentPowerupCost", &params);
+}
+
+// The base of level n counted from 1.
+const Texture* GetLevelBaseTexture(int level)
+{
+    return theTextureManager->GetTextureForName(
+        QuilPath("GameDataPath", "gfx/powerups/fall/base_0" + std::to_string(level)), nullptr, true);
+}
+
+int GetNumAnkhCoins()
+{
+    return static_cast<int>(theStats->GetNumAnkhCoins());
+}
+
 FallingCatchable* LaunchPowerup(PowerupRule& rule, Scene& scene, const Vector2& position)
 {
     theSoundSystem2D->Play("SpawnPowerup");
@@ -115,9 +157,8 @@ Powerups::~Powerups()
 void Powerups::Startup()
 {
     RegisterCommands();
-    NamedParams cost;
-    cost.SetParam("Text", std::string("No Powerup Selected"));
-    theEventSystem->Fire("CurrentPowerupCost", &cost);
+    RegisterEvents();
+    FireNoPowerupSelected();
     theEventSystem->Register("GameThreadedLoadComplete",
                              EventSlot(*this, [this](const NamedParams&) { LoadProfileData(); }));
 }
@@ -139,8 +180,19 @@ void Powerups::ThreadedLoadAfterStartup()
     LoadProfileData();
 }
 
+void Powerups::RegisterEvents()
+{
+    theEventSystem->Register("SelectWidgetUpgrade", EventSlot(this, &Powerups::OnSelectNewPowerupToUpgrade));
+    theEventSystem->Register("UpgradeSelectedPowerup", EventSlot(this, &Powerups::UpgradeSelectedPowerup));
+}
+
 void Powerups::RegisterCommands()
 {
+    theCommandSystem->RegisterCommand("UpgradePowerup", UpgradePowerup,
+                                      "Attempts to upgrade the named powerup with ankh coins", "");
+    theCommandSystem->SetCustomTabCompletionHandler("UpgradePowerup", [this](const std::string& partial) {
+        return BuildListOfMatchingPowerupsFromPartialName(partial);
+    });
     theCommandSystem->RegisterCommand("SetPowerupLevel", Debug_SetPowerupLevel,
                                       "Attempts to set the powerup level for the named powerup", "");
     theCommandSystem->SetCustomTabCompletionHandler("SetPowerupLevel", [this](const std::string& partial) {
@@ -273,7 +325,7 @@ void Powerups::Debug_SetPowerupLevel(const std::string& args)
     rule->SetPowerupLevel(static_cast<unsigned int>(level));
     UpdatePurchaseWidgetsForPowerup(name);
     if (AreAllPowerupsUpgradedToMax())
-        theEventSystem->Fire("AllPowerupsUpgradedToMax", nullptr);
+        Fire("AllPowerupsUpgradedToMax");
 }
 
 bool Powerups::AreAllPowerupsUpgradedToMax()
@@ -282,6 +334,96 @@ bool Powerups::AreAllPowerupsUpgradedToMax()
     return std::all_of(rules.begin(), rules.end(), [](const PowerupRule* rule) { return rule->IsAtMaxLevel(); });
 }
 
-void Powerups::EnablePowerupUpgradesForColor(const std::string&)
+void Powerups::UpgradePowerup(const std::string& typeName)
 {
+    PowerupRule* rule = GetPowerupRuleByName(typeName);
+    if (!rule) {
+        theLog->Printf(Rgba::YELLOW, "Powerup \"%s\" not found.", typeName.c_str());
+        return;
+    }
+    const int cost = rule->GetNextLevelCost();
+    const int coins = GetNumAnkhCoins();
+    if (cost > coins) {
+        theLog->Printf(Rgba::RED, "Trying to buy powerup \"%s\" which you can't afford (your coins: %d, cost: %d).",
+                       typeName.c_str(), coins, cost);
+        return;
+    }
+    if (cost < 0) {
+        theLog->Printf(Rgba::RED, "Powerup \"%s\" has a negative upgrade cost (%d): the upgrade is refused.",
+                       typeName.c_str(), cost);
+        return;
+    }
+    ItemShop::SpendAnkhCoins(cost);
+    rule->IncrementPowerupLevel();
+    UpdatePurchaseWidgetsForPowerup(typeName);
+    if (AreAllPowerupsUpgradedToMax())
+        Fire("AllPowerupsUpgradedToMax");
+}
+
+void Powerups::UpgradeSelectedPowerup(const NamedParams&)
+{
+    UpgradePowerup(m_selectedPowerup);
+}
+
+void Powerups::OnSelectNewPowerupToUpgrade(const NamedParams& params)
+{
+    std::string name;
+    params.GetParam("Params", &name);
+    m_selectedPowerup = name;
+    UpdatePurchaseWidgetsForPowerup(name);
+}
+
+void Powerups::UpdatePurchaseWidgetsForPowerup(const std::string& typeName)
+{
+    const PowerupRule* rule = GetPowerupRuleByName(typeName);
+    if (!rule)
+        return;
+    LocalizedString costText;
+    if (rule->IsAtMaxLevel()) {
+        costText = LocalizedString("#FullyUpgraded");
+        Fire("DisablePurchaseUpgradeButton");
+        Fire("PowerupIsAtMaxLevel");
+    } else {
+        Fire("PowerupCanBeUpgraded");
+        const int cost = rule->GetNextLevelCost();
+        Fire(cost > GetNumAnkhCoins() || cost < 0 ? "DisablePurchaseUpgradeButton" : "EnablePurchaseUpgradeButton");
+        costText = LocalizedString(cost, "%d");
+    }
+    FireWith("UIDisplayPowerupIcon", "Texture", static_cast<const Texture*>(rule->GetIcon()));
+    FireWith("UIDisplayPowerupUnderlay", "Texture", static_cast<const Texture*>(rule->GetUnderlayIcon()));
+    const int level = rule->GetLevel();
+    FireWith("UIDisplayPowerupLevelBaseTexture", "Texture", GetLevelBaseTexture(level + 1));
+    if (level < LAST_LEVEL_WITH_NEXT_BASE) {
+        FireWith("UIDisplayNextPowerupLevelBaseTexture", "Texture", GetLevelBaseTexture(level + 2));
+        Fire("UIShowNextPowerupUpgradeIcon");
+    } else {
+        Fire("UIHideNextPowerupUpgradeIcon");
+    }
+    FireWith("CurrentPowerupCost", "Text", costText);
+    FireWith("UIDisplayCurrentPowerupLevelDescription", "Text", rule->GetLevelDescription());
+    FireWith("UIDisplayNextPowerupLevelDescription", "Text", rule->GetNextLevelDescription());
+    FireWith("UIDisplayPowerupName", "Text", rule->GetDisplayName());
+    FireWith("UIDisplayPowerupDescription", "Text", rule->GetDescription());
+}
+
+void Powerups::EnablePowerupUpgradesForColor(const std::string& color)
+{
+    {
+        const std::lock_guard<std::mutex> lock(PowerupRegistryMutex());
+        if (!s_powerupsRules)
+            return;
+    }
+    const GamePieceFlavor flavor = GamePieceFlavor::GetSpecificFlavor(color);
+    if (!flavor.IsValid() || flavor.IsWild())
+        return;
+    for (const PowerupRule* rule : GetRules())
+        if (flavor.DoesMatch(rule->GetAssociatedFlavor()))
+            Fire(("ShowPowerupUpgrade" + rule->GetTypeName()).c_str());
+}
+
+void Powerups::ResetProfile()
+{
+    for (PowerupRule* rule : GetRules())
+        rule->SetLevel(0);
+    FireNoPowerupSelected();
 }

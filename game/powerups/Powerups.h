@@ -20,6 +20,7 @@
 
 class FallingCatchable;
 class GamePieceFlavor;
+class NamedParams;
 class PowerupRule;
 class Scene;
 class Vector2;
@@ -61,8 +62,28 @@ public:
     // True when every rule is at its last level (a rule without levels is).
     static bool AreAllPowerupsUpgradedToMax();
 
-    // Opens the colour's upgrades on the upgrade screen; nothing yet.
+    // The console command "UpgradePowerup <powerupName>" and the store's
+    // purchase: pays the next level's cost in ankh coins and raises the
+    // level. Too few coins, or a cost below 0 (which would pay the player),
+    // refuse with a red line; at the last level it charges 0 and changes
+    // nothing.
+    static void UpgradePowerup(const std::string& typeName);
+    // "UpgradeSelectedPowerup": buys the store's selection.
+    void UpgradeSelectedPowerup(const NamedParams& params);
+    // "SelectWidgetUpgrade": keeps "Params" as it came (empty when missing)
+    // and refreshes the store for it.
+    void OnSelectNewPowerupToUpgrade(const NamedParams& params);
+    const std::string& GetSelectedPowerup() const { return m_selectedPowerup; }
+    // The store screen's events for the first rule of that type name, in
+    // their fixed order; nothing for an unknown name.
+    static void UpdatePurchaseWidgetsForPowerup(const std::string& typeName);
+    // "ShowPowerupUpgrade<type>" for every rule of the colour, in registry
+    // order; nothing for a colour the ball set lacks or the wild one.
     static void EnablePowerupUpgradesForColor(const std::string& color);
+    // Every rule back to its first level, and "CurrentPowerupCost" reads
+    // "No Powerup Selected"; fired on the loading thread at start-up, the
+    // text waits for the main thread, where the store's label is drawn.
+    void ResetProfile();
 
     // The game's console command "Powerups" switches spawning.
     void SetPowerupsEnabled(bool enabled) { m_powerupsEnabled = enabled; }
@@ -73,9 +94,10 @@ public:
 
 private:
     void RegisterCommands();
-    static void UpdatePurchaseWidgetsForPowerup(const std::string& typeName) {}
+    void RegisterEvents();
 
     bool m_powerupsEnabled = true;
+    std::string m_selectedPowerup;
 };
 
 extern Subsystem<Powerups> thePowerups;

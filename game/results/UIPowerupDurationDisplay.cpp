@@ -140,7 +140,13 @@ UIPowerupDurationDisplay::~UIPowerupDurationDisplay() = default;
 
 const Texture* UIPowerupDurationDisplay::LoadIndicatorTexture(ParseBuffer& buffer) const
 {
-    return theTextureManager->GetTextureForName(QuilPath("GameDataPath", buffer.ParseWord()), nullptr, true);
+    // A screen's resource group registers its widgets' animations only, so
+    // these plain textures stay loaded, as the power-up icons they ring do.
+    Texture* texture =
+        theTextureManager->GetTextureForName(QuilPath("GameDataPath", buffer.ParseWord()), nullptr, true);
+    if (texture)
+        texture->SetToAlwaysLoad();
+    return texture;
 }
 
 void UIPowerupDurationDisplay::ParseParameter(const std::string& keyword, ParseBuffer& buffer)

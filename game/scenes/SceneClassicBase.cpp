@@ -7,6 +7,7 @@
 #include "core/NamedParams.h"
 #include "core/Random.h"
 #include "game/flow/GameCampaignBehavior.h"
+#include "game/powerups/PowerupEffectDurationDisplay.h"
 #include "game/powerups/Powerups.h"
 #include "game/powerups/Treasures.h"
 #include "game/results/EndOfStageCanopicJarManager.h"
@@ -67,6 +68,7 @@ SceneClassicBase::SceneClassicBase(const LevelData& levelData, const GameCampaig
       m_sceneStateMachine(Initial, "<<Not Set>>")
 {
     m_ammoSelectionStrategy = new ClassicShooterAmmoSelectionStrategy(m_trains, levelData);
+    AddGameObject(*new PowerupEffectDurationDisplay);
 
     SceneMachine& machine = m_sceneStateMachine;
     machine.addEntryMethod(Setup, &SceneClassicBase::EnterStateSetup);

@@ -58,7 +58,8 @@ SceneRadirazeRorIdur::SceneRadirazeRorIdur(const RadirazeRorIdurLevelData& level
     m_stateMachine.addUpdateMethod(Idle, &SceneRadirazeRorIdur::CheckForWinCondition);
     m_stateMachine.addUpdateMethod(GettingReady, &SceneRadirazeRorIdur::GettingReadyUpdate);
     m_stateMachine.addUpdateMethod(Playing, &SceneRadirazeRorIdur::PlayingUpdate);
-    m_stateMachine.addUpdateMethod(WaitingForFallingCatchables, &SceneRadirazeRorIdur::WaitingForFallingCatchablesUpdate);
+    m_stateMachine.addUpdateMethod(WaitingForFallingCatchables,
+                                   &SceneRadirazeRorIdur::WaitingForFallingCatchablesUpdate);
     m_stateMachine.addEntryMethod(GameOver, &SceneRadirazeRorIdur::GameOverEnter);
     m_stateMachine.addUpdateMethod(GameOver, &SceneRadirazeRorIdur::GameOverUpdate);
     m_stateMachine.addExitMethod(GameOver, &SceneRadirazeRorIdur::GameOverExit);

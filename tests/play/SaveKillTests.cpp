@@ -84,7 +84,7 @@ std::string ProfileSwitchingScript(int switches)
     };
     double time = 4.0;
     for (int i = 0; i < switches; ++i, time += 4.0) {
-        click(time, 0.0, 0.70);                                // Profiles
+        click(time, -0.2, 0.70);                               // Profiles
         click(time + 1.5, -0.27, i % 2 == 0 ? -0.22 : -0.296); // Player2, then Player1
         click(time + 2.2, -0.30, 0.646);                       // OK
     }
@@ -159,7 +159,7 @@ TEST_F(SaveKillTest, SavesKilledMidWriteAreOldOrNewAndTheGameStartsOnThem)
     // The same moments every run; spread from the boot through a few switches.
     std::mt19937 random(7);
     std::uniform_int_distribution<int> moment(800, 5000);
-    int cutWrites = 0, changes = 0;
+    int cutWrites = 0, changes = 0, switches = 0;
     for (int kill = 0; kill < kills; ++kill) {
         const std::map<std::string, std::string> before = Saves();
         RunAndKill(script, std::chrono::milliseconds(moment(random)));
@@ -172,6 +172,8 @@ TEST_F(SaveKillTest, SavesKilledMidWriteAreOldOrNewAndTheGameStartsOnThem)
                 ++cutWrites; // a write the kill cut short, never renamed into place
                 continue;
             }
+            if (name == "Profiles.dat" && old != before.end())
+                ++switches;
             if (name == "Profiles.dat")
                 EXPECT_TRUE(IsWholeProfileList(bytes)) << "kill " << kill << ": " << bytes;
             else
@@ -180,7 +182,9 @@ TEST_F(SaveKillTest, SavesKilledMidWriteAreOldOrNewAndTheGameStartsOnThem)
         if (HasFailure())
             return;
     }
-    std::printf("%d kills; %d save files changed, %d writes cut short\n", kills, changes, cutWrites);
+    std::printf("%d kills; %d save files changed, %d profile switches, %d writes cut short\n", kills, changes,
+                switches, cutWrites);
+    EXPECT_GT(switches, 0) << "the script never reached the profile screen";
 
     // The game starts on what the kills left, takes every profile and
     // switches profiles again.

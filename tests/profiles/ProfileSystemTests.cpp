@@ -185,6 +185,13 @@ TEST_F(ProfileSystemTest, AFailedSaveReportsFalseAndKeepsTheOldFileWhole)
     EXPECT_FALSE(theProfileSystem->SaveProfile());
     EXPECT_NE(log.Take().find("Profile 'Player1' was not saved: the text cannot be written"), std::string::npos);
     EXPECT_EQ(Saved("Player1.prf"), old);
+    // A chunk whose stream failed while it wrote.
+    g_beta->m_text = "fail";
+    FileTestSupport::LogCapture failedLog;
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    EXPECT_NE(failedLog.Take().find("Profile 'Player1' was not saved: chunk 'Beta' could not be written"),
+              std::string::npos);
+    EXPECT_EQ(Saved("Player1.prf"), old);
 
     g_beta->m_text = "fine";
     EXPECT_TRUE(theProfileSystem->SaveProfile());

@@ -3,7 +3,10 @@
 #include "core/FactoryRegistrator.h"
 #include "core/QuilException.h"
 #include "core/StringUtils.h"
+#include "files/QuilFileBinary.h"
 #include "profiles/ProfileChunk.h"
+
+#include <ios>
 
 namespace ProfileTestSupport
 {
@@ -16,7 +19,7 @@ namespace
 using namespace ProfileTestSupport;
 
 // Payload: the text as a counted string; an empty text writes nothing, and
-// the text "throw" cannot be written.
+// the text "throw" cannot be written, and "fail" leaves the stream failed.
 template <unsigned int VERSION>
 class TextChunk : public ProfileChunk
 {
@@ -40,6 +43,8 @@ public:
         ++data.m_writes;
         if (data.m_text == "throw")
             throw QuilException("the text cannot be written", "Test");
+        if (data.m_text == "fail")
+            file.GetStream().setstate(std::ios_base::badbit);
         if (!data.m_text.empty())
             WriteBinary(file.GetStream(), data.m_text);
     }

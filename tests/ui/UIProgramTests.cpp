@@ -101,7 +101,7 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
 TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
 {
     const ProgramRun run = Run("3.0 press A\n3.1 release A\n" // anywhere on the title
-                               "5.0 pointer 0 0.70\n"           // over Profiles
+                               "5.0 pointer -0.2 0.70\n"        // over Profiles
                                "6.0 press A\n6.1 release A\n"
                                "8.0 key press 66\n8.1 key release 66\n" // F1
                                "8.5 key press 14\n8.6 key release 14\n" // Esc

@@ -242,7 +242,8 @@ TEST_F(FlowProgramTest, TheRadirazeRorIdurLevelIsLoadedPlayedAndWon)
     const ProgramRun run = Run(script, "1180");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
-    ExpectInOrder(log, {"> Load Level01 RadirazeRorIdur easy", "Creating a scene (campaign: adventure, mode RadirazeRorIdur)",
+    ExpectInOrder(log, {"> Load Level01 RadirazeRorIdur easy",
+                        "Creating a scene (campaign: adventure, mode RadirazeRorIdur)",
                         "GameUI: pushing screen RadirazeRorIdur_Hud", "GameUI: pushing screen HowToPlayRadirazeRorIdur",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"Ball_shoot\"", "> DestroyTrains",
@@ -395,5 +396,99 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(3300)));
+}
+}
+
+namespace
+{
+// A line typed into the open developer console and entered.
+std::string ConsoleLine(double time, const std::string& text)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%.2f text %s\n%.2f key press 41\n%.2f key release 41\n", time, text.c_str(),
+                  time + 0.2, time + 0.25);
+    return line;
+}
+
+// The bottom left of a dumped frame, where the first power-up countdown
+// ring stands and no ball rolls.
+std::vector<uint8_t> CountdownCorner(const std::string& path)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(path, width, height);
+    std::vector<uint8_t> corner;
+    for (int y = 378; y < 442 && !rgb.empty(); ++y)
+        corner.insert(corner.end(), rgb.begin() + (y * width + 96) * 3, rgb.begin() + (y * width + 184) * 3);
+    return corner;
+}
+
+// Coins buy upgrades from the console and the levels outlive the run (the
+// level's load saves the profile); a given slow, two levels up, counts down
+// on the HUD for its ten seconds.
+TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCountsDown)
+{
+    const ProgramRun first =
+        Run("3.0 key press 13\n3.05 key release 13\n" + ConsoleLine(3.2, "UpgradePowerup slow") +
+                ConsoleLine(3.6, "GiveCoins 2000") + ConsoleLine(4.0, "UpgradePowerup slow") +
+                ConsoleLine(4.4, "UpgradePowerup slow") + ConsoleLine(4.8, "Load Level00 Classic easy") +
+                "5.2 key press 13\n5.25 key release 13\n"
+                "14.0 pointer 0 0.40\n14.5 press A\n14.6 release A\n" // the how-to-play and mirror help
+                "16.0 press A\n16.1 release A\n17.0 pointer -0.3 -0.2\n"
+                "19.0 key press 13\n19.05 key release 13\n" +
+                ConsoleLine(19.2, "GivePowerup slow") + "19.6 key press 13\n19.65 key release 13\n31.0 close\n",
+            "1100,1175,1620,1800");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string firstLog = ReadLog();
+    ExpectInOrder(firstLog, {"> UpgradePowerup slow",
+                             "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 500).",
+                             "> GiveCoins 2000", "> UpgradePowerup slow", "> UpgradePowerup slow",
+                             "> Load Level00 Classic easy", "> GivePowerup slow"});
+    EXPECT_EQ(Count(firstLog, "which you can't afford"), 1u) << firstLog;
+    EXPECT_EQ(firstLog.find("Registration error, texture 'gfx/Hud/powerupRing"), std::string::npos) << firstLog;
+
+    const std::vector<uint8_t> before = CountdownCorner(Frame(1100));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(GoldenImage::Matches("flow_slow_countdown", CountdownCorner(Frame(1175)), 88, 64));
+    EXPECT_NE(CountdownCorner(Frame(1620)), before);
+    // Given at 19.2 s for ten seconds: gone by 30 s.
+    EXPECT_EQ(CountdownCorner(Frame(1800)), before);
+
+    const ProgramRun second = Run("3.0 key press 13\n3.05 key release 13\n" +
+                                      ConsoleLine(3.2, "UpgradePowerup slow") + "5.0 close\n",
+                                  "60");
+    ASSERT_EQ(second.status, 0) << second.output;
+    const std::string secondLog = ReadLog();
+    EXPECT_NE(secondLog.find("Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 3000)."),
+              std::string::npos)
+        << secondLog;
+}
+}
+
+namespace
+{
+// The main menu's Store button opens the store; choosing slow shows its
+// levels and cost, and with the coins in hand its Upgrade button buys the
+// next level.
+TEST_F(FlowProgramTest, TheStoreFromTheMainMenuShowsAPowerupAndItsUpgradeButtonBuys)
+{
+    const ProgramRun run =
+        Run("2.0 press A\n2.1 release A\n"                       // the title
+            "4.0 pointer 0.2 0.70\n4.5 press A\n4.6 release A\n" // Store
+            "6.0 key press 13\n6.05 key release 13\n" +
+                ConsoleLine(6.2, "GiveCoins 500") +
+                "6.6 key press 13\n6.65 key release 13\n"
+                "7.0 pointer -0.225 -0.41\n7.5 press A\n7.6 release A\n" // slow
+                "9.0 pointer 0.5 0.44\n10.0 press A\n10.1 release A\n"   // Upgrade
+                "11.0 key press 13\n11.05 key release 13\n" +
+                ConsoleLine(11.2, "UpgradePowerup slow") + "12.0 close\n",
+            "560");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"GameUI: pushing screen Store", "> GiveCoins 500",
+                        "GameUI: UIListener 'Upgrade_slow' executing action 'enter'",
+                        "GameUI: UIListener 'Upgrade' executing action 'enter'", "> UpgradePowerup slow",
+                        "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 1500)."});
+    EXPECT_EQ(log.find("unkown texture"), std::string::npos) << log;
+    EXPECT_TRUE(GoldenImage::MatchesFile("store_slow", Frame(560)));
 }
 }

@@ -8,14 +8,15 @@
 #include "game/shooter/ShooterController.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
-#include "tests/graphics/TextureTestSupport.h"
 #include "input/InputEvent.h"
 #include "platform/host/HostFolderTree.h"
+#include "profiles/ProfileManager.h"
 #include "profiles/ProfileSystem.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/game/flow/CampaignTestSupport.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
 #include "tests/input/InputTestSupport.h"
 #include "ui/GameUI.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -318,6 +320,29 @@ TEST_F(GameStateTest, EveryInputEventLocksTheControllerAndOnlyPressesMayBeTaken)
     EXPECT_FALSE(GameLoopTestAccess::ProcessInputEvent(*m_game, InputEvent(InputEvent::RELEASED, KeySpace, 1)));
     EXPECT_FALSE(GameLoopTestAccess::ProcessInputEvent(*m_game, InputEvent(InputEvent::PRESSED, KeySpace, 1)));
     EXPECT_EQ(locks.Take().size(), 2u);
+}
+
+// Every level load saves the profile, also one whose build failed.
+TEST_F(GameStateTest, EachLevelLoadSavesTheProfile)
+{
+    ASSERT_TRUE(theProfileSystem->GetProfileManager().CreateAndSelectProfile("Player"));
+    // The profiles' loading is over, as once the game has booted.
+    theProfileSystem->PostThreadedLoadAfterStartup();
+    const std::filesystem::path saved = m_profiles.Path() / ProfileSystem::GetProfileFileName("Player");
+    std::filesystem::remove(saved);
+    EnterMenusWithCampaign(true);
+    RequestLevelAndWaitForTheWorker();
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_SCENE);
+
+    std::filesystem::remove(saved);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_END_GAME_REQUESTED);
+    WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
+    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    m_game->SetCampaign(std::make_unique<LoopTestCampaign>(false, m_quits), "Puzzle");
+    RequestLevelAndWaitForTheWorker();
+    EXPECT_TRUE(std::filesystem::exists(saved));
 }
 
 // The developer's timing lines over the game's frame.

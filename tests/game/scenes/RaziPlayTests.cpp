@@ -1,3 +1,9 @@
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "game/powerups/FallingCatchablePowerupFireball.h"
+#include "game/powerups/FallingCatchablePowerupReverse.h"
+#include "game/powerups/FallingCatchablePowerupScorpion.h"
+#include "game/powerups/Powerups.h"
 #include "game/scenes/RadirazeRorIdurLevelData.h"
 #include "game/scenes/SceneRadirazeRorIdur.h"
 #include "game/shooter/Shooter.h"
@@ -12,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +26,19 @@ using ClassicSceneTestSupport::EventRecorder;
 
 namespace
 {
+// The scene with its collideables counted by kind.
+class RaziCountingScene : public SceneRadirazeRorIdur
+{
+public:
+    using SceneRadirazeRorIdur::SceneRadirazeRorIdur;
+    template <class Kind>
+    int CountCollideablesOf() const
+    {
+        const auto isOfKind = [](const auto* collideable) { return dynamic_cast<const Kind*>(collideable) != nullptr; };
+        return static_cast<int>(std::count_if(GetCollideables().begin(), GetCollideables().end(), isOfKind));
+    }
+};
+
 // The game's own data and level; a player that slides the shooter under a
 // ball of the loaded colour on the treasure caravan's near side (beside one
 // of its colour if it can) and fires, whatever crosses the roads in between.
@@ -93,5 +113,30 @@ TEST_F(RaziPlayTest, TheDataLevelLoadsCleanlyAndIsPlayedToOneEndOnAFixedClock)
     EXPECT_EQ(events.Count("OnGameWon"), 1) << "after " << steps << " steps";
     for (const ConsoleTestSupport::LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
+}
+
+// Of the three red power-ups of the game's rules, the level allows only the
+// fireball: every third red match in a row brings one.
+TEST_F(RaziPlayTest, ThePowerUpsComeOnlyFromTheLevelsList)
+{
+    thePowerups->ThreadedLoadAfterStartup();
+    const RadirazeRorIdurLevelData levelData(SceneTestSupport::Data("levels/radirazeroridur/Level01.lvl"));
+    theTextureManager->BeginRegistration(1);
+    RaziCountingScene scene(levelData, m_campaign);
+    scene.Load(levelData);
+    theTextureManager->EndRegistration();
+    theTextureManager->CommitRegistration();
+    scene.AdvanceTime(0.0, STEP);
+    for (int i = 0; i < 3 * 5; ++i) {
+        NamedParams params;
+        params.SetParam("NumPieces", 3);
+        params.SetParam("Flavor", GamePieceFlavor::GetSpecificFlavor("red"));
+        params.SetParam("Position", Vector2(400, 300));
+        theEventSystem->Fire("OnChainReactionMatch", &params);
+    }
+    scene.AdvanceTime(STEP, 2 * STEP);
+    EXPECT_EQ(scene.CountCollideablesOf<FallingCatchablePowerupFireball>(), 5);
+    EXPECT_EQ(scene.CountCollideablesOf<FallingCatchablePowerupReverse>(), 0);
+    EXPECT_EQ(scene.CountCollideablesOf<FallingCatchablePowerupScorpion>(), 0);
 }
 } // namespace

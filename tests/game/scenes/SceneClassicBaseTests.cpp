@@ -424,3 +424,20 @@ TEST_F(SceneClassicBaseTest, TheScorpionGoesForTheTrainWithAClearPathNearestTheE
     EXPECT_EQ(scene.GetTrains()[0]->GetPieces().size(), 3u);
 }
 }
+
+namespace
+{
+TEST_F(SceneClassicBaseTest, ItsDisplayCountsAnnouncedEffectsDownToTheHudAndClearsItWhenTheSceneGoes)
+{
+    EventRecorder recorder({"UIPushNewPowerupEffect", "UIUpdateCurrentPowerups", "UIClearAllPowerupDurations"});
+    StartPlaying();
+    NamedParams announcement;
+    announcement.SetParam("Name", std::string("Slow"));
+    announcement.SetParam("Duration", 5.0);
+    theEventSystem->Fire("OnPowerupEffectTimeChange", &announcement);
+    Step();
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"UIPushNewPowerupEffect", "UIUpdateCurrentPowerups"}));
+    m_scene.reset();
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"UIClearAllPowerupDurations"});
+}
+}

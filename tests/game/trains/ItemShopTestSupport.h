@@ -6,6 +6,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
+#include "graphics/Texture.h"
 
 #include <string>
 #include <vector>
@@ -16,29 +17,38 @@ using Events = std::vector<std::string>;
 
 // Records the display events, the coin events and the shop's change request
 // as "Event" or "Event:Text", with a text of either type the UI takes
-// written out, and an "AnkhCoins" or "Params" value.
+// written out, a "Texture" by its name ("null" for none), and an
+// "AnkhCoins" or "Params" value.
 class ShopEventRecorder
 {
 public:
     explicit ShopEventRecorder(const std::string& changeEvent)
+        : ShopEventRecorder(std::vector<std::string>{
+              "UIDisplayItemName",      "UIDisplayItemDescription", "UIDisplayItemPointRequirement",
+              "UIDisplayItemCost",      "EnablePurchaseItemButton", "DisablePurchaseItemButton",
+              "EnableUseItemButton",    "DisableUseItemButton",     "UISetItemIsInUse",
+              "UISetItemIsOwned",       "UISetItemIsLocked",        "UISetItemIsUnlocked",
+              "UIDisplayAnkhCoinCount", "AddToAnkhCoins",           changeEvent,
+          })
     {
-        const std::string events[] = {
-            "UIDisplayItemName",      "UIDisplayItemDescription", "UIDisplayItemPointRequirement",
-            "UIDisplayItemCost",      "EnablePurchaseItemButton", "DisablePurchaseItemButton",
-            "EnableUseItemButton",    "DisableUseItemButton",     "UISetItemIsInUse",
-            "UISetItemIsOwned",       "UISetItemIsLocked",        "UISetItemIsUnlocked",
-            "UIDisplayAnkhCoinCount", "AddToAnkhCoins",           changeEvent,
-        };
+    }
+
+    // Any other shop's events.
+    explicit ShopEventRecorder(const std::vector<std::string>& events)
+    {
         for (const std::string& event : events)
             m_connections.push_back(theEventSystem->Register(event, [this, event](const NamedParams& params) {
                 std::string text;
                 LocalizedString localized;
+                const Texture* texture = nullptr;
                 int coins = 0;
                 std::string entry = event;
                 if (params.GetParam("Text", &text) == NamedParams::PARAM_FOUND)
                     entry += ":" + text;
                 else if (params.GetParam("Text", &localized) == NamedParams::PARAM_FOUND)
                     entry += ":" + localized.GetStringVersion() + " (localized)";
+                else if (params.GetParam("Texture", &texture) == NamedParams::PARAM_FOUND)
+                    entry += ":" + (texture ? texture->GetName().GetStringVersion() : std::string("null"));
                 else if (params.GetParam("AnkhCoins", &coins) == NamedParams::PARAM_FOUND)
                     entry += ":" + std::to_string(coins);
                 else if (params.GetParam("Params", &text) == NamedParams::PARAM_FOUND)
