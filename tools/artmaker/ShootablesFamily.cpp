@@ -1,12 +1,10 @@
 // The map's shootable targets and the scorpion:
-//   gfx/shootables/CanopicJar0N_NNNN      48 x 64  one of four alabaster canopic
+//   gfx/shootables/CanopicJar0N_0001      48 x 64  one of four alabaster canopic
 //                                                  jars (N = 1 to 4) with gold
 //                                                  and lapis bands, each closed
 //                                                  by its guardian's head: a
 //                                                  man in a striped headdress,
-//                                                  a baboon, a jackal, a falcon;
-//                                                  8 frames: the jar at rest,
-//                                                  then a glint crossing it
+//                                                  a baboon, a jackal, a falcon
 //   gfx/shootables/golden_scarab_01_idle_NNNN
 //                                        48 x 48  a golden scarab seen from
 //                                                  above, 8 frames of a shine
@@ -187,22 +185,6 @@ void DrawJar(ArtOutput& output, int number, void (*lid)(ArtCanvas&))
     char name[64];
     std::snprintf(name, sizeof name, "gfx/shootables/CanopicJar%02d_0001", number);
     output.WriteTexture(name, canvas);
-
-    // The first frame is the jar at rest; on the others a glint of light
-    // runs across the body and flares on the gold rim as it passes.
-    constexpr int FRAMES = 8;
-    for (int frame = 2; frame <= FRAMES; ++frame) {
-        ArtCanvas glinted(48, 64);
-        glinted.Paint(canvas, 0, 0, 1.0);
-        const double t = (frame - 2) / double(FRAMES - 2);
-        const double x = 13 + 22 * t;
-        const double strength = std::sin(M_PI * (0.1 + 0.8 * t));
-        glinted.Highlight(x, 42 - 4 * t, 3.5, 11, strength);
-        glinted.Highlight(x + 1, 42 - 4 * t, 1.5, 7, strength);
-        glinted.Glow(x, 24, 5 + 3 * std::sin(M_PI * t), ArtColour::Hex(0xFFFBEA, std::sin(M_PI * t)), 1.5);
-        std::snprintf(name, sizeof name, "gfx/shootables/CanopicJar%02d_%04d", number, frame);
-        output.WriteTexture(name, glinted);
-    }
 }
 
 void DrawScarab(ArtOutput& output)

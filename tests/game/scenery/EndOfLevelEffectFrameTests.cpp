@@ -146,11 +146,9 @@ TEST_F(EndOfLevelEffectFrameTest, TheShootablesEffectsAndAnimationsShipWithTheGa
         EXPECT_EQ(texture->GetWidth(), sprite.width) << sprite.name;
         EXPECT_EQ(texture->GetHeight(), sprite.height) << sprite.name;
     }
-    // A jar rests on its first frame between its glints, once a second.
-    const AnimSequence* jar = theAnimSystem->PickSequence("CanopicJar01");
-    EXPECT_EQ(jar->GetFrameCount(), 8u);
-    EXPECT_EQ(jar->GetPlaybackRate(), 8.0f);
-    EXPECT_TRUE(jar->IsLooping());
+    // The end-of-stage jars rest once their animation is back on its first
+    // frame: the jars' animations loop.
+    EXPECT_TRUE(theAnimSystem->PickSequence("CanopicJar01")->IsLooping());
     for (const ConsoleTestSupport::LogEntry& entry : m_log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
 }
