@@ -157,3 +157,66 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
     EXPECT_TRUE(GoldenImage::MatchesFile("play_restart_puzzles", Frame(1720)));
 }
 }
+
+namespace
+{
+// Free play reached from the menus alone: a Zivadiduv level lost, then a
+// Radiraze ror Idur level won. Their pages are open on a new profile.
+TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
+{
+    const ProgramRun run = Play("freeplay.script", "4800,8300");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect",
+                        "'PreviousMode' executing action 'enter'", "GameUI: pushing screen difficultyFreeplay",
+                        "event StartNewFreeplayLevel Easy",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: zivadiduv, mode Zivadiduv)",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen HowToPlayZivadiduv",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen GameOver", "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost",
+                        "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "'NextMode' executing action 'enter'",
+                        "'NextMode' executing action 'enter'", "event StartNewFreeplayLevel Easy",
+                        "Creating a scene (campaign: RadirazeRorIdur, mode RadirazeRorIdur)",
+                        "GameUI: pushing screen HowToPlayRadirazeRorIdur",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "> DestroyTrains",
+                        "GameUI: pushing screen EndOfLevelFreePlayRadirazeRorIdur",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        // The tally's Quit ends free play and keeps its campaign.
+                        "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(Count(log, "GameLost"), 1u) << log;
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    // The caravan through, over the mushrooms; the won level's tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(8300)));
+}
+
+// The Classic and Endless pages offer only the levels of maps the player
+// has played: the adventure's first level opens its map for both.
+TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFreePlay)
+{
+    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"Creating a scene (campaign: Adventure, mode Classic)",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "event StartNewFreeplayLevel Easy",
+                        "Creating a scene (campaign: classic, mode Classic)",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> EndFreeplay",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "'NextMode' executing action 'enter'",
+                        "event StartNewFreeplayLevel Easy", "Creating a scene (campaign: survival, mode Survival)",
+                        "GameUI: pushing screen Survival_Hud", "GameUI: pushing screen HowToPlayEndless",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // Both Classic levels of the map without their padlocks; Endless in play.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(4190)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(7400)));
+}
+}
