@@ -190,7 +190,10 @@ bool ProfileUIMediator::CreateOrRestoreProfile(bool create)
         return false;
     DisplaySelectedProfile();
     PushProfileListToUI(true);
+    // The name dialog's OK only commits its text: the profile made, the
+    // dialog closes, the restore question above it first (each pops the top).
     DestroyMessageBoxDialog();
+    DestroyNewProfileDialog();
     return true;
 }
 

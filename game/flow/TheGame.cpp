@@ -1254,7 +1254,7 @@ void TheGame::Transition_Entry()
 void TheGame::QuitCampaignStateTransition()
 {
     if (m_gameState.m_currentState == GAME_STATE_PLAYING && m_campaign)
-        m_campaign->QuitCampaign();
+        QuitAndSaveCampaign();
     m_campaign.reset();
     theStats->ResetPlaythroughStats();
 }
@@ -1263,6 +1263,15 @@ void TheGame::QuitFreeplayStateTransition()
 {
     // The campaign stays: the free-play menu is built from it again.
     if (m_campaign)
-        m_campaign->QuitCampaign();
+        QuitAndSaveCampaign();
     theStats->ResetPlaythroughStats();
+}
+
+void TheGame::QuitAndSaveCampaign()
+{
+    m_campaign->QuitCampaign();
+    // Quitting banks a won level's score and coins, after the save that
+    // ended the game: without this save, leaving the program from the
+    // menus would lose them.
+    theProfileSystem->SaveProfile();
 }

@@ -262,6 +262,7 @@ private:
     void Transition_Entry();
     void QuitCampaignStateTransition();
     void QuitFreeplayStateTransition();
+    void QuitAndSaveCampaign();
     void Event_DrawLoadingAnim(const NamedParams& params);
     // Starts the loading animation and clears the done flag.
     void BeginLoading();

@@ -56,6 +56,9 @@ ScenePuzzle::~ScenePuzzle() { delete m_ammoSelectionStrategy; }
 void ScenePuzzle::Load(const LevelData& levelData)
 {
     SceneWithTrains::Load(levelData);
+    // Every cleared train drops coins, in any campaign: one made and deleted
+    // here loads their pictures with the level.
+    delete theTreasures.SpawnAnkhCoin(Vector2::ZERO);
     m_ammoQueue = new PuzzleAmmoQueue(m_levelData.GetAmmo());
     AddGameObject(*m_ammoQueue);
     for (int i = 0; i < m_levelData.GetNumTrains(); ++i) {

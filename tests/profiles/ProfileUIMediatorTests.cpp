@@ -186,7 +186,9 @@ TEST_F(ProfileUIMediatorTest, AnUnlistedFileBringsTheRestoreQuestion)
     Put("Player2.prf", File("kept", "b"));
     StartAndLoad();
     theProfileSystem->OnGameStart();
+    Fire("CreateNewProfileDialog");
     Fire("CreateNewProfileConfirm");
+    EXPECT_EQ(Stack(), (Names{"Profiles", "InputBox", "MessageBox"}));
     EXPECT_EQ(Says("MessageBox"), Local("#ProfileExistingWantToRestore"));
     EXPECT_EQ(Press(Widget("MessageBox", "Ok")), Commands{"event CreateProfile"});
     EXPECT_EQ(Press(Widget("MessageBox", "Cancel")), Commands{"event RestoreProfile"});
@@ -213,6 +215,8 @@ TEST_F(ProfileUIMediatorTest, TheNewProfileDialogHasNoCancelWithoutProfiles)
     NamedParams params;
     theEventSystem->Fire("commitText", &params);
     EXPECT_EQ(Listed(), Names{"Player1"});
+    // The profile made, the name dialog closes.
+    EXPECT_EQ(Stack(), Names{"Profiles"});
     Fire("CreateNewProfileDialog");
     EXPECT_EQ(Stack(), (Names{"Profiles", "InputBox"}));
     EXPECT_EQ(Press(Widget("InputBox", "Cancel")), Commands{"event DestroyNewProfileDialog"});

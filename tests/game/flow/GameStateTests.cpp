@@ -322,7 +322,8 @@ TEST_F(GameStateTest, EveryInputEventLocksTheControllerAndOnlyPressesMayBeTaken)
     EXPECT_EQ(locks.Take().size(), 2u);
 }
 
-// Every level load saves the profile, also one whose build failed.
+// Every level load saves the profile, also one whose build failed, and so
+// does the end of a game.
 TEST_F(GameStateTest, EachLevelLoadSavesTheProfile)
 {
     ASSERT_TRUE(theProfileSystem->GetProfileManager().CreateAndSelectProfile("Player"));
@@ -339,7 +340,9 @@ TEST_F(GameStateTest, EachLevelLoadSavesTheProfile)
     m_game->FireGameEvent(TheGame::GAME_EVENT_END_GAME_REQUESTED);
     WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
     RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
-    EXPECT_FALSE(std::filesystem::exists(saved));
+    // Ending a game saves again what its quit campaign banked.
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    std::filesystem::remove(saved);
     m_game->SetCampaign(std::make_unique<LoopTestCampaign>(false, m_quits), "Puzzle");
     RequestLevelAndWaitForTheWorker();
     EXPECT_TRUE(std::filesystem::exists(saved));

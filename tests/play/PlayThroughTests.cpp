@@ -1,0 +1,224 @@
+// The game played as a player meets it: headless, in virtual time, from the
+// first frame, each run on a save folder of its own, driven by the input
+// scripts in tests/data/play/.
+#include "tests/ProgramRun.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string PlayThroughRead(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+class PlayThroughTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("quil-play-" + std::to_string(getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "frames");
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    // A script of tests/data/play/, its times and the frame numbers counted
+    // from the program's start.
+    ProgramRun Play(const std::string& script, const std::string& frames) const
+    {
+        return PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames);
+    }
+
+    ProgramRun PlayFile(const std::string& path, const std::string& frames) const
+    {
+        fs::remove_all(m_folder / "frames");
+        fs::create_directories(m_folder / "frames");
+        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + path +
+                               "' QUIL_DUMP_FRAMES='" + (m_folder / "frames").string() + ":" + frames +
+                               "' timeout 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
+    }
+
+    // The first start, left on the title: it makes the four first profiles.
+    void FirstStart() const
+    {
+        std::ofstream(m_folder / "boot.script") << Boot::Skip("8.0 close\n");
+        const ProgramRun run = PlayFile((m_folder / "boot.script").string(), "60");
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+
+    std::string Frame(int number) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", number);
+        return (m_folder / "frames" / name).string();
+    }
+
+    std::string Log() const { return PlayThroughRead(m_folder / "save" / "Logs" / "application.log"); }
+    std::string Saved(const std::string& name) const { return PlayThroughRead(m_folder / "save" / "Profiles" / name); }
+
+    // Each line found after the one before it.
+    static void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = log.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+            if (found != std::string::npos)
+                at = found;
+        }
+    }
+
+    static size_t Count(const std::string& log, const std::string& text)
+    {
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    fs::path m_folder;
+};
+
+// A new profile made on the Profiles screen, the store, the options and the
+// puzzle campaign's first level played as it, then the game quit from its
+// menu; started again, the game is on that profile with its upgrade, its
+// coins, its music level and the next puzzle open.
+TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
+{
+    FirstStart();
+    if (HasFatalFailure())
+        return;
+    // Four profiles at the first start leave no number free (and deletion
+    // off); a save listing three, as after one was deleted, lets New Profile
+    // make the fourth.
+    std::ofstream(m_folder / "save" / "Profiles" / "Profiles.dat") << "Player1\nPlayer1\nPlayer2\nPlayer3\n";
+    fs::remove(m_folder / "save" / "Profiles" / "Player4.prf");
+
+    const ProgramRun career = Play("career.script", "1340,5500");
+    ASSERT_EQ(career.status, 0) << career.output;
+    const std::string log = Log();
+    // The new profile is named by its number: the typed text is only shown.
+    ExpectInOrder(log, {"GameUI: pushing screen Profiles", "GameUI: pushing screen InputBox",
+                        "UIListener 'Ok' executing action 'enter': 'event commitText'",
+                        "GameUI: popping screen InputBox", "event CommitSelectedProfile",
+                        "GameUI: pushing screen Store", "> GiveCoins 500",
+                        "UIListener 'Upgrade' executing action 'enter'", "GameUI: pushing screen Options",
+                        "Selected options: music volume 0.50, sound volume 1.00, high detail 1",
+                        "GameUI: pushing screen PuzzleLevelSelect",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Puzzle_Hud",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen EndOfLevelPuzzleCampaign",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "Executing QUIT command..."});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 4u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The coins the cleared trains drop were loaded with the level.
+    EXPECT_EQ(log.find("Registration error, texture 'gfx/treasures/AnkhCoin"), std::string::npos) << log;
+    EXPECT_EQ(Saved("Profiles.dat"), "Player4\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n");
+    EXPECT_NE(Saved("Player4.prf"), Saved("Player1.prf"));
+    // The new profile highlighted in the list; the solved puzzle's tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_profile_made", Frame(1340)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_puzzle_won", Frame(5500)));
+
+    const std::string list = Saved("Profiles.dat");
+    const ProgramRun again = Play("restart.script", "1020,1350,1720");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::string restarted = Log();
+    EXPECT_EQ(restarted.find("damaged"), std::string::npos) << restarted;
+    // The 500 coins paid the first level of slow; the puzzle's three are kept.
+    ExpectInOrder(restarted, {"GameUI: pushing screen Profiles", "event CancelSelectedProfile",
+                              "GameUI: pushing screen Options",
+                              "Selected options: music volume 0.50, sound volume 1.00, high detail 1",
+                              "GameUI: pushing screen PuzzleLevelSelect", "> UpgradePowerup slow",
+                              "Trying to buy powerup \"slow\" which you can't afford (your coins: 3, cost: 1500)."});
+    EXPECT_EQ(Saved("Profiles.dat"), list);
+    // Player4 selected; the music slider at its middle; the second puzzle
+    // open beside the first, the third locked.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_restart_profiles", Frame(1020)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_restart_options", Frame(1350)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_restart_puzzles", Frame(1720)));
+}
+}
+
+namespace
+{
+// Free play reached from the menus alone: a Zivadiduv level lost, then a
+// Radiraze ror Idur level won. Their pages are open on a new profile.
+TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
+{
+    const ProgramRun run = Play("freeplay.script", "4800,8300");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect",
+                        "'PreviousMode' executing action 'enter'", "GameUI: pushing screen difficultyFreeplay",
+                        "event StartNewFreeplayLevel Easy",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: zivadiduv, mode Zivadiduv)",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen HowToPlayZivadiduv",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen GameOver", "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost",
+                        "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "'NextMode' executing action 'enter'",
+                        "'NextMode' executing action 'enter'", "event StartNewFreeplayLevel Easy",
+                        "Creating a scene (campaign: RadirazeRorIdur, mode RadirazeRorIdur)",
+                        "GameUI: pushing screen HowToPlayRadirazeRorIdur",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "> DestroyTrains",
+                        "GameUI: pushing screen EndOfLevelFreePlayRadirazeRorIdur",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        // The tally's Quit ends free play and keeps its campaign.
+                        "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(Count(log, "GameLost"), 1u) << log;
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    // The caravan through, over the mushrooms; the won level's tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(8300)));
+}
+
+// The Classic and Endless pages offer only the levels of maps the player
+// has played: the adventure's first level opens its map for both.
+TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFreePlay)
+{
+    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"Creating a scene (campaign: Adventure, mode Classic)",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "event StartNewFreeplayLevel Easy",
+                        "Creating a scene (campaign: classic, mode Classic)",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> EndFreeplay",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "'NextMode' executing action 'enter'",
+                        "event StartNewFreeplayLevel Easy", "Creating a scene (campaign: survival, mode Survival)",
+                        "GameUI: pushing screen Survival_Hud", "GameUI: pushing screen HowToPlayEndless",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // Both Classic levels of the map without their padlocks; Endless in play.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(4190)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(7400)));
+}
+}
