@@ -219,11 +219,20 @@ GameCampaign::UnlockTable GameCampaign::GetLevelListUpTo(unsigned int stageLimit
 
 GameCampaign::UnlockTable GameCampaign::GetLevelListUsingMaps(const std::vector<std::string>& unlockedMaps) const
 {
+    // The profile keeps folder paths with or without their closing slash
+    // ("maps/geb/" from its reset, a scene's map path without): both name
+    // one folder.
+    const auto folder = [](std::string path) {
+        if (!path.empty() && path.back() == '/')
+            path.pop_back();
+        return path;
+    };
     UnlockTable table;
     ForEachLevel(m_stages, [&](unsigned int, unsigned int, const LevelData& data) {
-        const std::string& map = data.GetPathToMapFolder().GetStringVersion();
-        table[data.GetName()] = std::any_of(unlockedMaps.begin(), unlockedMaps.end(),
-                                            [&map](const std::string& name) { return stricmp(map, name) == 0; });
+        const std::string map = folder(data.GetPathToMapFolder().GetStringVersion());
+        table[data.GetName()] = std::any_of(unlockedMaps.begin(), unlockedMaps.end(), [&](const std::string& name) {
+            return stricmp(map, folder(name)) == 0;
+        });
     });
     return table;
 }

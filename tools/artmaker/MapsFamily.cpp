@@ -10,7 +10,7 @@
 // The pictures are 640 x 480 and fill the playing field of 800 x 600; they
 // are drawn in game coordinates, scaled by 0.8.
 //
-// Map01, the palm oasis: dunes of warm sand, a paved court inside the track's
+// geb, the palm oasis: dunes of warm sand, a paved court inside the track's
 // loop with two sinkholes, the pond at the south that the track fords, rocks
 // on the west edge where the caravans come out of their tunnels, and palms.
 // Map02, the mushroom terraces: three lanes of track on the sand, each split
@@ -44,7 +44,7 @@ struct Point
     double x, y;
 };
 
-// The track of Map01 as its source gives it (tools/trackmaker/Map01.txt).
+// The track of geb as its source gives it (tools/trackmaker/geb.txt).
 struct Section
 {
     bool isUnderwater;
@@ -347,7 +347,7 @@ void DrawPalms(ArtCanvas& picture, const std::vector<Palm>& palms)
         DrawPalm(picture, palm, false);
 }
 
-// The foreground mask: opaque where the palms' crowns, and on Map01 the
+// The foreground mask: opaque where the palms' crowns, and on geb the
 // tunnels' rocks, stand over the balls.
 void WriteForegroundMask(ArtOutput& output, const std::string& name, const std::vector<Palm>& palms,
                          bool withTunnelRocks)
@@ -382,7 +382,7 @@ void WriteThumbnail(ArtOutput& output, const std::string& name, const ArtCanvas&
     output.WriteTexture(name, thumbnail, OPAQUE_PICTURE);
 }
 
-void DrawMap01(ArtOutput& output)
+void DrawGeb(ArtOutput& output)
 {
     Dice dice;
     ArtCanvas picture(WIDTH, HEIGHT);
@@ -395,8 +395,8 @@ void DrawMap01(ArtOutput& output)
     DrawSinkhole(picture, {510, 382});
     DrawRocks(picture);
     DrawPalms(picture, MAP01_PALMS);
-    output.WriteTexture("maps/Map01/BACK_01", picture, OPAQUE_PICTURE);
-    WriteThumbnail(output, "maps/Map01/thumb_back_01", picture);
+    output.WriteTexture("maps/geb/BACK_01", picture, OPAQUE_PICTURE);
+    WriteThumbnail(output, "maps/geb/thumb_back_01", picture);
 
     // Soft edges, blurred on a layer of their own so the masks stay opaque.
     ArtCanvas pond(WIDTH, HEIGHT);
@@ -406,9 +406,9 @@ void DrawMap01(ArtOutput& output)
     ArtCanvas background(WIDTH, HEIGHT);
     background.Clear(ArtColour::Grey(1.0));
     PaintLayer(background, pond);
-    output.WriteTexture("maps/Map01/BACK_01_bgmask", background, MASK);
+    output.WriteTexture("maps/geb/BACK_01_bgmask", background, MASK);
 
-    WriteForegroundMask(output, "maps/Map01/BACK_01_fgmask", MAP01_PALMS, true);
+    WriteForegroundMask(output, "maps/geb/BACK_01_fgmask", MAP01_PALMS, true);
 }
 
 // The track of Map02 as its source gives it (tools/trackmaker/Map02.txt).
@@ -497,7 +497,7 @@ void DrawMap02(ArtOutput& output)
 
 void DrawMaps(ArtOutput& output)
 {
-    DrawMap01(output);
+    DrawGeb(output);
     DrawMap02(output);
 }
 

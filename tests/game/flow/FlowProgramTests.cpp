@@ -270,11 +270,10 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
     EXPECT_EQ(log.find("NewGameRequested"), std::string::npos) << log;
 }
 
-// Free play from the main menu. On a new profile every Classic level is
-// locked: its page shows padlocks. A level loaded from the console opens
-// its map; after that game has ended, the mode arrows switch to Endless
-// and back, the first thumbnail asks for the difficulty, and Easy closes
-// the doors and starts the level.
+// Free play from the main menu, before and after a game: a new profile has
+// the first map's levels open. After a level loaded from the console has
+// ended, the mode arrows switch to Endless and back, the first thumbnail
+// asks for the difficulty, and Easy closes the doors and starts the level.
 TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
 {
     const std::string script = std::string("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
@@ -290,7 +289,7 @@ TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
                                "50.0 pointer 0 0.40\n50.5 press A\n50.6 release A\n"   // the help screens
                                "52.0 press A\n52.1 release A\n"
                                "54.0 close\n";
-    const ProgramRun run = Run(script, "300,1830,1950");
+    const ProgramRun run = Run(script, "1830,1950");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect", "> Load Level00 Classic easy",
@@ -302,7 +301,6 @@ TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
                         "GameUI: pushing screen Classic_Hud",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
     EXPECT_EQ(log.find("while the game loads; ignored"), std::string::npos) << log;
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_locked", Frame(300)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_open", Frame(1830)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_freeplay_endless", Frame(1950)));
 }

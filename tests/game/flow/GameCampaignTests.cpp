@@ -89,6 +89,9 @@ TEST_F(GameCampaignTest, LevelListsUnlockTablesAndThumbnails)
     const GameCampaign::UnlockTable byMap = campaign->GetLevelListUsingMaps({"maps/m1", "maps/Elsewhere"});
     for (const auto& [name, isUnlocked] : byMap)
         EXPECT_EQ(isUnlocked, name[1] == '1') << name;
+    // The profile's first map is kept with its closing slash.
+    for (const auto& [name, isUnlocked] : campaign->GetLevelListUsingMaps({"maps/M1/"}))
+        EXPECT_EQ(isUnlocked, name[1] == '1') << name;
 
     const std::map<std::string, const Texture*> thumbnails = campaign->GetLevelThumbnails();
     ASSERT_EQ(thumbnails.size(), 12u);

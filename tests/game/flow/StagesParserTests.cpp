@@ -28,11 +28,11 @@ protected:
     {
         SceneDataTest::SetUp();
         for (const char* name : {"P1", "P2", "P3"})
-            m_data.Write(std::string("levels/Puzzle/") + name + ".lvl", "MapPath maps/Map01\n");
+            m_data.Write(std::string("levels/Puzzle/") + name + ".lvl", "MapPath maps/geb\n");
         // The host's folders are case-sensitive, the disc's are not.
-        m_data.Write("levels/PUZZLE/P2.lvl", "MapPath maps/Map01\n");
-        m_data.Write("levels/puzzle/P3.lvl", "MapPath maps/Map01\n");
-        m_data.Write("levels/Puzzle/bonus", "MapPath maps/Map01\n");
+        m_data.Write("levels/PUZZLE/P2.lvl", "MapPath maps/geb\n");
+        m_data.Write("levels/puzzle/P3.lvl", "MapPath maps/geb\n");
+        m_data.Write("levels/Puzzle/bonus", "MapPath maps/geb\n");
         m_data.Write("levels/Puzzle/Broken.lvl", "Ammo { red\n");
         m_data.Write("levels/RororuruVezuzu/B1.lvl", "LevelMusic Drums LevelLengthSeconds 60\n");
     }

@@ -146,10 +146,10 @@ TEST_F(SceneryDataTest, TheOasisSceneryLoadsCleanlyAndDrawsAsItsGoldenFrameShows
     EXPECT_TRUE(GoldenImage::Matches("oasis_placeables", rgb, 640, 480));
 }
 
-// Map01 is drawn over the oasis track (the same source makes both tracks).
+// geb is drawn over the oasis track (the same source makes both tracks).
 TEST_F(SceneryDataTest, ThePalmOasisSceneryLoadsCleanly)
 {
-    EXPECT_EQ(Load("Map01", "oasis"), std::vector<std::string>());
+    EXPECT_EQ(Load("geb", "oasis"), std::vector<std::string>());
     EXPECT_EQ(m_placeables.size(), 13u);
     EXPECT_EQ(All<Pyramid>().size(), 2u);
     EXPECT_EQ(m_jarSpawnPoints, 3u);

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ClassicLevelDataTest, AWholeFileAndItsDifficulties)
 {
-    const ClassicLevelData level = Read("MapPath maps/Map01\nNumTrainsToSpawn 10\n" + RECIPE +
+    const ClassicLevelData level = Read("MapPath maps/geb\nNumTrainsToSpawn 10\n" + RECIPE +
                                         "AllowableGamePieceFlavors {\n"
                                         "  easy { Red Blue }\n  HARD { Blue Green }\n  Easy { red }\n}\n"
                                         "AllowableTreasureFlavors { Coin Gem Coin }\n"
@@ -54,7 +54,7 @@ TEST_F(ClassicLevelDataTest, AWholeFileAndItsDifficulties)
     EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{});
     EXPECT_EQ(level.GetName(), "Sample");
     EXPECT_EQ(level.GetModeName(), std::string("Classic"));
-    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/geb"));
     EXPECT_EQ(level.GetNumTrainsToSpawn(), 10);
     const struct
     {
@@ -196,7 +196,7 @@ TEST_F(GameLevelFilesTest, TheClassicLevelsReadCleanly)
     const ClassicLevelData classic(Data("levels/classic/Level01.lvl"));
     const ZivadiduvLevelData zivadiduv(Data("levels/zivadiduv/Level01.lvl"));
     EXPECT_EQ(log.Take(), std::vector<LogEntry>{});
-    EXPECT_EQ(classic.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+    EXPECT_EQ(classic.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/geb"));
     EXPECT_EQ(zivadiduv.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map02"));
     for (const ClassicLevelData* level : std::vector<const ClassicLevelData*>{&classic, &zivadiduv}) {
         EXPECT_EQ(level->GetName(), "Level01");

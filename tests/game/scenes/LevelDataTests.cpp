@@ -62,12 +62,12 @@ TEST_F(LevelDataTest, AFileWithoutTheCommonKeysKeepsTheDefaults)
 TEST_F(LevelDataTest, TheCommonKeysAnyCaseAndOrder)
 {
     const TestLevelData level = Read("levelDISPLAYname \"#LevelOne Name\"\nTRACKFILE other.zr3trk\n"
-                                     "mappath maps/Map01\nLevelMusic Desert\n");
+                                     "mappath maps/geb\nLevelMusic Desert\n");
     EXPECT_TRUE(level.m_wasReadInFull);
     EXPECT_EQ(level.GetName(), "Sample");
     EXPECT_EQ(level.GetDisplayName(), "#LevelOne Name");
     EXPECT_EQ(level.GetTrackFileName(), "other.zr3trk");
-    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/geb"));
     EXPECT_EQ(level.GetLevelMusic(), std::vector<std::string>{"Desert"});
 }
 
@@ -78,7 +78,7 @@ TEST_F(LevelDataTest, TheMapPathIsGroomedUnderTheGameDataAndKeptInside)
         const char* written;
         const char* folder;
     } cases[] = {
-        {"maps/Map01", "maps/Map01"},
+        {"maps/geb", "maps/geb"},
         {"\\maps\\Map01\\", "maps/Map01"},
         {"/maps/\\\\Map01/", "maps/Map01"},
         {"\"maps/Two Words\"", "maps/Two Words"},
@@ -147,7 +147,7 @@ TEST_F(LevelDataTest, AWordListTakesABraceTouchingAWordAsPartOfIt)
 
 TEST_F(LevelDataTest, ASyntaxErrorEmptiesTheNameWithOneRedLineAndTheProgramGoesOn)
 {
-    for (const char* text : {"LevelDisplayName \"open\nquote\"\n", "MapPath maps/Map01\nLevelMusic { a b\n"}) {
+    for (const char* text : {"LevelDisplayName \"open\nquote\"\n", "MapPath maps/geb\nLevelMusic { a b\n"}) {
         const TestLevelData level = Read(text);
         EXPECT_FALSE(level.m_wasReadInFull) << text;
         EXPECT_EQ(level.GetName(), "") << text;

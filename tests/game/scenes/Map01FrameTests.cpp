@@ -88,7 +88,7 @@ protected:
         thePowerups.DoCreate();
         theFontSystem.Create();
         theFontSystem->Startup();
-        m_data.Write("levels/Oasis.lvl", "MapPath maps/Map01\nLevelDisplayName \"The Palm Oasis\"\n");
+        m_data.Write("levels/Oasis.lvl", "MapPath maps/geb\nLevelDisplayName \"The Palm Oasis\"\n");
     }
 
     void TearDown() override
@@ -133,7 +133,7 @@ TEST_F(Map01Test, TheOasisLoadsCleanlyWithItsInfoWaterAndTwoStartingSections)
     EXPECT_EQ(RedLines(log), std::vector<std::string>{});
     const Map& map = scene.GetMap();
     EXPECT_EQ(map.GetName(), "The Palm Oasis");
-    EXPECT_EQ(scene.GetMapNameID(), "maps/Map01");
+    EXPECT_EQ(scene.GetMapNameID(), "maps/geb");
     EXPECT_EQ(map.GetWaterColor(), Rgba(40, 128, 150, 150));
     EXPECT_TRUE(map.HasReflections());
     EXPECT_EQ(map.GetCanopicJarSpawnPoints().size(), 3u);

@@ -46,7 +46,7 @@ TEST_F(RororuruVezuzuLevelDataTest, TheLengthAloneReads)
 
 TEST_F(RororuruVezuzuLevelDataTest, AWholeFileAndTheTrainsItBuilds)
 {
-    const RororuruVezuzuLevelData level = Read("MapPath maps/Map01\nLevelLengthSeconds 60 LevelLengthSeconds 75.5\n"
+    const RororuruVezuzuLevelData level = Read("MapPath maps/geb\nLevelLengthSeconds 60 LevelLengthSeconds 75.5\n"
                                                "MinSpeedScale 0.8 MaxSpeedScale 1.4\nMinDesiredTrains 2 "
                                                "IdealNumberOfTrains 4 MaxAllowedTrains 6\n"
                                                "ShortestSpawnInterval 1.5 LongestSpawnInterval 4 BuildUpSpawnInterval "
@@ -56,7 +56,7 @@ TEST_F(RororuruVezuzuLevelDataTest, AWholeFileAndTheTrainsItBuilds)
                                                "}\n");
     EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{});
     EXPECT_EQ(level.GetName(), "Sample");
-    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/geb"));
     EXPECT_EQ(level.GetLevelLengthSeconds(), 75.5f);
     EXPECT_EQ(level.GetMinDesiredTrains(), 2);
     EXPECT_EQ(level.GetIdealNumberOfTrains(), 4);

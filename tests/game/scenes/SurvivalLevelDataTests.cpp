@@ -41,7 +41,7 @@ protected:
 TEST_F(SurvivalLevelDataTest, AWholeFile)
 {
     const SurvivalLevelData level = Read(
-        "mapPATH maps/Map01\nwintimeseconds 60\nMinSecondsBeforeNextTrainCanSpawn 4.5\n"
+        "mapPATH maps/geb\nwintimeseconds 60\nMinSecondsBeforeNextTrainCanSpawn 4.5\n"
         "MaxSecondsUntilForceTrainToSpawn 20\nStartingTrackSectionSpawnOrder { A B }\n"
         "AllowableTreasureFlavors { Gem Coin Gem }\nAllowableTreasureFlavors { Cup }\n"
         "TrainConstructionData { NumSpheresToSpawnWith 12 ColorSpawnStreak 0.4 }\n"
@@ -56,7 +56,7 @@ TEST_F(SurvivalLevelDataTest, AWholeFile)
     EXPECT_EQ(level.GetName(), "Sample");
     EXPECT_EQ(level.GetModeName(), std::string("Survival"));
     EXPECT_EQ(level.GetDisplayName(), "Dunes");
-    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/Map01"));
+    EXPECT_EQ(level.GetPathToMapFolder(), QuilPath("GameDataPath", "maps/geb"));
     EXPECT_EQ(level.GetWinTimeSeconds(), 60.0f);
     EXPECT_EQ(level.GetMinSecondsBeforeNextTrainCanSpawn(), 4.5f);
     EXPECT_EQ(level.GetMaxSecondsUntilForceTrainToSpawn(), 20.0f);

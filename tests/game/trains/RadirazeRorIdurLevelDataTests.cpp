@@ -33,7 +33,7 @@ protected:
 TEST_F(RadirazeRorIdurLevelDataTest, AWholeFile)
 {
     const RadirazeRorIdurLevelData level =
-        Read("MapPath maps/Map01\n"
+        Read("MapPath maps/geb\n"
              "AvailableGamePieceFlavors { blue }\nAvailableGamePieceFlavors { RED blue red }\n"
              "AllowablePowerups { Bomb }\nAllowablePowerups { Slow Bomb }\nAllowableTreasureFlavors { Coin }\n"
              "WinTrain { TrackSection Loop Speed 40 Flavors { wild blue } }\n"
