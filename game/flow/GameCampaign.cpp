@@ -240,9 +240,14 @@ GameCampaign::UnlockTable GameCampaign::GetLevelListUsingMaps(const std::vector<
 std::map<std::string, const Texture*> GameCampaign::GetLevelThumbnails() const
 {
     std::map<std::string, const Texture*> thumbnails;
+    // Kept loaded: the level-select screen is still drawn under the doors
+    // while the chosen level's pictures replace the menus'.
     ForEachLevel(m_stages, [&thumbnails](unsigned int, unsigned int, const LevelData& data) {
-        thumbnails[data.GetName()] = theTextureManager->GetTextureForName(
+        Texture* thumbnail = theTextureManager->GetTextureForName(
             data.GetPathToMapFolder() / BasicPath<>(THUMBNAIL_NAME), nullptr, true);
+        if (thumbnail)
+            thumbnail->SetToAlwaysLoad();
+        thumbnails[data.GetName()] = thumbnail;
     });
     return thumbnails;
 }
