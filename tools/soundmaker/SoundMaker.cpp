@@ -726,101 +726,6 @@ Samples MakeBonusChestFail()
     return out;
 }
 
-// A ball leaving the shooter: a puff of air sweeping up over a soft pop;
-// the wild ball's launch shimmers above it.
-Samples MakeLaunch(bool wild, uint32_t seed)
-{
-    Noise noise(seed);
-    BandPass air(1500.0, 1.0, EFFECT_RATE);
-    BandPass shimmer(7000.0, 1.5, EFFECT_RATE);
-    Samples out = MakeEffect(wild ? 0.4 : 0.18, [&](double t) {
-        const float pop = static_cast<float>(std::sin(TWO_PI * (180.0 * t + 900.0 * t * t))) * Pluck(t, 0.001, 0.03);
-        const float puff = air(noise.Next()) * Pluck(t, 0.004, 0.06);
-        float sparkle = 0.0f;
-        if (wild)
-            sparkle = shimmer(noise.Next()) * Swell(t, 0.05, 0.1, 0.2) +
-                      0.5f * Bell(t - 0.03, MidiToHertz(88), 0.15) + 0.4f * Bell(t - 0.09, MidiToHertz(95), 0.15);
-        return 0.7f * pop + 0.8f * puff + 0.5f * sparkle;
-    });
-    Normalise(out, wild ? 0.55f : 0.45f);
-    return out;
-}
-
-// Stone on stone: a bright clack with a short ring, lower and duller for
-// heavier knocks.
-Samples MakeStoneKnock(double hertz, double ring, uint32_t seed, float peak)
-{
-    Noise noise(seed);
-    BandPass crack(hertz * 3.0, 1.4, EFFECT_RATE);
-    Samples out = MakeEffect(0.08 + ring, [&](double t) {
-        const float tone = static_cast<float>(std::sin(TWO_PI * hertz * t)) * Pluck(t, 0.0005, ring);
-        const float click = crack(noise.Next()) * Pluck(t, 0.0003, 0.01);
-        return 0.6f * tone + click;
-    });
-    Normalise(out, peak);
-    return out;
-}
-
-// Balls vanishing in a row: the chomp climbs a step for each ball past the
-// third and gains a bell on top.
-Samples MakeCollapseRun(int step)
-{
-    Noise noise(211 + static_cast<uint32_t>(step));
-    BandPass body(900.0 + 120.0 * step, 1.2, EFFECT_RATE);
-    const double start = 600.0 + 90.0 * step;
-    Samples out = MakeEffect(0.22 + 0.05 * step, [&](double t) {
-        const float drop = static_cast<float>(std::sin(TWO_PI * (start * t - 1500.0 * t * t))) * Pluck(t, 0.002, 0.05);
-        const float grit = body(noise.Next()) * Pluck(t, 0.001, 0.03);
-        const float bell = step > 1 ? Bell(t - 0.04, MidiToHertz(76 + 2 * step), 0.12 + 0.03 * step) : 0.0f;
-        return drop + 0.6f * grit + 0.35f * bell;
-    });
-    Normalise(out, 0.6f + 0.04f * static_cast<float>(step));
-    return out;
-}
-
-// A mirror of light on the track: a glassy ping that rises when it forms,
-// a short bright one when a ball glances off it.
-Samples MakeReflectorPing(bool spawn)
-{
-    Samples out = MakeEffect(spawn ? 0.6 : 0.25, [&](double t) {
-        if (!spawn)
-            return Bell(t, MidiToHertz(91), 0.12) + 0.5f * Bell(t, MidiToHertz(98), 0.08);
-        float sum = 0.0f;
-        for (int i = 0; i < 3; ++i)
-            sum += Bell(t - 0.06 * i, MidiToHertz(84 + 5 * i), 0.25) * (0.8f - 0.15f * static_cast<float>(i));
-        return sum;
-    });
-    Normalise(out, spawn ? 0.5f : 0.4f);
-    return out;
-}
-
-// The shooter's two balls changing places: two quick clicks a tone apart.
-Samples MakeShooterSwap()
-{
-    Samples out = MakeEffect(0.14, [](double t) {
-        return static_cast<float>(std::sin(TWO_PI * 1400.0 * t)) * Pluck(t, 0.0005, 0.015) +
-               0.8f * static_cast<float>(std::sin(TWO_PI * 1050.0 * t)) * Pluck(t - 0.06, 0.0005, 0.015);
-    });
-    Normalise(out, 0.45f);
-    return out;
-}
-
-// A train of one colour repainted: a rush of sparkle under falling bells.
-Samples MakeColorReplacerBurst()
-{
-    Noise noise(223);
-    BandPass shimmer(5000.0, 1.2, EFFECT_RATE);
-    const double notes[] = {86, 83, 79, 74};
-    Samples out = MakeEffect(0.8, [&](double t) {
-        float sum = 0.0f;
-        for (int i = 0; i < 4; ++i)
-            sum += Bell(t - 0.07 * i, MidiToHertz(notes[i]), 0.3) * 0.5f;
-        return sum + shimmer(noise.Next()) * Swell(t, 0.02, 0.15, 0.5);
-    });
-    Normalise(out, 0.65f);
-    return out;
-}
-
 // A train rolling in: a low rumble of stone balls on stone that loops; the
 // jewels ring above it.
 Samples MakeSpheresRoll(bool jewels, uint32_t seed)
@@ -998,25 +903,5 @@ int main(int argc, char** argv)
     // The shooter's reload, and the end of a stage whose bonus level stays shut.
     ok = Write(folder, "shooter_reload", MakeShooterReload(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
     ok = Write(folder, "bonus_chest_fail", MakeBonusChestFail(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
-    // The shots and the balls: launches, knocks, the runs that vanish, the
-    // mirrors, the swap and the colour replacer.
-    const Effect playEffects[] = {
-        {"launch_sphere", MakeLaunch(false, 227)},
-        {"launch_wild", MakeLaunch(true, 229)},
-        {"spheres_shot_hit", MakeStoneKnock(620.0, 0.06, 233, 0.55f)},
-        {"spheres_shot_missed", MakeStoneKnock(420.0, 0.04, 239, 0.4f)},
-        {"spheres_path", MakeStoneKnock(260.0, 0.12, 241, 0.6f)},
-        {"collapse_1", MakeCollapseRun(1)},
-        {"collapse_2", MakeCollapseRun(2)},
-        {"collapse_3", MakeCollapseRun(3)},
-        {"collapse_4", MakeCollapseRun(4)},
-        {"collapse_5", MakeCollapseRun(5)},
-        {"reflector_spawn", MakeReflectorPing(true)},
-        {"reflector_bounce", MakeReflectorPing(false)},
-        {"shooter_swap", MakeShooterSwap()},
-        {"collapse_colorreplacer", MakeColorReplacerBurst()},
-    };
-    for (const Effect& effect : playEffects)
-        ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
     return ok ? 0 : 1;
 }
