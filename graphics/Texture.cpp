@@ -8,6 +8,7 @@
 #include "graphics/TextureManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace
@@ -43,7 +44,9 @@ int CheckerCellSize(int m)
 } // namespace
 
 Texture::Texture(const QuilPath& colourPath, const QuilPath& alphaPath, const TextureConfiguration& configuration)
-    : m_colourPath(colourPath), m_alphaPath(alphaPath), m_configuration(configuration)
+    : m_colourPath(colourPath), m_alphaPath(alphaPath),
+      m_drawOrderKey(std::hash<std::string>{}(colourPath.GetStringVersion() + '\n' + alphaPath.GetStringVersion())),
+      m_configuration(configuration)
 {
     theTextureManager->Manage(colourPath, alphaPath, *this);
 }

@@ -67,6 +67,10 @@ public:
     // pointers and still tell the manager that they want the texture.
     void AddRegistrationChannels(uint32_t channels) const { m_registrationChannels |= channels; }
     void Unregister(uint32_t channels) const { m_registrationChannels &= ~channels; }
+    // Orders draws so that those of one texture come together. Made from the
+    // texture's names, not its address, so that a run draws the same
+    // whatever its heap layout.
+    size_t GetDrawOrderKey() const { return m_drawOrderKey; }
 
     // The composite name of the colour and alpha paths. Reading drops an
     // alpha path without a file and adds a found "_alpha" image, so this can
@@ -118,6 +122,7 @@ private:
     QuilPath m_loadedColourPath;
     QuilPath m_colourPath;
     QuilPath m_alphaPath;
+    size_t m_drawOrderKey;
     TextureConfiguration m_configuration;
     std::atomic<bool> m_alwaysLoad = false;
     mutable std::atomic<uint32_t> m_registrationChannels = 0;

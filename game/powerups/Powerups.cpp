@@ -416,9 +416,11 @@ void Powerups::EnablePowerupUpgradesForColor(const std::string& color)
     const GamePieceFlavor flavor = GamePieceFlavor::GetSpecificFlavor(color);
     if (!flavor.IsValid() || flavor.IsWild())
         return;
+    // The profile's read at start-up asks on the loading thread; the entries
+    // shown are the store screen's widgets.
     for (const PowerupRule* rule : GetRules())
         if (flavor.DoesMatch(rule->GetAssociatedFlavor()))
-            Fire(("ShowPowerupUpgrade" + rule->GetTypeName()).c_str());
+            theEventSystem->FireOnMainThread("ShowPowerupUpgrade" + rule->GetTypeName(), nullptr);
 }
 
 void Powerups::ResetProfile()

@@ -4,6 +4,9 @@
 // file on the loading thread at start-up, picks by weight a rule that fits
 // a match's colour, makes and drops one of everything a level's colours can
 // release while the level loads, and keeps the console's "SetPowerupLevel".
+// It also runs the store: upgrades bought with ankh coins, the store
+// screen's refresh events and the levels a profile keeps
+// (PowerupsProfileChunk).
 //
 // The registry holds one rule of each kind in a fixed order, which is also
 // the order of the saved levels: every walk over it keeps that order, and

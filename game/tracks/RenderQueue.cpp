@@ -1,6 +1,7 @@
 #include "game/tracks/RenderQueue.h"
 
 #include "core/StringUtils.h"
+#include "graphics/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,8 @@ bool RenderQueue::RenderCommand::ShouldRenderBefore(const RenderCommand* first, 
         return secondIsNaN;
     if (!firstIsNaN && firstDepth != secondDepth)
         return firstDepth < secondDepth;
-    return reinterpret_cast<std::uintptr_t>(first->GetTexture()) <
-           reinterpret_cast<std::uintptr_t>(second->GetTexture());
+    const auto textureOrder = [](const Texture* texture) { return texture ? texture->GetDrawOrderKey() : 0; };
+    return textureOrder(first->GetTexture()) < textureOrder(second->GetTexture());
 }
 
 RenderQueue::~RenderQueue()

@@ -6,7 +6,7 @@
 //       the pyramid each, bottom (01) to capstone (12), lit gold
 //   gfx/ui/pyramid_progression/Pyramid_progression_fg   512 x 64 RGB5A3  the
 //       dunes in front of the pyramid
-//   gfx/ui/stage_1..11_screen_L, _R                     192 x 288 CMPR  the
+//   gfx/ui/stage_1..11_screen_L, _R                     200 x 600 CMPR  the
 //       two halves of each stage's stone door, a pip per stage number on
 //       their seam and a hue of their own
 //   gfx/ui/story/story_background                       640 x 480 CMPR  a
@@ -110,8 +110,10 @@ void DrawPyramid(ArtOutput& output)
 // seam is its right edge.
 void DrawDoorHalf(ArtOutput& output, int stage, bool left)
 {
-    constexpr int W = 192;
-    constexpr int H = 288;
+    // Full height: beside the play area on a wide screen a half stands in
+    // the margin at its own size.
+    constexpr int W = 200;
+    constexpr int H = 600;
     ArtCanvas door(W, H);
     const double hue = (stage - 1) / 11.0;
     const ArtColour stone = ArtColour::Hex(0x9A8060);
@@ -121,7 +123,7 @@ void DrawDoorHalf(ArtOutput& output, int stage, bool left)
     door.Fill(Rect(0, 0, W, H), tint.WithAlpha(0.25));
     // Carved panels.
     for (int row = 0; row < 3; ++row)
-        door.Stroke(ArtShapes::RoundedRect(18, 16 + row * 90, W - 36, 76, 6), 3.0, ArtColour::Hex(0x3A2A18, 0.6));
+        door.Stroke(ArtShapes::RoundedRect(18, 24 + row * 192, W - 36, 168, 6), 3.0, ArtColour::Hex(0x3A2A18, 0.6));
     const double seam = left ? W - 1.5 : 1.5;
     door.Stroke(
         [seam](cairo_t* c) {

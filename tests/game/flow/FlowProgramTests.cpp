@@ -220,15 +220,16 @@ TEST_F(FlowProgramTest, TheZivadiduvLevelIsPlayedToItsEnd)
     std::ifstream file(QUIL_SOURCE_DIR "/tests/data/flow/zivadiduv-load.script");
     const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(script.empty());
-    const ProgramRun run = Run(script, "1380");
+    const ProgramRun run = Run(script, "1230");
     ASSERT_EQ(run.status, 0) << run.output;
     ExpectInOrder(ReadLog(), {"> Load Level01 Zivadiduv easy", "Creating a scene (campaign: adventure, mode Zivadiduv)",
                               "GameUI: pushing screen HowToPlayZivadiduv",
                               "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                               "Playing effect \"Mushroom_Spawn\"", "Playing effect \"Mushroom_Break\"",
                               "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost"});
-    // The first caravan on the first lane, the mushrooms standing in its way.
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_zivadiduv_play", Frame(1380)));
+    // The first caravan on the first lane, the mushrooms standing in its
+    // way, before the first shot.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_zivadiduv_caravan", Frame(1230)));
 }
 
 // The Radiraze ror Idur level from the console: its how-to-play is

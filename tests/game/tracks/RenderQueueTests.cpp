@@ -6,10 +6,13 @@
 #include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +65,33 @@ public:
     float GetDepth() const override { return 0.0f; }
 };
 
-const Texture* FakeTexture(uintptr_t address) { return reinterpret_cast<const Texture*>(address); }
+// Two textures by name; draws of the lower one's key come first.
+class RenderQueueTextureTest : public TextureTestSupport::TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        m_first = std::make_unique<TextureTestSupport::RecordingTexture>(TextureTestSupport::Data("one"), QuilPath(),
+                                                                         TextureConfiguration());
+        m_second = std::make_unique<TextureTestSupport::RecordingTexture>(TextureTestSupport::Data("two"),
+                                                                          QuilPath(), TextureConfiguration());
+        const bool firstIsLow = m_first->GetDrawOrderKey() < m_second->GetDrawOrderKey();
+        m_low = firstIsLow ? m_first.get() : m_second.get();
+        m_high = firstIsLow ? m_second.get() : m_first.get();
+    }
+    void TearDown() override
+    {
+        m_first.reset();
+        m_second.reset();
+        TextureTest::TearDown();
+    }
+
+    std::unique_ptr<TextureTestSupport::RecordingTexture> m_first;
+    std::unique_ptr<TextureTestSupport::RecordingTexture> m_second;
+    const Texture* m_low = nullptr;
+    const Texture* m_high = nullptr;
+};
 
 // The debug switches are program-wide: every test leaves them as it found
 // them, all on.
@@ -118,8 +147,12 @@ TEST(RenderQueue, CommandDefaultsAreTheFirstPassNoTextureAndNoGroup)
     EXPECT_EQ(command.GetGroup(), nullptr);
 }
 
-TEST(RenderQueue, OrderingGoesByPassThenDepthThenTexture)
+TEST_F(RenderQueueTextureTest, OrderingGoesByPassThenDepthThenTexture)
 {
+    // By the textures' names, not their addresses: a run draws the same
+    // whatever its heap layout.
+    EXPECT_EQ(m_first->GetDrawOrderKey(), std::hash<std::string>{}(TextureTestSupport::Data("one").GetStringVersion() +
+                                                                     '\n' + QuilPath().GetStringVersion()));
     Journal journal;
     const float nan = std::nanf("");
     const struct
@@ -132,12 +165,12 @@ TEST(RenderQueue, OrderingGoesByPassThenDepthThenTexture)
         {{journal, "", 2, 100.0f}, {journal, "", 10, -5.0f}, true, false},
         {{journal, "", -1, 0.0f}, {journal, "", 0, 0.0f}, true, false},
         {{journal, "", 4, -1.0f}, {journal, "", 4, 1.0f}, true, false},
-        {{journal, "", 4, 1.0f, FakeTexture(0x2000)}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, true},
-        {{journal, "", 4, 1.0f, nullptr}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, true, false},
-        {{journal, "", 4, 1.0f, FakeTexture(0x1000)}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, false},
-        {{journal, "", 4, nan, nullptr}, {journal, "", 4, 1.0f, FakeTexture(0x1000)}, false, true},
-        {{journal, "", 4, nan, nullptr}, {journal, "", 4, nan, FakeTexture(0x1000)}, true, false},
-        {{journal, "", 4, nan, FakeTexture(0x1000)}, {journal, "", 4, nan, FakeTexture(0x1000)}, false, false},
+        {{journal, "", 4, 1.0f, m_high}, {journal, "", 4, 1.0f, m_low}, false, true},
+        {{journal, "", 4, 1.0f, nullptr}, {journal, "", 4, 1.0f, m_low}, true, false},
+        {{journal, "", 4, 1.0f, m_low}, {journal, "", 4, 1.0f, m_low}, false, false},
+        {{journal, "", 4, nan, nullptr}, {journal, "", 4, 1.0f, m_low}, false, true},
+        {{journal, "", 4, nan, nullptr}, {journal, "", 4, nan, m_low}, true, false},
+        {{journal, "", 4, nan, m_low}, {journal, "", 4, nan, m_low}, false, false},
         {{journal, "", 1, nan}, {journal, "", 2, -5.0f}, true, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -146,12 +179,12 @@ TEST(RenderQueue, OrderingGoesByPassThenDepthThenTexture)
     }
 }
 
-TEST(RenderQueue, SortIsStableAndRenderDrawsInQueueOrder)
+TEST_F(RenderQueueTextureTest, SortIsStableAndRenderDrawsInQueueOrder)
 {
     Journal journal;
     RenderQueue queue;
-    const Texture* low = FakeTexture(0x1000);
-    const Texture* high = FakeTexture(0x2000);
+    const Texture* low = m_low;
+    const Texture* high = m_high;
     queue.Enqueue(new NamedCommand(journal, "above gameplay", 10, -5.0f));
     queue.Enqueue(new NamedCommand(journal, "tie 1", 5, 1.0f, high));
     queue.Enqueue(new NamedCommand(journal, "background deep", 2, 100.0f));
