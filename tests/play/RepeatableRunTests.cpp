@@ -11,6 +11,7 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -75,7 +76,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
-    // Each run in its own folder, with its own save folder.
+    // Each run in its own folder, with its own save folder. The folders'
+    // names differ in length, so the paths the game keeps move its heap's
+    // layout: nothing drawn or logged may depend on where a block lies.
     ProgramRun Run(const std::string& name) const
     {
         const fs::path run = m_folder / name;
@@ -95,18 +98,39 @@ protected:
 };
 
 // The standard output also reports where the graphics FIFO was placed, an
-// address that moves from run to run with the system's address layout.
-std::string WithoutAddresses(const std::string& output)
+// address that moves from run to run with the system's address layout, and
+// how many bytes the heaps hold once the game has loaded, which counts the
+// run's folder names: both are left out.
+std::string WithoutRunDetails(const std::string& output)
 {
     static const std::regex address("0x[0-9a-fA-F]+");
-    return std::regex_replace(output, address, "0x?");
+    static const std::regex heapBytes("(Total allocated in [a-z]+ +heap:).*");
+    return std::regex_replace(std::regex_replace(output, address, "0x?"), heapBytes, "$1 ?");
+}
+
+// Empty when the texts are equal, else the first line where they part.
+std::string FirstDifference(const std::string& first, const std::string& second)
+{
+    if (first == second)
+        return "";
+    std::istringstream one(first), two(second);
+    std::string lineOne, lineTwo;
+    for (int line = 1;; ++line) {
+        const bool hasOne = static_cast<bool>(std::getline(one, lineOne));
+        const bool hasTwo = static_cast<bool>(std::getline(two, lineTwo));
+        if (!hasOne && !hasTwo)
+            return "they differ in their ends";
+        if (!hasOne || !hasTwo || lineOne != lineTwo)
+            return "line " + std::to_string(line) + ":\n" + (hasOne ? lineOne : "(none)") + "\n" +
+                   (hasTwo ? lineTwo : "(none)");
+    }
 }
 
 TEST_P(RepeatableRunTest, TwoRunsOfOneScriptGiveTheSameFramesAndLogs)
 {
     const ProgramRun first = Run("first");
     ASSERT_EQ(first.status, 0) << first.output;
-    const ProgramRun second = Run("second");
+    const ProgramRun second = Run("second-run-in-a-longer-folder");
     ASSERT_EQ(second.status, 0) << second.output;
 
     const std::string log = Log("first");
@@ -115,12 +139,13 @@ TEST_P(RepeatableRunTest, TwoRunsOfOneScriptGiveTheSameFramesAndLogs)
         << log;
     EXPECT_NE(log.find("SceneViewport EVENT: StartPlaying"), std::string::npos) << log;
     EXPECT_NE(log.find("Playing effect \"Ball_shoot\""), std::string::npos) << log;
-    EXPECT_TRUE(log == Log("second")) << "the application logs differ";
-    EXPECT_TRUE(WithoutAddresses(first.output) == WithoutAddresses(second.output)) << "the standard outputs differ";
+    EXPECT_EQ(FirstDifference(log, Log("second-run-in-a-longer-folder")), "") << "the application logs differ";
+    EXPECT_EQ(FirstDifference(WithoutRunDetails(first.output), WithoutRunDetails(second.output)), "")
+        << "the standard outputs differ";
 
     int frames = 0;
     for (const auto& entry : fs::directory_iterator(m_folder / "first" / "frames")) {
-        const fs::path other = m_folder / "second" / "frames" / entry.path().filename();
+        const fs::path other = m_folder / "second-run-in-a-longer-folder" / "frames" / entry.path().filename();
         EXPECT_TRUE(RepeatableRead(entry.path()) == RepeatableRead(other)) << entry.path().filename();
         ++frames;
     }
