@@ -121,6 +121,11 @@ void UIPowerupDurationDisplay::PowerupCountdownIndicator::Draw(const Vector2& or
     drawCentred(m_overlayTexture, centre);
 }
 
+void UIPowerupDurationDisplay::PowerupCountdownIndicator::PlaceEffect(const Vector2& origin)
+{
+    m_effectEmitter->SetPosition(m_position + m_iconOffset + origin);
+}
+
 void UIPowerupDurationDisplay::PowerupCountdownIndicator::DrawEffect(const Vector2&) const
 {
     m_effectEmitter->DrawVisibleAspects();
@@ -186,8 +191,12 @@ void UIPowerupDurationDisplay::LoadFromParseBuffer(ParseBuffer& buffer)
 void UIPowerupDurationDisplay::Update()
 {
     const double step = theGame->GetGameClock().GetLastDeltaSeconds();
-    for (const std::unique_ptr<PowerupCountdownIndicator>& indicator : m_indicators)
+    // The catch effects follow the widget when its screen moves it.
+    const Vector2 origin = GetMinsCurrent();
+    for (const std::unique_ptr<PowerupCountdownIndicator>& indicator : m_indicators) {
+        indicator->PlaceEffect(origin);
         indicator->Update(step);
+    }
 }
 
 void UIPowerupDurationDisplay::DrawBody(UIWidgetState) const
@@ -228,9 +237,11 @@ void UIPowerupDurationDisplay::GetNewPowerupEffect(const NamedParams& params)
     if (params.GetParam("NewData", &data) != NamedParams::PARAM_FOUND)
         return;
     const int index = GetIndicatorToUseForNewPowerup();
-    if (index >= 0)
-        m_indicators[index]->PushNewPowerup(data.m_powerupName, data.m_level, data.m_duration, data.m_icon,
-                                            data.m_tint);
+    if (index < 0)
+        return;
+    m_indicators[index]->PlaceEffect(GetMinsCurrent());
+    m_indicators[index]->PushNewPowerup(data.m_powerupName, data.m_level, data.m_duration, data.m_icon,
+                                        data.m_tint);
 }
 
 void UIPowerupDurationDisplay::GetPowerupEffectTickData(const NamedParams& params)
@@ -254,6 +265,7 @@ void UIPowerupDurationDisplay::RenewPowerupEffect(const NamedParams& params)
         return;
     // A name no rule carries has no colour: the effect plays white.
     const PowerupRule* rule = Powerups::GetPowerupRuleByName(name);
+    indicator->PlaceEffect(GetMinsCurrent());
     indicator->RenewPowerup(rule ? rule->GetAssociatedFlavor().GetTint() : Rgba::WHITE);
 }
 

@@ -71,7 +71,10 @@ public:
         // Background, ring arc, icon, overlay, each in the tint; nothing
         // while inactive.
         void Draw(const Vector2& origin) const;
-        // Where the emitter stands; the origin is not added.
+        // The catch effect plays at the ring's centre: the indicator's
+        // position and icon offset from the widget's corner, the origin.
+        void PlaceEffect(const Vector2& origin);
+        // Where PlaceEffect put the emitter.
         void DrawEffect(const Vector2& origin) const;
 
         bool IsActive() const { return m_timeRemaining > 0.0 && !m_powerupName.empty(); }

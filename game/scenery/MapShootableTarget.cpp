@@ -17,6 +17,10 @@ GameVarFloat gv_canopicJarFadeOutTime("CanopicJarFadeOutTime", 1.0f, GameVar::AR
 MapShootableTarget::MapShootableTarget(const Placeable::Data& data, const Kind& kind)
     : MapShootable(data), m_kind(kind)
 {
+    // Every frame, so that the copies the scene makes while a level loads
+    // have the whole animation loaded with the level.
+    if (const AnimSequence* sequence = GetAnimSequence())
+        sequence->MarkRegistered();
     theSoundSystem2D->Play(kind.m_spawnSound);
     PlayEffect(kind.m_spawnEffect);
     const float radius = 0.25f * GetEstimatedSizeFromTexture();

@@ -12,6 +12,7 @@
 #include "game/powerups/PowerupEffectDurationDisplay.h"
 #include "game/powerups/Powerups.h"
 #include "game/powerups/Treasures.h"
+#include "game/results/EndOfStageCanopicJarManager.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/CanopicJar.h"
 #include "game/scenery/GoldenScarab.h"
@@ -124,6 +125,7 @@ void SceneClassicBase::Load(const LevelData& levelData)
     Track& track = GetMap().GetTrack();
     if (!track.GetEndingTrackSections().empty())
         delete new Scorpion(PRELOAD_SCORPION_BALLS, TrackPos(track.GetEndingTrackSections().front()), track);
+    delete new EndOfStageCanopicJarManager({}, {});
 }
 
 Vector2 SceneClassicBase::GetAimingPosition() const
@@ -249,9 +251,11 @@ void SceneClassicBase::AdvanceTimeWonTransition()
     m_sceneStateMachine.event(WonTransitionComplete, this);
 }
 
-// The jar display of the stage's end comes with the statistics' screens;
-// until then the stage ends as soon as nothing holds the level back.
-void SceneClassicBase::EnterEndOfStage() {}
+void SceneClassicBase::EnterEndOfStage()
+{
+    AddGameObject(*new EndOfStageCanopicJarManager(GetAvailableCanopicJarsForSpawn({}),
+                                                   theStats->GetCanopicJarsCollectedForCurrentStage()));
+}
 
 void SceneClassicBase::AdvanceTimeEndOfStage()
 {

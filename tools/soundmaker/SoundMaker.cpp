@@ -695,6 +695,37 @@ Samples MakeBonusUnlocked()
     return out;
 }
 
+// A ball dropping into the shooter, or a canopic jar set down in its niche:
+// a stone knock and a short clack on top of it.
+Samples MakeShooterReload()
+{
+    Noise noise(151);
+    BandPass stone(2400.0, 1.5, EFFECT_RATE);
+    Samples out = MakeEffect(0.22, [&](double t) {
+        const float knock = static_cast<float>(std::sin(TWO_PI * 220.0 * t * (1.0 - 1.2 * t))) * Pluck(t, 0.001, 0.05);
+        const float clack = stone(noise.Next()) * (Pluck(t, 0.0005, 0.012) + 0.6f * Pluck(t - 0.045, 0.0005, 0.01));
+        return knock + 0.9f * clack;
+    });
+    Normalise(out, 0.6f);
+    return out;
+}
+
+// The stage's bonus chest stays shut: a hollow thud under four bells
+// falling through a minor key, the last one left to ring out.
+Samples MakeBonusChestFail()
+{
+    const double notes[] = {74, 70, 67, 62};
+    Samples out = MakeEffect(1.6, [&](double t) {
+        const float thud = static_cast<float>(std::sin(TWO_PI * 70.0 * t)) * Pluck(t, 0.004, 0.2);
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            sum += Bell(t - 0.12 - 0.16 * i, MidiToHertz(notes[i]), i == 3 ? 0.8 : 0.3) * 0.7f;
+        return 0.9f * thud + sum;
+    });
+    Normalise(out, 0.75f);
+    return out;
+}
+
 // A train rolling in: a low rumble of stone balls on stone that loops; the
 // jewels ring above it.
 Samples MakeSpheresRoll(bool jewels, uint32_t seed)
@@ -917,11 +948,13 @@ int main(int argc, char** argv)
                EFFECT_RATE, 0.3f, serial++) &&
          ok;
     ok = Write(folder, "net_powerup_active", MakeNetHum(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
-    // The shooter and the balls: loading, swapping, launching, the shots
+    // The shooter's reload, and the end of a stage whose bonus level stays shut.
+    ok = Write(folder, "shooter_reload", MakeShooterReload(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    ok = Write(folder, "bonus_chest_fail", MakeBonusChestFail(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    // The shooter and the balls: swapping, launching, the shots
     // striking or slipping between balls, the trains closing up, groups
     // vanishing; the reflectors; the colour replacer's change.
     const std::vector<Effect> ballEffects = {
-        {"shooter_reload", MakePowerupCatch({69, {0, 5}, 0.04, 0.0, 0.3f, 2000}, 151)},
         {"shooter_swap", MakePowerupCatch({64, {5, 0}, 0.04, 0.0, 0.3f, 1800}, 157)},
         {"launch_sphere", MakeLaunch(330.0, 163, 0.0f)},
         {"launch_wild", MakeLaunch(440.0, 167, 0.6f)},

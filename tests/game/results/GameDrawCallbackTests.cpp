@@ -98,7 +98,8 @@ std::string ReadDataScreen(const std::string& relative)
 }
 
 // The HUD's jars follow the statistics' events: all hidden on a reset,
-// each shown when banked or caught.
+// each shown when banked or caught, and hidden when it leaves for the
+// end-of-stage screen.
 class HudDataTest : public WidgetTest
 {
 protected:
@@ -123,7 +124,7 @@ TEST_F(HudDataTest, TheClassicHudShowsItsFiguresAndJarsOnTheirEvents)
     const auto hud = ParseScreen(ReadDataScreen("UIScreens/Classic_Hud.txt"));
     const auto jars = [&hud] {
         std::string shown;
-        for (const char* name : {"Jar1", "Jar2", "Jar3", "Jar4"})
+        for (const char* name : {"CanopicJarCaught1", "CanopicJarCaught2", "CanopicJarCaught3", "CanopicJarCaught4"})
             shown += hud->GetWidgetByName(name)->IsHidden() ? '-' : 'J';
         return shown;
     };
@@ -133,6 +134,9 @@ TEST_F(HudDataTest, TheClassicHudShowsItsFiguresAndJarsOnTheirEvents)
         {"UICaughtCanopicJar04", "-J-J"},
         {"UIResetCanopicJars", "----"},
         {"UICaughtCanopicJar01", "J---"},
+        {"UICaughtCanopicJar03", "J-J-"},
+        // Leaving for the end-of-stage screen.
+        {"UIResetCanopicJar03", "J---"},
     };
     for (const auto& [event, shown] : steps) {
         theEventSystem->Fire(event, nullptr);

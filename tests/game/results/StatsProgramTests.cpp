@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -77,5 +78,90 @@ TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
                                "300", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", (m_folder / "frames" / ("frame_00" + std::to_string(300 + Boot::FRAMES) + ".png")).string()));
+}
+}
+
+namespace
+{
+// A dialog of a frame (the box from left, top to right, bottom), without
+// the level around it.
+::testing::AssertionResult DialogMatches(const std::string& name, const std::string& path, int left = 90,
+                                         int top = 50, int right = 550, int bottom = 430)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(path, width, height);
+    if (rgb.empty())
+        return ::testing::AssertionFailure() << "cannot read " << path;
+    std::vector<uint8_t> dialog;
+    for (int y = top; y < bottom && y < height; ++y)
+        dialog.insert(dialog.end(), rgb.begin() + (y * width + left) * 3, rgb.begin() + (y * width + right) * 3);
+    return GoldenImage::Matches(name, dialog, right - left, bottom - top);
+}
+
+// The smallest level, won with its one shot: the end-of-level dialog
+// fades in with the level score at 0, its data starts the level tally as
+// the fade ends and the total tally half a second later, and both count up
+// for half a second. The console loads a level into the adventure, so the
+// dialog is the adventure's Classic one, laid out as the free-play one.
+TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
+                               "3.2 text Load OneShot Classic easy\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "14.0 pointer 0 0.40\n" // OK on the how-to-play screen
+                               "14.5 press A\n14.6 release A\n"
+                               "16.0 press A\n16.1 release A\n" // and on the mirror's help
+                               "17.0 pointer -0.17 0.2\n"        // under the train's way
+                               "21.7 press A\n21.8 release A\n"
+                               "30.0 close\n",
+                               "1662,1720", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadAll(m_folder / "save" / "Logs" / "application.log");
+    const std::size_t burst = log.find("Playing effect \"ball_burst_red\"");
+    const std::size_t pushed = log.find("GameUI: pushing screen EndOfLevelAdventureClassic");
+    EXPECT_NE(burst, std::string::npos) << log;
+    EXPECT_NE(pushed, std::string::npos) << log;
+    EXPECT_LT(burst, pushed);
+    const auto frame = [this](int number) {
+        return (m_folder / "frames" / ("frame_00" + std::to_string(number + Boot::FRAMES) + ".png")).string();
+    };
+    EXPECT_TRUE(DialogMatches("tally_started", frame(1662)));
+    EXPECT_TRUE(DialogMatches("tally_done", frame(1720)));
+}
+
+// The end of a stage asked for from the console in the middle of a level:
+// the end-of-stage screen comes over the HUD and, no jar of the stage
+// having been caught, shows a broken jar in each niche, one after another;
+// they collapse in turn, and a few seconds later the game moves on to the
+// next level.
+TEST_F(StatsProgramTest, TheEndOfAStageShowsTheMissedJarsThenMovesOn)
+{
+    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n"
+                               "3.2 text Load OneShot Classic easy\n"
+                               "3.4 key press 41\n3.45 key release 41\n"
+                               "3.6 key press 13\n3.65 key release 13\n"
+                               "14.0 pointer 0 0.40\n"
+                               "14.5 press A\n14.6 release A\n"
+                               "16.0 press A\n16.1 release A\n"
+                               "20.0 key press 13\n20.05 key release 13\n"
+                               "20.2 text event BeginEndOfStage\n"
+                               "20.4 key press 41\n20.45 key release 41\n"
+                               "20.6 key press 13\n20.65 key release 13\n"
+                               "28.0 close\n",
+                               "1320", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadAll(m_folder / "save" / "Logs" / "application.log");
+    const std::size_t asked = log.find("> event BeginEndOfStage");
+    const std::size_t shown = log.find("GameUI: pushing screen EndOfStageCanopicJars");
+    const std::size_t next = log.find("GameState EVENT: NextLevelRequested");
+    ASSERT_NE(asked, std::string::npos) << log;
+    EXPECT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(next, std::string::npos) << log;
+    EXPECT_LT(asked, shown);
+    EXPECT_LT(shown, next);
+    EXPECT_TRUE(DialogMatches("end_of_stage_missed_jars",
+                              (m_folder / "frames" / ("frame_00" + std::to_string(1320 + Boot::FRAMES) + ".png")).string(),
+                              160, 140, 480, 340));
 }
 }

@@ -121,8 +121,10 @@ TEST_F(PowerupDisplayTest, TheRingSweepsTheLevelsStartAngleNegatedFromTheTop)
         EXPECT_FLOAT_EQ(arcs[0].sweepDegrees, c.sweep) << c.level << " " << c.timeRemaining;
         EXPECT_EQ(arcs[0].startDegrees, -90.0f);
         EXPECT_EQ(arcs[0].radius, 12.0f);
-        // Indicator 2 at (2, 2) from the widget; the ring 5 x 0.5 lower.
+        // Indicator 2 at (2, 2) from the widget; the ring 5 x 0.5 lower,
+        // and the catch effect in its middle.
         EXPECT_EQ(arcs[0].centre, Vector2(102.0f, 54.5f));
+        EXPECT_EQ(display.GetIndicators()[2]->GetEffectEmitter().GetPosition(), Vector2(102.0f, 54.5f));
         Tick("Fire", 0.0);
     }
     EXPECT_TRUE(DrawnArcs(display).empty());

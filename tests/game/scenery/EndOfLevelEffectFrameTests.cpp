@@ -101,6 +101,23 @@ TEST_F(EndOfLevelEffectFrameTest, TheEndOfLevelEffectsLoadCleanlyAndDrawAsTheGol
         EXPECT_NE(entry.colour, "red") << entry.text;
 }
 
+// The end of a stage: the bonus effect, played at the screen's corner, lights
+// the row of jars in the middle and rains over the whole screen; a jar
+// leaving the HUD puffs gold dust.
+TEST_F(EndOfLevelEffectFrameTest, TheEndOfStageEffectsDrawAsTheGoldenFramesShow)
+{
+    EXPECT_TRUE(GoldenImage::Matches("effect_CanopicJarEndOfStageBonus",
+                                     DrawEffect("CanopicJarEndOfStageBonus", Vector2(0, 0), 1.5,
+                                                AABB2(0, 0, 800, 600), 400, 300),
+                                     400, 300));
+    EXPECT_TRUE(GoldenImage::Matches("effect_Canopic_HUD_disappear",
+                                     DrawEffect("Canopic_HUD_disappear", Vector2(64, 64), 0.15,
+                                                AABB2(0, 0, 128, 128), 128, 128),
+                                     128, 128));
+    for (const ConsoleTestSupport::LogEntry& entry : m_log.Take())
+        EXPECT_NE(entry.colour, "red") << entry.text;
+}
+
 // The effects and animations of the map's shootables and the scorpion: each
 // effect starts, and each animation has frames of the size the art was drawn
 // at (a jar's discs are a quarter of its larger side).
@@ -129,6 +146,9 @@ TEST_F(EndOfLevelEffectFrameTest, TheShootablesEffectsAndAnimationsShipWithTheGa
         EXPECT_EQ(texture->GetWidth(), sprite.width) << sprite.name;
         EXPECT_EQ(texture->GetHeight(), sprite.height) << sprite.name;
     }
+    // The end-of-stage jars rest once their animation is back on its first
+    // frame: the jars' animations loop.
+    EXPECT_TRUE(theAnimSystem->PickSequence("CanopicJar01")->IsLooping());
     for (const ConsoleTestSupport::LogEntry& entry : m_log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
 }

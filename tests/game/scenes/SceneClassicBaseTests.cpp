@@ -8,6 +8,7 @@
 #include "game/trains/Train.h"
 #include "tests/game/scenes/ClassicSceneTestSupport.h"
 #include "tests/game/trains/TrainTestSupport.h"
+#include "ui/GameUI.h"
 
 #include <gtest/gtest.h>
 
@@ -232,11 +233,29 @@ TEST_F(SceneClassicBaseTest, TheEndOfAStageIsTakenOnlyFromPlayingOrWon)
         theEventSystem->Fire("BeginEndOfStage", nullptr);
         EXPECT_EQ(scene.GetSceneState(), to) << from;
     }
-    // The stage's end moves the game on once nothing holds the level back.
+    // The stage's jar display holds the game while it plays: on a screen
+    // without jar slots, every jar counts as missed and their breaking still
+    // takes its time (0.3 s between each, 3 s after the last). Then the
+    // game moves on, once.
+    m_data.Write("UIScreenLayout.txt", "screen EndOfStage { }\n");
+    theGameUI.DoCreate();
+    theGameUI->Startup();
+    theGameUI->BuildUIScreens();
+    theGameUI->GotoScreen("EndOfStage", "", {}, true);
+    theGameUI->Update();
     EventRecorder advance({"AdvanceLevel"});
-    Step();
+    for (int i = 0; i < 60 * 3; ++i)
+        Step();
+    EXPECT_EQ(advance.Count("AdvanceLevel"), 0);
+    EXPECT_EQ(static_cast<BaseTestScene&>(*m_scene).GetSceneState(), SceneClassicBase::EndOfStage);
+    for (int i = 0; i < 60 * 2; ++i)
+        Step();
     EXPECT_EQ(advance.Count("AdvanceLevel"), 1);
     EXPECT_EQ(static_cast<BaseTestScene&>(*m_scene).GetSceneState(), SceneClassicBase::Initial);
+    m_scene.reset();
+    theGameUI->PrepareForShutdown();
+    theGameUI->Shutdown();
+    theGameUI.DoDestroy();
 }
 
 TEST_F(SceneClassicBaseTest, EveryThirdMatchInARowAsksForAPowerUpUnlessItEmptiesTheLevelsLastTrain)
