@@ -953,7 +953,8 @@ int main(int argc, char** argv)
     ok = Write(folder, "bonus_chest_fail", MakeBonusChestFail(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
     // The shooter and the balls: swapping, launching, the shots
     // striking or slipping between balls, the trains closing up, groups
-    // vanishing; the reflectors; the colour replacer's change.
+    // vanishing; the reflectors; the colour replacer's change; the power-up
+    // shots launched.
     const std::vector<Effect> ballEffects = {
         {"shooter_swap", MakePowerupCatch({64, {5, 0}, 0.04, 0.0, 0.3f, 1800}, 157)},
         {"launch_sphere", MakeLaunch(330.0, 163, 0.0f)},
@@ -972,6 +973,10 @@ int main(int argc, char** argv)
         {"reflector_spawn", MakeSpawn(69, 0.7, 233, 0.6f)},
         {"reflector_bounce", MakePowerupCatch({83, {0}, 0.02, 0.0, 0.2f, 4000}, 239)},
         {"collapse_colorreplacer", MakePowerupCatch({74, {5, 0, 5, 0}, 0.04, 0.0, 0.6f, 3500}, 241)},
+        {"launch_fireball", MakeLaunch(180.0, 251, 0.3f)},
+        {"launch_lightning", MakeLaunch(600.0, 257, 1.0f)},
+        {"launch_colorcloud", MakeLaunch(392.0, 263, 0.8f)},
+        {"launch_colorreplacer", MakeLaunch(494.0, 269, 0.5f)},
     };
     for (const Effect& effect : ballEffects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
