@@ -96,6 +96,8 @@ void LogSystem::VPrintf(unsigned long channel, const Rgba& colour, const char* f
     vsnprintf(buffer, sizeof buffer, format, args);
     buffer[LINE_BUFFER_SIZE - 1] = '\0';
 
+    if (colour == Rgba::RED)
+        ++m_redLineCount;
     LogChars(buffer);
     if (!IsShown(channel))
         return;

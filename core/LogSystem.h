@@ -59,6 +59,10 @@ public:
     // 0 .. GetHighestPrintLineNumber().
     void MoveLogPrintPosition(int lines);
 
+    // Every red line logged since the start, whatever its channel: a long
+    // run that logged none went without an error.
+    unsigned long GetRedLineCount() const { return m_redLineCount; }
+
     int GetLinesHeld() const;
     // A copy of the line at an index of the ring, the index clamped to the
     // lines held; the print position is such an index.
@@ -86,6 +90,7 @@ private:
     DebugOutputFunction m_debugOutput;
     std::unique_ptr<QuilFileText> m_logFile;
     std::atomic<bool> m_isFileLoggingOff = false;
+    std::atomic<unsigned long> m_redLineCount = 0;
     std::unique_ptr<QuilCommand> m_echoCommand;
     std::unique_ptr<QuilCommand> m_clearCommand;
     mutable Mutex m_bufferMutex;

@@ -1,5 +1,7 @@
 #include "game/scenes/SceneClassicBase.h"
 
+#include "animation/AnimInstance.h"
+#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "console/GameVarStreamableType.h"
 #include "core/EventSystem.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 GameVarInt gv_goldenScarabPointValue("GoldenScarabPointValue", 500, GameVar::ARCHIVE, "(No description)");
 GameVarFloat gv_minTimeBeforeSpawningAnotherMapShootable("MinTimeBeforeSpawningAnotherMapShootable", 20.0f,
@@ -56,6 +59,15 @@ Placeable::Data MakeShootableData(const std::string& animation, const Vector2& p
     Placeable::Data data;
     data.m_name = "CanopicJar";
     data.m_animInstance = theAnimSystem->Play(animation, nullptr);
+    // Made while the level registers what it draws, a shootable's frames
+    // load with the level; its size is read from them at once, and a frame
+    // read but not registered would stay in memory unused.
+    if (data.m_animInstance) {
+        std::vector<AnimSequence*> sequences;
+        data.m_animInstance->GetListOfAnimations(sequences);
+        for (const AnimSequence* sequence : sequences)
+            sequence->MarkRegistered();
+    }
     data.m_position = position;
     return data;
 }

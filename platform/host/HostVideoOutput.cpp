@@ -73,6 +73,7 @@ void HostVideoOutput::WaitForRetrace()
         m_frameDumper.WriteFrame(m_retraceCount, shown, mode.fbWidth, mode.xfbHeight, rowBytes);
     m_pacer.WaitForNextRetrace();
     m_frameTimer.OnRetraceDone();
+    m_heapStatistics.OnRetrace(m_retraceCount);
     HostTimeBase::OnRetrace();
     if (m_postRetraceCallback)
         m_postRetraceCallback(m_retraceCount);

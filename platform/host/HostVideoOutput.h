@@ -8,11 +8,13 @@
 // - virtual time (HostTimeBase): retraces return at once instead of pacing
 //   real time, and each one moves the time base on by one frame;
 // - whether the user has closed the window;
-// - the frame times (HostFrameTimer).
+// - the frame times (HostFrameTimer) and the heap statistics
+//   (HostHeapStatistics).
 // Main thread only, like the video interface.
 #include "platform/host/GXRenderModeObj.h"
 #include "platform/host/HostFrameDumper.h"
 #include "platform/host/HostFrameTimer.h"
+#include "platform/host/HostHeapStatistics.h"
 #include "platform/host/HostRetracePacer.h"
 #include "platform/host/VideoInterface.h"
 
@@ -68,5 +70,6 @@ private:
     std::unique_ptr<HostWindow> m_window;
     HostFrameDumper m_frameDumper;
     HostFrameTimer m_frameTimer;
+    HostHeapStatistics m_heapStatistics;
     HostRetracePacer m_pacer;
 };

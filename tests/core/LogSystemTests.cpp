@@ -81,6 +81,20 @@ TEST_F(LogSystemTest, ColourFormUsesTheColourEverywhere)
     EXPECT_EQ(theLog->GetLine(1).m_text, "bad data");
 }
 
+// A long run shows it went without an error by the count of red lines: only
+// red counts, not its neighbours.
+TEST_F(LogSystemTest, RedLinesAreCounted)
+{
+    const unsigned long before = theLog->GetRedLineCount();
+    theLog->Printf(Rgba::RED, "first\n");
+    theLog->Printf(Rgba::LIGHTRED, "not red\n");
+    theLog->Printf(Rgba::DARKRED, "nor this\n");
+    theLog->Printf("grey\n");
+    theLog->Printf(Rgba::RED, "second\n");
+    StopCapture();
+    EXPECT_EQ(theLog->GetRedLineCount() - before, 2u);
+}
+
 TEST_F(LogSystemTest, ChannelMasksDecideWhichSinksGetALine)
 {
     struct Case

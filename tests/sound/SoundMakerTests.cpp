@@ -34,7 +34,7 @@ TEST(SoundMaker, RemakesTheDefaultSoundsExactly)
         ++files;
         EXPECT_TRUE(ReadFile(made.path()) == ReadFile(data / made.path().filename())) << made.path().filename();
     }
-    EXPECT_EQ(files, 49);
+    EXPECT_EQ(files, 70);
     fs::remove_all(folder);
 }
 }

@@ -812,6 +812,54 @@ Samples MakeDangerMusic()
     return stereo;
 }
 
+// A ball leaving the shooter: a breath of air rising over a short tone.
+Samples MakeLaunch(double hertz, uint32_t seed, float sparkle)
+{
+    Noise noise(seed);
+    BandPass air(2200.0, 0.8, EFFECT_RATE);
+    BandPass glitter(7500.0, 1.5, EFFECT_RATE);
+    Samples out = MakeEffect(0.22, [&](double t) {
+        const float tone = static_cast<float>(std::sin(TWO_PI * (hertz * t + 2.0 * hertz * t * t))) *
+                           Pluck(t, 0.003, 0.05);
+        return 0.5f * tone + air(noise.Next()) * Swell(t, 0.02, 0.03, 0.1) +
+               sparkle * glitter(noise.Next()) * Pluck(t, 0.01, 0.08);
+    });
+    Normalise(out, 0.6f);
+    return out;
+}
+
+// Stone on stone: a short knock; the jewels ring above it.
+Samples MakeClack(double hertz, double decay, uint32_t seed, bool jewels)
+{
+    Noise noise(seed);
+    BandPass knock(hertz * 2.5, 1.4, EFFECT_RATE);
+    Samples out = MakeEffect(0.12 + decay * 2.0, [&](double t) {
+        const float body = static_cast<float>(std::sin(TWO_PI * hertz * t)) * Pluck(t, 0.001, decay);
+        float sum = body + 1.2f * knock(noise.Next()) * Pluck(t, 0.0005, decay * 0.5);
+        if (jewels)
+            sum += 0.35f * Bell(t, hertz * 6.0, 0.12);
+        return sum;
+    });
+    Normalise(out, 0.6f);
+    return out;
+}
+
+// A group of balls vanishing: a puff and bells, more of them and higher
+// for a bigger group.
+Samples MakeGroupCollapse(int size, uint32_t seed)
+{
+    Noise noise(seed);
+    BandPass puff(1800.0 + 300.0 * size, 0.9, EFFECT_RATE);
+    Samples out = MakeEffect(0.4 + 0.05 * size, [&](double t) {
+        float sum = 0.7f * puff(noise.Next()) * Pluck(t, 0.003, 0.08);
+        for (int i = 0; i < size + 2; ++i)
+            sum += 0.35f * Bell(t - 0.03 * i, MidiToHertz(64 + 2 * size + 3 * i), 0.18);
+        return sum;
+    });
+    Normalise(out, 0.55f + 0.05f * static_cast<float>(size));
+    return out;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -903,5 +951,34 @@ int main(int argc, char** argv)
     // The shooter's reload, and the end of a stage whose bonus level stays shut.
     ok = Write(folder, "shooter_reload", MakeShooterReload(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
     ok = Write(folder, "bonus_chest_fail", MakeBonusChestFail(), 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    // The shooter and the balls: swapping, launching, the shots
+    // striking or slipping between balls, the trains closing up, groups
+    // vanishing; the reflectors; the colour replacer's change; the power-up
+    // shots launched.
+    const std::vector<Effect> ballEffects = {
+        {"shooter_swap", MakePowerupCatch({64, {5, 0}, 0.04, 0.0, 0.3f, 1800}, 157)},
+        {"launch_sphere", MakeLaunch(330.0, 163, 0.0f)},
+        {"launch_wild", MakeLaunch(440.0, 167, 0.6f)},
+        {"collide_shot_hit", MakeClack(220.0, 0.05, 173, false)},
+        {"collide_shot_hit_jewels", MakeClack(220.0, 0.05, 179, true)},
+        {"collide_shot_missed", MakeClack(150.0, 0.08, 181, false)},
+        {"collide_shot_missed_jewels", MakeClack(150.0, 0.08, 191, true)},
+        {"collide_path", MakeClack(110.0, 0.1, 193, false)},
+        {"collide_path_jewels", MakeClack(110.0, 0.1, 197, true)},
+        {"collapse_1", MakeGroupCollapse(1, 199)},
+        {"collapse_2", MakeGroupCollapse(2, 211)},
+        {"collapse_3", MakeGroupCollapse(3, 223)},
+        {"collapse_4", MakeGroupCollapse(4, 227)},
+        {"collapse_5", MakeGroupCollapse(5, 229)},
+        {"reflector_spawn", MakeSpawn(69, 0.7, 233, 0.6f)},
+        {"reflector_bounce", MakePowerupCatch({83, {0}, 0.02, 0.0, 0.2f, 4000}, 239)},
+        {"collapse_colorreplacer", MakePowerupCatch({74, {5, 0, 5, 0}, 0.04, 0.0, 0.6f, 3500}, 241)},
+        {"launch_fireball", MakeLaunch(180.0, 251, 0.3f)},
+        {"launch_lightning", MakeLaunch(600.0, 257, 1.0f)},
+        {"launch_colorcloud", MakeLaunch(392.0, 263, 0.8f)},
+        {"launch_colorreplacer", MakeLaunch(494.0, 269, 0.5f)},
+    };
+    for (const Effect& effect : ballEffects)
+        ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
     return ok ? 0 : 1;
 }
