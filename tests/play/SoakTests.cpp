@@ -196,12 +196,7 @@ TEST_F(SoakTest, LevelAfterLevelTheHeapsStayFlatAndNothingIsLoggedInRed)
 
     const std::vector<SoakSample> samples = ReadSoakSamples(statistics);
     ASSERT_EQ(samples.size(), static_cast<size_t>(frames / SOAK_FRAMES_PER_SAMPLE));
-    // Nothing goes wrong but one known fault: each time a level loads from
-    // the menus, the main menu is drawn once more after the level's pictures
-    // were committed, and its emblem, which only the menus register, loads on
-    // demand with a red line. Any other red line changes the count.
-    const long levelLoadsFromTheMenus = static_cast<long>(script.GetLevelEnds().size());
-    EXPECT_EQ(samples.back().redLines, levelLoadsFromTheMenus);
+    EXPECT_EQ(samples.back().redLines, 0);
 
     std::ifstream logFile(m_folder / "save" / "Logs" / "application.log");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
