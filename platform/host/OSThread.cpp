@@ -1,10 +1,14 @@
 #include "platform/host/OSThread.h"
 
+#include "platform/host/HostTimeBase.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
+#include <vector>
 
 struct OSThreadHostState
 {
@@ -31,6 +35,9 @@ thread_local bool t_isResumedThread = false;
 std::mutex g_runningMutex;
 std::condition_variable g_runningChanged;
 int g_running = 0;
+// In virtual time, threads the main thread resumed wait here until it waits
+// for them, so their work and its own never interleave.
+std::vector<OSThreadHostState*> g_deferred;
 
 void CountRunning(int change)
 {
@@ -41,19 +48,41 @@ void CountRunning(int change)
     g_runningChanged.notify_all();
 }
 
+// Counted from the resume, before the thread can run, so a wait right
+// after the resume sees it.
+void CountResume(OSThreadHostState* host)
+{
+    if (!host->m_resumed && !host->m_counted) {
+        host->m_counted = true;
+        CountRunning(1);
+    }
+}
+
 void OpenGate(OSThreadHostState* host)
 {
     {
         std::lock_guard<std::mutex> lock(host->m_gateMutex);
-        // Counted from the resume, before the thread can run, so a wait
-        // right after the resume sees it.
-        if (!host->m_resumed && !host->m_counted) {
-            host->m_counted = true;
-            CountRunning(1);
-        }
+        CountResume(host);
         host->m_resumed = true;
     }
     host->m_gate.notify_one();
+}
+
+void ForgetDeferred(OSThreadHostState* host)
+{
+    std::lock_guard<std::mutex> lock(g_runningMutex);
+    g_deferred.erase(std::remove(g_deferred.begin(), g_deferred.end(), host), g_deferred.end());
+}
+
+void OpenDeferredGates()
+{
+    std::vector<OSThreadHostState*> deferred;
+    {
+        std::lock_guard<std::mutex> lock(g_runningMutex);
+        deferred.swap(g_deferred);
+    }
+    for (OSThreadHostState* host : deferred)
+        OpenGate(host);
 }
 
 void* HostThreadMain(void* argument)
@@ -92,6 +121,8 @@ void* HostThreadMain(void* argument)
 
 OSThread::~OSThread()
 {
+    if (m_host)
+        ForgetDeferred(m_host);
     delete m_host;
 }
 
@@ -121,8 +152,21 @@ bool OSCreateThread(OSThread* thread, OSThreadEntry entry, void* parameter, unsi
 
 void OSResumeThread(OSThread* thread)
 {
-    if (thread->m_host)
-        OpenGate(thread->m_host);
+    OSThreadHostState* host = thread->m_host;
+    if (!host)
+        return;
+    if (!HostTimeBase::IsVirtualTime() || t_isResumedThread) {
+        OpenGate(host);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(host->m_gateMutex);
+        if (host->m_resumed || host->m_counted)
+            return;
+        CountResume(host);
+    }
+    std::lock_guard<std::mutex> lock(g_runningMutex);
+    g_deferred.push_back(host);
 }
 
 void OSCancelThread(OSThread* thread)
@@ -132,6 +176,7 @@ void OSCancelThread(OSThread* thread)
         return;
     pthread_cancel(host->m_handle);
     // A thread still suspended must wake to act on the cancel.
+    ForgetDeferred(host);
     OpenGate(host);
     pthread_join(host->m_handle, nullptr);
     host->m_joined = true;
@@ -143,6 +188,7 @@ bool OSJoinThread(OSThread* thread, void** result)
     if (!host)
         return false;
     if (!host->m_joined) {
+        OpenDeferredGates();
         if (pthread_join(host->m_handle, nullptr) != 0)
             return false;
         host->m_joined = true;
@@ -170,6 +216,7 @@ void OSHostWaitForResumedThreads(double limitSeconds)
 {
     if (t_isResumedThread)
         return;
+    OpenDeferredGates();
     std::unique_lock<std::mutex> lock(g_runningMutex);
     g_runningChanged.wait_for(lock, std::chrono::duration<double>(limitSeconds), [] { return g_running == 0; });
 }

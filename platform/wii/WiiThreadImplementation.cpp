@@ -10,6 +10,13 @@
 #include <ratio>
 #include <thread>
 
+namespace
+{
+// As the retrace's wait: long enough for any load, short enough that a
+// thread waiting on the main thread cannot hang a scripted run.
+constexpr double VIRTUAL_SLEEP_WAIT_LIMIT_SECONDS = 20.0;
+}
+
 WiiThreadImplementation::WiiThreadImplementation() : m_mainThread(OSGetCurrentThread())
 {
 }
@@ -38,10 +45,13 @@ bool WiiThreadImplementation::IsMainThread() const
 void WiiThreadImplementation::Sleep(unsigned int milliseconds) const
 {
     // In virtual time the frame clock does not move while the main thread
-    // sleeps, and each frame already waits for the threads it started: the
-    // pause would only stretch a scripted run in wall-clock time.
-    if (HostTimeBase::IsVirtualTime() && IsMainThread())
+    // sleeps: the pause would only stretch a scripted run in wall-clock
+    // time. A main thread that sleeps is waiting for other threads' work,
+    // so that work runs now.
+    if (HostTimeBase::IsVirtualTime() && IsMainThread()) {
+        OSHostWaitForResumedThreads(VIRTUAL_SLEEP_WAIT_LIMIT_SECONDS);
         return;
+    }
     // Whole OS timer ticks per millisecond, the remainder dropped.
     const int64_t ticksPerMillisecond = HostTimeBase::TICKS_PER_SECOND / 1000;
     const int64_t ticks = static_cast<int64_t>(milliseconds) * ticksPerMillisecond;

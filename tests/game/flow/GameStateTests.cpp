@@ -3,6 +3,7 @@
 #include "console/GameVarBool.h"
 #include "console/GameVarManagerSubsystem.h"
 #include "core/EventSystem.h"
+#include "core/ThreadImplementation.h"
 #include "core/ThreadSystem.h"
 #include "game/flow/GameCampaign.h"
 #include "game/shooter/ShooterController.h"
@@ -29,7 +30,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The game state machine's frames, stepped one at a time.
@@ -127,11 +127,15 @@ protected:
         m_game->SetCampaign(std::make_unique<LoopTestCampaign>(builds, m_quits), "Puzzle");
     }
 
+    // The game's own sleep: in virtual time the workers the main thread
+    // started run while it waits there.
+    static void Pause() { theThreadSystem->GetImplementation()->Sleep(2); }
+
     static void WaitFor(const std::function<bool()>& done)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Pause();
         ASSERT_TRUE(done());
     }
 
@@ -140,7 +144,7 @@ protected:
     {
         for (int frame = 0; frame < 400 && m_game->GetGameState() == state; ++frame) {
             if (theGameUI->GetCurrentReadyScreen() == nullptr || !theGameUI->IsLoadingDone())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                Pause();
             GameLoopTestAccess::RunFrame(*m_game);
         }
     }
