@@ -241,9 +241,10 @@ long PlayThroughRedLines(const fs::path& statistics)
 
 // Score from a level cleared with points per ball raised unlocks the jewels
 // and the jade scarab; coins from the console buy a level of slow, the
-// jewels and the scarab in the Store's three pages, each put in use; a level
-// load saves them. Started again, the shops show both in use, the upgrade
-// is kept and a level is played with the jewels and the jade scarab.
+// jewels and the scarab in the Store's three pages, each put in use, and the
+// program is left from the main menu. Started again, the shops show both in
+// use, the upgrade is kept and a level is played with the jewels and the
+// jade scarab.
 TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfterARestart)
 {
     const std::string statistics = "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'";
@@ -261,8 +262,7 @@ TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfte
                         "GameUI: pushing screen StoreShooters", "event SelectShooterForPurchase Jade",
                         "'Buy' executing action 'enter': 'event PlaySound UIClick; event PurchaseSelectedShooter",
                         "'Use' executing action 'enter': 'event PlaySound UIClick; event UseSelectedShooter",
-                        "GameUI: pushing screen MainMenu", "> Load Level01 RadirazeRorIdur easy",
-                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing"});
+                        "GameUI: pushing screen MainMenu"});
     // A refused purchase says why; none is refused.
     EXPECT_EQ(log.find("Did not purchase"), std::string::npos) << log;
     EXPECT_EQ(log.find("can't afford"), std::string::npos) << log;
