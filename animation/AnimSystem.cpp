@@ -168,6 +168,12 @@ bool AnimSystem::AddAnimSequence(const AnimSequence::Info& info)
     return true;
 }
 
+bool AnimSystem::HasSequence(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    return m_sequences.find(name) != m_sequences.end();
+}
+
 AnimSequence* AnimSystem::PickSequence(const std::string& name)
 {
     MutexLock lock(m_mutex);

@@ -66,6 +66,10 @@ public:
     bool AddAnimSequence(const AnimSequence::Info& info);
     // Null for an unknown name.
     AnimSequence* PickSequence(const std::string& name);
+    // Whether the name has a sequence. Unlike PickSequence it draws nothing
+    // from the random source, so checking the data as it loads leaves the
+    // game's sequence of draws as it was.
+    bool HasSequence(const std::string& name);
     // A new instance at time 0, playing; a null clock means the application
     // clock. Null for an unknown name.
     AnimInstance* Play(const std::string& name, Clock* clock);

@@ -386,7 +386,7 @@ void ParticleEffectDefinition::PrepareAnimationTypes() const
         if (type.m_type != PARTICLE_TYPE_ANIMATION)
             continue;
         theAnimSystem->SetSequenceToAlwaysInMemory(type.m_name);
-        if (!theAnimSystem->PickSequence(type.m_name))
+        if (!theAnimSystem->HasSequence(type.m_name))
             theAnimSystem->CreateSingleFrameAnim(QuilPath("GameDataPath", type.m_name), AnimSystem::LOAD_ALWAYS_IN_MEMORY,
                                                  theTextureManager->GetDefaultTextureConfiguration(), true);
     }

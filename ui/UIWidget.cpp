@@ -423,10 +423,10 @@ void UIWidget::SetTextureFromEvent(const NamedParams& params)
     const std::string name = path.GetStringVersion();
     if (name.empty())
         return;
-    if (!theAnimSystem->PickSequence(name))
+    if (!theAnimSystem->HasSequence(name))
         theAnimSystem->CreateSingleFrameAnim(path, AnimSystem::LOAD_WITH_REGISTRATION,
                                              theTextureManager->GetDefaultTextureConfiguration(), false);
-    if (theAnimSystem->PickSequence(name))
+    if (theAnimSystem->HasSequence(name))
         m_animInstance = theAnimSystem->Play(name, nullptr);
 }
 

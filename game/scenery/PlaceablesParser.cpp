@@ -327,7 +327,7 @@ void PlaceablesParser::CheckMushroom(const PlaceableBlock& block)
                "Error line %u, mushroom '%s' is linked to '%s', which is no leg of a track switch; it will never block.",
                static_cast<unsigned>(block.linkLine), data.m_name.c_str(), data.m_trackSectionLink.c_str());
     for (const std::string& animation : {block.mushroomData.m_growingAnimation, block.mushroomData.m_breakingAnimation})
-        if (!theAnimSystem->PickSequence(animation))
+        if (!theAnimSystem->HasSequence(animation))
             Report(Rgba::RED, "Error line %u, mushroom '%s' names the animation '%s', which does not exist.",
                    static_cast<unsigned>(block.firstLine), data.m_name.c_str(), animation.c_str());
 }

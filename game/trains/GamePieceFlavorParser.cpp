@@ -12,7 +12,7 @@ namespace
 {
 void ValidateBallRollAnim(const std::string& name)
 {
-    if (!theAnimSystem->PickSequence(name))
+    if (!theAnimSystem->HasSequence(name))
         throw GameDataParser::ValidationError("Could not find ball roll anim name '" + name + "'.");
 }
 }

@@ -208,6 +208,22 @@ TEST_F(AnimSystemTest, LoopingInstancesPickAVariantAtEachWrap)
     EXPECT_NE(blink->GetTime(), time);
 }
 
+// Checking that a name exists, as the loaders of the data do, draws nothing
+// from the game's random source: what the data holds cannot shift the draws
+// that decide a game.
+TEST_F(AnimSystemTest, AskingWhetherANameExistsDrawsNothing)
+{
+    WriteNumberedFrames("anims/a", 2);
+    ASSERT_TRUE(theAnimSystem->AddAnimSequence(MakeInfo("Blink", {{"anims/a", false}}, 10.0f, true)));
+    int draws = 0;
+    Random::SetSourceForTesting([&draws] { return ++draws, 0; });
+    EXPECT_TRUE(theAnimSystem->HasSequence("BLINK"));
+    EXPECT_FALSE(theAnimSystem->HasSequence("Wink"));
+    EXPECT_EQ(draws, 0);
+    ASSERT_NE(theAnimSystem->PickSequence("blink"), nullptr);
+    EXPECT_EQ(draws, 1);
+}
+
 TEST_F(AnimSystemTest, ASequencePlayedWithoutItsNameFiledStartsOverOnItsOwn)
 {
     WriteNumberedFrames("anims/a", 2);

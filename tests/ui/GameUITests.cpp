@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -85,9 +86,10 @@ TEST_F(GameUITest, ABuildOnAnotherThreadIsSeenWholeOrNotAtAll)
         theGameUI->ThreadedLoadAfterStartup();
         done = true;
     });
-    std::vector<size_t> seen;
+    // The counts seen, each once: a busy machine polls millions of times.
+    std::set<size_t> seen;
     while (!done)
-        seen.push_back(theGameUI->GetScreenNames().size());
+        seen.insert(theGameUI->GetScreenNames().size());
     loader.join();
     for (size_t count : seen)
         EXPECT_TRUE(count == 0 || count == 4) << count;

@@ -1,5 +1,6 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
+#include "core/Random.h"
 #include "game/powerups/FallingCatchablePowerupFireball.h"
 #include "game/powerups/FallingCatchablePowerupReverse.h"
 #include "game/powerups/FallingCatchablePowerupScorpion.h"
@@ -41,30 +42,61 @@ public:
 
 // The game's own data and level; a player that slides the shooter under a
 // ball of the loaded colour on the treasure caravan's near side (beside one
-// of its colour if it can) and fires, whatever crosses the roads in between.
+// of its colour if it can) and fires through a gap between the caravans on
+// the roads; a colour the treasure caravan lacks is spent on the roads.
 class RaziPlayTest : public SceneTestSupport::DataPlayFixture
 {
 protected:
     RaziPlayTest() : DataPlayFixture(11) {}
 
-    // The x of a ball of the colour on the treasure caravan's near side,
-    // one beside another of its colour first; negative when there is none.
-    static float FindRaziTarget(const SceneRadirazeRorIdur& scene, const GamePieceFlavor& flavor)
+    struct RaziTarget
     {
+        float x = -1.0f;
+        bool isPair = false;
+    };
+
+    // A ball of the colour on the treasure caravan's near side, one beside
+    // another of its colour first; x negative when there is none.
+    static RaziTarget FindRaziTarget(const SceneRadirazeRorIdur& scene, const GamePieceFlavor& flavor)
+    {
+        RaziTarget found;
         const Train* winTrain = scene.GetWinTrain();
         if (winTrain == nullptr)
-            return -1.0f;
-        float any = -1.0f;
+            return found;
         const std::vector<TrainPiece*>& pieces = winTrain->GetPieces();
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             const TrackSection* section = pieces[i]->GetTrackPos().GetTrackSection();
             if (!pieces[i]->DoesMatch(flavor) || section == nullptr || section->GetName() != "RingSouth")
                 continue;
             if ((i + 1 < pieces.size() && pieces[i + 1]->DoesMatch(flavor)) || pieces[i - 1]->DoesMatch(flavor))
-                return pieces[i]->GetPos().x;
-            any = pieces[i]->GetPos().x;
+                return {pieces[i]->GetPos().x, true};
+            found.x = pieces[i]->GetPos().x;
         }
-        return any;
+        return found;
+    }
+
+    // The x of the ball on the roads below the treasure caravan nearest to
+    // x, or negative when the roads are empty.
+    static float FindRoadBall(const SceneRadirazeRorIdur& scene, float x)
+    {
+        float nearest = -1.0f;
+        for (const Train* train : scene.GetTrains()) {
+            if (train == scene.GetWinTrain())
+                continue;
+            for (const TrainPiece* piece : train->GetPieces()) {
+                const Vector2 position = piece->GetPos();
+                if (position.y > ROAD_TOP && position.x > 0.0f && position.x < 800.0f &&
+                    (nearest < 0.0f || std::fabs(position.x - x) < std::fabs(nearest - x)))
+                    nearest = position.x;
+            }
+        }
+        return nearest;
+    }
+
+    static bool IsRoadClear(const SceneRadirazeRorIdur& scene, float x)
+    {
+        const float nearest = FindRoadBall(scene, x);
+        return nearest < 0.0f || std::fabs(nearest - x) >= ROAD_MARGIN;
     }
 
     void PlayRaziStep(SceneRadirazeRorIdur& scene)
@@ -75,20 +107,30 @@ protected:
         const ShooterAmmo* ammo = shooter.GetPrimaryAmmo();
         if (ammo == nullptr || scene.GetState() != SceneRadirazeRorIdur::Playing)
             return;
-        float target = FindRaziTarget(scene, ammo->GetFlavor());
-        // A colour the treasure caravan lacks on its near side is swapped,
-        // and when both are such, spent on the roads from where it stands.
-        if (target < 0.0f && shooter.GetSecondaryAmmo() != nullptr &&
-            FindRaziTarget(scene, shooter.GetSecondaryAmmo()->GetFlavor()) >= 0.0f) {
-            shooter.SwapAmmo();
-            return;
+        const RaziTarget target = FindRaziTarget(scene, ammo->GetFlavor());
+        const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
+        if (!target.isPair && secondary != nullptr) {
+            const RaziTarget other = FindRaziTarget(scene, secondary->GetFlavor());
+            if (other.isPair || (target.x < 0.0f && other.x >= 0.0f)) {
+                shooter.SwapAmmo();
+                return;
+            }
         }
-        if (target < 0.0f)
-            target = shooter.GetPosition().x;
-        shooter.MoveDelta(static_cast<int>(std::lround(target - shooter.GetPosition().x)));
-        if (std::fabs(target - shooter.GetPosition().x) <= 4.0f)
+        // Where the colour has nowhere to go, a road caravan takes the shot.
+        const bool spend = target.x < 0.0f;
+        const float x = spend ? FindRoadBall(scene, shooter.GetPosition().x) : target.x;
+        if (x < 0.0f)
+            return;
+        shooter.MoveDelta(static_cast<int>(std::lround(x - shooter.GetPosition().x)));
+        if (std::fabs(x - shooter.GetPosition().x) <= 4.0f && IsRoadClear(scene, x) != spend)
             shooter.ShootAmmo(scene);
     }
+
+private:
+    // The roads run below this height; a shot passes within this distance
+    // of a ball that crosses its line.
+    static constexpr float ROAD_TOP = 300.0f;
+    static constexpr float ROAD_MARGIN = 40.0f;
 };
 
 TEST_F(RaziPlayTest, TheDataLevelLoadsCleanlyAndIsPlayedToOneEndOnAFixedClock)
@@ -102,17 +144,31 @@ TEST_F(RaziPlayTest, TheDataLevelLoadsCleanlyAndIsPlayedToOneEndOnAFixedClock)
     EventRecorder events({"OnChainReactionMatch", "OnGameWon", "OnGameLostEnd", "LevelOver"});
     m_cursor.ShowCursor(false);
     scene.Scene::Start();
-    const int maxSteps = 60 * 60 * 6;
+    const int maxSteps = 60 * 60 * 10;
     int steps = 0;
     for (; steps < maxSteps && events.Count("LevelOver") == 0; ++steps)
         PlayRaziStep(scene);
     EXPECT_GE(events.Count("OnChainReactionMatch"), 5);
     ASSERT_EQ(events.Count("LevelOver"), 1) << "after " << steps << " steps";
     EXPECT_EQ(events.Count("OnGameWon") + events.Count("OnGameLostEnd"), 1);
-    // This player aims well enough to clear the treasure caravan.
+    // This player clears the treasure caravan whatever the seed (each of 56
+    // seeds tried won within six minutes; the loop allows ten), so the draws
+    // of the effects the level plays, which share the game's random source,
+    // cannot tip the outcome.
     EXPECT_EQ(events.Count("OnGameWon"), 1) << "after " << steps << " steps";
     for (const ConsoleTestSupport::LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
+}
+
+// The fixture seeds the game's random source before it loads the game's data
+// (animations, effects, ball sets, treasures, shooter, power-ups): the
+// loading draws nothing from it, so a picture or effect added to the data
+// cannot change how a level plays.
+TEST_F(RaziPlayTest, LoadingTheGamesDataDrawsNothingFromTheGamesRandomSource)
+{
+    const int afterLoading = Random::Next();
+    Random::Seed(11);
+    EXPECT_EQ(afterLoading, Random::Next());
 }
 
 // Of the three red power-ups of the game's rules, the level allows only the

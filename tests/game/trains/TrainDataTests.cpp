@@ -220,7 +220,7 @@ TEST_F(TrainDataTest, TheShotAndBurstEffectsOfEveryDefaultFlavourLoadCleanly)
     LogRecorder log;
     theEffectSystem->ThreadedLoadAfterStartup();
     EXPECT_TRUE(RedLines(log).empty());
-    std::vector<std::string> names{"Ball_shoot", "Reflector_hit_tracer"};
+    std::vector<std::string> names{"Ball_shoot", "Reflector_hit", "Reflector_hit_tracer"};
     for (const char* flavor : {"red", "green", "blue", "yellow", "purple", "wild"})
         names.push_back(std::string("ball_burst_") + flavor);
     for (const std::string& name : names) {
