@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -82,6 +84,38 @@ protected:
             if (found != std::string::npos)
                 at = found;
         }
+    }
+
+    // The adventure's saved progress in a profile: its difficulty and its
+    // statistics (the first two: the stage and the level reached).
+    static std::pair<std::string, std::vector<uint32_t>> AdventureProgress(const std::string& profile)
+    {
+        const std::string chunk = "Stats system";
+        size_t at = profile.find(chunk);
+        if (at == std::string::npos)
+            return {};
+        at += chunk.size() + 8;  // the chunk's version and size
+        const auto read = [&profile, &at]() -> uint32_t {
+            if (at + 4 > profile.size())
+                return 0;
+            uint32_t value = 0;
+            for (int i = 0; i < 4; ++i)
+                value = (value << 8) | static_cast<unsigned char>(profile[at++]);
+            return value;
+        };
+        const uint32_t length = read();
+        const std::string difficulty = profile.substr(at, length);
+        at += length;
+        std::vector<uint32_t> adventure;
+        for (int list = 0; list < 3; ++list) {  // the global, achievement and adventure lists
+            const uint32_t count = read();
+            if (count > 64)
+                return {};
+            adventure.clear();
+            for (uint32_t i = 0; i < count; ++i)
+                adventure.push_back(read());
+        }
+        return {difficulty, adventure};
     }
 
     static size_t Count(const std::string& log, const std::string& text)
@@ -220,5 +254,61 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
     // Both Classic levels of the map without their padlocks; Endless in play.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(4190)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(7400)));
+}
+}
+
+namespace
+{
+// The adventure's first stage from the main menu: its story, its levels in
+// order (two won by aimed shots, three passed over from the developer
+// console: a script cannot aim at their random trains), the canopic jars at
+// its end, the pyramid with the second stage's course lit, and the game
+// ended from there with the stage reached saved.
+TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
+{
+    const ProgramRun run = Play("adventure-stage.script", "8100,8460,9540");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"event SelectAdventureCampaign", "event StartNewAdventure Easy", "GameUI: pushing screen Story",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode Classic)",
+                        "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
+                        "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "'NextLevel' executing action 'enter'",
+                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode Classic)",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
+                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode Puzzle)", "GameUI: pushing screen HowToPlayPuzzle",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameUI: pushing screen EndOfLevelAdventurePuzzle", "'NextLevel' executing action 'enter'",
+                        "Creating a scene (campaign: Adventure, mode Classic)", "> NextLevel",
+                        "Creating a scene (campaign: Adventure, mode Survival)",
+                        "GameUI: pushing screen HowToPlaySurvival",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
+                        "GameUI: pushing screen EndOfStageCanopicJars",
+                        "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
+                        "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
+                        "GameUI: pushing screen StageTransition",
+                        "GameUI: pushing screen DoorTransitionToMainMenuFromPyramid",
+                        "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
+    EXPECT_EQ(Count(log, "Creating a scene (campaign: Adventure"), 5u) << log;
+    EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 2u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The second stage (counted from 0), at its first level.
+    const auto [difficulty, adventure] = AdventureProgress(Saved("Player1.prf"));
+    EXPECT_EQ(difficulty, "Easy");
+    ASSERT_GE(adventure.size(), 2u);
+    EXPECT_EQ(adventure[0], 1u);
+    EXPECT_EQ(adventure[1], 0u);
+    // No jar caught: four broken ones; the pyramid between the stages with
+    // two courses lit; the same pyramid from the main menu, with Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(8100)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(8460)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(9540)));
 }
 }
