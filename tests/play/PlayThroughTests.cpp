@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace
@@ -86,16 +87,26 @@ protected:
         }
     }
 
-    // The adventure's saved progress in a profile: its difficulty and its
-    // statistics (the first two: the stage and the level reached).
-    static std::pair<std::string, std::vector<uint32_t>> AdventureProgress(const std::string& profile)
+    // The statistics a profile saved: the adventure's difficulty, the global
+    // statistics, the adventure's (the first two: the stage and the level
+    // reached) and each played map's (won, lost, longest loss).
+    struct SavedStats
     {
+        std::string difficulty;
+        std::vector<uint32_t> global;
+        std::vector<uint32_t> adventure;
+        std::map<std::string, std::vector<uint32_t>> maps;
+    };
+
+    static SavedStats ReadSavedStats(const std::string& profile)
+    {
+        SavedStats stats;
         const std::string chunk = "Stats system";
         size_t at = profile.find(chunk);
         if (at == std::string::npos)
-            return {};
+            return stats;
         at += chunk.size() + 8;  // the chunk's version and size
-        const auto read = [&profile, &at]() -> uint32_t {
+        const auto number = [&profile, &at]() -> uint32_t {
             if (at + 4 > profile.size())
                 return 0;
             uint32_t value = 0;
@@ -103,19 +114,31 @@ protected:
                 value = (value << 8) | static_cast<unsigned char>(profile[at++]);
             return value;
         };
-        const uint32_t length = read();
-        const std::string difficulty = profile.substr(at, length);
-        at += length;
-        std::vector<uint32_t> adventure;
-        for (int list = 0; list < 3; ++list) {  // the global, achievement and adventure lists
-            const uint32_t count = read();
-            if (count > 64)
-                return {};
-            adventure.clear();
-            for (uint32_t i = 0; i < count; ++i)
-                adventure.push_back(read());
+        const auto text = [&profile, &at, &number]() {
+            const uint32_t length = number();
+            const std::string read = profile.substr(std::min(at, profile.size()), length);
+            at += length;
+            return read;
+        };
+        const auto list = [&number]() {
+            std::vector<uint32_t> values(std::min<uint32_t>(number(), 64));
+            for (uint32_t& value : values)
+                value = number();
+            return values;
+        };
+        stats.difficulty = text();
+        stats.global = list();
+        list();  // the achievements
+        stats.adventure = list();
+        for (uint32_t stage = std::min<uint32_t>(number(), 64); stage > 0; --stage)
+            for (uint32_t jar = std::min<uint32_t>(number(), 64); jar > 0; --jar)
+                text();
+        list();  // the puzzle campaign's
+        for (uint32_t map = std::min<uint32_t>(number(), 64); map > 0; --map) {
+            const std::string name = text();
+            stats.maps[name] = list();
         }
-        return {difficulty, adventure};
+        return stats;
     }
 
     static size_t Count(const std::string& log, const std::string& text)
@@ -300,15 +323,52 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 2u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // The second stage (counted from 0), at its first level.
-    const auto [difficulty, adventure] = AdventureProgress(Saved("Player1.prf"));
-    EXPECT_EQ(difficulty, "Easy");
-    ASSERT_GE(adventure.size(), 2u);
-    EXPECT_EQ(adventure[0], 1u);
-    EXPECT_EQ(adventure[1], 0u);
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    EXPECT_EQ(saved.difficulty, "Easy");
+    ASSERT_GE(saved.adventure.size(), 2u);
+    EXPECT_EQ(saved.adventure[0], 1u);
+    EXPECT_EQ(saved.adventure[1], 0u);
     // No jar caught: four broken ones; the pyramid between the stages with
     // two courses lit; the same pyramid from the main menu, with Continue.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(8100)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(8460)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(9540)));
+}
+}
+
+namespace
+{
+// Free play's first Classic level won by aimed shots from the menus: the
+// win's events, the tally, and the statistics saved for its map and for
+// the profile.
+TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
+{
+    const ProgramRun run = Play("freeplay-win.script", "2640,4020");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"event SelectFreeplayCampaign classic", "GameUI: pushing screen FreeplayLevelSelect",
+                        "'LeftThumbnail' executing action 'enter'", "event StartNewFreeplayLevel Easy",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: classic, mode Classic)",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen HowToPlayClassic",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"ball_burst_green\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_red\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "'EndFreeplay' executing action 'enter'",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 13u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
+    // No adventure; the thirteen shots counted; the map's win.
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
+    ASSERT_GE(saved.global.size(), 10u);
+    EXPECT_EQ(saved.global[9], 13u);
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {1, 0, 0}}}));
+    // Eleven greens gone at one shot; the tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2640)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));
 }
 }
