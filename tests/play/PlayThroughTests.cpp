@@ -372,3 +372,28 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));
 }
 }
+
+namespace
+{
+// The remote's + and - and its pad pause a level, as its other buttons do:
+// the HUD, which the UI offers them to first, turns them into the pause.
+TEST_F(PlayThroughTest, TheRemotesPlusMinusAndPadPauseALevel)
+{
+    const ProgramRun run = Play("remote-pause.script", "2600");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    std::vector<std::string> expected = {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"};
+    for (const char* trigger : {"tabforward", "tabbackward", "leftarrow"}) {
+        // The UI reports a push before the action that asked for it.
+        expected.push_back("GameUI: pushing screen Paused");
+        expected.push_back(std::string("'Classic_Hud' executing action '") + trigger + "': 'Pause'");
+        expected.push_back("'Resume' executing action 'enter': 'event PlaySound UIClick; Unpause'");
+        expected.push_back("GameUI: popping screen Paused");
+    }
+    ExpectInOrder(log, expected);
+    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 3u) << log;
+    EXPECT_EQ(log.find("Ball_shoot"), std::string::npos) << log;
+    // The pause dialog over the level after +.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_remote_paused", Frame(2600)));
+}
+}
