@@ -283,13 +283,14 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
 namespace
 {
 // The adventure's first stage from the main menu: its story, its levels in
-// order (two won by aimed shots, three passed over from the developer
-// console: a script cannot aim at their random trains), the canopic jars at
-// its end, the pyramid with the second stage's course lit, and the game
-// ended from there with the stage reached saved.
+// order (three won by aimed shots, two passed over from the developer
+// console: a script cannot reasonably aim at four long random trains or a
+// minute of them), the canopic jars at its end, the pyramid with the second
+// stage's course lit, and the game ended from there with the stage reached
+// saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "8100,8460,9540");
+    const ProgramRun run = Play("adventure-stage.script", "9060,9420,10500");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     ExpectInOrder(log, {"event SelectAdventureCampaign", "event StartNewAdventure Easy", "GameUI: pushing screen Story",
@@ -301,7 +302,9 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
                         "'NextLevel' executing action 'enter'",
                         "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
                         "Creating a scene (campaign: Adventure, mode Classic)",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameUI: pushing screen EndOfLevelAdventureClassic", "'NextLevel' executing action 'enter'",
                         "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
                         "Creating a scene (campaign: Adventure, mode Puzzle)", "GameUI: pushing screen HowToPlayPuzzle",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
@@ -320,7 +323,8 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
     EXPECT_EQ(Count(log, "Creating a scene (campaign: Adventure"), 5u) << log;
-    EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 2u) << log;
+    EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 3u) << log;
+    EXPECT_EQ(Count(log, "> NextLevel"), 2u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // The second stage (counted from 0), at its first level.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
@@ -328,11 +332,11 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
     EXPECT_EQ(saved.adventure[1], 0u);
-    // No jar caught: four broken ones; the pyramid between the stages with
+    // No jar caught: broken ones fade in; the pyramid between the stages with
     // two courses lit; the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(8100)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(8460)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(9540)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(9060)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(9420)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(10500)));
 }
 }
 
