@@ -132,6 +132,7 @@ constexpr int STAGE_COUNT = 11;
 constexpr int PYRAMID_STAT_STAGE = 0;
 constexpr int PYRAMID_STAT_COMPLETE = 11;
 constexpr int SKIP_LEVEL_GROUP = 10000;
+constexpr int AFTER_THE_SHOPS_GROUP = 10000;
 
 // The subsystems that start after the game (those that need it) still load
 // when the game's own loading is done; the menus wait for them too.
@@ -777,6 +778,13 @@ void TheGame::RegisterEvents()
     onPlain("OnPauseGame", &TheGame::OnPauseGameEvent);
     onPlain("OnUnpauseGame", &TheGame::OnUnpauseGameEvent);
     on(GAME_EVENT_FINISHED_WITH_OPTIONS_SCREEN, &TheGame::OnFinishedWithOptionsScreen);
+    // The profile is otherwise saved only as a level loads or a game ends:
+    // what the shops sell or put in use is saved once they have done it, so
+    // that leaving the program from the menus keeps it.
+    for (const char* change : {"PurchaseSelectedBallSet", "UseSelectedBallSet", "PurchaseSelectedShooter",
+                               "UseSelectedShooter", "UpgradeSelectedPowerup"})
+        theEventSystem->Register(change, AFTER_THE_SHOPS_GROUP,
+                                 EventSlot(*this, [](const NamedParams&) { theProfileSystem->SaveProfile(); }));
 }
 
 void TheGame::OnContinueGameShowStory(const NamedParams&)

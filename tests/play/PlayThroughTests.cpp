@@ -42,16 +42,17 @@ protected:
 
     // A script of tests/data/play/, its times and the frame numbers counted
     // from the program's start.
-    ProgramRun Play(const std::string& script, const std::string& frames) const
+    // environment: further settings put before the program's name.
+    ProgramRun Play(const std::string& script, const std::string& frames, const std::string& environment = "") const
     {
-        return PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames);
+        return PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames, environment);
     }
 
-    ProgramRun PlayFile(const std::string& path, const std::string& frames) const
+    ProgramRun PlayFile(const std::string& path, const std::string& frames, const std::string& environment = "") const
     {
         fs::remove_all(m_folder / "frames");
         fs::create_directories(m_folder / "frames");
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+        return RunShellCommand(environment + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
                                (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + path +
                                "' QUIL_DUMP_FRAMES='" + (m_folder / "frames").string() + ":" + frames +
                                "' timeout 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
@@ -399,5 +400,68 @@ TEST_F(PlayThroughTest, TheRemotesPlusMinusAndPadPauseALevel)
     EXPECT_EQ(log.find("Ball_shoot"), std::string::npos) << log;
     // The pause dialog over the level after +.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_remote_paused", Frame(2600)));
+}
+}
+
+namespace
+{
+// The red lines logged by a run with QUIL_HEAP_STATS naming the file: the
+// last sample's last field.
+long PlayThroughRedLines(const fs::path& statistics)
+{
+    std::ifstream stream(statistics);
+    std::string line, last;
+    while (std::getline(stream, line))
+        if (!line.empty() && line[0] != '#')
+            last = line;
+    const size_t field = last.rfind(' ');
+    return field == std::string::npos ? -1 : std::stol(last.substr(field + 1));
+}
+
+// Score from a level cleared with points per ball raised unlocks the jewels
+// and the jade scarab; coins from the console buy a level of slow, the
+// jewels and the scarab in the Store's three pages, each put in use, and the
+// program is left from the main menu. Started again, the shops show both in
+// use, the upgrade is kept and a level is played with the jewels and the
+// jade scarab.
+TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfterARestart)
+{
+    const std::string statistics = "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'";
+    const ProgramRun shops = Play("shops.script", "4470", statistics);
+    ASSERT_EQ(shops.status, 0) << shops.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"> PowerupPointsPerPiece 5000", "> Load Level01 RadirazeRorIdur easy", "> DestroyTrains",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen Store", "> GiveCoins 6000",
+                        "'Upgrade' executing action 'enter': 'event PlaySound UIClick; event UpgradeSelectedPowerup'",
+                        "GameUI: pushing screen StoreBallSets", "event SelectBallSetForPurchase treasure",
+                        "'Buy' executing action 'enter': 'event PlaySound UIClick; event PurchaseSelectedBallSet",
+                        "'Use' executing action 'enter': 'event PlaySound UIClick; event UseSelectedBallSet",
+                        "GameUI: pushing screen StoreShooters", "event SelectShooterForPurchase Jade",
+                        "'Buy' executing action 'enter': 'event PlaySound UIClick; event PurchaseSelectedShooter",
+                        "'Use' executing action 'enter': 'event PlaySound UIClick; event UseSelectedShooter",
+                        "GameUI: pushing screen MainMenu"});
+    // A refused purchase says why; none is refused.
+    EXPECT_EQ(log.find("Did not purchase"), std::string::npos) << log;
+    EXPECT_EQ(log.find("can't afford"), std::string::npos) << log;
+    EXPECT_EQ(PlayThroughRedLines(m_folder / "heap.txt"), 0);
+    // The jewels owned and in use, 3,000 of the 6,000 coins left.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_shop_jewels_in_use", Frame(4470)));
+
+    const ProgramRun again = Play("shops-restart.script", "1470,2500", statistics);
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::string restarted = Log();
+    EXPECT_EQ(restarted.find("damaged"), std::string::npos) << restarted;
+    // The first level of slow kept: the next costs 1,500; the coins are spent.
+    ExpectInOrder(restarted, {"GameUI: pushing screen StoreBallSets", "GameUI: pushing screen StoreShooters",
+                              "> UpgradePowerup slow",
+                              "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 1500).",
+                              "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing"});
+    // That refusal is the one red line.
+    EXPECT_EQ(PlayThroughRedLines(m_folder / "heap.txt"), 1);
+    // The jade scarab in use; the level's balls are jewels, the shooter jade.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_shop_jade_in_use", Frame(1470)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_jewels_and_jade_in_play", Frame(2500)));
 }
 }

@@ -1,19 +1,17 @@
 // The same script played twice in virtual time gives the same run: every
 // dumped frame and the application log byte for byte, for a level of each
 // mode loaded from the developer console.
-#include "tests/ProgramRun.h"
+#include "tests/GameRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -29,12 +27,6 @@ struct RepeatableLevel
 void PrintTo(const RepeatableLevel& level, std::ostream* stream)
 {
     *stream << level.level << " " << level.mode;
-}
-
-std::string RepeatableRead(const fs::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 // From the title: the console loads the level, the help screens are
@@ -67,34 +59,17 @@ constexpr int REPEATABLE_FRAME_COUNT = 11;
 class RepeatableRunTest : public testing::TestWithParam<RepeatableLevel>
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("quil-repeat-" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        std::ofstream(m_folder / "script.txt") << RepeatableScript(GetParam());
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     // Each run in its own folder, with its own save folder. The folders'
     // names differ in length, so the paths the game keeps move its heap's
     // layout: nothing drawn or logged may depend on where a block lies.
-    ProgramRun Run(const std::string& name) const
+    ProgramRun Run(const GameRunFolder& run) const
     {
-        const fs::path run = m_folder / name;
-        fs::create_directories(run / "frames");
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (run / "save").string() + "' QUIL_INPUT_SCRIPT='" + (m_folder / "script.txt").string() +
-                               "' QUIL_DUMP_FRAMES='" + (run / "frames").string() + ":" + REPEATABLE_FRAMES +
-                               "' timeout 200 '" QUIL_ZAREL3_PATH "' -Developer 1");
+        std::ofstream(run.Path() / "script.txt") << RepeatableScript(GetParam());
+        return run.Run((run.Path() / "script.txt").string(), REPEATABLE_FRAMES);
     }
 
-    std::string Log(const std::string& name) const
-    {
-        return RepeatableRead(m_folder / name / "save" / "Logs" / "application.log");
-    }
-
-    fs::path m_folder;
+    GameRunFolder m_first{"repeat"};
+    GameRunFolder m_second{"repeat-second-run-in-a-longer-folder"};
 };
 
 // The standard output also reports where the graphics FIFO was placed, an
@@ -128,25 +103,25 @@ std::string FirstDifference(const std::string& first, const std::string& second)
 
 TEST_P(RepeatableRunTest, TwoRunsOfOneScriptGiveTheSameFramesAndLogs)
 {
-    const ProgramRun first = Run("first");
+    const ProgramRun first = Run(m_first);
     ASSERT_EQ(first.status, 0) << first.output;
-    const ProgramRun second = Run("second-run-in-a-longer-folder");
+    const ProgramRun second = Run(m_second);
     ASSERT_EQ(second.status, 0) << second.output;
 
-    const std::string log = Log("first");
+    const std::string log = m_first.Log();
     // The level was played: it loaded, play began and shots were fired.
     EXPECT_NE(log.find("GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing"), std::string::npos)
         << log;
     EXPECT_NE(log.find("SceneViewport EVENT: StartPlaying"), std::string::npos) << log;
     EXPECT_NE(log.find("Playing effect \"Ball_shoot\""), std::string::npos) << log;
-    EXPECT_EQ(FirstDifference(log, Log("second-run-in-a-longer-folder")), "") << "the application logs differ";
+    EXPECT_EQ(FirstDifference(log, m_second.Log()), "") << "the application logs differ";
     EXPECT_EQ(FirstDifference(WithoutRunDetails(first.output), WithoutRunDetails(second.output)), "")
         << "the standard outputs differ";
 
     int frames = 0;
-    for (const auto& entry : fs::directory_iterator(m_folder / "first" / "frames")) {
-        const fs::path other = m_folder / "second-run-in-a-longer-folder" / "frames" / entry.path().filename();
-        EXPECT_TRUE(RepeatableRead(entry.path()) == RepeatableRead(other)) << entry.path().filename();
+    for (const auto& entry : fs::directory_iterator(m_first.Path() / "frames")) {
+        const fs::path other = m_second.Path() / "frames" / entry.path().filename();
+        EXPECT_TRUE(ReadWholeFile(entry.path()) == ReadWholeFile(other)) << entry.path().filename();
         ++frames;
     }
     EXPECT_EQ(frames, REPEATABLE_FRAME_COUNT);

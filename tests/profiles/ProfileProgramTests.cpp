@@ -1,67 +1,46 @@
-#include "tests/ProgramRun.h"
+#include "tests/GameRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
 
 std::map<std::string, std::string> Contents(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+            files[fs::relative(entry.path(), folder).string()] = ReadWholeFile(entry.path());
     return files;
 }
 
 class ProfileProgramTest : public testing::Test
 {
 protected:
-    ProfileProgramTest() : m_folder(fs::temp_directory_path() / ("zarel3-profiles-" + std::to_string(getpid())))
-    {
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "save");
-        // Late enough for the loading thread to finish on a busy machine: the
-        // profiles are made in the first frame after it.
-        std::ofstream(m_folder / "input.txt") << Boot::Skip("10 close\n");
-    }
-    ~ProfileProgramTest() override { fs::remove_all(m_folder); }
+    // The game until the script closes its window, late enough for the
+    // loading thread to finish on a busy machine: the profiles are made in
+    // the first frame after it.
+    ProgramRun Run() const { return m_run.RunFromTitle("10 close\n", "", ""); }
+    fs::path Profiles() const { return m_run.Save() / "Profiles"; }
 
-    // The game headless in virtual time until the script closes its window.
-    ProgramRun Run() const
-    {
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
-                               (m_folder / "input.txt").string() + "' timeout 120 '" QUIL_ZAREL3_PATH "'");
-    }
-    fs::path Profiles() const { return m_folder / "save" / "Profiles"; }
-
-    fs::path m_folder;
+    GameRunFolder m_run{"profiles"};
 };
 
 TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNothing)
 {
     const ProgramRun first = Run();
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(ReadAll(Profiles() / "Profiles.dat"), "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n");
+    EXPECT_EQ(ReadWholeFile(Profiles() / "Profiles.dat"), "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n");
     for (const char* name : {"Player1.prf", "Player2.prf", "Player3.prf", "Player4.prf"}) {
-        const std::string bytes = ReadAll(Profiles() / name);
+        const std::string bytes = ReadWholeFile(Profiles() / name);
         EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\1", 4)) << name;
-        EXPECT_EQ(bytes, ReadAll(Profiles() / "Player1.prf")) << name;
+        EXPECT_EQ(bytes, ReadWholeFile(Profiles() / "Player1.prf")) << name;
         // The game's own record: version 1, a new profile's 238 bytes.
         const std::string record = std::string("\0\0\0\x13", 4) + "Zarel3 Profile Data";
         const std::size_t at = bytes.find(record);
@@ -73,18 +52,18 @@ TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNoth
     }
 
     // Read back whole: every chunk takes its record without a complaint.
-    const auto saved = Contents(m_folder / "save");
+    const auto saved = Contents(m_run.Save());
     const ProgramRun again = Run();
     ASSERT_EQ(again.status, 0) << again.output;
     for (const char* complaint : {"Profile '", ", chunk ", "Chunk data found", "asked for profile chunk"})
         EXPECT_EQ(again.output.find(complaint), std::string::npos) << complaint << "\n" << again.output;
-    EXPECT_EQ(Contents(m_folder / "save"), saved);
+    EXPECT_EQ(Contents(m_run.Save()), saved);
 
     fs::resize_file(Profiles() / "Player1.prf", 30);
-    const auto before = Contents(m_folder / "save");
+    const auto before = Contents(m_run.Save());
     const ProgramRun second = Run();
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("Profile 'Player1' is damaged"), std::string::npos) << second.output;
-    EXPECT_EQ(Contents(m_folder / "save"), before);
+    EXPECT_EQ(Contents(m_run.Save()), before);
 }
 }

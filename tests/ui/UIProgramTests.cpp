@@ -1,4 +1,4 @@
-#include "tests/ProgramRun.h"
+#include "tests/GameRun.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -8,47 +8,22 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-// The game run headless on virtual time with an input script, writing the
-// chosen frames into a folder of the test's own.
 class UIProgramTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("quil-ui-program-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "frames");
-    }
-
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     // environment: further variables, "NAME='value' " each.
     ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options,
-                   const std::string& environment = "")
+                   const std::string& environment = "") const
     {
-        std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
-        return RunShellCommand(environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
-                               (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
-                               (m_folder / "frames").string() + ":" + Boot::Frames(frames) + "' timeout 120 '" QUIL_ZAREL3_PATH
-                               "' " +
-                               options);
+        return m_run.RunFromTitle(script, frames, options, environment);
     }
 
-    std::string Frame(int number) const
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", number + Boot::FRAMES);
-        return (m_folder / "frames" / name).string();
-    }
+    std::string Frame(int number) const { return m_run.FrameFromTitle(number); }
 
-    std::filesystem::path m_folder;
+    GameRunFolder m_run{"ui-program"};
 };
 
 // Pointer positions are in half picture heights from the centre of the
@@ -172,7 +147,7 @@ TEST_F(UIProgramTest, TheOptionsMusicSliderSetsTheMusicLevel)
 {
     const std::string menuToOptions = "2.0 press A\n2.1 release A\n"
                                       "4.0 pointer 0 0.175\n4.5 press A\n4.6 release A\n"; // Options
-    const std::string capture = (m_folder / "capture.wav").string();
+    const std::string capture = (m_run.Path() / "capture.wav").string();
     const std::string options = "-bind F1 ShowScreenStack";
     const std::string environment = "QUIL_AUDIO_CAPTURE='" + capture + "' ";
     const ProgramRun untouched = Run(menuToOptions + "10.0 close\n", "", options, environment);

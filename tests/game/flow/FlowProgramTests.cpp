@@ -1,75 +1,34 @@
 // The game played whole: headless, in virtual time, on the default data,
 // from the developer console into a level.
-#include "tests/ProgramRun.h"
+#include "tests/GameRun.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
 class FlowProgramTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("quil-flow-" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "frames");
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     // The script's times and the frame numbers count from the title.
-    ProgramRun Run(const std::string& script, const std::string& frames)
+    ProgramRun Run(const std::string& script, const std::string& frames) const
     {
-        std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
-        return RunScriptFile((m_folder / "script.txt").string(), Boot::Frames(frames));
+        return m_run.RunFromTitle(script, frames);
     }
 
     // A script and frame numbers that count from the program's start.
-    ProgramRun RunScriptFile(const std::string& path, const std::string& frames)
+    ProgramRun RunScriptFile(const std::string& path, const std::string& frames) const
     {
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + path +
-                               "' QUIL_DUMP_FRAMES='" + (m_folder / "frames").string() + ":" + frames +
-                               "' timeout 200 '" + QUIL_ZAREL3_PATH "' -Developer 1");
+        return m_run.Run(path, frames);
     }
 
-    std::string Frame(int number) const { return FrameFromStart(number + Boot::FRAMES); }
-
-    std::string FrameFromStart(int number) const
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", number);
-        return (m_folder / "frames" / name).string();
-    }
-
-    std::string ReadLog() const
-    {
-        std::ifstream file(m_folder / "save" / "Logs" / "application.log");
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
-    // Each line found after the one before it.
-    static void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-    {
-        size_t at = 0;
-        for (const std::string& line : lines) {
-            const size_t found = log.find(line, at);
-            EXPECT_NE(found, std::string::npos) << line << "\n" << log;
-            if (found != std::string::npos)
-                at = found;
-        }
-    }
+    std::string Frame(int number) const { return m_run.FrameFromTitle(number); }
+    std::string FrameFromStart(int number) const { return m_run.Frame(number); }
+    std::string ReadLog() const { return m_run.Log(); }
 
     // The top of a dumped frame: the HUD over the level's map, which no
     // ball reaches.
@@ -96,15 +55,7 @@ protected:
         return lines;
     }
 
-    static size_t Count(const std::string& log, const std::string& text)
-    {
-        size_t count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
-        return count;
-    }
-
-    fs::path m_folder;
+    GameRunFolder m_run{"flow"};
 };
 
 // "Load" typed into the console loads the first Classic level through the
@@ -140,8 +91,8 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"Ball_shoot\"", "GameUI: pushing screen Paused",
                         "GameUI: popping screen Paused", "Playing effect \"Ball_shoot\""});
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 2u) << log;
-    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 2u) << log;
+    EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 1u) << log;
     EXPECT_TRUE(HudMatches("flow_classic_hud", Frame(1150)));
     // Virtual time deals the same balls every run: the first train rolls
     // in and the shot has just left.
@@ -176,8 +127,8 @@ TEST_F(FlowProgramTest, ResumingFromThePauseDialogNeitherPausesAgainNorFires)
                         "GameUI: popping screen Paused", "GameUI: pushing screen Paused",
                         "UIListener 'Resume' executing action 'enter'", "GameUI: popping screen Paused",
                         "Playing effect \"Ball_shoot\""});
-    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 2u) << log;
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 1u) << log;
 }
 
 // "Restart" closes the doors and loads the level again by its name;
@@ -217,8 +168,7 @@ TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
 // one, and the level, left alone, is lost once a caravan gets through.
 TEST_F(FlowProgramTest, TheZivadiduvLevelIsPlayedToItsEnd)
 {
-    std::ifstream file(QUIL_SOURCE_DIR "/tests/data/flow/zivadiduv-load.script");
-    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string script = ReadWholeFile(QUIL_SOURCE_DIR "/tests/data/flow/zivadiduv-load.script");
     ASSERT_FALSE(script.empty());
     const ProgramRun run = Run(script, "1230");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -237,8 +187,7 @@ TEST_F(FlowProgramTest, TheZivadiduvLevelIsPlayedToItsEnd)
 // roads, and the developer's "DestroyTrains" clears it, which wins.
 TEST_F(FlowProgramTest, TheRadirazeRorIdurLevelIsLoadedPlayedAndWon)
 {
-    std::ifstream file(QUIL_TEST_DATA_DIR "/flow/radirazeroridur-load.script");
-    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string script = ReadWholeFile(QUIL_TEST_DATA_DIR "/flow/radirazeroridur-load.script");
     ASSERT_FALSE(script.empty());
     const ProgramRun run = Run(script, "1180");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -249,7 +198,7 @@ TEST_F(FlowProgramTest, TheRadirazeRorIdurLevelIsLoadedPlayedAndWon)
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"Ball_shoot\"", "> DestroyTrains",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // The caravans on the roads, the treasure caravan round the well and
     // the aim on the ball the next shot would strike.
@@ -333,8 +282,7 @@ TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
 // the last has left the track.
 TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
 {
-    std::ifstream file(QUIL_TEST_DATA_DIR "/flow/rororuruvezuzu-load.script");
-    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string script = ReadWholeFile(QUIL_TEST_DATA_DIR "/flow/rororuruvezuzu-load.script");
     ASSERT_FALSE(script.empty());
     const ProgramRun run = Run(script, "2400");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -391,7 +339,7 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 1u) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(3300)));
@@ -442,7 +390,7 @@ TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCo
                              "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 500).",
                              "> GiveCoins 2000", "> UpgradePowerup slow", "> UpgradePowerup slow",
                              "> Load Level00 Classic easy", "> GivePowerup slow"});
-    EXPECT_EQ(Count(firstLog, "which you can't afford"), 1u) << firstLog;
+    EXPECT_EQ(CountOf(firstLog, "which you can't afford"), 1u) << firstLog;
     EXPECT_EQ(firstLog.find("Registration error, texture 'gfx/Hud/powerupRing"), std::string::npos) << firstLog;
 
     const std::vector<uint8_t> before = CountdownCorner(Frame(1100));

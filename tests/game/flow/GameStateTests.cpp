@@ -16,6 +16,7 @@
 #include "tests/files/FileTestSupport.h"
 #include "tests/game/flow/CampaignTestSupport.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/game/flow/GameTestSupport.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/input/InputTestSupport.h"
@@ -78,44 +79,28 @@ private:
 // The game's own state machine over the menus' and a level's screens, the
 // thread system and a cursor that draws nothing; the machine is driven by
 // its events and stepped frame by frame.
-class GameStateTest : public CampaignTestSupport::CampaignTest
+class GameStateTest : public GameTestSupport::GameTest
 {
 protected:
     void SetUp() override
     {
-        CampaignTest::SetUp();
+        GameTest::SetUp();
         WriteStages("Puzzle", {});
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
         theFileSystem->AddFileTree("ProfileDataPath",
                                    new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
         theProfileSystem.DoCreate();
         theProfileSystem->Startup();
         InputTestSupport::InputHolderAccess::Install(&m_input);
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
-        m_data.Write("UIScreenLayout.txt", "screen GameLoading { }\nscreen MainMenu { }\nscreen Playing { }\n");
-        m_data.Write("ResourceGroups.txt", "Group A { Screens { MainMenu GameLoading } }\n"
-                                           "Group B { Screens { Playing GameLoading } }\n");
-        theGameUI.DoCreate();
-        theGameUI->Startup();
-        theGameUI->SetShouldUseResourceGroup(true);
-        theGameUI->BuildUIScreens();
-        m_game = std::make_unique<TheGame>();
+        SetUpGame({"Playing"}, "Group A { Screens { MainMenu GameLoading } }\n"
+                               "Group B { Screens { Playing GameLoading } }\n");
     }
 
     void TearDown() override
     {
-        // The loaders end before the game they report to.
-        theThreadSystem->PrepareForShutdown();
-        m_game.reset();
-        theGameUI->PrepareForShutdown();
-        theGameUI->Shutdown();
-        theGameUI.DoDestroy();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
+        TearDownGame();
         InputTestSupport::InputHolderAccess::Install(nullptr);
         theProfileSystem->Shutdown();
         theProfileSystem.DoDestroy();
-        theThreadSystem.DoDestroy();
         CampaignTest::TearDown();
     }
 
@@ -160,8 +145,6 @@ protected:
 
     FileTestSupport::TempFolder m_profiles;
     InputTestSupport::TestInputSystem m_input;
-    ShooterTestSupport::TestCursorSystem m_cursor;
-    std::unique_ptr<TheGame> m_game;
     int m_quits = 0;
 };
 

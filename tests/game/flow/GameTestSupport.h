@@ -17,8 +17,10 @@ namespace GameTestSupport
 class GameTest : public CampaignTestSupport::CampaignTest
 {
 protected:
-    // The screens beside the menus' two, each without widgets.
-    void SetUpGame(const std::vector<std::string>& moreScreens = {})
+    // The screens beside the menus' two, each without widgets, and the
+    // resource groups that load them.
+    void SetUpGame(const std::vector<std::string>& moreScreens = {},
+                   const std::string& groups = "Group A { Screens { MainMenu GameLoading } }\n")
     {
         theThreadSystem.DoCreate();
         theThreadSystem->Startup();
@@ -27,7 +29,7 @@ protected:
         for (const std::string& name : moreScreens)
             layout += "screen " + name + " { }\n";
         m_data.Write("UIScreenLayout.txt", layout);
-        m_data.Write("ResourceGroups.txt", "Group A { Screens { MainMenu GameLoading } }\n");
+        m_data.Write("ResourceGroups.txt", groups);
         theGameUI.DoCreate();
         theGameUI->Startup();
         theGameUI->SetShouldUseResourceGroup(true);
@@ -37,6 +39,12 @@ protected:
 
     void TearDown() override
     {
+        TearDownGame();
+        CampaignTest::TearDown();
+    }
+
+    void TearDownGame()
+    {
         // The menus' loader ends before the game it reports to.
         theThreadSystem->PrepareForShutdown();
         m_game.reset();
@@ -45,7 +53,6 @@ protected:
         theGameUI.DoDestroy();
         theThreadSystem.DoDestroy();
         UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
-        CampaignTest::TearDown();
     }
 
     ShooterTestSupport::TestCursorSystem m_cursor;

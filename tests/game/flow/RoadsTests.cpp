@@ -8,6 +8,7 @@
 #include "graphics/RendererSubsystem.h"
 #include "tests/game/flow/CampaignTestSupport.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/game/flow/GameTestSupport.h"
 #include "tests/game/shooter/ShooterTestSupport.h"
 #include "tests/graphics/FontTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
@@ -33,42 +34,20 @@ RoadEvents RoadsScreenStack()
     return names;
 }
 
-class RoadsTest : public CampaignTestSupport::CampaignTest
+class RoadsTest : public GameTestSupport::GameTest
 {
 protected:
     void SetUp() override
     {
-        CampaignTest::SetUp();
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, &m_cursor);
-        std::string screens;
-        for (const char* name : {"GameLoading", "MainMenu", "Pyramid", "Story", "StageTransition", "DoorTransition",
-                                 "DoorTransition_AdventureStage", "DoorTransitionToMainMenu"})
-            screens += std::string("screen ") + name + " { }\n";
-        m_data.Write("UIScreenLayout.txt", screens);
-        theGameUI.DoCreate();
-        theGameUI->Startup();
-        theGameUI->BuildUIScreens();
+        GameTest::SetUp();
         for (const char* name : {"A", "B", "C", "D"})
             WriteLevel(name, "M0");
         WriteStages("Adventure", {{"Title \"First\"", "Story \"Once upon a time\"",
                                    "TransitionTextureNameRoot gfx\\ui/stage_1_screen", "Puzzle A.lvl", "Puzzle B.lvl",
                                    "Puzzle C.lvl"},
                                   {"Title \"Second\"", "Story \"And then\"", "Puzzle D.lvl"}});
-        m_game = std::make_unique<TheGame>();
-    }
-
-    void TearDown() override
-    {
-        theThreadSystem->PrepareForShutdown();
-        m_game.reset();
-        theGameUI->PrepareForShutdown();
-        theGameUI->Shutdown();
-        theGameUI.DoDestroy();
-        theThreadSystem.DoDestroy();
-        UITestSupport::HolderAccess<CursorSubsystem, PlatformCursorSystem>::Install(theCursorSystem, nullptr);
-        CampaignTest::TearDown();
+        SetUpGame({"Pyramid", "Story", "StageTransition", "DoorTransition", "DoorTransition_AdventureStage",
+                   "DoorTransitionToMainMenu"});
     }
 
     // An adventure saved at this stage and level at Hard, as the profile
@@ -107,8 +86,6 @@ protected:
         return events.Take();
     }
 
-    ShooterTestSupport::TestCursorSystem m_cursor;
-    std::unique_ptr<TheGame> m_game;
 };
 
 TEST_F(RoadsTest, ThePyramidShowsTheSavedStageAndOffersContinueOnlyForAnAdventureInProgress)

@@ -1,4 +1,4 @@
-#include "tests/ProgramRun.h"
+#include "tests/GameRun.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -6,20 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
 
 void PutBig32(std::string& bytes, std::size_t at, uint32_t value)
 {
@@ -27,29 +20,15 @@ void PutBig32(std::string& bytes, std::size_t at, uint32_t value)
         bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
 }
 
-// The game headless in virtual time with an input script, writing the
-// chosen frames.
 class StatsProgramTest : public testing::Test
 {
 protected:
-    StatsProgramTest() : m_folder(fs::temp_directory_path() / ("zarel3-stats-" + std::to_string(getpid())))
+    ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options = "") const
     {
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "frames");
-    }
-    ~StatsProgramTest() override { fs::remove_all(m_folder); }
-
-    ProgramRun Run(const std::string& script, const std::string& frames, const std::string& options = "")
-    {
-        std::ofstream(m_folder / "script.txt") << Boot::Skip(script);
-        return RunShellCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" +
-                               (m_folder / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
-                               (m_folder / "frames").string() + ":" + Boot::Frames(frames) + "' timeout 120 '" QUIL_ZAREL3_PATH
-                               "' " + options);
+        return m_run.RunFromTitle(script, frames, options);
     }
 
-    fs::path m_folder;
+    GameRunFolder m_run{"stats"};
 };
 
 // A first run makes the profiles; the statistics of Player1, the selected
@@ -58,8 +37,8 @@ TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
 {
     const ProgramRun first = Run("10 close\n", "");
     ASSERT_EQ(first.status, 0) << first.output;
-    const fs::path profile = m_folder / "save" / "Profiles" / "Player1.prf";
-    std::string bytes = ReadAll(profile);
+    const fs::path profile = m_run.Save() / "Profiles" / "Player1.prf";
+    std::string bytes = ReadWholeFile(profile);
     const std::string globals = std::string("\0\0\0\x0ANOSAVEGAME\0\0\0\x0F", 18);
     const std::size_t at = bytes.find(globals);
     ASSERT_NE(at, std::string::npos);
@@ -77,7 +56,7 @@ TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
                                "6.0 close\n",
                                "300", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", (m_folder / "frames" / ("frame_00" + std::to_string(300 + Boot::FRAMES) + ".png")).string()));
+    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", m_run.FrameFromTitle(300)));
 }
 }
 
@@ -117,17 +96,14 @@ TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
                                "30.0 close\n",
                                "1662,1720", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string log = ReadAll(m_folder / "save" / "Logs" / "application.log");
+    const std::string log = m_run.Log();
     const std::size_t burst = log.find("Playing effect \"ball_burst_red\"");
     const std::size_t pushed = log.find("GameUI: pushing screen EndOfLevelAdventureClassic");
     EXPECT_NE(burst, std::string::npos) << log;
     EXPECT_NE(pushed, std::string::npos) << log;
     EXPECT_LT(burst, pushed);
-    const auto frame = [this](int number) {
-        return (m_folder / "frames" / ("frame_00" + std::to_string(number + Boot::FRAMES) + ".png")).string();
-    };
-    EXPECT_TRUE(DialogMatches("tally_started", frame(1662)));
-    EXPECT_TRUE(DialogMatches("tally_done", frame(1720)));
+    EXPECT_TRUE(DialogMatches("tally_started", m_run.FrameFromTitle(1662)));
+    EXPECT_TRUE(DialogMatches("tally_done", m_run.FrameFromTitle(1720)));
 }
 
 // The end of a stage asked for from the console in the middle of a level:
@@ -151,7 +127,7 @@ TEST_F(StatsProgramTest, TheEndOfAStageShowsTheMissedJarsThenMovesOn)
                                "28.0 close\n",
                                "1320", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string log = ReadAll(m_folder / "save" / "Logs" / "application.log");
+    const std::string log = m_run.Log();
     const std::size_t asked = log.find("> event BeginEndOfStage");
     const std::size_t shown = log.find("GameUI: pushing screen EndOfStageCanopicJars");
     const std::size_t next = log.find("GameState EVENT: NextLevelRequested");
@@ -161,7 +137,7 @@ TEST_F(StatsProgramTest, TheEndOfAStageShowsTheMissedJarsThenMovesOn)
     EXPECT_LT(asked, shown);
     EXPECT_LT(shown, next);
     EXPECT_TRUE(DialogMatches("end_of_stage_missed_jars",
-                              (m_folder / "frames" / ("frame_00" + std::to_string(1320 + Boot::FRAMES) + ".png")).string(),
+                              m_run.FrameFromTitle(1320),
                               160, 140, 480, 340));
 }
 }

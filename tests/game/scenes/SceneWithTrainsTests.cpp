@@ -561,8 +561,9 @@ TEST_F(SceneWithTrainsTest, EachPowerupShotPlaysItsShootEffectAndJoinsTheScene)
         shot->GetCustomReticleEffectParams(reticle);
         Rgba tint;
         EXPECT_EQ(reticle.GetParam("Tint", &tint) == NamedParams::PARAM_FOUND, test.isTinted);
-        if (test.isTinted)
+        if (test.isTinted) {
             EXPECT_EQ(tint, blue.GetTint());
+        }
 
         Recorder effects("PlayEffect");
         shot->ShootFrom(Vector2(120, 500), *m_scene);

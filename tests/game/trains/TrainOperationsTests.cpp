@@ -120,8 +120,9 @@ TEST_F(TrainOperationsTest, DestroyingOperationsChooseTheirBallsAndOpenGapsBehin
         EXPECT_EQ(Spell(train), test.after);
         const std::vector<std::string> fired = Names(events.Take());
         ASSERT_EQ(fired.size(), 3u * static_cast<std::size_t>(test.count));
-        if (test.count > 0)
+        if (test.count > 0) {
             EXPECT_EQ(fired[1], "OnDestroyedBall ");
+        }
     }
 }
 
