@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +86,60 @@ protected:
             if (found != std::string::npos)
                 at = found;
         }
+    }
+
+    // The statistics a profile saved: the adventure's difficulty, the global
+    // statistics, the adventure's (the first two: the stage and the level
+    // reached) and each played map's (won, lost, longest loss).
+    struct SavedStats
+    {
+        std::string difficulty;
+        std::vector<uint32_t> global;
+        std::vector<uint32_t> adventure;
+        std::map<std::string, std::vector<uint32_t>> maps;
+    };
+
+    static SavedStats ReadSavedStats(const std::string& profile)
+    {
+        SavedStats stats;
+        const std::string chunk = "Stats system";
+        size_t at = profile.find(chunk);
+        if (at == std::string::npos)
+            return stats;
+        at += chunk.size() + 8;  // the chunk's version and size
+        const auto number = [&profile, &at]() -> uint32_t {
+            if (at + 4 > profile.size())
+                return 0;
+            uint32_t value = 0;
+            for (int i = 0; i < 4; ++i)
+                value = (value << 8) | static_cast<unsigned char>(profile[at++]);
+            return value;
+        };
+        const auto text = [&profile, &at, &number]() {
+            const uint32_t length = number();
+            const std::string read = profile.substr(std::min(at, profile.size()), length);
+            at += length;
+            return read;
+        };
+        const auto list = [&number]() {
+            std::vector<uint32_t> values(std::min<uint32_t>(number(), 64));
+            for (uint32_t& value : values)
+                value = number();
+            return values;
+        };
+        stats.difficulty = text();
+        stats.global = list();
+        list();  // the achievements
+        stats.adventure = list();
+        for (uint32_t stage = std::min<uint32_t>(number(), 64); stage > 0; --stage)
+            for (uint32_t jar = std::min<uint32_t>(number(), 64); jar > 0; --jar)
+                text();
+        list();  // the puzzle campaign's
+        for (uint32_t map = std::min<uint32_t>(number(), 64); map > 0; --map) {
+            const std::string name = text();
+            stats.maps[name] = list();
+        }
+        return stats;
     }
 
     static size_t Count(const std::string& log, const std::string& text)
@@ -221,6 +278,128 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
     // Both Classic levels of the map without their padlocks; Endless in play.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(4190)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(7400)));
+}
+}
+
+namespace
+{
+// The adventure's first stage from the main menu: its story, its levels in
+// order (three won by aimed shots, two passed over from the developer
+// console: a script cannot reasonably aim at four long random trains or a
+// minute of them), the canopic jars at its end, the pyramid with the second
+// stage's course lit, and the game ended from there with the stage reached
+// saved.
+TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
+{
+    const ProgramRun run = Play("adventure-stage.script", "9060,9420,10500");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"event SelectAdventureCampaign", "event StartNewAdventure Easy", "GameUI: pushing screen Story",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode Classic)",
+                        "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
+                        "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "'NextLevel' executing action 'enter'",
+                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode Classic)",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameUI: pushing screen EndOfLevelAdventureClassic", "'NextLevel' executing action 'enter'",
+                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode Puzzle)", "GameUI: pushing screen HowToPlayPuzzle",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameUI: pushing screen EndOfLevelAdventurePuzzle", "'NextLevel' executing action 'enter'",
+                        "Creating a scene (campaign: Adventure, mode Classic)", "> NextLevel",
+                        "Creating a scene (campaign: Adventure, mode Survival)",
+                        "GameUI: pushing screen HowToPlaySurvival",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
+                        "GameUI: pushing screen EndOfStageCanopicJars",
+                        "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
+                        "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
+                        "GameUI: pushing screen StageTransition",
+                        "GameUI: pushing screen DoorTransitionToMainMenuFromPyramid",
+                        "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
+    EXPECT_EQ(Count(log, "Creating a scene (campaign: Adventure"), 5u) << log;
+    EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 3u) << log;
+    EXPECT_EQ(Count(log, "> NextLevel"), 2u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // The second stage (counted from 0), at its first level.
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    EXPECT_EQ(saved.difficulty, "Easy");
+    ASSERT_GE(saved.adventure.size(), 2u);
+    EXPECT_EQ(saved.adventure[0], 1u);
+    EXPECT_EQ(saved.adventure[1], 0u);
+    // No jar caught: broken ones fade in; the pyramid between the stages with
+    // two courses lit; the same pyramid from the main menu, with Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(9060)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(9420)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(10500)));
+}
+}
+
+namespace
+{
+// Free play's first Classic level won by aimed shots from the menus: the
+// win's events, the tally, and the statistics saved for its map and for
+// the profile.
+TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
+{
+    const ProgramRun run = Play("freeplay-win.script", "2640,4020");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"event SelectFreeplayCampaign classic", "GameUI: pushing screen FreeplayLevelSelect",
+                        "'LeftThumbnail' executing action 'enter'", "event StartNewFreeplayLevel Easy",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: classic, mode Classic)",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen HowToPlayClassic",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"ball_burst_green\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_red\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "'EndFreeplay' executing action 'enter'",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 13u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
+    // No adventure; the thirteen shots counted; the map's win.
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
+    ASSERT_GE(saved.global.size(), 10u);
+    EXPECT_EQ(saved.global[9], 13u);
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {1, 0, 0}}}));
+    // Eleven greens gone at one shot; the tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2640)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));
+}
+}
+
+namespace
+{
+// The remote's + and - and its pad pause a level, as its other buttons do:
+// the HUD, which the UI offers them to first, turns them into the pause.
+TEST_F(PlayThroughTest, TheRemotesPlusMinusAndPadPauseALevel)
+{
+    const ProgramRun run = Play("remote-pause.script", "2600");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    std::vector<std::string> expected = {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"};
+    for (const char* trigger : {"tabforward", "tabbackward", "leftarrow"}) {
+        // The UI reports a push before the action that asked for it.
+        expected.push_back("GameUI: pushing screen Paused");
+        expected.push_back(std::string("'Classic_Hud' executing action '") + trigger + "': 'Pause'");
+        expected.push_back("'Resume' executing action 'enter': 'event PlaySound UIClick; Unpause'");
+        expected.push_back("GameUI: popping screen Paused");
+    }
+    ExpectInOrder(log, expected);
+    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 3u) << log;
+    EXPECT_EQ(log.find("Ball_shoot"), std::string::npos) << log;
+    // The pause dialog over the level after +.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_remote_paused", Frame(2600)));
 }
 }
 
