@@ -327,6 +327,8 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 3u) << log;
     EXPECT_EQ(Count(log, "> NextLevel"), 2u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    // Every picture the jars need was loaded with the stage's last level.
+    EXPECT_EQ(log.find("Registration error"), std::string::npos) << log;
     // The second stage (counted from 0), at its first level.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "Easy");
