@@ -1,45 +1,26 @@
 // The game played as a player meets it: headless, in virtual time, from the
 // first frame, each run on a save folder of its own, driven by the input
 // scripts in tests/data/play/.
-#include "tests/ProgramRun.h"
+#include "tests/GameRun.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-std::string PlayThroughRead(const fs::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
-
 class PlayThroughTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() /
-                   ("quil-play-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "frames");
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     // A script of tests/data/play/, its times and the frame numbers counted
     // from the program's start.
     // environment: further settings put before the program's name.
@@ -50,12 +31,7 @@ protected:
 
     ProgramRun PlayFile(const std::string& path, const std::string& frames, const std::string& environment = "") const
     {
-        fs::remove_all(m_folder / "frames");
-        fs::create_directories(m_folder / "frames");
-        return RunShellCommand(environment + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                               (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + path +
-                               "' QUIL_DUMP_FRAMES='" + (m_folder / "frames").string() + ":" + frames +
-                               "' timeout 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
+        return m_run.Run(path, frames, "-Developer 1", environment + " ", PLAY_TIMEOUT_SECONDS);
     }
 
     // The first start, left on the title: it makes the four first profiles.
@@ -66,27 +42,9 @@ protected:
         ASSERT_EQ(run.status, 0) << run.output;
     }
 
-    std::string Frame(int number) const
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", number);
-        return (m_folder / "frames" / name).string();
-    }
-
-    std::string Log() const { return PlayThroughRead(m_folder / "save" / "Logs" / "application.log"); }
-    std::string Saved(const std::string& name) const { return PlayThroughRead(m_folder / "save" / "Profiles" / name); }
-
-    // Each line found after the one before it.
-    static void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-    {
-        size_t at = 0;
-        for (const std::string& line : lines) {
-            const size_t found = log.find(line, at);
-            EXPECT_NE(found, std::string::npos) << line << "\n" << log;
-            if (found != std::string::npos)
-                at = found;
-        }
-    }
+    std::string Frame(int number) const { return m_run.Frame(number); }
+    std::string Log() const { return m_run.Log(); }
+    std::string Saved(const std::string& name) const { return ReadWholeFile(m_run.Save() / "Profiles" / name); }
 
     // The statistics a profile saved: the adventure's difficulty, the global
     // statistics, the adventure's (the first two: the stage and the level
@@ -142,15 +100,9 @@ protected:
         return stats;
     }
 
-    static size_t Count(const std::string& log, const std::string& text)
-    {
-        size_t count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
-        return count;
-    }
-
-    fs::path m_folder;
+    static constexpr int PLAY_TIMEOUT_SECONDS = 300;
+    GameRunFolder m_run{"play"};
+    const fs::path m_folder = m_run.Path();
 };
 
 // A new profile made on the Profiles screen, the store, the options and the
@@ -188,7 +140,7 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
                         "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "Executing QUIT command..."});
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 4u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 4u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // The coins the cleared trains drop were loaded with the level.
     EXPECT_EQ(log.find("Registration error, texture 'gfx/treasures/AnkhCoin"), std::string::npos) << log;
@@ -249,8 +201,8 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         // The tally's Quit ends free play and keeps its campaign.
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
-    EXPECT_EQ(Count(log, "GameLost"), 1u) << log;
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
     // The caravan through, over the mushrooms; the won level's tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(8300)));
@@ -323,9 +275,9 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
                         "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
-    EXPECT_EQ(Count(log, "Creating a scene (campaign: Adventure"), 5u) << log;
-    EXPECT_EQ(Count(log, "SceneViewport EVENT: GameWon"), 3u) << log;
-    EXPECT_EQ(Count(log, "> NextLevel"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "Creating a scene (campaign: Adventure"), 5u) << log;
+    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 3u) << log;
+    EXPECT_EQ(CountOf(log, "> NextLevel"), 2u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
     EXPECT_EQ(log.find("Registration error"), std::string::npos) << log;
@@ -365,7 +317,7 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'EndFreeplay' executing action 'enter'",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 13u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 13u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
     // No adventure; the thirteen shots counted; the map's win.
@@ -398,7 +350,7 @@ TEST_F(PlayThroughTest, TheRemotesPlusMinusAndPadPauseALevel)
         expected.push_back("GameUI: popping screen Paused");
     }
     ExpectInOrder(log, expected);
-    EXPECT_EQ(Count(log, "GameUI: pushing screen Paused"), 3u) << log;
+    EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 3u) << log;
     EXPECT_EQ(log.find("Ball_shoot"), std::string::npos) << log;
     // The pause dialog over the level after +.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_remote_paused", Frame(2600)));
