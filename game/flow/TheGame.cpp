@@ -40,6 +40,8 @@
 #include "game/flow/StartScreenManager.h"
 #include "game/powerups/Powerups.h"
 #include "game/results/StatsManager.h"
+#include "game/scenes/Scene.h"
+#include "game/scenes/SceneViewport.h"
 #include "game/scenery/FloatingGameText.h"
 #include "game/shooter/ShooterController.h"
 #include "game/shooter/ShooterStore.h"
@@ -225,6 +227,8 @@ int ReadCoinCount(const std::string& text)
 
 void FirePlayMusic(const std::string& track)
 {
+    // Which track the game asked for, whether or not the sound kit can play it.
+    theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Music track requested: %s", track.c_str());
     NamedParams params;
     params.SetParam("TrackName", track);
     theEventSystem->Fire(GAME_EVENT_PLAY_MUSIC_TRACK, &params);
@@ -805,8 +809,14 @@ void TheGame::OnFinishedReadingStory(const NamedParams&)
 
 void TheGame::OnShowScreenStore(const NamedParams&)
 {
-    if (m_gameState.m_currentState == GAME_STATE_PLAYING)
-        FirePlayMusic("MenuMusic");
+    if (m_gameState.m_currentState != GAME_STATE_PLAYING)
+        return;
+    FirePlayMusic("MenuMusic");
+    // The pause dialog the store was opened from paused the music group,
+    // which would keep the menu music silent; leaving the store pauses it
+    // again.
+    theSoundSystem2D->UnpauseMusic();
+    m_storeChangedMusic = true;
 }
 
 void TheGame::SkipLevel(const NamedParams&)
@@ -980,16 +990,28 @@ void TheGame::PauseGame(bool pause)
     }
     if (m_gameClock.IsPaused() == pause)
         return;
+    // Only the pause dialog resumes: over the store, which has the screen
+    // stack to itself, a key or an error screen going away would pop the
+    // store and leave a running level without its HUD.
+    if (!pause) {
+        const UIScreen* top = theGameUI->GetScreenAtTopOfActiveStack();
+        if (top && top->GetName() != "Paused")
+            return;
+    }
     m_gameClock.SetPaused(pause);
     const std::string rolling = "SpheresRoll" + GamePieceFlavor::GetCurrentSetSoundPostfix();
     if (pause) {
         theSoundSystem2D->SetVolumeOfSound(rolling, 0.0f);
         theCursorSystem->ShowCursor(true);
         theSoundSystem2D->PauseMusic();
+        m_storeChangedMusic = false;
         theGameUI->PushDialog("Paused");
     } else {
         theSoundSystem2D->SetVolumeOfSound(rolling, theSoundSystem2D->GetSoundEffectsVolume());
         theCursorSystem->ShowCursor(false);
+        if (m_storeChangedMusic && m_campaign && m_campaign->GetSceneViewport())
+            FirePlayMusic(m_campaign->GetSceneViewport()->GetScene().GetLevelMusic());
+        m_storeChangedMusic = false;
         theSoundSystem2D->UnpauseMusic();
         theGameUI->PopDialog(1);
     }

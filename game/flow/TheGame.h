@@ -297,6 +297,8 @@ private:
     std::string m_difficultyName;
     std::string m_doorTransitionName;
     bool m_showWidescreenDoors = false;
+    // The store opened over the paused level put the menu music on.
+    bool m_storeChangedMusic = false;
     // The side panels of one stage (named by its left panel), fetched once
     // for it and kept loaded: left edge, left panel, right panel, right
     // edge; all null when one of them is missing.

@@ -419,3 +419,61 @@ TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfte
     EXPECT_TRUE(GoldenImage::MatchesFile("play_jewels_and_jade_in_play", Frame(2500)));
 }
 }
+
+namespace
+{
+// The red lines counted by the sample a run with QUIL_HEAP_STATS took at
+// the frame; -1 when it took none there.
+long PlayThroughRedLinesAtFrame(const fs::path& statistics, long frame)
+{
+    std::ifstream stream(statistics);
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (line.empty() || line[0] == '#' || std::stol(line) != frame)
+            continue;
+        return std::stol(line.substr(line.rfind(' ') + 1));
+    }
+    return -1;
+}
+
+// The pause dialog's Store over a level: an upgrade bought there, a key
+// that would resume the level does nothing while the Store is shown, its
+// second page's Back returns to the pause dialog, and Resume plays on. The
+// menu music plays while the Store is open and the level asks for its own
+// on Resume. Back on the menus, the main menu's Store leads back there.
+TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
+{
+    const std::string statistics = "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'";
+    const ProgramRun run = Play("store-in-level.script", "2450,2700", statistics);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"> Load Level00 Classic easy",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "GameUI: pushing screen Paused",
+                        "'Store' executing action 'enter': 'event PlaySound UIClick; event StoreOpenedOverLevel; "
+                        "SaveScreenStack; GotoScreen Store'",
+                        "GameUI: popping screen Classic_Hud", "Music track requested: MenuMusic",
+                        "GameUI: pushing screen Store", "> GiveCoins 1000",
+                        "'Upgrade' executing action 'enter': 'event PlaySound UIClick; event UpgradeSelectedPowerup'",
+                        "GameUI: pushing screen StoreBallSets",
+                        "'LeaveToLevel' executing action 'enter': 'TransitionToSavedScreenStack; PlayUIAnim In "
+                        "Paused; event PauseMusic'",
+                        "Music track requested: MenuMusic", "'Resume' executing action 'enter'",
+                        "GameUI: popping screen Paused", "Playing effect \"Ball_shoot\"",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "event StoreOpenedFromMenu; GotoScreen Store", "GameUI: pushing screen Store",
+                        "GameUI: pushing screen MainMenu",
+                        "'LeaveToMenu' executing action 'enter': 'GotoScreen MainMenu'"});
+    // P in the Store popped nothing: the tab and the menu's Back pop it.
+    EXPECT_EQ(Count(log, "GameUI: popping screen Store"), 2u) << log;
+    EXPECT_EQ(Count(log, "'LeaveToLevel' executing"), 1u) << log;
+    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 2u) << log;
+    EXPECT_EQ(log.find("can't afford"), std::string::npos) << log;
+    // No red line up to the second pause (the store's screens were loaded
+    // with the level).
+    EXPECT_EQ(PlayThroughRedLinesAtFrame(m_folder / "heap.txt", 3000), 0);
+    // The Store over the level, 501 coins left; then the pause dialog again.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_over_level", Frame(2450)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(2700)));
+}
+}
