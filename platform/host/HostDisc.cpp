@@ -1,5 +1,6 @@
 #include "platform/host/HostDisc.h"
 
+#include "core/StringUtils.h"
 #include "platform/host/ConfinedFolder.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostFolders.h"
@@ -59,6 +60,8 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_entries.clear();
     m_entryNumbers.clear();
     m_children.clear();
+    m_listings.clear();
+    m_lookups.clear();
     m_entries.push_back(Entry{"", "", true});
     m_entryNumbers[m_folder->GetPath().string()] = 0;
 }
@@ -93,7 +96,34 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     const std::string relative = start == std::string::npos ? std::string() : path.substr(start);
 
     std::lock_guard lock(m_mutex);
-    const auto hostPath = m_folder->ResolveCaseBlind(relative);
+    // Loading asks for the same names again and again (is it there, then
+    // read it), and for many that are missing; the disc never changes, so
+    // each name is worked out once.
+    const auto known = m_lookups.find(relative);
+    if (known != m_lookups.end())
+        return known->second;
+    const int32_t entryNum = LookUp(relative);
+    m_lookups.emplace(relative, entryNum);
+    return entryNum;
+}
+
+int32_t HostDisc::LookUp(const std::string& relative)
+{
+    // Only names a listing holds are taken, so "." and ".." are never
+    // found; the host spelling still passes the folder's check on links that
+    // lead out of the disc.
+    std::string spelt;
+    for (size_t start = 0; start <= relative.size();) {
+        const size_t slash = std::min(relative.find('/', start), relative.size());
+        if (slash > start) {
+            const std::optional<std::string> name = MatchName(spelt, relative.substr(start, slash - start));
+            if (!name)
+                return -1;
+            spelt = spelt.empty() ? *name : spelt + "/" + *name;
+        }
+        start = slash + 1;
+    }
+    const auto hostPath = m_folder->Resolve(spelt);
     if (!hostPath)
         return -1;
     const auto isDirectory = IsFolderOnDisc(*hostPath);
@@ -102,6 +132,28 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     const fs::path relativeOnHost = hostPath->lexically_relative(m_folder->GetPath());
     return FindOrAddEntry(*hostPath, relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(),
                           *isDirectory);
+}
+
+std::optional<std::string> HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
+{
+    auto [listing, added] = m_listings.try_emplace(folderRelative);
+    if (added) {
+        std::error_code error;
+        const fs::path hostFolder = m_folder->GetPath() / folderRelative;
+        for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error))
+            listing->second.push_back(entry->path().filename().string());
+        std::sort(listing->second.begin(), listing->second.end());
+    }
+    const std::vector<std::string>& names = listing->second;
+    if (std::binary_search(names.begin(), names.end(), name))
+        return name;
+    // In byte order, so the first that matches is the one the console's
+    // disc would find.
+    for (const std::string& candidate : names) {
+        if (candidate.size() == name.size() && stricmp(candidate, name) == 0)
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 bool HostDisc::IsDirectory(int32_t entryNum) const

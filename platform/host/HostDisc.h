@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ConfinedFolder;
@@ -89,6 +90,11 @@ private:
         bool m_isDirectory;
     };
 
+    int32_t LookUp(const std::string& relative);
+    // The entry of a folder spelt as name, or else the first in byte order
+    // whose name differs only in the case of ASCII letters, as the console's
+    // disc looks names up.
+    std::optional<std::string> MatchName(const std::string& folderRelative, const std::string& name);
     int32_t FindOrAddEntry(const std::filesystem::path& hostPath, const std::string& relative, bool isDirectory);
     const Entry* FindEntry(int32_t entryNum) const;
 
@@ -97,6 +103,8 @@ private:
     std::deque<Entry> m_entries;
     std::map<std::string, int32_t> m_entryNumbers;
     std::map<int32_t, std::vector<int32_t>> m_children;
+    std::map<std::string, std::vector<std::string>> m_listings;
+    std::unordered_map<std::string, int32_t> m_lookups;
 
     std::optional<int32_t> m_forcedDriveStatus;
     int m_failuresLeft = 0;
