@@ -85,11 +85,7 @@ Texel DecodeTexel(const TPLFormatInfo& info, const uint8_t* block, unsigned x, u
     case TPL_FORMAT_RGB565: return DecodeRGB565(ByteOrder::ReadBig16(block + 2 * i));
     case TPL_FORMAT_RGB5A3: return DecodeRGB5A3(ByteOrder::ReadBig16(block + 2 * i));
     case TPL_FORMAT_RGBA8: return {block[2 * i + 1], block[32 + 2 * i], block[32 + 2 * i + 1], block[2 * i]};
-    case TPL_FORMAT_CMPR: {
-        const uint8_t* sub = block + 8 * ((y / 4) * 2 + x / 4);
-        const unsigned index = (sub[4 + y % 4] >> (6 - 2 * (x % 4))) & 3;
-        return CMPRPalette(ByteOrder::ReadBig16(sub), ByteOrder::ReadBig16(sub + 2))[index];
-    }
+    case TPL_FORMAT_CMPR: break; // a sub-block at a time, in Decode
     }
     return {};
 }
@@ -362,16 +358,39 @@ Texel TexelAt(const uint8_t* rgba, uint32_t width, uint32_t height, size_t x, si
 void TPLTexelCodec::Decode(const TPLFormatInfo& info, const uint8_t* source, uint32_t width, uint32_t height,
                            uint8_t* rgba)
 {
+    Decode(info, source, width, height, rgba, size_t(width) * 4);
+}
+
+void TPLTexelCodec::Decode(const TPLFormatInfo& info, const uint8_t* source, uint32_t width, uint32_t height,
+                           uint8_t* rgba, size_t rowBytes)
+{
     const size_t blockBytes = size_t(info.blockWidth) * info.blockHeight * info.bitsPerTexel / 8;
     const uint8_t* block = source;
     for (size_t by = 0; by < height; by += info.blockHeight)
-        for (size_t bx = 0; bx < width; bx += info.blockWidth, block += blockBytes)
+        for (size_t bx = 0; bx < width; bx += info.blockWidth, block += blockBytes) {
+            if (info.format == TPL_FORMAT_CMPR) {
+                // A sub-block's palette serves all sixteen of its texels.
+                for (unsigned sub = 0; sub < 4; ++sub) {
+                    const uint8_t* bytes = block + 8 * sub;
+                    const std::array<Texel, 4> palette =
+                        CMPRPalette(ByteOrder::ReadBig16(bytes), ByteOrder::ReadBig16(bytes + 2));
+                    const size_t left = bx + (sub % 2) * 4;
+                    const size_t top = by + (sub / 2) * 4;
+                    for (unsigned y = 0; y < 4 && top + y < height; ++y) {
+                        uint8_t* row = rgba + (top + y) * rowBytes;
+                        for (unsigned x = 0; x < 4 && left + x < width; ++x)
+                            std::memcpy(row + (left + x) * 4, palette[(bytes[4 + y] >> (6 - 2 * x)) & 3].data(), 4);
+                    }
+                }
+                continue;
+            }
             for (unsigned y = 0; y < info.blockHeight; ++y)
                 for (unsigned x = 0; x < info.blockWidth; ++x)
                     if (bx + x < width && by + y < height) {
                         const Texel t = DecodeTexel(info, block, x, y);
-                        std::memcpy(rgba + ((by + y) * width + bx + x) * 4, t.data(), 4);
+                        std::memcpy(rgba + (by + y) * rowBytes + (bx + x) * 4, t.data(), 4);
                     }
+        }
 }
 
 std::vector<uint8_t> TPLTexelCodec::Encode(const TPLFormatInfo& info, const uint8_t* rgba, uint32_t width,
