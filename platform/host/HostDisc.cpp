@@ -110,18 +110,28 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
 int32_t HostDisc::LookUp(const std::string& relative)
 {
     // Only names a listing holds are taken, so "." and ".." are never
-    // found; the host spelling still passes the folder's check on links that
-    // lead out of the disc.
+    // found. A spelling without links stays inside the disc and the listing
+    // knows what it names; one through a link passes the folder's check on
+    // links that lead out of the disc.
     std::string spelt;
+    fs::file_type type = fs::file_type::directory;
+    bool throughLink = false;
     for (size_t start = 0; start <= relative.size();) {
         const size_t slash = std::min(relative.find('/', start), relative.size());
         if (slash > start) {
-            const std::optional<std::string> name = MatchName(spelt, relative.substr(start, slash - start));
+            const ListedName* name = MatchName(spelt, relative.substr(start, slash - start));
             if (!name)
                 return -1;
-            spelt = spelt.empty() ? *name : spelt + "/" + *name;
+            spelt = spelt.empty() ? name->name : spelt + "/" + name->name;
+            type = name->type;
+            throughLink = throughLink || type == fs::file_type::symlink;
         }
         start = slash + 1;
+    }
+    if (!throughLink) {
+        if (type != fs::file_type::directory && type != fs::file_type::regular)
+            return -1;
+        return FindOrAddEntry(m_folder->GetPath() / spelt, spelt, type == fs::file_type::directory);
     }
     const auto hostPath = m_folder->Resolve(spelt);
     if (!hostPath)
@@ -134,26 +144,30 @@ int32_t HostDisc::LookUp(const std::string& relative)
                           *isDirectory);
 }
 
-std::optional<std::string> HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
+const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
 {
     auto [listing, added] = m_listings.try_emplace(folderRelative);
+    std::vector<ListedName>& names = listing->second;
     if (added) {
         std::error_code error;
         const fs::path hostFolder = m_folder->GetPath() / folderRelative;
-        for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error))
-            listing->second.push_back(entry->path().filename().string());
-        std::sort(listing->second.begin(), listing->second.end());
+        for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
+            std::error_code typeError;
+            names.push_back({entry->path().filename().string(), entry->symlink_status(typeError).type()});
+        }
+        std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
     }
-    const std::vector<std::string>& names = listing->second;
-    if (std::binary_search(names.begin(), names.end(), name))
-        return name;
+    const auto spelt = std::lower_bound(names.begin(), names.end(), name,
+                                        [](const ListedName& listed, const std::string& wanted) { return listed.name < wanted; });
+    if (spelt != names.end() && spelt->name == name)
+        return &*spelt;
     // In byte order, so the first that matches is the one the console's
     // disc would find.
-    for (const std::string& candidate : names) {
-        if (candidate.size() == name.size() && stricmp(candidate, name) == 0)
-            return candidate;
+    for (const ListedName& candidate : names) {
+        if (candidate.name.size() == name.size() && stricmp(candidate.name, name) == 0)
+            return &candidate;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool HostDisc::IsDirectory(int32_t entryNum) const

@@ -90,11 +90,17 @@ private:
         bool m_isDirectory;
     };
 
+    struct ListedName
+    {
+        std::string name;
+        std::filesystem::file_type type; // a link's own type, not its target's
+    };
+
     int32_t LookUp(const std::string& relative);
     // The entry of a folder spelt as name, or else the first in byte order
     // whose name differs only in the case of ASCII letters, as the console's
-    // disc looks names up.
-    std::optional<std::string> MatchName(const std::string& folderRelative, const std::string& name);
+    // disc looks names up; null when none does.
+    const ListedName* MatchName(const std::string& folderRelative, const std::string& name);
     int32_t FindOrAddEntry(const std::filesystem::path& hostPath, const std::string& relative, bool isDirectory);
     const Entry* FindEntry(int32_t entryNum) const;
 
@@ -103,7 +109,7 @@ private:
     std::deque<Entry> m_entries;
     std::map<std::string, int32_t> m_entryNumbers;
     std::map<int32_t, std::vector<int32_t>> m_children;
-    std::map<std::string, std::vector<std::string>> m_listings;
+    std::map<std::string, std::vector<ListedName>> m_listings;
     std::unordered_map<std::string, int32_t> m_lookups;
 
     std::optional<int32_t> m_forcedDriveStatus;
