@@ -109,12 +109,9 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
 
 int32_t HostDisc::LookUp(const std::string& relative)
 {
-    // Only names a listing holds are taken, so "." and ".." are never
-    // found. A spelling without links stays inside the disc and the listing
-    // knows what it names; one through a link passes the folder's check on
-    // links that lead out of the disc.
+    // Only names a listing holds are taken, so "." and ".." are never found.
     std::string spelt;
-    fs::file_type type = fs::file_type::directory;
+    fs::file_type type = fs::file_type::none;
     bool throughLink = false;
     for (size_t start = 0; start <= relative.size();) {
         const size_t slash = std::min(relative.find('/', start), relative.size());
@@ -128,12 +125,19 @@ int32_t HostDisc::LookUp(const std::string& relative)
         }
         start = slash + 1;
     }
-    if (!throughLink) {
+    if (spelt.empty())
+        return 0;
+    return AddListedEntry(spelt, throughLink ? fs::file_type::symlink : type);
+}
+
+int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type)
+{
+    if (type != fs::file_type::symlink) {
         if (type != fs::file_type::directory && type != fs::file_type::regular)
             return -1;
-        return FindOrAddEntry(m_folder->GetPath() / spelt, spelt, type == fs::file_type::directory);
+        return FindOrAddEntry(m_folder->GetPath() / relative, relative, type == fs::file_type::directory);
     }
-    const auto hostPath = m_folder->Resolve(spelt);
+    const auto hostPath = m_folder->Resolve(relative);
     if (!hostPath)
         return -1;
     const auto isDirectory = IsFolderOnDisc(*hostPath);
@@ -144,7 +148,7 @@ int32_t HostDisc::LookUp(const std::string& relative)
                           *isDirectory);
 }
 
-const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
+const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
 {
     auto [listing, added] = m_listings.try_emplace(folderRelative);
     std::vector<ListedName>& names = listing->second;
@@ -157,6 +161,12 @@ const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelativ
         }
         std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
     }
+    return names;
+}
+
+const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
+{
+    const std::vector<ListedName>& names = GetListing(folderRelative);
     const auto spelt = std::lower_bound(names.begin(), names.end(), name,
                                         [](const ListedName& listed, const std::string& wanted) { return listed.name < wanted; });
     if (spelt != names.end() && spelt->name == name)
@@ -194,21 +204,12 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
     if (known != m_children.end())
         return known->second;
     const std::string folderRelative = folder->m_relative;
-
-    std::vector<std::string> names;
-    std::error_code error;
-    const fs::path hostFolder = m_folder->GetPath() / folderRelative;
-    for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error))
-        names.push_back(entry->path().filename().string());
-    std::sort(names.begin(), names.end());
-
     std::vector<int32_t> children;
-    for (const std::string& name : names) {
-        const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
-        const auto hostPath = m_folder->Resolve(relative);
-        const auto isDirectory = hostPath ? IsFolderOnDisc(*hostPath) : std::nullopt;
-        if (isDirectory)
-            children.push_back(FindOrAddEntry(*hostPath, relative, *isDirectory));
+    for (const ListedName& name : GetListing(folderRelative)) {
+        const std::string relative = folderRelative.empty() ? name.name : folderRelative + "/" + name.name;
+        const int32_t child = AddListedEntry(relative, name.type);
+        if (child >= 0)
+            children.push_back(child);
     }
     m_children[entryNum] = children;
     return children;

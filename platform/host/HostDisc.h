@@ -97,6 +97,13 @@ private:
     };
 
     int32_t LookUp(const std::string& relative);
+    // A folder's names in byte order, read from the host on first use.
+    const std::vector<ListedName>& GetListing(const std::string& folderRelative);
+    // The entry of a listed name: a spelling without links stays inside the
+    // disc and its listing says what it names; one through a link (type
+    // symlink) must pass the folder's check on links that lead out of it.
+    // -1 for anything but a file or a folder.
+    int32_t AddListedEntry(const std::string& relative, std::filesystem::file_type type);
     // The entry of a folder spelt as name, or else the first in byte order
     // whose name differs only in the case of ASCII letters, as the console's
     // disc looks names up; null when none does.
