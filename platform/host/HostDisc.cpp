@@ -156,8 +156,13 @@ const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string&
         std::error_code error;
         const fs::path hostFolder = m_folder->GetPath() / folderRelative;
         for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
+            // The listing's own types, without asking the host about each name.
             std::error_code typeError;
-            names.push_back({entry->path().filename().string(), entry->symlink_status(typeError).type()});
+            const fs::file_type type = entry->is_symlink(typeError)         ? fs::file_type::symlink
+                                       : entry->is_directory(typeError)    ? fs::file_type::directory
+                                       : entry->is_regular_file(typeError) ? fs::file_type::regular
+                                                                           : fs::file_type::unknown;
+            names.push_back({entry->path().filename().string(), type});
         }
         std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
     }
