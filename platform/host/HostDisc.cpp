@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -63,12 +64,12 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_listings.clear();
     m_lookups.clear();
     m_entries.push_back(Entry{"", "", true});
-    m_entryNumbers[m_folder->GetPath().string()] = 0;
+    m_entryNumbers[""] = 0;
 }
 
-int32_t HostDisc::FindOrAddEntry(const fs::path& hostPath, const std::string& relative, bool isDirectory)
+int32_t HostDisc::FindOrAddEntry(const std::string& relative, bool isDirectory)
 {
-    const auto [found, added] = m_entryNumbers.try_emplace(hostPath.string(), static_cast<int32_t>(m_entries.size()));
+    const auto [found, added] = m_entryNumbers.try_emplace(relative, static_cast<int32_t>(m_entries.size()));
     if (added) {
         const size_t slash = relative.rfind('/');
         m_entries.push_back(
@@ -135,7 +136,7 @@ int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type
     if (type != fs::file_type::symlink) {
         if (type != fs::file_type::directory && type != fs::file_type::regular)
             return -1;
-        return FindOrAddEntry(m_folder->GetPath() / relative, relative, type == fs::file_type::directory);
+        return FindOrAddEntry(relative, type == fs::file_type::directory);
     }
     const auto hostPath = m_folder->Resolve(relative);
     if (!hostPath)
@@ -144,8 +145,7 @@ int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type
     if (!isDirectory)
         return -1;
     const fs::path relativeOnHost = hostPath->lexically_relative(m_folder->GetPath());
-    return FindOrAddEntry(*hostPath, relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(),
-                          *isDirectory);
+    return FindOrAddEntry(relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(), *isDirectory);
 }
 
 const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
@@ -226,18 +226,17 @@ bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
     const Entry* entry = FindEntry(entryNum);
     if (!entry || entry->m_isDirectory)
         return false;
-    const fs::path hostPath = m_folder->GetPath() / entry->m_relative;
+    const std::string hostPath = m_folder->GetPath().native() + "/" + entry->m_relative;
     const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    std::error_code error;
-    const auto length = fs::file_size(hostPath, error);
-    if (error || length > INT32_MAX) {
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0 || status.st_size > INT32_MAX) {
         ::close(descriptor);
         return false;
     }
     fileInfo->cb = DVDCommandBlock();
-    fileInfo->length = static_cast<uint32_t>(length);
+    fileInfo->length = static_cast<uint32_t>(status.st_size);
     fileInfo->entryNum = entryNum;
     fileInfo->hostDescriptor = descriptor;
     return true;

@@ -108,7 +108,8 @@ private:
     // whose name differs only in the case of ASCII letters, as the console's
     // disc looks names up; null when none does.
     const ListedName* MatchName(const std::string& folderRelative, const std::string& name);
-    int32_t FindOrAddEntry(const std::filesystem::path& hostPath, const std::string& relative, bool isDirectory);
+    // Entries are known by their spelling on the host, relative to the root.
+    int32_t FindOrAddEntry(const std::string& relative, bool isDirectory);
     const Entry* FindEntry(int32_t entryNum) const;
 
     mutable std::mutex m_mutex;
