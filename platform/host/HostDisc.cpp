@@ -172,8 +172,9 @@ const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string&
 const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
 {
     const std::vector<ListedName>& names = GetListing(folderRelative);
-    const auto spelt = std::lower_bound(names.begin(), names.end(), name,
-                                        [](const ListedName& listed, const std::string& wanted) { return listed.name < wanted; });
+    const auto spelt =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const ListedName& listed, const std::string& wanted) { return listed.name < wanted; });
     if (spelt != names.end() && spelt->name == name)
         return &*spelt;
     // In byte order, so the first that matches is the one the console's
