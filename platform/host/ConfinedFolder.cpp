@@ -1,6 +1,6 @@
 #include "platform/host/ConfinedFolder.h"
 
-#include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -45,29 +45,6 @@ bool IsInside(const fs::path& candidate, const fs::path& folder)
     }
     return true;
 }
-
-bool EqualIgnoringAsciiCase(const std::string& first, const std::string& second)
-{
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; };
-    return first.size() == second.size() &&
-           std::equal(first.begin(), first.end(), second.begin(), [&](char a, char b) { return fold(a) == fold(b); });
-}
-
-// The entry of folder spelt as name, or else the first in byte order that
-// differs from it only in letter case; the name as given when none does.
-std::string MatchSegment(const fs::path& folder, const std::string& name)
-{
-    std::error_code error;
-    if (fs::symlink_status(folder / name, error).type() != fs::file_type::not_found)
-        return name;
-    std::optional<std::string> best;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string candidate = entry->path().filename().string();
-        if (EqualIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
-            best = candidate;
-    }
-    return best.value_or(name);
-}
 }
 
 ConfinedFolder::ConfinedFolder(const fs::path& folder)
@@ -94,18 +71,4 @@ std::optional<fs::path> ConfinedFolder::Resolve(const std::string& relative) con
     if (IsRefused(relative))
         return std::nullopt;
     return Confine(m_folder / relative);
-}
-
-std::optional<fs::path> ConfinedFolder::ResolveCaseBlind(const std::string& relative) const
-{
-    if (relative.empty())
-        return m_folder;
-    if (IsRefused(relative))
-        return std::nullopt;
-    fs::path candidate = m_folder;
-    for (const std::string& segment : SplitSegments(relative)) {
-        if (!segment.empty())
-            candidate /= MatchSegment(candidate, segment);
-    }
-    return Confine(candidate);
 }

@@ -18,10 +18,6 @@ public:
     // The host path of a relative name ("/" separators), or nothing when the
     // name is refused. The empty name is the folder itself.
     std::optional<std::filesystem::path> Resolve(const std::string& relative) const;
-    // The same, but each segment that is not present as spelt matches an
-    // entry whose name differs only in the case of ASCII letters (the first
-    // such entry in byte order), as the console's disc looks names up.
-    std::optional<std::filesystem::path> ResolveCaseBlind(const std::string& relative) const;
 
 private:
     std::optional<std::filesystem::path> Confine(const std::filesystem::path& candidate) const;

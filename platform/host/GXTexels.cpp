@@ -37,9 +37,13 @@ std::shared_ptr<const GXTexels> GXTexels::Decode(const void* image, uint16_t wid
 {
     const TPLFormatInfo* info = FindTPLFormatInfo(uint32_t(format));
     QUIL_ASSERT(info, "GXTexels", "Unsupported texel format %d", int(format));
-    std::vector<uint8_t, Wii::AllocatorMEM2<uint8_t>> rgba(size_t(width) * height * 4);
-    TPLTexelCodec::Decode(*info, static_cast<const uint8_t*>(image), width, height, rgba.data());
-    return FromRGBA(rgba.data(), width, height, repeatS, repeatT);
+    auto texels = std::make_shared<GXTexels>(width, height, repeatS, repeatT);
+    // Texels are bytes R, G, B, A in memory, as the codec writes them.
+    TPLTexelCodec::Decode(*info, static_cast<const uint8_t*>(image), width, height,
+                          reinterpret_cast<uint8_t*>(texels->m_texels.data() + texels->GetStride() + 1),
+                          size_t(texels->GetStride()) * 4);
+    texels->FillBorder();
+    return texels;
 }
 
 void GXTexels::FillBorder()

@@ -1,5 +1,6 @@
 #include "platform/host/HostDisc.h"
 
+#include "core/StringUtils.h"
 #include "platform/host/ConfinedFolder.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostFolders.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -59,13 +61,15 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_entries.clear();
     m_entryNumbers.clear();
     m_children.clear();
+    m_listings.clear();
+    m_lookups.clear();
     m_entries.push_back(Entry{"", "", true});
-    m_entryNumbers[m_folder->GetPath().string()] = 0;
+    m_entryNumbers[""] = 0;
 }
 
-int32_t HostDisc::FindOrAddEntry(const fs::path& hostPath, const std::string& relative, bool isDirectory)
+int32_t HostDisc::FindOrAddEntry(const std::string& relative, bool isDirectory)
 {
-    const auto [found, added] = m_entryNumbers.try_emplace(hostPath.string(), static_cast<int32_t>(m_entries.size()));
+    const auto [found, added] = m_entryNumbers.try_emplace(relative, static_cast<int32_t>(m_entries.size()));
     if (added) {
         const size_t slash = relative.rfind('/');
         m_entries.push_back(
@@ -93,15 +97,93 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     const std::string relative = start == std::string::npos ? std::string() : path.substr(start);
 
     std::lock_guard lock(m_mutex);
-    const auto hostPath = m_folder->ResolveCaseBlind(relative);
+    // Loading asks for the same names again and again (is it there, then
+    // read it), and for many that are missing; the disc never changes, so
+    // each name is worked out once.
+    const auto known = m_lookups.find(relative);
+    if (known != m_lookups.end())
+        return known->second;
+    const int32_t entryNum = LookUp(relative);
+    m_lookups.emplace(relative, entryNum);
+    return entryNum;
+}
+
+int32_t HostDisc::LookUp(const std::string& relative)
+{
+    // Only names a listing holds are taken, so "." and ".." are never found.
+    std::string spelt;
+    fs::file_type type = fs::file_type::none;
+    bool throughLink = false;
+    for (size_t start = 0; start <= relative.size();) {
+        const size_t slash = std::min(relative.find('/', start), relative.size());
+        if (slash > start) {
+            const ListedName* name = MatchName(spelt, relative.substr(start, slash - start));
+            if (!name)
+                return -1;
+            spelt = spelt.empty() ? name->name : spelt + "/" + name->name;
+            type = name->type;
+            throughLink = throughLink || type == fs::file_type::symlink;
+        }
+        start = slash + 1;
+    }
+    if (spelt.empty())
+        return 0;
+    return AddListedEntry(spelt, throughLink ? fs::file_type::symlink : type);
+}
+
+int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type)
+{
+    if (type != fs::file_type::symlink) {
+        if (type != fs::file_type::directory && type != fs::file_type::regular)
+            return -1;
+        return FindOrAddEntry(relative, type == fs::file_type::directory);
+    }
+    const auto hostPath = m_folder->Resolve(relative);
     if (!hostPath)
         return -1;
     const auto isDirectory = IsFolderOnDisc(*hostPath);
     if (!isDirectory)
         return -1;
     const fs::path relativeOnHost = hostPath->lexically_relative(m_folder->GetPath());
-    return FindOrAddEntry(*hostPath, relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(),
-                          *isDirectory);
+    return FindOrAddEntry(relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(), *isDirectory);
+}
+
+const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
+{
+    auto [listing, added] = m_listings.try_emplace(folderRelative);
+    std::vector<ListedName>& names = listing->second;
+    if (added) {
+        std::error_code error;
+        const fs::path hostFolder = m_folder->GetPath() / folderRelative;
+        for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
+            // The listing's own types, without asking the host about each name.
+            std::error_code typeError;
+            const fs::file_type type = entry->is_symlink(typeError)         ? fs::file_type::symlink
+                                       : entry->is_directory(typeError)    ? fs::file_type::directory
+                                       : entry->is_regular_file(typeError) ? fs::file_type::regular
+                                                                           : fs::file_type::unknown;
+            names.push_back({entry->path().filename().string(), type});
+        }
+        std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
+    }
+    return names;
+}
+
+const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
+{
+    const std::vector<ListedName>& names = GetListing(folderRelative);
+    const auto spelt =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const ListedName& listed, const std::string& wanted) { return listed.name < wanted; });
+    if (spelt != names.end() && spelt->name == name)
+        return &*spelt;
+    // In byte order, so the first that matches is the one the console's
+    // disc would find.
+    for (const ListedName& candidate : names) {
+        if (candidate.name.size() == name.size() && stricmp(candidate.name, name) == 0)
+            return &candidate;
+    }
+    return nullptr;
 }
 
 bool HostDisc::IsDirectory(int32_t entryNum) const
@@ -128,21 +210,12 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
     if (known != m_children.end())
         return known->second;
     const std::string folderRelative = folder->m_relative;
-
-    std::vector<std::string> names;
-    std::error_code error;
-    const fs::path hostFolder = m_folder->GetPath() / folderRelative;
-    for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error))
-        names.push_back(entry->path().filename().string());
-    std::sort(names.begin(), names.end());
-
     std::vector<int32_t> children;
-    for (const std::string& name : names) {
-        const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
-        const auto hostPath = m_folder->Resolve(relative);
-        const auto isDirectory = hostPath ? IsFolderOnDisc(*hostPath) : std::nullopt;
-        if (isDirectory)
-            children.push_back(FindOrAddEntry(*hostPath, relative, *isDirectory));
+    for (const ListedName& name : GetListing(folderRelative)) {
+        const std::string relative = folderRelative.empty() ? name.name : folderRelative + "/" + name.name;
+        const int32_t child = AddListedEntry(relative, name.type);
+        if (child >= 0)
+            children.push_back(child);
     }
     m_children[entryNum] = children;
     return children;
@@ -154,18 +227,17 @@ bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
     const Entry* entry = FindEntry(entryNum);
     if (!entry || entry->m_isDirectory)
         return false;
-    const fs::path hostPath = m_folder->GetPath() / entry->m_relative;
+    const std::string hostPath = m_folder->GetPath().native() + "/" + entry->m_relative;
     const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    std::error_code error;
-    const auto length = fs::file_size(hostPath, error);
-    if (error || length > INT32_MAX) {
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0 || status.st_size > INT32_MAX) {
         ::close(descriptor);
         return false;
     }
     fileInfo->cb = DVDCommandBlock();
-    fileInfo->length = static_cast<uint32_t>(length);
+    fileInfo->length = static_cast<uint32_t>(status.st_size);
     fileInfo->entryNum = entryNum;
     fileInfo->hostDescriptor = descriptor;
     return true;

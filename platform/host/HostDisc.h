@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ConfinedFolder;
@@ -89,7 +90,26 @@ private:
         bool m_isDirectory;
     };
 
-    int32_t FindOrAddEntry(const std::filesystem::path& hostPath, const std::string& relative, bool isDirectory);
+    struct ListedName
+    {
+        std::string name;
+        std::filesystem::file_type type; // a link's own type, not its target's
+    };
+
+    int32_t LookUp(const std::string& relative);
+    // A folder's names in byte order, read from the host on first use.
+    const std::vector<ListedName>& GetListing(const std::string& folderRelative);
+    // The entry of a listed name: a spelling without links stays inside the
+    // disc and its listing says what it names; one through a link (type
+    // symlink) must pass the folder's check on links that lead out of it.
+    // -1 for anything but a file or a folder.
+    int32_t AddListedEntry(const std::string& relative, std::filesystem::file_type type);
+    // The entry of a folder spelt as name, or else the first in byte order
+    // whose name differs only in the case of ASCII letters, as the console's
+    // disc looks names up; null when none does.
+    const ListedName* MatchName(const std::string& folderRelative, const std::string& name);
+    // Entries are known by their spelling on the host, relative to the root.
+    int32_t FindOrAddEntry(const std::string& relative, bool isDirectory);
     const Entry* FindEntry(int32_t entryNum) const;
 
     mutable std::mutex m_mutex;
@@ -97,6 +117,8 @@ private:
     std::deque<Entry> m_entries;
     std::map<std::string, int32_t> m_entryNumbers;
     std::map<int32_t, std::vector<int32_t>> m_children;
+    std::map<std::string, std::vector<ListedName>> m_listings;
+    std::unordered_map<std::string, int32_t> m_lookups;
 
     std::optional<int32_t> m_forcedDriveStatus;
     int m_failuresLeft = 0;

@@ -8,11 +8,13 @@
 //     QUIL_FRAME_TIMES=<file>
 // One line per retrace: the retrace number, then, in milliseconds, the wall
 // time and the main thread's processor time from the end of the last
-// retrace to this one (the frame's update and drawing), and the wall time
-// the retrace then waited (in virtual time: for the threads the frame
-// started, such as a level's loading). The first line counts from the
-// video output's start, early in the program's start-up. A file that cannot be opened is
-// reported on the standard error stream and nothing is written.
+// retrace to this one (the frame's update and drawing), the wall time the
+// retrace then waited (in virtual time: for the threads the frame started,
+// such as a level's loading), and the processor time of all the program's
+// threads over the frame and its wait. The first line counts from the
+// program's start, so that it holds the start-up before the first frame. A
+// file that cannot be opened is reported on the standard error stream and
+// nothing is written.
 class HostFrameTimer
 {
 public:
@@ -26,7 +28,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static double ThreadCpuMilliseconds();
+    static double CpuMilliseconds(clockid_t clock);
 
     std::FILE* m_file = nullptr;
     unsigned int m_retrace = 0;
@@ -34,4 +36,5 @@ private:
     Clock::time_point m_drawn;
     double m_frameStartCpu = 0.0;
     double m_drawnCpu = 0.0;
+    double m_frameStartProcessCpu = 0.0;
 };

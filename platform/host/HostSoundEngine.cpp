@@ -38,8 +38,6 @@ void AudioCallback(void* engine, Uint8* stream, int bytes)
                                                             bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-void SilentCallback(void*, Uint8* stream, int bytes) { std::memset(stream, 0, static_cast<size_t>(bytes)); }
-
 // The device plays what the loopback device mixes, in its format: SDL
 // converts for the hardware.
 SDL_AudioSpec DeviceSpec(unsigned int bufferFrames, SDL_AudioCallback callback, void* userdata)
@@ -156,12 +154,11 @@ FMOD_RESULT HostSoundEngine::GetNumDrivers(int* count)
         m_audioStarted = true;
     }
     // A driver may list devices it cannot open (or list none and still have
-    // a default one): the output counts only if it opens.
-    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, SilentCallback, nullptr);
-    const SDL_AudioDeviceID probe = m_device ? m_device : SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (probe && probe != m_device)
-        SDL_CloseAudioDevice(probe);
-    *count = probe ? 1 : 0;
+    // a default one): the output counts only if it opens. It stays open,
+    // paused, for Init: closing a device waits for its thread to finish a
+    // buffer, which held up every start of the program.
+    OpenDevice();
+    *count = m_device ? 1 : 0;
     return *count ? FMOD_OK : FMOD_ERR_NO_DRIVER;
 }
 
@@ -200,8 +197,22 @@ FMOD_RESULT HostSoundEngine::SetBufferFrames(unsigned int frames)
         return FMOD_ERR_ALREADY_INITIALIZED;
     if (frames == 0 || frames > 16384)
         return FMOD_ERR_BAD_PARAMETER;
+    if (m_device && frames != m_bufferFrames) {
+        // Opened by a driver count with the old size: Init opens it again.
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
     m_bufferFrames = frames;
     return FMOD_OK;
+}
+
+void HostSoundEngine::OpenDevice()
+{
+    if (m_device)
+        return;
+    // Opened paused: nothing is asked of the engine before Init starts it.
+    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, AudioCallback, this);
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
 }
 
 FMOD_RESULT HostSoundEngine::Init(int maxChannels)
@@ -260,8 +271,7 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
         m_capture->Open(capture, OUTPUT_RATE);
 
-    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, AudioCallback, this);
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    OpenDevice();
     if (m_device == 0) {
         CloseOpenAL();
         return FMOD_ERR_HARDWARE_BUFFER;

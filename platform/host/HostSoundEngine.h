@@ -130,6 +130,9 @@ private:
     struct Slot;
     struct OpenAL;
 
+    // The output device, paused, unless it is open already or cannot be.
+    void OpenDevice();
+
     FMOD::Channel* MakeHandle(int slot) const;
     // The slot of a live handle, or -1; finds a finished one out.
     int FindSlot(const FMOD::Channel* channel);

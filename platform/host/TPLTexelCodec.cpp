@@ -67,31 +67,65 @@ std::array<Texel, 4> CMPRPalette(uint16_t c0, uint16_t c1)
     return palette;
 }
 
-// Texel at (x, y) of a block, the position within the block.
-Texel DecodeTexel(const TPLFormatInfo& info, const uint8_t* block, unsigned x, unsigned y)
+// Texel i of a block, counted row by row. The format is known to the
+// compiler, so each texel is a few loads.
+template <TPLFormat FORMAT>
+Texel DecodeTexel(const uint8_t* block, unsigned i)
 {
-    const unsigned i = y * info.blockWidth + x;
-    switch (info.format) {
-    case TPL_FORMAT_I4: {
+    if constexpr (FORMAT == TPL_FORMAT_I4) {
         const uint8_t v = Expand4(i % 2 ? block[i / 2] & 15 : block[i / 2] >> 4);
         return {v, v, v, v};
-    }
-    case TPL_FORMAT_I8: return {block[i], block[i], block[i], block[i]};
-    case TPL_FORMAT_IA4: {
+    } else if constexpr (FORMAT == TPL_FORMAT_I8) {
+        return {block[i], block[i], block[i], block[i]};
+    } else if constexpr (FORMAT == TPL_FORMAT_IA4) {
         const uint8_t v = Expand4(block[i] & 15);
         return {v, v, v, Expand4(block[i] >> 4)};
+    } else if constexpr (FORMAT == TPL_FORMAT_IA8) {
+        return {block[2 * i + 1], block[2 * i + 1], block[2 * i + 1], block[2 * i]};
+    } else if constexpr (FORMAT == TPL_FORMAT_RGB565) {
+        return DecodeRGB565(ByteOrder::ReadBig16(block + 2 * i));
+    } else if constexpr (FORMAT == TPL_FORMAT_RGB5A3) {
+        return DecodeRGB5A3(ByteOrder::ReadBig16(block + 2 * i));
+    } else {
+        static_assert(FORMAT == TPL_FORMAT_RGBA8, "compressed blocks decode a sub-block at a time");
+        return {block[2 * i + 1], block[32 + 2 * i], block[32 + 2 * i + 1], block[2 * i]};
     }
-    case TPL_FORMAT_IA8: return {block[2 * i + 1], block[2 * i + 1], block[2 * i + 1], block[2 * i]};
-    case TPL_FORMAT_RGB565: return DecodeRGB565(ByteOrder::ReadBig16(block + 2 * i));
-    case TPL_FORMAT_RGB5A3: return DecodeRGB5A3(ByteOrder::ReadBig16(block + 2 * i));
-    case TPL_FORMAT_RGBA8: return {block[2 * i + 1], block[32 + 2 * i], block[32 + 2 * i + 1], block[2 * i]};
-    case TPL_FORMAT_CMPR: {
-        const uint8_t* sub = block + 8 * ((y / 4) * 2 + x / 4);
-        const unsigned index = (sub[4 + y % 4] >> (6 - 2 * (x % 4))) & 3;
-        return CMPRPalette(ByteOrder::ReadBig16(sub), ByteOrder::ReadBig16(sub + 2))[index];
-    }
-    }
-    return {};
+}
+
+template <TPLFormat FORMAT>
+void DecodeBlocks(const TPLFormatInfo& info, const uint8_t* block, uint32_t width, uint32_t height, uint8_t* rgba,
+                  size_t rowBytes)
+{
+    const size_t blockBytes = size_t(info.blockWidth) * info.blockHeight * info.bitsPerTexel / 8;
+    for (size_t by = 0; by < height; by += info.blockHeight)
+        for (size_t bx = 0; bx < width; bx += info.blockWidth, block += blockBytes) {
+            const size_t rows = std::min<size_t>(info.blockHeight, height - by);
+            const size_t columns = std::min<size_t>(info.blockWidth, width - bx);
+            for (unsigned y = 0; y < rows; ++y) {
+                uint8_t* row = rgba + (by + y) * rowBytes + bx * 4;
+                for (unsigned x = 0; x < columns; ++x)
+                    std::memcpy(row + x * 4, DecodeTexel<FORMAT>(block, y * info.blockWidth + x).data(), 4);
+            }
+        }
+}
+
+// A sub-block's palette serves all sixteen of its texels.
+void DecodeCMPRBlocks(const uint8_t* block, uint32_t width, uint32_t height, uint8_t* rgba, size_t rowBytes)
+{
+    for (size_t by = 0; by < height; by += 8)
+        for (size_t bx = 0; bx < width; bx += 8, block += 32)
+            for (unsigned sub = 0; sub < 4; ++sub) {
+                const uint8_t* bytes = block + 8 * sub;
+                const std::array<Texel, 4> palette =
+                    CMPRPalette(ByteOrder::ReadBig16(bytes), ByteOrder::ReadBig16(bytes + 2));
+                const size_t left = bx + (sub % 2) * 4;
+                const size_t top = by + (sub / 2) * 4;
+                for (unsigned y = 0; y < 4 && top + y < height; ++y) {
+                    uint8_t* row = rgba + (top + y) * rowBytes;
+                    for (unsigned x = 0; x < 4 && left + x < width; ++x)
+                        std::memcpy(row + (left + x) * 4, palette[(bytes[4 + y] >> (6 - 2 * x)) & 3].data(), 4);
+                }
+            }
 }
 
 void EncodeTexel(const TPLFormatInfo& info, uint8_t* block, unsigned x, unsigned y, const Texel& t)
@@ -362,16 +396,22 @@ Texel TexelAt(const uint8_t* rgba, uint32_t width, uint32_t height, size_t x, si
 void TPLTexelCodec::Decode(const TPLFormatInfo& info, const uint8_t* source, uint32_t width, uint32_t height,
                            uint8_t* rgba)
 {
-    const size_t blockBytes = size_t(info.blockWidth) * info.blockHeight * info.bitsPerTexel / 8;
-    const uint8_t* block = source;
-    for (size_t by = 0; by < height; by += info.blockHeight)
-        for (size_t bx = 0; bx < width; bx += info.blockWidth, block += blockBytes)
-            for (unsigned y = 0; y < info.blockHeight; ++y)
-                for (unsigned x = 0; x < info.blockWidth; ++x)
-                    if (bx + x < width && by + y < height) {
-                        const Texel t = DecodeTexel(info, block, x, y);
-                        std::memcpy(rgba + ((by + y) * width + bx + x) * 4, t.data(), 4);
-                    }
+    Decode(info, source, width, height, rgba, size_t(width) * 4);
+}
+
+void TPLTexelCodec::Decode(const TPLFormatInfo& info, const uint8_t* source, uint32_t width, uint32_t height,
+                           uint8_t* rgba, size_t rowBytes)
+{
+    switch (info.format) {
+    case TPL_FORMAT_I4: DecodeBlocks<TPL_FORMAT_I4>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_I8: DecodeBlocks<TPL_FORMAT_I8>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_IA4: DecodeBlocks<TPL_FORMAT_IA4>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_IA8: DecodeBlocks<TPL_FORMAT_IA8>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_RGB565: DecodeBlocks<TPL_FORMAT_RGB565>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_RGB5A3: DecodeBlocks<TPL_FORMAT_RGB5A3>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_RGBA8: DecodeBlocks<TPL_FORMAT_RGBA8>(info, source, width, height, rgba, rowBytes); break;
+    case TPL_FORMAT_CMPR: DecodeCMPRBlocks(source, width, height, rgba, rowBytes); break;
+    }
 }
 
 std::vector<uint8_t> TPLTexelCodec::Encode(const TPLFormatInfo& info, const uint8_t* rgba, uint32_t width,

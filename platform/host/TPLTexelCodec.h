@@ -15,6 +15,9 @@ public:
     // source holds GetTPLLevelByteSize bytes; rgba receives width x height x 4.
     static void Decode(const TPLFormatInfo& info, const uint8_t* source, uint32_t width, uint32_t height,
                        uint8_t* rgba);
+    // The same into rows rowBytes apart.
+    static void Decode(const TPLFormatInfo& info, const uint8_t* source, uint32_t width, uint32_t height,
+                       uint8_t* rgba, size_t rowBytes);
     static std::vector<uint8_t> Encode(const TPLFormatInfo& info, const uint8_t* rgba, uint32_t width,
                                        uint32_t height);
 };

@@ -219,6 +219,27 @@ TEST_F(DiscTest, NamesNeverLeaveTheDisc)
     EXPECT_EQ(folders.count(BasicPath<>("link")), 0u);
 }
 
+TEST_F(DiscTest, ASpellingInAnotherCaseFindsTheFirstInByteOrderAndLinksOnTheDiscAreFollowed)
+{
+    for (const char* name : {"data/case/readme", "data/case/README", "data/case/ReadMe"})
+        m_disc.Write(name, name);
+    std::filesystem::create_directory_symlink(m_disc.Path() / "data" / "Levels", m_disc.Path() / "data" / "alias");
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+
+    const auto nameOf = [](const char* path) {
+        const int32_t entry = DVDConvertPathToEntrynum(path);
+        return entry < 0 ? std::string("(none)") : std::string(HostDisc::Get().GetName(entry));
+    };
+    EXPECT_EQ(nameOf("data/CASE/ReadMe"), "ReadMe");
+    EXPECT_EQ(nameOf("data/case/readMe"), "README");
+    EXPECT_EQ(nameOf("data/case/readMe"), "README");
+    EXPECT_EQ(nameOf("data/case/readme/"), "readme");
+    EXPECT_EQ(nameOf("data/case/readmee"), "(none)");
+    EXPECT_EQ(nameOf("data/case/readme/more"), "(none)");
+    EXPECT_EQ(DVDConvertPathToEntrynum("data/ALIAS/one.lvl"), DVDConvertPathToEntrynum("data/Levels/One.lvl"));
+    EXPECT_EQ(DVDConvertPathToEntrynum("//"), 0);
+}
+
 TEST_F(DiscTest, AFailedReadIsEndOfFileAndAWholeReadReportsIt)
 {
     HostDisc::Get().FailNextReads(1, DVD_STATE_FATAL_ERROR);

@@ -404,6 +404,30 @@ TEST_F(SoftwareGXTest, TexelFormatsAreDecodedOnceIntoTheSameTexels)
         EXPECT_EQ(gx->GetPixel(i % 8, i / 8), Rgb(uint8_t(i * 4), uint8_t(255 - i * 4), uint8_t(i))) << i;
 }
 
+TEST(GXTexelsTest, TiledTexelsDecodeInPlaceAsTheirPlainDecodingWithItsBorder)
+{
+    // Sizes that end inside a block, so the last blocks are cut on both sides.
+    const uint16_t width = 13, height = 6;
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {uint8_t(i * 3), uint8_t(255 - i * 2), uint8_t(i * 7), uint8_t(i % 5 ? 255 : 0)});
+    for (const TPLFormat format : {TPL_FORMAT_CMPR, TPL_FORMAT_RGBA8, TPL_FORMAT_RGB5A3, TPL_FORMAT_IA4}) {
+        const TPLFormatInfo* info = FindTPLFormatInfo(format);
+        ASSERT_NE(info, nullptr);
+        SCOPED_TRACE(info->name);
+        const std::vector<uint8_t> tiled = TPLTexelCodec::Encode(*info, rgba.data(), width, height);
+        std::vector<uint8_t> plain(rgba.size());
+        TPLTexelCodec::Decode(*info, tiled.data(), width, height, plain.data());
+        for (const bool repeat : {false, true}) {
+            const auto expected = GXTexels::FromRGBA(plain.data(), width, height, repeat, !repeat);
+            const auto decoded = GXTexels::Decode(tiled.data(), width, height, GXTexFmt(format), repeat, !repeat);
+            for (int y = -1; y <= height; ++y)
+                for (int x = -1; x <= width; ++x)
+                    ASSERT_EQ(decoded->GetTexel(x, y), expected->GetTexel(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(SoftwareGXTest, GoldenSeparateAlphaQuad)
 {
     Checkerboard(64, 64);
