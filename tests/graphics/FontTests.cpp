@@ -274,9 +274,11 @@ TEST_F(FontSystemTest, TheGamesFontsHaveEveryCharacterOfTheTextsLatin1AndTheButt
         const FontBitmap& font = Font(name);
         for (unsigned short code : texts)
             EXPECT_NE(&font.GetChar(code), &FontBitmap::s_nullFontChar) << name << " " << code;
-        for (unsigned short code = ' '; code <= 0xFF; ++code)
-            if (code <= '~' || code >= 0xA0)
+        for (unsigned short code = ' '; code <= 0xFF; ++code) {
+            if (code <= '~' || code >= 0xA0) {
                 EXPECT_GT(font.GetChar(code).GetAdvance(), 0.0f) << name << " " << code;
+            }
+        }
         for (unsigned short code = 0xE000; code <= 0xE005; ++code)
             EXPECT_GT(font.GetChar(code).m_uvSize.x, 0.0f) << name << " " << code;
     }
