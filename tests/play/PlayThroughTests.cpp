@@ -465,9 +465,9 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
                         "GameUI: pushing screen MainMenu",
                         "'LeaveToMenu' executing action 'enter': 'GotoScreen MainMenu'"});
     // P in the Store popped nothing: the tab and the menu's Back pop it.
-    EXPECT_EQ(Count(log, "GameUI: popping screen Store"), 2u) << log;
-    EXPECT_EQ(Count(log, "'LeaveToLevel' executing"), 1u) << log;
-    EXPECT_EQ(Count(log, "Playing effect \"Ball_shoot\""), 2u) << log;
+    EXPECT_EQ(CountOf(log, "GameUI: popping screen Store"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "'LeaveToLevel' executing"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 2u) << log;
     EXPECT_EQ(log.find("can't afford"), std::string::npos) << log;
     // No red line up to the second pause (the store's screens were loaded
     // with the level).
