@@ -12,6 +12,7 @@
 struct GXRasterizer::Span
 {
     // Texture positions are in 1/65536 texel, measured from the centre of texel (0, 0).
+    const GXTexels* texture;
     const uint32_t* texels;
     int stride, width, height;
     bool repeatS, repeatT;
@@ -306,6 +307,14 @@ GX_INLINE void Put(uint32_t* destination, __m128i pixels)
         _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
     } else {
         const __m128i zero = _mm_setzero_si128();
+        if constexpr (SINK == Sink::Over) {
+            // Opaque pixels blend over to themselves: most of a layer's are.
+            const __m128i alpha = _mm_srli_epi32(pixels, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
+                return;
+            }
+        }
         const __m128i d = _mm_loadu_si128(out);
         const __m128i lo = BlendLanes<SINK>(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i hi = BlendLanes<SINK>(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(d, zero));
@@ -462,18 +471,36 @@ void MixRows(const uint32_t* top, int stride, uint64_t weight, uint32_t* out, in
     }
 }
 
+// Blending leaves the destination as it is where the source's alpha is 0.
+template <Sink SINK>
+constexpr bool SKIPS_CLEAR = SINK == Sink::Over || SINK == Sink::Add;
+
+// Spans are drawn in runs of this many pixels (a multiple of four), each
+// passed over whole when every texel it reads is clear.
+constexpr int RUN = 32;
+
+// True when texel columns x0 to x1 of row y, and of the row below when mix,
+// all have alpha 0: pixels sampled from them only can be left undrawn.
+GX_INLINE bool IsClearRun(const GXRasterizer::Span& s, int64_t y, int64_t x0, int64_t x1, bool mix)
+{
+    return s.texture->IsClear(int(y), int(x0), int(x1)) && (!mix || s.texture->IsClear(int(y + 1), int(x0), int(x1)));
+}
+
 // Spans along a row (v constant) inside the texture: the texel row and the
 // one below are mixed once over the texels the span reaches, then each pixel
 // mixes two neighbours; texel columns drawn one to one need no second step.
+// Blended spans go by runs, and runs over clear texels are passed over.
 template <bool MODULATE, Sink SINK>
 void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
 {
     const __m128i colour = ColourLanes(s), zero = _mm_setzero_si128();
-    const uint32_t* row = s.texels + (s.v >> 16) * s.stride;
+    const int64_t y = s.v >> 16;
+    const bool mix = Fraction(s.v) != 0;
+    const uint32_t* row = s.texels + y * s.stride;
+    const int run = SKIPS_CLEAR<SINK> ? RUN : count;
     if (s.du == 65536 && Fraction(s.u) == 0) {
         // Texel columns one to one: no horizontal mixing at all.
         const uint32_t* texels = row + (s.u >> 16);
-        const bool mix = Fraction(s.v) != 0;
         const __m128i weight = _mm_set1_epi16(short(Weight(s.v)));
         const auto four = [&](const uint32_t* top, const uint32_t* bottom) {
             const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
@@ -485,36 +512,47 @@ void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
             }
             return _mm_packus_epi16(Modulated<MODULATE>(lo, colour), Modulated<MODULATE>(hi, colour));
         };
-        int i = 0;
-        for (; i + 3 < count; i += 4)
-            Put<SINK>(out + i, four(texels + i, texels + s.stride + i));
-        if (i < count) {
-            uint32_t top[4] = {}, bottom[4] = {};
-            for (int k = 0; k < 3; ++k) {
-                top[k] = i + k < count ? texels[i + k] : 0;
-                bottom[k] = i + k < count ? texels[s.stride + i + k] : 0;
+        for (int start = 0; start < count; start += run) {
+            const int end = std::min(count, start + run);
+            const int64_t x = (s.u >> 16) + start;
+            if (SKIPS_CLEAR<SINK> && IsClearRun(s, y, x, x + (end - start) - 1, mix))
+                continue;
+            int i = start;
+            for (; i + 3 < end; i += 4)
+                Put<SINK>(out + i, four(texels + i, texels + s.stride + i));
+            if (i < end) {
+                uint32_t top[4] = {}, bottom[4] = {};
+                for (int k = 0; k < 3; ++k) {
+                    top[k] = i + k < end ? texels[i + k] : 0;
+                    bottom[k] = i + k < end ? texels[s.stride + i + k] : 0;
+                }
+                PutSome<SINK>(out + i, four(top, bottom), end - i);
             }
-            PutSome<SINK>(out + i, four(top, bottom), count - i);
         }
         return;
     }
     // Texels first to last + 1, with positions taken from the first.
-    const int64_t end = s.u + s.du * (count - 1);
-    const int64_t first = std::min(s.u, end) >> 16;
-    row += first;
-    if (Fraction(s.v) != 0) {
-        MixRows(row, s.stride, Weight(s.v), s.rowTexels, int((std::max(s.u, end) >> 16) - first + 2));
-        row = s.rowTexels;
+    const int64_t last = s.u + s.du * (count - 1);
+    const int64_t first = std::min(s.u, last) >> 16;
+    const uint32_t* texels = mix ? s.rowTexels : row + first;
+    for (int start = 0; start < count; start += run) {
+        const int n = std::min(count - start, run);
+        const int64_t from = s.u + s.du * start, to = from + s.du * (n - 1);
+        const int64_t x0 = std::min(from, to) >> 16, x1 = (std::max(from, to) >> 16) + 1;
+        if (SKIPS_CLEAR<SINK> && IsClearRun(s, y, x0, x1, mix))
+            continue;
+        if (mix)
+            MixRows(row + x0, s.stride, Weight(s.v), s.rowTexels + (x0 - first), int(x1 - x0 + 1));
+        ForEachFour<SINK>(s, from - first * 65536, 0, out + start, n, [&](__m128i u, __m128i) {
+            const __m128i x = _mm_srai_epi32(u, 16);
+            const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
+            __m128i w01, w23;
+            QuadWeights(u, w01, w23);
+            const __m128i a = LinearPair(texels + int32_t(x01), texels + (x01 >> 32), w01);
+            const __m128i b = LinearPair(texels + int32_t(x23), texels + (x23 >> 32), w23);
+            return _mm_packus_epi16(Modulated<MODULATE>(a, colour), Modulated<MODULATE>(b, colour));
+        });
     }
-    ForEachFour<SINK>(s, s.u - first * 65536, 0, out, count, [&](__m128i u, __m128i) {
-        const __m128i x = _mm_srai_epi32(u, 16);
-        const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
-        __m128i w01, w23;
-        QuadWeights(u, w01, w23);
-        const __m128i a = LinearPair(row + int32_t(x01), row + (x01 >> 32), w01);
-        const __m128i b = LinearPair(row + int32_t(x23), row + (x23 >> 32), w23);
-        return _mm_packus_epi16(Modulated<MODULATE>(a, colour), Modulated<MODULATE>(b, colour));
-    });
 }
 
 // Textures up to this size have positions and texel offsets that fit 16-
@@ -1025,6 +1063,7 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     };
     if (textured) {
         texturePlanes(*m_colourTexture, u, v);
+        span.texture = m_colourTexture;
         span.texels = m_colourTexture->GetOrigin();
         span.rowTexels = m_rowTexels.data();
         span.buffer = m_spanPixels.data();

@@ -34,6 +34,19 @@ public:
     uint32_t GetTexel(int x, int y) const { return GetOrigin()[y * GetStride() + x]; }
     void SetTexel(int x, int y, uint32_t rgba) { m_texels[(y + 1) * GetStride() + x + 1] = rgba; }
 
+    // True when every texel of row y, columns x0 to x1, has alpha 0; x and
+    // y may be -1 or the size. Answered from blocks of CLEAR_BLOCK texels,
+    // so a range partly clear may be answered false, never the reverse.
+    bool IsClear(int y, int x0, int x1) const
+    {
+        const uint8_t* row = m_clearBlocks.data() + size_t(y + 1) * size_t(m_clearBlocksPerRow);
+        for (int block = (x0 + 1) / CLEAR_BLOCK, last = (x1 + 1) / CLEAR_BLOCK; block <= last; ++block) {
+            if (!row[block])
+                return false;
+        }
+        return true;
+    }
+
     // One channel (0 red to 3 alpha) as bytes in the same padded layout,
     // made on first use: a separate alpha texture is sampled through it.
     const uint8_t* GetChannelOrigin(int channel) const;
@@ -49,10 +62,14 @@ public:
                alpha.m_repeatT == m_repeatT;
     }
 
-    // Fills the border once every texel is set.
+    // Fills the border and notes the clear blocks once every texel is set.
     void FillBorder();
 
 private:
+    static constexpr int CLEAR_BLOCK = 16;
+
+    void NoteClearBlocks();
+
     uint16_t m_width;
     uint16_t m_height;
     bool m_repeatS;
@@ -61,6 +78,10 @@ private:
 
     // Decoded pixels live in the second memory region, as image pixels do.
     std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> m_texels;
+    // Per padded row, one byte per CLEAR_BLOCK padded columns: 1 where all
+    // of their alpha is 0, so that blending can pass over them.
+    Plane m_clearBlocks;
+    int m_clearBlocksPerRow = 0;
     mutable std::unique_ptr<Plane> m_channels[4];
     mutable std::weak_ptr<const GXTexels> m_mergedAlpha;
     mutable int m_mergedChannel = -1;

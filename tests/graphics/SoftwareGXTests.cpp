@@ -558,6 +558,68 @@ TEST(GXRasterizerTest, FlatColourShadersMatchTheGeneralShader)
     }
 }
 
+// Layers drawn over the scene are mostly clear with opaque parts: the span
+// shaders pass over runs whose texels are all clear and store opaque pixels
+// without blending. Both must leave what the general shader leaves, at the
+// edges of clear blocks, at one to one and scaled, with and without mixing
+// of rows.
+TEST(GXRasterizerTest, ClearAndOpaqueTexelsDrawAsTheGeneralShaderDraws)
+{
+    uint32_t state = 11;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    constexpr uint16_t TEXTURE_WIDTH = 150, TEXTURE_HEIGHT = 40;
+    std::vector<uint8_t> rgba(size_t(TEXTURE_WIDTH) * TEXTURE_HEIGHT * 4);
+    for (int y = 0; y < TEXTURE_HEIGHT; ++y) {
+        for (int x = 0; x < TEXTURE_WIDTH; ++x) {
+            uint8_t* texel = &rgba[(size_t(y) * TEXTURE_WIDTH + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                texel[c] = uint8_t(next());
+            // Clear, but for an opaque band, a soft-edged blob and lone texels.
+            const bool band = x >= 90 && x < 130 && y >= 10 && y < 30;
+            const bool blob = (x - 40) * (x - 40) + (y - 20) * (y - 20) < 64;
+            texel[3] = band ? 255 : blob ? uint8_t(next() % 2 ? 255 : next()) : next() % 97 == 0 ? uint8_t(next()) : 0;
+        }
+    }
+    const auto texels = GXTexels::FromRGBA(rgba.data(), TEXTURE_WIDTH, TEXTURE_HEIGHT, false, false);
+    const GXBlendFactor blends[][2] = {{GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+                                       {GXBlendFactor::SrcAlpha, GXBlendFactor::One}};
+    constexpr int WIDTH = 200, HEIGHT = 60;
+    std::vector<uint32_t> flat(WIDTH * HEIGHT), general(WIDTH * HEIGHT);
+    for (int scene = 0; scene < 16; ++scene) {
+        for (size_t i = 0; i < flat.size(); ++i)
+            flat[i] = general[i] = next() | 0xFF000000u;
+        // One to one, a little smaller as the map layers are drawn, larger.
+        const float scales[] = {1.0f, 0.92f, 1.3f, 1.0f};
+        const float scale = scales[scene % 4];
+        const float left = 2.0f + (scene / 4 % 2 ? 0.5f : 0.0f), top = 3.0f + (scene / 8 ? 0.25f : 0.0f);
+        const float width = TEXTURE_WIDTH * scale, height = TEXTURE_HEIGHT * (scene % 4 == 3 ? 1.0f : scale);
+        const uint32_t colour = scene % 2 ? 0xFFFFFFFFu : 0xC0A0FFE0u;
+        GXRasterizer::Vertex corners[4];
+        const float local[4][4] = {{0, 0, 0, 0}, {width, 0, 1, 0}, {width, height, 1, 1}, {0, height, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = left + local[i][0];
+            corners[i].y = top + local[i][1];
+            corners[i].colour0 = colour;
+            corners[i].colour1 = 0;
+            corners[i].s = local[i][2];
+            corners[i].t = local[i][3];
+        }
+        const auto& blend = blends[scene % 3 == 2 ? 1 : 0];
+        for (const bool useGeneral : {false, true}) {
+            GXRasterizer rasterizer;
+            rasterizer.SetTarget(useGeneral ? general.data() : flat.data(), WIDTH, HEIGHT, WIDTH);
+            rasterizer.SetShading(useGeneral ? GXShading::ModulateAddColour1 : GXShading::Modulate, texels.get(),
+                                  nullptr, 0);
+            rasterizer.SetBlend(GXBlendMode::Blend, blend[0], blend[1], GXLogicOp::Copy, true);
+            rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(flat, general) << "scene " << scene;
+    }
+}
+
 // Rows are packed four pixels at a time; every colour pair, and the pixels
 // after the last group of four, must come out as PackPixelPair packs them.
 TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
