@@ -307,9 +307,11 @@ GX_INLINE void Put(uint32_t* destination, __m128i pixels)
         _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
     } else {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha = _mm_srli_epi32(pixels, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
+            return;
         if constexpr (SINK == Sink::Over) {
             // Opaque pixels blend over to themselves: most of a layer's are.
-            const __m128i alpha = _mm_srli_epi32(pixels, 24);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
                 _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
                 return;
@@ -353,6 +355,17 @@ void PutSpan(uint32_t* destination, const uint32_t* source, int count)
         for (int k = 0; k < 3; ++k)
             four[k] = i + k < count ? source[i + k] : 0;
         PutSome<SINK>(destination + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), count - i);
+    }
+}
+
+// Shaded pixels put into the frame buffer as sink says (not the buffer).
+void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int count)
+{
+    switch (sink) {
+    case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
+    case Sink::Over: PutSpan<Sink::Over>(destination, source, count); break;
+    case Sink::Add: PutSpan<Sink::Add>(destination, source, count); break;
+    case Sink::Buffer: break;
     }
 }
 
@@ -1099,6 +1112,8 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     const bool white = !gouraud && v0.colour0 == 0xFFFFFFFFu;
     Sink sink = Sink(m_sink);
     const ShadeFunction shade = SelectShader(m_shading, gouraud, white, wrap, sink);
+    const bool flatTexture = m_shading == GXShading::Replace || (m_shading == GXShading::Modulate && !gouraud);
+    int64_t pixelCount = 0;
 
     // Every row's start first, then the spans: the rows' arithmetic is
     // independent and overlaps, where row by row it would wait on each.
@@ -1115,6 +1130,7 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         start.row = row;
         start.left = left;
         start.length = int32_t(right - left + 1);
+        pixelCount += start.length;
         const double px = double(left) + 0.5, py = double(row) + 0.5;
         const auto fixed = [&](const Plane& p) { return RoundToNearest(p.At(px, py, builder.x0, builder.y0) * 65536.0); };
         if (textured) {
@@ -1134,6 +1150,11 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         }
     }
 
+    if (flatTexture && span.dv == 0 && pixelCount >= MIN_SHADED_QUAD_PIXELS) {
+        Sink buffer = Sink::Buffer;
+        DrawShadedQuad(span, rows, SelectShader(m_shading, false, white, wrap, buffer), uint8_t(sink));
+        return;
+    }
     for (int i = 0; i < rows; ++i) {
         const RowStart& start = m_rows[size_t(i)];
         span.u = start.u;
@@ -1151,5 +1172,61 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
             shade(span, m_spanPixels.data(), start.length);
             m_blend(pixels, m_spanPixels.data(), start.length);
         }
+    }
+}
+
+void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sinkValue)
+{
+    const auto sameRows = [&](const ShadedQuad& quad) {
+        if (quad.rows.size() != size_t(rows))
+            return false;
+        for (int i = 0; i < rows; ++i) {
+            const RowStart& a = quad.rows[size_t(i)];
+            const RowStart& b = m_rows[size_t(i)];
+            if (a.row != b.row || a.left != b.left || a.length != b.length || a.u != b.u || a.v != b.v)
+                return false;
+        }
+        return true;
+    };
+    const uint32_t colour = Pack(uint32_t(span.c[0]), uint32_t(span.c[1]), uint32_t(span.c[2]), uint32_t(span.c[3]));
+    const uint64_t serial = span.texture->GetSerial();
+    ShadedQuad* quad = nullptr;
+    for (ShadedQuad& candidate : m_shadedQuads) {
+        if (candidate.textureSerial == serial && candidate.colour == colour && candidate.du == span.du &&
+            sameRows(candidate)) {
+            quad = &candidate;
+            break;
+        }
+    }
+    if (!quad) {
+        quad = &*std::min_element(std::begin(m_shadedQuads), std::end(m_shadedQuads),
+                                  [](const ShadedQuad& a, const ShadedQuad& b) { return a.lastUse < b.lastUse; });
+        quad->textureSerial = serial;
+        quad->colour = colour;
+        quad->du = span.du;
+        quad->rows.assign(m_rows.begin(), m_rows.begin() + rows);
+        size_t total = 0;
+        for (const RowStart& start : quad->rows)
+            total += size_t(start.length);
+        quad->pixels.resize(total);
+        Span shaded = span;
+        uint32_t* out = quad->pixels.data();
+        for (const RowStart& start : quad->rows) {
+            shaded.u = start.u;
+            shaded.v = start.v;
+            bufferShade(shaded, out, start.length);
+            out += start.length;
+        }
+    }
+    quad->lastUse = ++m_shadedQuadUses;
+    const Sink sink = Sink(sinkValue);
+    const uint32_t* source = quad->pixels.data();
+    for (const RowStart& start : quad->rows) {
+        uint32_t* const pixels = m_target + start.row * m_stride + start.left;
+        if (sink != Sink::Buffer)
+            PutShaded(sink, pixels, source, start.length);
+        else
+            m_blend(pixels, source, start.length);
+        source += start.length;
     }
 }

@@ -5,9 +5,16 @@
 #include "platform/host/TPLTexelCodec.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> s_next{1};
+    return s_next.fetch_add(1, std::memory_order_relaxed);
+}
+
 uint32_t Pack(const uint8_t* rgba)
 {
     return uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | (uint32_t(rgba[3]) << 24);
@@ -15,7 +22,7 @@ uint32_t Pack(const uint8_t* rgba)
 } // namespace
 
 GXTexels::GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT)
-    : m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
+    : m_serial(NextSerial()), m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
       m_texels(size_t(width + 2) * (height + 2)), m_clearBlocksPerRow((width + 2 + CLEAR_BLOCK - 1) / CLEAR_BLOCK)
 {
     // Nothing counts as clear until the texels are set and FillBorder notes it.

@@ -23,6 +23,11 @@ public:
     static std::shared_ptr<const GXTexels> Decode(const void* image, uint16_t width, uint16_t height,
                                                   GXTexFmt format, bool repeatS, bool repeatT);
 
+    // Different for every GXTexels the program makes, so that a drawing
+    // remembered from it is never taken for one of texels made later at the
+    // same address.
+    uint64_t GetSerial() const { return m_serial; }
+
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetStride() const { return m_width + 2; }
@@ -70,6 +75,7 @@ private:
 
     void NoteClearBlocks();
 
+    uint64_t m_serial;
     uint16_t m_width;
     uint16_t m_height;
     bool m_repeatS;
