@@ -620,6 +620,65 @@ TEST(GXRasterizerTest, ClearAndOpaqueTexelsDrawAsTheGeneralShaderDraws)
     }
 }
 
+// A large axis-aligned quad drawn again exactly as before is blended from
+// the shading kept from the first time: over any destination it must leave
+// what a fresh rasteriser leaves, and a quad moved by half a pixel, of
+// another colour or from other texels must not be taken for it.
+TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
+{
+    uint32_t state = 5;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    const auto makeTexels = [&](uint16_t width, uint16_t height) {
+        std::vector<uint8_t> rgba(size_t(width) * height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = i % 4 == 3 && next() % 2 ? uint8_t(next() % 3 * 127) : uint8_t(next());
+        return GXTexels::FromRGBA(rgba.data(), width, height, false, false);
+    };
+    const auto first = makeTexels(320, 240), second = makeTexels(320, 240);
+    constexpr int WIDTH = 320, HEIGHT = 240;
+    struct Draw
+    {
+        const GXTexels* texels;
+        float shift;
+        uint32_t colour;
+        GXBlendFactor destination;
+    };
+    const Draw draws[] = {{first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::One},
+                          {first.get(), 0.5f, 0xFFFFFFFFu, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.5f, 0x80FF8040u, GXBlendFactor::InvSrcAlpha},
+                          {second.get(), 0.5f, 0x80FF8040u, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::Zero}};
+    GXRasterizer kept;
+    std::vector<uint32_t> again(WIDTH * HEIGHT), fresh(WIDTH * HEIGHT);
+    for (size_t index = 0; index < std::size(draws); ++index) {
+        const Draw& draw = draws[index];
+        for (size_t i = 0; i < again.size(); ++i)
+            again[i] = fresh[i] = next() | 0xFF000000u;
+        GXRasterizer::Vertex corners[4];
+        const float local[4][4] = {{0, 0, 0, 0}, {300, 0, 1, 0}, {300, 220, 1, 1}, {0, 220, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = 7.0f + draw.shift + local[i][0];
+            corners[i].y = 9.0f + local[i][1];
+            corners[i].colour0 = draw.colour;
+            corners[i].s = local[i][2];
+            corners[i].t = local[i][3];
+        }
+        GXRasterizer other;
+        for (GXRasterizer* rasterizer : {&kept, &other}) {
+            rasterizer->SetTarget(rasterizer == &kept ? again.data() : fresh.data(), WIDTH, HEIGHT, WIDTH);
+            rasterizer->SetShading(GXShading::Modulate, draw.texels, nullptr, 0);
+            rasterizer->SetBlend(GXBlendMode::Blend, GXBlendFactor::SrcAlpha, draw.destination, GXLogicOp::Copy, true);
+            rasterizer->DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(again, fresh) << "draw " << index;
+    }
+}
+
 // Rows are packed four pixels at a time; every colour pair, and the pixels
 // after the last group of four, must come out as PackPixelPair packs them.
 TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
