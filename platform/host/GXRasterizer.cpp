@@ -1211,22 +1211,52 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
         quad->pixels.resize(total);
         Span shaded = span;
         uint32_t* out = quad->pixels.data();
+        quad->runs.clear();
+        quad->rowRuns.clear();
         for (const RowStart& start : quad->rows) {
             shaded.u = start.u;
             shaded.v = start.v;
             bufferShade(shaded, out, start.length);
+            const size_t before = quad->runs.size();
+            for (int i = 0; i < start.length; i += RUN) {
+                const int n = std::min(RUN, start.length - i);
+                const uint32_t alpha = out[i] >> 24;
+                const bool alike = (alpha == 0 || alpha == 255) &&
+                                   std::all_of(out + i, out + i + n, [alpha](uint32_t p) { return p >> 24 == alpha; });
+                const uint8_t kind = alike ? uint8_t(alpha) : uint8_t(1);
+                if (quad->runs.size() > before && quad->runs.back().alpha == kind)
+                    quad->runs.back().length += uint32_t(n);
+                else
+                    quad->runs.push_back({uint32_t(n), kind});
+            }
+            quad->rowRuns.push_back(uint32_t(quad->runs.size() - before));
             out += start.length;
         }
     }
     quad->lastUse = ++m_shadedQuadUses;
     const Sink sink = Sink(sinkValue);
     const uint32_t* source = quad->pixels.data();
-    for (const RowStart& start : quad->rows) {
-        uint32_t* const pixels = m_target + start.row * m_stride + start.left;
-        if (sink != Sink::Buffer)
-            PutShaded(sink, pixels, source, start.length);
-        else
+    const ShadedQuad::Run* run = quad->runs.data();
+    for (size_t row = 0; row < quad->rows.size(); ++row) {
+        const RowStart& start = quad->rows[row];
+        uint32_t* pixels = m_target + start.row * m_stride + start.left;
+        if (sink == Sink::Buffer) {
             m_blend(pixels, source, start.length);
-        source += start.length;
+            source += start.length;
+            run += quad->rowRuns[row];
+            continue;
+        }
+        for (const ShadedQuad::Run* end = run + quad->rowRuns[row]; run != end; ++run) {
+            const int n = int(run->length);
+            if (sink != Sink::Store && run->alpha == 0) {
+                // Blended, clear pixels leave the destination as it is.
+            } else if (sink == Sink::Over && run->alpha == 255) {
+                std::copy_n(source, n, pixels);
+            } else {
+                PutShaded(sink, pixels, source, n);
+            }
+            source += n;
+            pixels += n;
+        }
     }
 }

@@ -93,6 +93,16 @@ private:
         std::vector<RowStart> rows;
         // Row after row, in the second memory region as texels are.
         std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> pixels;
+        // The rows cut where their pixels turn from clear to opaque to
+        // partly clear, in the order of the pixels: blending passes over
+        // the clear and copies the opaque.
+        struct Run
+        {
+            uint32_t length;
+            uint8_t alpha; // 0 all clear, 255 all opaque, 1 mixed
+        };
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns; // how many runs each row has
         uint64_t lastUse = 0;
     };
     static constexpr size_t SHADED_QUADS = 4;

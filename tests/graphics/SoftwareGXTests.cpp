@@ -621,9 +621,10 @@ TEST(GXRasterizerTest, ClearAndOpaqueTexelsDrawAsTheGeneralShaderDraws)
 }
 
 // A large axis-aligned quad drawn again exactly as before is blended from
-// the shading kept from the first time: over any destination it must leave
-// what a fresh rasteriser leaves, and a quad moved by half a pixel, of
-// another colour or from other texels must not be taken for it.
+// the shading kept from the first time, passing over its clear runs and
+// copying its opaque ones: over any destination it must leave what a fresh
+// rasteriser leaves, and a quad moved by half a pixel, of another colour or
+// from other texels must not be taken for it.
 TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
 {
     uint32_t state = 5;
@@ -631,10 +632,15 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
         state = state * 1103515245u + 12345u;
         return state >> 8;
     };
+    // A third clear, a third opaque and a third of any alpha, each with a
+    // few texels of another alpha, as a map's layers are.
     const auto makeTexels = [&](uint16_t width, uint16_t height) {
         std::vector<uint8_t> rgba(size_t(width) * height * 4);
-        for (size_t i = 0; i < rgba.size(); ++i)
-            rgba[i] = i % 4 == 3 && next() % 2 ? uint8_t(next() % 3 * 127) : uint8_t(next());
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            const size_t x = i / 4 % width;
+            const uint8_t alpha = x < width / 3u ? 0 : x < width * 2u / 3u ? 255 : uint8_t(next());
+            rgba[i] = i % 4 != 3 ? uint8_t(next()) : next() % 500 == 0 ? uint8_t(next()) : alpha;
+        }
         return GXTexels::FromRGBA(rgba.data(), width, height, false, false);
     };
     const auto first = makeTexels(320, 240), second = makeTexels(320, 240);
@@ -644,15 +650,19 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
         const GXTexels* texels;
         float shift;
         uint32_t colour;
+        GXBlendMode mode;
         GXBlendFactor destination;
     };
-    const Draw draws[] = {{first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::InvSrcAlpha},
-                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::InvSrcAlpha},
-                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::One},
-                          {first.get(), 0.5f, 0xFFFFFFFFu, GXBlendFactor::InvSrcAlpha},
-                          {first.get(), 0.5f, 0x80FF8040u, GXBlendFactor::InvSrcAlpha},
-                          {second.get(), 0.5f, 0x80FF8040u, GXBlendFactor::InvSrcAlpha},
-                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendFactor::Zero}};
+    const GXBlendMode blend = GXBlendMode::Blend;
+    const Draw draws[] = {{first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::One},
+                          {first.get(), 0.5f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.5f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha},
+                          {second.get(), 0.5f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::Zero},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero}};
     GXRasterizer kept;
     std::vector<uint32_t> again(WIDTH * HEIGHT), fresh(WIDTH * HEIGHT);
     for (size_t index = 0; index < std::size(draws); ++index) {
@@ -665,14 +675,17 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
             corners[i].x = 7.0f + draw.shift + local[i][0];
             corners[i].y = 9.0f + local[i][1];
             corners[i].colour0 = draw.colour;
+            corners[i].colour1 = 0;
             corners[i].s = local[i][2];
             corners[i].t = local[i][3];
         }
-        GXRasterizer other;
-        for (GXRasterizer* rasterizer : {&kept, &other}) {
+        // The general shader draws afresh every time (a second colour of black adds nothing).
+        GXRasterizer general;
+        for (GXRasterizer* rasterizer : {&kept, &general}) {
             rasterizer->SetTarget(rasterizer == &kept ? again.data() : fresh.data(), WIDTH, HEIGHT, WIDTH);
-            rasterizer->SetShading(GXShading::Modulate, draw.texels, nullptr, 0);
-            rasterizer->SetBlend(GXBlendMode::Blend, GXBlendFactor::SrcAlpha, draw.destination, GXLogicOp::Copy, true);
+            rasterizer->SetShading(rasterizer == &kept ? GXShading::Modulate : GXShading::ModulateAddColour1,
+                                   draw.texels, nullptr, 0);
+            rasterizer->SetBlend(draw.mode, GXBlendFactor::SrcAlpha, draw.destination, GXLogicOp::Copy, true);
             rasterizer->DrawQuad(corners[0], corners[1], corners[2], corners[3]);
         }
         ASSERT_EQ(again, fresh) << "draw " << index;
