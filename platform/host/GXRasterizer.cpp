@@ -603,6 +603,20 @@ void ShadeFlatTexture(const GXRasterizer::Span& s, uint32_t* out, int count)
         PutSpan<SINK>(out, buffer, count);
 }
 
+// One flat colour put straight into the frame buffer, as sink says (not
+// the buffer): a tint over a whole layer costs one blend a pixel.
+template <Sink SINK>
+void FlatColourSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    const __m128i pixels =
+        _mm_set1_epi32(int(Pack(uint32_t(s.c[0]), uint32_t(s.c[1]), uint32_t(s.c[2]), uint32_t(s.c[3]))));
+    int i = 0;
+    for (; i + 3 < count; i += 4)
+        Put<SINK>(out + i, pixels);
+    if (i < count)
+        PutSome<SINK>(out + i, pixels, count - i);
+}
+
 template <bool MODULATE, int WRAP>
 GXRasterizer::ShadeFunction SelectSink(Sink sink)
 {
@@ -642,13 +656,21 @@ GXRasterizer::ShadeFunction SelectGouraud(bool gouraud, int wrap)
 }
 
 // white: the flat colour is opaque white, which modulates nothing. Flat
-// textures blend as sink says themselves; other shaders leave it to the
-// blend pass (sink becomes Buffer).
+// textures and flat colours blend as sink says themselves; other shaders
+// leave it to the blend pass (sink becomes Buffer).
 GXRasterizer::ShadeFunction SelectShader(GXShading mode, bool gouraud, bool white, int wrap, Sink& sink)
 {
     if (mode == GXShading::Replace || (mode == GXShading::Modulate && !gouraud))
         return mode == GXShading::Replace || white ? SelectFlatTexture<false>(wrap, sink)
                                                    : SelectFlatTexture<true>(wrap, sink);
+    if (mode == GXShading::Colour && !gouraud) {
+        switch (sink) {
+        case Sink::Store: return &FlatColourSpan<Sink::Store>;
+        case Sink::Over: return &FlatColourSpan<Sink::Over>;
+        case Sink::Add: return &FlatColourSpan<Sink::Add>;
+        case Sink::Buffer: break;
+        }
+    }
     sink = Sink::Buffer;
     switch (mode) {
     case GXShading::Colour: return SelectGouraud<GXShading::Colour>(gouraud, WRAP_CLAMP);

@@ -558,6 +558,56 @@ TEST(GXRasterizerTest, FlatColourShadersMatchTheGeneralShader)
     }
 }
 
+// A flat colour is put straight into the frame buffer for the blends met
+// most: it must leave what the general shader leaves drawing a white texel
+// under the same colour, whatever its alpha and the number of pixels.
+TEST(GXRasterizerTest, FlatColoursMatchTheGeneralShader)
+{
+    uint32_t state = 3;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const auto texel = GXTexels::FromRGBA(white, 1, 1, false, false);
+    struct Blend
+    {
+        GXBlendMode mode;
+        GXBlendFactor source, destination;
+    };
+    const Blend blends[] = {{GXBlendMode::None, GXBlendFactor::One, GXBlendFactor::Zero},
+                            {GXBlendMode::Blend, GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+                            {GXBlendMode::Blend, GXBlendFactor::SrcAlpha, GXBlendFactor::One},
+                            {GXBlendMode::Blend, GXBlendFactor::One, GXBlendFactor::One}};
+    constexpr int SIZE = 40;
+    std::vector<uint32_t> flat(SIZE * SIZE), general(SIZE * SIZE);
+    for (int scene = 0; scene < 24; ++scene) {
+        for (size_t i = 0; i < flat.size(); ++i)
+            flat[i] = general[i] = next() | 0xFF000000u;
+        const uint8_t alphas[] = {0, 255, 150};
+        const uint32_t colour = (next() & 0xFFFFFFu) | uint32_t(alphas[scene % 3]) << 24;
+        const Blend& blend = blends[scene / 3 % 4];
+        const float width = float(1 + scene % 7 * 5), left = 2.0f + (scene % 2 ? 0.5f : 0.0f);
+        GXRasterizer::Vertex corners[4];
+        const float local[4][2] = {{0, 0}, {width, 0}, {width, 30}, {0, 30}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = left + local[i][0];
+            corners[i].y = 3.0f + local[i][1];
+            corners[i].colour0 = colour;
+            corners[i].colour1 = 0;
+        }
+        for (const bool useGeneral : {false, true}) {
+            GXRasterizer rasterizer;
+            rasterizer.SetTarget(useGeneral ? general.data() : flat.data(), SIZE, SIZE, SIZE);
+            rasterizer.SetShading(useGeneral ? GXShading::ModulateAddColour1 : GXShading::Colour,
+                                  useGeneral ? texel.get() : nullptr, nullptr, 0);
+            rasterizer.SetBlend(blend.mode, blend.source, blend.destination, GXLogicOp::Copy, true);
+            rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(flat, general) << "scene " << scene;
+    }
+}
+
 // Layers drawn over the scene are mostly clear with opaque parts: the span
 // shaders pass over runs whose texels are all clear and store opaque pixels
 // without blending. Both must leave what the general shader leaves, at the
