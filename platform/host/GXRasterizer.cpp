@@ -1214,8 +1214,8 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
     const uint64_t serial = span.texture->GetSerial();
     ShadedQuad* quad = nullptr;
     for (ShadedQuad& candidate : m_shadedQuads) {
-        if (candidate.textureSerial == serial && candidate.colour == colour && candidate.du == span.du &&
-            sameRows(candidate)) {
+        if (candidate.textureSerial == serial && candidate.shading == m_shading && candidate.colour == colour &&
+            candidate.du == span.du && sameRows(candidate)) {
             quad = &candidate;
             break;
         }
@@ -1224,6 +1224,7 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
         quad = &*std::min_element(std::begin(m_shadedQuads), std::end(m_shadedQuads),
                                   [](const ShadedQuad& a, const ShadedQuad& b) { return a.lastUse < b.lastUse; });
         quad->textureSerial = serial;
+        quad->shading = m_shading;
         quad->colour = colour;
         quad->du = span.du;
         quad->rows.assign(m_rows.begin(), m_rows.begin() + rows);

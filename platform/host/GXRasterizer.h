@@ -88,6 +88,7 @@ private:
     struct ShadedQuad
     {
         uint64_t textureSerial = 0;
+        GXShading shading = GXShading::Colour;
         uint32_t colour = 0;
         int64_t du = 0;
         std::vector<RowStart> rows;

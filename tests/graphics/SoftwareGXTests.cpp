@@ -702,6 +702,7 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
         uint32_t colour;
         GXBlendMode mode;
         GXBlendFactor destination;
+        bool replace = false;
     };
     const GXBlendMode blend = GXBlendMode::Blend;
     const Draw draws[] = {{first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
@@ -712,7 +713,9 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
                           {second.get(), 0.5f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha},
                           {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::Zero},
                           {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero},
-                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero}};
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero},
+                          {first.get(), 0.0f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha, true},
+                          {first.get(), 0.0f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha}};
     GXRasterizer kept;
     std::vector<uint32_t> again(WIDTH * HEIGHT), fresh(WIDTH * HEIGHT);
     for (size_t index = 0; index < std::size(draws); ++index) {
@@ -733,7 +736,13 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
         GXRasterizer general;
         for (GXRasterizer* rasterizer : {&kept, &general}) {
             rasterizer->SetTarget(rasterizer == &kept ? again.data() : fresh.data(), WIDTH, HEIGHT, WIDTH);
-            rasterizer->SetShading(rasterizer == &kept ? GXShading::Modulate : GXShading::ModulateAddColour1,
+            // Replace is drawn by the general shader under opaque white.
+            const bool white = draw.replace && rasterizer == &general;
+            for (GXRasterizer::Vertex& corner : corners)
+                corner.colour0 = white ? 0xFFFFFFFFu : draw.colour;
+            rasterizer->SetShading(rasterizer == &general ? GXShading::ModulateAddColour1
+                                   : draw.replace         ? GXShading::Replace
+                                                          : GXShading::Modulate,
                                    draw.texels, nullptr, 0);
             rasterizer->SetBlend(draw.mode, GXBlendFactor::SrcAlpha, draw.destination, GXLogicOp::Copy, true);
             rasterizer->DrawQuad(corners[0], corners[1], corners[2], corners[3]);
