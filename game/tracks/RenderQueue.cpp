@@ -7,24 +7,30 @@
 #include <cmath>
 #include <cstdint>
 
-bool RenderQueue::RenderCommand::ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second)
+RenderQueue::SortKey RenderQueue::SortKey::Of(const RenderCommand& command)
 {
-    const int firstPass = first->GetPass();
-    const int secondPass = second->GetPass();
-    if (firstPass != secondPass)
-        return firstPass < secondPass;
+    const Texture* texture = command.GetTexture();
+    return {command.GetPass(), command.GetDepth(), texture ? texture->GetDrawOrderKey() : 0};
+}
+
+bool RenderQueue::SortKey::IsBefore(const SortKey& first, const SortKey& second)
+{
+    if (first.pass != second.pass)
+        return first.pass < second.pass;
     // A NaN depth compares with nothing, which would leave the sort without
     // a strict weak ordering; NaNs go after every number instead.
-    const float firstDepth = first->GetDepth();
-    const float secondDepth = second->GetDepth();
-    const bool firstIsNaN = std::isnan(firstDepth);
-    const bool secondIsNaN = std::isnan(secondDepth);
+    const bool firstIsNaN = std::isnan(first.depth);
+    const bool secondIsNaN = std::isnan(second.depth);
     if (firstIsNaN != secondIsNaN)
         return secondIsNaN;
-    if (!firstIsNaN && firstDepth != secondDepth)
-        return firstDepth < secondDepth;
-    const auto textureOrder = [](const Texture* texture) { return texture ? texture->GetDrawOrderKey() : 0; };
-    return textureOrder(first->GetTexture()) < textureOrder(second->GetTexture());
+    if (!firstIsNaN && first.depth != second.depth)
+        return first.depth < second.depth;
+    return first.texture < second.texture;
+}
+
+bool RenderQueue::RenderCommand::ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second)
+{
+    return SortKey::IsBefore(SortKey::Of(*first), SortKey::Of(*second));
 }
 
 RenderQueue::~RenderQueue()
@@ -39,7 +45,15 @@ void RenderQueue::Enqueue(RenderCommand* command)
 
 void RenderQueue::Sort()
 {
-    std::stable_sort(m_commands.begin(), m_commands.end(), &RenderCommand::ShouldRenderBefore);
+    // Each command's keys are read once, not at every comparison: they are
+    // virtual calls, and an animation's texture is worked out from its time.
+    m_sorting.clear();
+    for (RenderCommand* command : m_commands)
+        m_sorting.emplace_back(SortKey::Of(*command), command);
+    std::stable_sort(m_sorting.begin(), m_sorting.end(),
+                     [](const auto& first, const auto& second) { return SortKey::IsBefore(first.first, second.first); });
+    for (size_t i = 0; i < m_sorting.size(); ++i)
+        m_commands[i] = m_sorting[i].second;
 }
 
 void RenderQueue::Render() const

@@ -5,7 +5,9 @@
 // pass, depth and texture, drawn and cleared. Main thread only.
 #include "game/tracks/SceneRenderPass.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Texture;
@@ -51,5 +53,18 @@ public:
     const std::vector<RenderCommand*>& GetCommands() const { return m_commands; }
 
 private:
+    // What the queue orders a command by, read from it once per sort.
+    struct SortKey
+    {
+        int pass;
+        float depth;
+        size_t texture;
+
+        static SortKey Of(const RenderCommand& command);
+        static bool IsBefore(const SortKey& first, const SortKey& second);
+    };
+
     std::vector<RenderCommand*> m_commands;
+    // Kept from frame to frame so that sorting allocates nothing.
+    std::vector<std::pair<SortKey, RenderCommand*>> m_sorting;
 };

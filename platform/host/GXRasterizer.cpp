@@ -12,6 +12,7 @@
 struct GXRasterizer::Span
 {
     // Texture positions are in 1/65536 texel, measured from the centre of texel (0, 0).
+    const GXTexels* texture;
     const uint32_t* texels;
     int stride, width, height;
     bool repeatS, repeatT;
@@ -306,6 +307,16 @@ GX_INLINE void Put(uint32_t* destination, __m128i pixels)
         _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
     } else {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha = _mm_srli_epi32(pixels, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
+            return;
+        if constexpr (SINK == Sink::Over) {
+            // Opaque pixels blend over to themselves: most of a layer's are.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(out, _mm_or_si128(pixels, opaque));
+                return;
+            }
+        }
         const __m128i d = _mm_loadu_si128(out);
         const __m128i lo = BlendLanes<SINK>(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i hi = BlendLanes<SINK>(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(d, zero));
@@ -344,6 +355,17 @@ void PutSpan(uint32_t* destination, const uint32_t* source, int count)
         for (int k = 0; k < 3; ++k)
             four[k] = i + k < count ? source[i + k] : 0;
         PutSome<SINK>(destination + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), count - i);
+    }
+}
+
+// Shaded pixels put into the frame buffer as sink says (not the buffer).
+void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int count)
+{
+    switch (sink) {
+    case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
+    case Sink::Over: PutSpan<Sink::Over>(destination, source, count); break;
+    case Sink::Add: PutSpan<Sink::Add>(destination, source, count); break;
+    case Sink::Buffer: break;
     }
 }
 
@@ -462,18 +484,36 @@ void MixRows(const uint32_t* top, int stride, uint64_t weight, uint32_t* out, in
     }
 }
 
+// Blending leaves the destination as it is where the source's alpha is 0.
+template <Sink SINK>
+constexpr bool SKIPS_CLEAR = SINK == Sink::Over || SINK == Sink::Add;
+
+// Spans are drawn in runs of this many pixels (a multiple of four), each
+// passed over whole when every texel it reads is clear.
+constexpr int RUN = 32;
+
+// True when texel columns x0 to x1 of row y, and of the row below when mix,
+// all have alpha 0: pixels sampled from them only can be left undrawn.
+GX_INLINE bool IsClearRun(const GXRasterizer::Span& s, int64_t y, int64_t x0, int64_t x1, bool mix)
+{
+    return s.texture->IsClear(int(y), int(x0), int(x1)) && (!mix || s.texture->IsClear(int(y + 1), int(x0), int(x1)));
+}
+
 // Spans along a row (v constant) inside the texture: the texel row and the
 // one below are mixed once over the texels the span reaches, then each pixel
 // mixes two neighbours; texel columns drawn one to one need no second step.
+// Blended spans go by runs, and runs over clear texels are passed over.
 template <bool MODULATE, Sink SINK>
 void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
 {
     const __m128i colour = ColourLanes(s), zero = _mm_setzero_si128();
-    const uint32_t* row = s.texels + (s.v >> 16) * s.stride;
+    const int64_t y = s.v >> 16;
+    const bool mix = Fraction(s.v) != 0;
+    const uint32_t* row = s.texels + y * s.stride;
+    const int run = SKIPS_CLEAR<SINK> ? RUN : count;
     if (s.du == 65536 && Fraction(s.u) == 0) {
         // Texel columns one to one: no horizontal mixing at all.
         const uint32_t* texels = row + (s.u >> 16);
-        const bool mix = Fraction(s.v) != 0;
         const __m128i weight = _mm_set1_epi16(short(Weight(s.v)));
         const auto four = [&](const uint32_t* top, const uint32_t* bottom) {
             const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
@@ -485,36 +525,47 @@ void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
             }
             return _mm_packus_epi16(Modulated<MODULATE>(lo, colour), Modulated<MODULATE>(hi, colour));
         };
-        int i = 0;
-        for (; i + 3 < count; i += 4)
-            Put<SINK>(out + i, four(texels + i, texels + s.stride + i));
-        if (i < count) {
-            uint32_t top[4] = {}, bottom[4] = {};
-            for (int k = 0; k < 3; ++k) {
-                top[k] = i + k < count ? texels[i + k] : 0;
-                bottom[k] = i + k < count ? texels[s.stride + i + k] : 0;
+        for (int start = 0; start < count; start += run) {
+            const int end = std::min(count, start + run);
+            const int64_t x = (s.u >> 16) + start;
+            if (SKIPS_CLEAR<SINK> && IsClearRun(s, y, x, x + (end - start) - 1, mix))
+                continue;
+            int i = start;
+            for (; i + 3 < end; i += 4)
+                Put<SINK>(out + i, four(texels + i, texels + s.stride + i));
+            if (i < end) {
+                uint32_t top[4] = {}, bottom[4] = {};
+                for (int k = 0; k < 3; ++k) {
+                    top[k] = i + k < end ? texels[i + k] : 0;
+                    bottom[k] = i + k < end ? texels[s.stride + i + k] : 0;
+                }
+                PutSome<SINK>(out + i, four(top, bottom), end - i);
             }
-            PutSome<SINK>(out + i, four(top, bottom), count - i);
         }
         return;
     }
     // Texels first to last + 1, with positions taken from the first.
-    const int64_t end = s.u + s.du * (count - 1);
-    const int64_t first = std::min(s.u, end) >> 16;
-    row += first;
-    if (Fraction(s.v) != 0) {
-        MixRows(row, s.stride, Weight(s.v), s.rowTexels, int((std::max(s.u, end) >> 16) - first + 2));
-        row = s.rowTexels;
+    const int64_t last = s.u + s.du * (count - 1);
+    const int64_t first = std::min(s.u, last) >> 16;
+    const uint32_t* texels = mix ? s.rowTexels : row + first;
+    for (int start = 0; start < count; start += run) {
+        const int n = std::min(count - start, run);
+        const int64_t from = s.u + s.du * start, to = from + s.du * (n - 1);
+        const int64_t x0 = std::min(from, to) >> 16, x1 = (std::max(from, to) >> 16) + 1;
+        if (SKIPS_CLEAR<SINK> && IsClearRun(s, y, x0, x1, mix))
+            continue;
+        if (mix)
+            MixRows(row + x0, s.stride, Weight(s.v), s.rowTexels + (x0 - first), int(x1 - x0 + 1));
+        ForEachFour<SINK>(s, from - first * 65536, 0, out + start, n, [&](__m128i u, __m128i) {
+            const __m128i x = _mm_srai_epi32(u, 16);
+            const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
+            __m128i w01, w23;
+            QuadWeights(u, w01, w23);
+            const __m128i a = LinearPair(texels + int32_t(x01), texels + (x01 >> 32), w01);
+            const __m128i b = LinearPair(texels + int32_t(x23), texels + (x23 >> 32), w23);
+            return _mm_packus_epi16(Modulated<MODULATE>(a, colour), Modulated<MODULATE>(b, colour));
+        });
     }
-    ForEachFour<SINK>(s, s.u - first * 65536, 0, out, count, [&](__m128i u, __m128i) {
-        const __m128i x = _mm_srai_epi32(u, 16);
-        const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
-        __m128i w01, w23;
-        QuadWeights(u, w01, w23);
-        const __m128i a = LinearPair(row + int32_t(x01), row + (x01 >> 32), w01);
-        const __m128i b = LinearPair(row + int32_t(x23), row + (x23 >> 32), w23);
-        return _mm_packus_epi16(Modulated<MODULATE>(a, colour), Modulated<MODULATE>(b, colour));
-    });
 }
 
 // Textures up to this size have positions and texel offsets that fit 16-
@@ -550,6 +601,20 @@ void ShadeFlatTexture(const GXRasterizer::Span& s, uint32_t* out, int count)
         SampleSpan<MODULATE, WRAP>(s, buffer, count);
     if constexpr (SINK != Sink::Buffer)
         PutSpan<SINK>(out, buffer, count);
+}
+
+// One flat colour put straight into the frame buffer, as sink says (not
+// the buffer): a tint over a whole layer costs one blend a pixel.
+template <Sink SINK>
+void FlatColourSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    const __m128i pixels =
+        _mm_set1_epi32(int(Pack(uint32_t(s.c[0]), uint32_t(s.c[1]), uint32_t(s.c[2]), uint32_t(s.c[3]))));
+    int i = 0;
+    for (; i + 3 < count; i += 4)
+        Put<SINK>(out + i, pixels);
+    if (i < count)
+        PutSome<SINK>(out + i, pixels, count - i);
 }
 
 template <bool MODULATE, int WRAP>
@@ -591,13 +656,21 @@ GXRasterizer::ShadeFunction SelectGouraud(bool gouraud, int wrap)
 }
 
 // white: the flat colour is opaque white, which modulates nothing. Flat
-// textures blend as sink says themselves; other shaders leave it to the
-// blend pass (sink becomes Buffer).
+// textures and flat colours blend as sink says themselves; other shaders
+// leave it to the blend pass (sink becomes Buffer).
 GXRasterizer::ShadeFunction SelectShader(GXShading mode, bool gouraud, bool white, int wrap, Sink& sink)
 {
     if (mode == GXShading::Replace || (mode == GXShading::Modulate && !gouraud))
         return mode == GXShading::Replace || white ? SelectFlatTexture<false>(wrap, sink)
                                                    : SelectFlatTexture<true>(wrap, sink);
+    if (mode == GXShading::Colour && !gouraud) {
+        switch (sink) {
+        case Sink::Store: return &FlatColourSpan<Sink::Store>;
+        case Sink::Over: return &FlatColourSpan<Sink::Over>;
+        case Sink::Add: return &FlatColourSpan<Sink::Add>;
+        case Sink::Buffer: break;
+        }
+    }
     sink = Sink::Buffer;
     switch (mode) {
     case GXShading::Colour: return SelectGouraud<GXShading::Colour>(gouraud, WRAP_CLAMP);
@@ -1025,6 +1098,7 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     };
     if (textured) {
         texturePlanes(*m_colourTexture, u, v);
+        span.texture = m_colourTexture;
         span.texels = m_colourTexture->GetOrigin();
         span.rowTexels = m_rowTexels.data();
         span.buffer = m_spanPixels.data();
@@ -1060,6 +1134,8 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     const bool white = !gouraud && v0.colour0 == 0xFFFFFFFFu;
     Sink sink = Sink(m_sink);
     const ShadeFunction shade = SelectShader(m_shading, gouraud, white, wrap, sink);
+    const bool flatTexture = m_shading == GXShading::Replace || (m_shading == GXShading::Modulate && !gouraud);
+    int64_t pixelCount = 0;
 
     // Every row's start first, then the spans: the rows' arithmetic is
     // independent and overlaps, where row by row it would wait on each.
@@ -1076,6 +1152,7 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         start.row = row;
         start.left = left;
         start.length = int32_t(right - left + 1);
+        pixelCount += start.length;
         const double px = double(left) + 0.5, py = double(row) + 0.5;
         const auto fixed = [&](const Plane& p) { return RoundToNearest(p.At(px, py, builder.x0, builder.y0) * 65536.0); };
         if (textured) {
@@ -1095,6 +1172,11 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         }
     }
 
+    if (flatTexture && span.dv == 0 && pixelCount >= MIN_SHADED_QUAD_PIXELS) {
+        Sink buffer = Sink::Buffer;
+        DrawShadedQuad(span, rows, SelectShader(m_shading, false, white, wrap, buffer), uint8_t(sink));
+        return;
+    }
     for (int i = 0; i < rows; ++i) {
         const RowStart& start = m_rows[size_t(i)];
         span.u = start.u;
@@ -1111,6 +1193,93 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         } else {
             shade(span, m_spanPixels.data(), start.length);
             m_blend(pixels, m_spanPixels.data(), start.length);
+        }
+    }
+}
+
+void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sinkValue)
+{
+    const auto sameRows = [&](const ShadedQuad& quad) {
+        if (quad.rows.size() != size_t(rows))
+            return false;
+        for (int i = 0; i < rows; ++i) {
+            const RowStart& a = quad.rows[size_t(i)];
+            const RowStart& b = m_rows[size_t(i)];
+            if (a.row != b.row || a.left != b.left || a.length != b.length || a.u != b.u || a.v != b.v)
+                return false;
+        }
+        return true;
+    };
+    const uint32_t colour = Pack(uint32_t(span.c[0]), uint32_t(span.c[1]), uint32_t(span.c[2]), uint32_t(span.c[3]));
+    const uint64_t serial = span.texture->GetSerial();
+    ShadedQuad* quad = nullptr;
+    for (ShadedQuad& candidate : m_shadedQuads) {
+        if (candidate.textureSerial == serial && candidate.shading == m_shading && candidate.colour == colour &&
+            candidate.du == span.du && sameRows(candidate)) {
+            quad = &candidate;
+            break;
+        }
+    }
+    if (!quad) {
+        quad = &*std::min_element(std::begin(m_shadedQuads), std::end(m_shadedQuads),
+                                  [](const ShadedQuad& a, const ShadedQuad& b) { return a.lastUse < b.lastUse; });
+        quad->textureSerial = serial;
+        quad->shading = m_shading;
+        quad->colour = colour;
+        quad->du = span.du;
+        quad->rows.assign(m_rows.begin(), m_rows.begin() + rows);
+        size_t total = 0;
+        for (const RowStart& start : quad->rows)
+            total += size_t(start.length);
+        quad->pixels.resize(total);
+        Span shaded = span;
+        uint32_t* out = quad->pixels.data();
+        quad->runs.clear();
+        quad->rowRuns.clear();
+        for (const RowStart& start : quad->rows) {
+            shaded.u = start.u;
+            shaded.v = start.v;
+            bufferShade(shaded, out, start.length);
+            const size_t before = quad->runs.size();
+            for (int i = 0; i < start.length; i += RUN) {
+                const int n = std::min(RUN, start.length - i);
+                const uint32_t alpha = out[i] >> 24;
+                const bool alike = (alpha == 0 || alpha == 255) &&
+                                   std::all_of(out + i, out + i + n, [alpha](uint32_t p) { return p >> 24 == alpha; });
+                const uint8_t kind = alike ? uint8_t(alpha) : uint8_t(1);
+                if (quad->runs.size() > before && quad->runs.back().alpha == kind)
+                    quad->runs.back().length += uint32_t(n);
+                else
+                    quad->runs.push_back({uint32_t(n), kind});
+            }
+            quad->rowRuns.push_back(uint32_t(quad->runs.size() - before));
+            out += start.length;
+        }
+    }
+    quad->lastUse = ++m_shadedQuadUses;
+    const Sink sink = Sink(sinkValue);
+    const uint32_t* source = quad->pixels.data();
+    const ShadedQuad::Run* run = quad->runs.data();
+    for (size_t row = 0; row < quad->rows.size(); ++row) {
+        const RowStart& start = quad->rows[row];
+        uint32_t* pixels = m_target + start.row * m_stride + start.left;
+        if (sink == Sink::Buffer) {
+            m_blend(pixels, source, start.length);
+            source += start.length;
+            run += quad->rowRuns[row];
+            continue;
+        }
+        for (const ShadedQuad::Run* end = run + quad->rowRuns[row]; run != end; ++run) {
+            const int n = int(run->length);
+            if (sink != Sink::Store && run->alpha == 0) {
+                // Blended, clear pixels leave the destination as it is.
+            } else if (sink == Sink::Over && run->alpha == 255) {
+                std::copy_n(source, n, pixels);
+            } else {
+                PutShaded(sink, pixels, source, n);
+            }
+            source += n;
+            pixels += n;
         }
     }
 }

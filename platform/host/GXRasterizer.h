@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AllocatorMEM2.h"
 #include "platform/host/GXTypes.h"
 
 #include <cstdint>
@@ -81,6 +82,38 @@ private:
         int32_t c[4], k[3];
     };
     std::vector<RowStart> m_rows;
+    // Large axis-aligned textured quads drawn again exactly as before (a
+    // map's full-screen layers, every frame) are shaded once: their shaded
+    // pixels are kept and only blended again.
+    struct ShadedQuad
+    {
+        uint64_t textureSerial = 0;
+        GXShading shading = GXShading::Colour;
+        uint32_t colour = 0;
+        int64_t du = 0;
+        std::vector<RowStart> rows;
+        // Row after row, in the second memory region as texels are.
+        std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> pixels;
+        // The rows cut where their pixels turn from clear to opaque to
+        // partly clear, in the order of the pixels: blending passes over
+        // the clear and copies the opaque.
+        struct Run
+        {
+            uint32_t length;
+            uint8_t alpha; // 0 all clear, 255 all opaque, 1 mixed
+        };
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns; // how many runs each row has
+        uint64_t lastUse = 0;
+    };
+    static constexpr size_t SHADED_QUADS = 4;
+    // Quads of fewer pixels are shaded afresh each time.
+    static constexpr int64_t MIN_SHADED_QUAD_PIXELS = 256 * 256;
+    ShadedQuad m_shadedQuads[SHADED_QUADS];
+    uint64_t m_shadedQuadUses = 0;
+    // Draws the rows just set up from the kept shading of the same quad,
+    // shading it first (with bufferShade) when none is kept.
+    void DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sink);
     std::vector<uint32_t> m_spanPixels;
     std::vector<uint32_t> m_rowTexels;
 };

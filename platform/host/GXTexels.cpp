@@ -4,8 +4,17 @@
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLTexelCodec.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace
 {
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> s_next{1};
+    return s_next.fetch_add(1, std::memory_order_relaxed);
+}
+
 uint32_t Pack(const uint8_t* rgba)
 {
     return uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | (uint32_t(rgba[3]) << 24);
@@ -13,9 +22,11 @@ uint32_t Pack(const uint8_t* rgba)
 } // namespace
 
 GXTexels::GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT)
-    : m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
-      m_texels(size_t(width + 2) * (height + 2))
+    : m_serial(NextSerial()), m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
+      m_texels(size_t(width + 2) * (height + 2)), m_clearBlocksPerRow((width + 2 + CLEAR_BLOCK - 1) / CLEAR_BLOCK)
 {
+    // Nothing counts as clear until the texels are set and FillBorder notes it.
+    m_clearBlocks.assign(size_t(height + 2) * size_t(m_clearBlocksPerRow), 0);
     QUIL_ASSERT(width > 0 && height > 0, "GXTexels", "Texture of size %dx%d", width, height);
 }
 
@@ -57,6 +68,21 @@ void GXTexels::FillBorder()
         SetTexel(x, -1, GetTexel(x, m_repeatT ? h - 1 : 0));
         SetTexel(x, h, GetTexel(x, m_repeatT ? 0 : h - 1));
     }
+    NoteClearBlocks();
+}
+
+void GXTexels::NoteClearBlocks()
+{
+    const int stride = GetStride(), rows = m_height + 2;
+    std::fill(m_clearBlocks.begin(), m_clearBlocks.end(), uint8_t(1));
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* row = m_texels.data() + size_t(y) * size_t(stride);
+        uint8_t* blocks = m_clearBlocks.data() + size_t(y) * size_t(m_clearBlocksPerRow);
+        for (int x = 0; x < stride; ++x) {
+            if (row[x] >> 24)
+                blocks[x / CLEAR_BLOCK] = 0;
+        }
+    }
 }
 
 const uint8_t* GXTexels::GetChannelOrigin(int channel) const
@@ -80,6 +106,7 @@ std::shared_ptr<const GXTexels> GXTexels::GetMergedWithAlpha(const std::shared_p
     const int shift = 8 * channel;
     for (size_t i = 0; i < m_texels.size(); ++i)
         merged->m_texels[i] = (m_texels[i] & 0x00FFFFFFu) | (((alpha->m_texels[i] >> shift) & 255) << 24);
+    merged->NoteClearBlocks();
     m_merged = merged;
     m_mergedAlpha = alpha;
     m_mergedChannel = channel;

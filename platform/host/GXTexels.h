@@ -23,6 +23,11 @@ public:
     static std::shared_ptr<const GXTexels> Decode(const void* image, uint16_t width, uint16_t height,
                                                   GXTexFmt format, bool repeatS, bool repeatT);
 
+    // Different for every GXTexels the program makes, so that a drawing
+    // remembered from it is never taken for one of texels made later at the
+    // same address.
+    uint64_t GetSerial() const { return m_serial; }
+
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetStride() const { return m_width + 2; }
@@ -33,6 +38,19 @@ public:
     const uint32_t* GetOrigin() const { return m_texels.data() + GetStride() + 1; }
     uint32_t GetTexel(int x, int y) const { return GetOrigin()[y * GetStride() + x]; }
     void SetTexel(int x, int y, uint32_t rgba) { m_texels[(y + 1) * GetStride() + x + 1] = rgba; }
+
+    // True when every texel of row y, columns x0 to x1, has alpha 0; x and
+    // y may be -1 or the size. Answered from blocks of CLEAR_BLOCK texels,
+    // so a range partly clear may be answered false, never the reverse.
+    bool IsClear(int y, int x0, int x1) const
+    {
+        const uint8_t* row = m_clearBlocks.data() + size_t(y + 1) * size_t(m_clearBlocksPerRow);
+        for (int block = (x0 + 1) / CLEAR_BLOCK, last = (x1 + 1) / CLEAR_BLOCK; block <= last; ++block) {
+            if (!row[block])
+                return false;
+        }
+        return true;
+    }
 
     // One channel (0 red to 3 alpha) as bytes in the same padded layout,
     // made on first use: a separate alpha texture is sampled through it.
@@ -49,10 +67,15 @@ public:
                alpha.m_repeatT == m_repeatT;
     }
 
-    // Fills the border once every texel is set.
+    // Fills the border and notes the clear blocks once every texel is set.
     void FillBorder();
 
 private:
+    static constexpr int CLEAR_BLOCK = 16;
+
+    void NoteClearBlocks();
+
+    uint64_t m_serial;
     uint16_t m_width;
     uint16_t m_height;
     bool m_repeatS;
@@ -61,6 +84,10 @@ private:
 
     // Decoded pixels live in the second memory region, as image pixels do.
     std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> m_texels;
+    // Per padded row, one byte per CLEAR_BLOCK padded columns: 1 where all
+    // of their alpha is 0, so that blending can pass over them.
+    Plane m_clearBlocks;
+    int m_clearBlocksPerRow = 0;
     mutable std::unique_ptr<Plane> m_channels[4];
     mutable std::weak_ptr<const GXTexels> m_mergedAlpha;
     mutable int m_mergedChannel = -1;

@@ -582,6 +582,199 @@ TEST(GXRasterizerTest, FlatColourShadersMatchTheGeneralShader)
     }
 }
 
+// A flat colour is put straight into the frame buffer for the blends met
+// most: it must leave what the general shader leaves drawing a white texel
+// under the same colour, whatever its alpha and the number of pixels.
+TEST(GXRasterizerTest, FlatColoursMatchTheGeneralShader)
+{
+    uint32_t state = 3;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const auto texel = GXTexels::FromRGBA(white, 1, 1, false, false);
+    struct Blend
+    {
+        GXBlendMode mode;
+        GXBlendFactor source, destination;
+    };
+    const Blend blends[] = {{GXBlendMode::None, GXBlendFactor::One, GXBlendFactor::Zero},
+                            {GXBlendMode::Blend, GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+                            {GXBlendMode::Blend, GXBlendFactor::SrcAlpha, GXBlendFactor::One},
+                            {GXBlendMode::Blend, GXBlendFactor::One, GXBlendFactor::One}};
+    constexpr int SIZE = 40;
+    std::vector<uint32_t> flat(SIZE * SIZE), general(SIZE * SIZE);
+    for (int scene = 0; scene < 24; ++scene) {
+        for (size_t i = 0; i < flat.size(); ++i)
+            flat[i] = general[i] = next() | 0xFF000000u;
+        const uint8_t alphas[] = {0, 255, 150};
+        const uint32_t colour = (next() & 0xFFFFFFu) | uint32_t(alphas[scene % 3]) << 24;
+        const Blend& blend = blends[scene / 3 % 4];
+        const float width = float(1 + scene % 7 * 5), left = 2.0f + (scene % 2 ? 0.5f : 0.0f);
+        GXRasterizer::Vertex corners[4];
+        const float local[4][2] = {{0, 0}, {width, 0}, {width, 30}, {0, 30}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = left + local[i][0];
+            corners[i].y = 3.0f + local[i][1];
+            corners[i].colour0 = colour;
+            corners[i].colour1 = 0;
+        }
+        for (const bool useGeneral : {false, true}) {
+            GXRasterizer rasterizer;
+            rasterizer.SetTarget(useGeneral ? general.data() : flat.data(), SIZE, SIZE, SIZE);
+            rasterizer.SetShading(useGeneral ? GXShading::ModulateAddColour1 : GXShading::Colour,
+                                  useGeneral ? texel.get() : nullptr, nullptr, 0);
+            rasterizer.SetBlend(blend.mode, blend.source, blend.destination, GXLogicOp::Copy, true);
+            rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(flat, general) << "scene " << scene;
+    }
+}
+
+// Layers drawn over the scene are mostly clear with opaque parts: the span
+// shaders pass over runs whose texels are all clear and store opaque pixels
+// without blending. Both must leave what the general shader leaves, at the
+// edges of clear blocks, at one to one and scaled, with and without mixing
+// of rows.
+TEST(GXRasterizerTest, ClearAndOpaqueTexelsDrawAsTheGeneralShaderDraws)
+{
+    uint32_t state = 11;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    constexpr uint16_t TEXTURE_WIDTH = 150, TEXTURE_HEIGHT = 40;
+    std::vector<uint8_t> rgba(size_t(TEXTURE_WIDTH) * TEXTURE_HEIGHT * 4);
+    for (int y = 0; y < TEXTURE_HEIGHT; ++y) {
+        for (int x = 0; x < TEXTURE_WIDTH; ++x) {
+            uint8_t* texel = &rgba[(size_t(y) * TEXTURE_WIDTH + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                texel[c] = uint8_t(next());
+            // Clear, but for an opaque band, a soft-edged blob and lone texels.
+            const bool band = x >= 90 && x < 130 && y >= 10 && y < 30;
+            const bool blob = (x - 40) * (x - 40) + (y - 20) * (y - 20) < 64;
+            texel[3] = band ? 255 : blob ? uint8_t(next() % 2 ? 255 : next()) : next() % 97 == 0 ? uint8_t(next()) : 0;
+        }
+    }
+    const auto texels = GXTexels::FromRGBA(rgba.data(), TEXTURE_WIDTH, TEXTURE_HEIGHT, false, false);
+    const GXBlendFactor blends[][2] = {{GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha},
+                                       {GXBlendFactor::SrcAlpha, GXBlendFactor::One}};
+    constexpr int WIDTH = 200, HEIGHT = 60;
+    std::vector<uint32_t> flat(WIDTH * HEIGHT), general(WIDTH * HEIGHT);
+    for (int scene = 0; scene < 16; ++scene) {
+        for (size_t i = 0; i < flat.size(); ++i)
+            flat[i] = general[i] = next() | 0xFF000000u;
+        // One to one, a little smaller as the map layers are drawn, larger.
+        const float scales[] = {1.0f, 0.92f, 1.3f, 1.0f};
+        const float scale = scales[scene % 4];
+        const float left = 2.0f + (scene / 4 % 2 ? 0.5f : 0.0f), top = 3.0f + (scene / 8 ? 0.25f : 0.0f);
+        const float width = TEXTURE_WIDTH * scale, height = TEXTURE_HEIGHT * (scene % 4 == 3 ? 1.0f : scale);
+        const uint32_t colour = scene % 2 ? 0xFFFFFFFFu : 0xC0A0FFE0u;
+        GXRasterizer::Vertex corners[4];
+        const float local[4][4] = {{0, 0, 0, 0}, {width, 0, 1, 0}, {width, height, 1, 1}, {0, height, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = left + local[i][0];
+            corners[i].y = top + local[i][1];
+            corners[i].colour0 = colour;
+            corners[i].colour1 = 0;
+            corners[i].s = local[i][2];
+            corners[i].t = local[i][3];
+        }
+        const auto& blend = blends[scene % 3 == 2 ? 1 : 0];
+        for (const bool useGeneral : {false, true}) {
+            GXRasterizer rasterizer;
+            rasterizer.SetTarget(useGeneral ? general.data() : flat.data(), WIDTH, HEIGHT, WIDTH);
+            rasterizer.SetShading(useGeneral ? GXShading::ModulateAddColour1 : GXShading::Modulate, texels.get(),
+                                  nullptr, 0);
+            rasterizer.SetBlend(GXBlendMode::Blend, blend[0], blend[1], GXLogicOp::Copy, true);
+            rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(flat, general) << "scene " << scene;
+    }
+}
+
+// A large axis-aligned quad drawn again exactly as before is blended from
+// the shading kept from the first time, passing over its clear runs and
+// copying its opaque ones: over any destination it must leave what a fresh
+// rasteriser leaves, and a quad moved by half a pixel, of another colour or
+// from other texels must not be taken for it.
+TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
+{
+    uint32_t state = 5;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    // A third clear, a third opaque and a third of any alpha, each with a
+    // few texels of another alpha, as a map's layers are.
+    const auto makeTexels = [&](uint16_t width, uint16_t height) {
+        std::vector<uint8_t> rgba(size_t(width) * height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            const size_t x = i / 4 % width;
+            const uint8_t alpha = x < width / 3u ? 0 : x < width * 2u / 3u ? 255 : uint8_t(next());
+            rgba[i] = i % 4 != 3 ? uint8_t(next()) : next() % 500 == 0 ? uint8_t(next()) : alpha;
+        }
+        return GXTexels::FromRGBA(rgba.data(), width, height, false, false);
+    };
+    const auto first = makeTexels(320, 240), second = makeTexels(320, 240);
+    constexpr int WIDTH = 320, HEIGHT = 240;
+    struct Draw
+    {
+        const GXTexels* texels;
+        float shift;
+        uint32_t colour;
+        GXBlendMode mode;
+        GXBlendFactor destination;
+        bool replace = false;
+    };
+    const GXBlendMode blend = GXBlendMode::Blend;
+    const Draw draws[] = {{first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::One},
+                          {first.get(), 0.5f, 0xFFFFFFFFu, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.5f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha},
+                          {second.get(), 0.5f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, blend, GXBlendFactor::Zero},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero},
+                          {first.get(), 0.0f, 0xFFFFFFFFu, GXBlendMode::None, GXBlendFactor::Zero},
+                          {first.get(), 0.0f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha, true},
+                          {first.get(), 0.0f, 0x80FF8040u, blend, GXBlendFactor::InvSrcAlpha}};
+    GXRasterizer kept;
+    std::vector<uint32_t> again(WIDTH * HEIGHT), fresh(WIDTH * HEIGHT);
+    for (size_t index = 0; index < std::size(draws); ++index) {
+        const Draw& draw = draws[index];
+        for (size_t i = 0; i < again.size(); ++i)
+            again[i] = fresh[i] = next() | 0xFF000000u;
+        GXRasterizer::Vertex corners[4];
+        const float local[4][4] = {{0, 0, 0, 0}, {300, 0, 1, 0}, {300, 220, 1, 1}, {0, 220, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = 7.0f + draw.shift + local[i][0];
+            corners[i].y = 9.0f + local[i][1];
+            corners[i].colour0 = draw.colour;
+            corners[i].colour1 = 0;
+            corners[i].s = local[i][2];
+            corners[i].t = local[i][3];
+        }
+        // The general shader draws afresh every time (a second colour of black adds nothing).
+        GXRasterizer general;
+        for (GXRasterizer* rasterizer : {&kept, &general}) {
+            rasterizer->SetTarget(rasterizer == &kept ? again.data() : fresh.data(), WIDTH, HEIGHT, WIDTH);
+            // Replace is drawn by the general shader under opaque white.
+            const bool white = draw.replace && rasterizer == &general;
+            for (GXRasterizer::Vertex& corner : corners)
+                corner.colour0 = white ? 0xFFFFFFFFu : draw.colour;
+            rasterizer->SetShading(rasterizer == &general ? GXShading::ModulateAddColour1
+                                   : draw.replace         ? GXShading::Replace
+                                                          : GXShading::Modulate,
+                                   draw.texels, nullptr, 0);
+            rasterizer->SetBlend(draw.mode, GXBlendFactor::SrcAlpha, draw.destination, GXLogicOp::Copy, true);
+            rasterizer->DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(again, fresh) << "draw " << index;
+    }
+}
+
 // Rows are packed four pixels at a time; every colour pair, and the pixels
 // after the last group of four, must come out as PackPixelPair packs them.
 TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
