@@ -11,6 +11,10 @@
 #include "game/scenes/SceneClassic.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
+#include "game/tracks/Track.h"
+#include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackSwitch.h"
+#include "game/trains/ClassicTrainBuildingStrategy.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainPiece.h"
 #include "graphics/FontSystem.h"
@@ -39,7 +43,7 @@ namespace
 class ClassicPlayTest : public SceneTestSupport::DataPlayFixture
 {
 protected:
-    ClassicPlayTest() : DataPlayFixture(7) {}
+    explicit ClassicPlayTest(unsigned int seed = 7) : DataPlayFixture(seed) {}
 
     // The x of a ball on the track of the colour, preferring one beside
     // another of its colour; negative when there is none.
@@ -84,6 +88,18 @@ protected:
         return DataPlayFixture::LoadDataLevel<ClassicLevelData, SceneClassic>("levels/classic/Level01.lvl");
     }
 
+    // Plays until the level is over or five minutes have passed; the shooter
+    // follows the player's hand only while the cursor is hidden.
+    void PlayToTheEnd(SceneClassic& scene, const EventRecorder& events)
+    {
+        m_cursor.ShowCursor(false);
+        const int maxSteps = 60 * 60 * 5;
+        int steps = 0;
+        for (; steps < maxSteps && events.Count("LevelOver") == 0; ++steps)
+            PlayOneStep(scene);
+        EXPECT_EQ(events.Count("LevelOver"), 1) << "after " << steps << " steps";
+    }
+
     // Steps the scene without shooting.
     void Wait(SceneClassic& scene, double seconds)
     {
@@ -123,16 +139,66 @@ TEST_F(ClassicPlayTest, TheDataClassicLevelPlayedOnAFixedClockScoresAMatchAndEnd
 
     EventRecorder events({"OnChainReactionMatch", "AddToLevelScore", "OnGameWon", "OnGameLostEnd", "LevelOver"});
     scene.Start();
-    const int maxSteps = 60 * 60 * 5;
-    int steps = 0;
-    for (; steps < maxSteps && events.Count("LevelOver") == 0; ++steps)
-        PlayOneStep(scene);
+    PlayToTheEnd(scene, events);
     EXPECT_GE(events.Count("OnChainReactionMatch"), 1);
     EXPECT_GE(events.Count("AddToLevelScore"), 1);
-    EXPECT_EQ(events.Count("LevelOver"), 1) << "after " << steps << " steps";
-    EXPECT_EQ(events.Count("OnGameWon") + events.Count("OnGameLostEnd"), 1);
+    EXPECT_EQ(events.Count("OnGameWon"), 1);
+    EXPECT_EQ(events.Count("OnGameLostEnd"), 0);
     for (const ConsoleTestSupport::LogEntry& entry : log.Take())
         EXPECT_NE(entry.colour, "red") << entry.text;
+}
+
+// On this seed a chain reaction knocks the second train back onto the merge
+// just as the third is due. Laid over it, the new train would take over its
+// balls lying on the other leg, and those would be pulled back up that leg
+// for ever, never meeting the pusher: the level could not end.
+class ClassicPlayKnockBackTest : public ClassicPlayTest
+{
+protected:
+    ClassicPlayKnockBackTest() : ClassicPlayTest(54) {}
+};
+
+TEST_F(ClassicPlayKnockBackTest, ATrainKnockedBackOntoTheMergeHoldsBackTheNextAndTheLevelIsWon)
+{
+    SceneClassic& scene = LoadDataLevel();
+    EventRecorder events({"OnGameWon", "OnGameLostEnd", "LevelOver"});
+    scene.Start();
+    PlayToTheEnd(scene, events);
+    EXPECT_EQ(events.Count("OnGameWon"), 1);
+}
+
+// No train may be laid over another where the two tunnels' ways merge: a
+// tail on the merge or before it holds back the next spawn. The shorter
+// trains of the first levels are laid wholly on that stretch, from either
+// tunnel; the longer ones reach on round the pond, past the merge.
+TEST_F(ClassicPlayTest, NoNewTrainIsLaidOverAnotherOnTheMerge)
+{
+    Track& track = LoadDataLevel().GetMap().GetTrack();
+    for (const char* name : {"Level00", "Level01", "Welcome", "OneShot"}) {
+        const ClassicLevelData data(Data(std::string("levels/classic/") + name + ".lvl"));
+        ASSERT_EQ(data.GetPathToMapFolder(), m_levelData->GetPathToMapFolder());
+        ASSERT_EQ(data.GetTrackFileName(), m_levelData->GetTrackFileName());
+        const ClassicTrainBuildingStrategy strategy(data.GetTrainConstructionData(m_campaign.GetDifficulty()));
+        for (std::size_t start = 0; start < track.GetStartingTrackSections().size(); ++start) {
+            const std::vector<TrainPiece*> pieces = strategy.CreatePieces(track);
+            for (const TrainPiece* piece : pieces) {
+                const TrackSection* section = piece->GetTrackPos().GetTrackSection();
+                ASSERT_NE(section, nullptr) << name;
+                EXPECT_TRUE(section->IsSpawnRestrictive()) << name << ": a ball on " << section->GetName();
+            }
+            for (const TrainPiece* piece : pieces)
+                delete piece;
+        }
+        int merges = 0;
+        for (const TrackSwitch* trackSwitch : track.GetTrackSwitches()) {
+            // End blockers are switches without a junction.
+            if (trackSwitch->GetJunction() == nullptr || trackSwitch->IsFork())
+                continue;
+            ++merges;
+            EXPECT_TRUE(trackSwitch->GetJunction()->IsSpawnRestrictive()) << trackSwitch->GetJunction()->GetName();
+        }
+        EXPECT_EQ(merges, 1);
+    }
 }
 
 TEST_F(ClassicPlayTest, ACaughtStopHoldsEveryBallStillUntilItsTimeIsUp)
