@@ -155,6 +155,14 @@ TEST_F(SaveKillTest, SavesKilledMidWriteAreOldOrNewAndTheGameStartsOnThem)
 {
     const char* setting = std::getenv("QUIL_KILL_COUNT");
     const int kills = setting ? std::atoi(setting) : 24;
+    // The first start makes the four profiles whole before any kill: a kill
+    // in the middle of it leaves a shorter list, whole but not the one the
+    // checks below compare with.
+    const ProgramRun first =
+        RunShellCommand(Environment(ProfileSwitchingScript(0)) + "timeout 120 '" QUIL_ZAREL3_PATH "'");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(IsWholeProfileList(Saves()["Profiles.dat"]));
+
     const std::string script = ProfileSwitchingScript(40);
     // The same moments every run; spread from the boot through a few switches.
     std::mt19937 random(7);
