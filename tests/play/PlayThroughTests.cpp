@@ -196,6 +196,8 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
     const ProgramRun run = Play("freeplay.script", "4800,8300", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
+    // Not a red line on either way out, the lost level's or the tally's.
+    EXPECT_EQ(RedLines(), 0) << log;
     ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect",
                         "'PreviousMode' executing action 'enter'", "GameUI: pushing screen difficultyFreeplay",
                         "event StartNewFreeplayLevel Easy",
