@@ -231,9 +231,11 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
 // has played: the adventure's first level opens its map for both.
 TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFreePlay)
 {
-    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400");
+    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
+    // Not a red line, the console's way out of free play included.
+    EXPECT_EQ(RedLines(), 0) << log;
     ExpectInOrder(log, {"Creating a scene (campaign: Adventure, mode Classic)",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
