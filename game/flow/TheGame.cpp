@@ -74,6 +74,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 template <>
@@ -202,6 +203,17 @@ void Command_Unpause(const std::string&)
 {
     if (theGame.IsReady())
         theGame->PauseGame(false);
+}
+
+// The doors close over what is shown, and once they are shut the screens
+// they hide leave without out-animations: the menus' resource group is about
+// to drop those screens' images, and nothing of them would be seen anyway.
+void PushDoorsToMenus(const std::string& doors, const std::function<void()>& request)
+{
+    theGameUI->PushDialog(doors, [doors, request] {
+        theGameUI->ClearScreenStackBelow(doors);
+        request();
+    });
 }
 
 void Command_EndGame(const std::string& arguments)
@@ -648,7 +660,7 @@ void TheGame::Command_Load(const std::string& arguments)
 void TheGame::Command_EndFreeplay(const std::string&)
 {
     if (theGame.IsReady())
-        theGameUI->PushDialog("DoorTransitionToMainMenu", [] { theGame->RequestEndFreeplay(); });
+        PushDoorsToMenus("DoorTransitionToMainMenu", [] { theGame->RequestEndFreeplay(); });
 }
 
 void TheGame::Command_NextLevel(const std::string&)
@@ -722,8 +734,8 @@ void TheGame::EndGame(bool advanceFirst)
     const UIScreen* screen = theGameUI->GetCurrentReadyScreen();
     const bool overPyramid =
         screen && (stricmp(screen->GetName(), "StageTransition") == 0 || stricmp(screen->GetName(), "Pyramid") == 0);
-    theGameUI->PushDialog(overPyramid ? "DoorTransitionToMainMenuFromPyramid" : "DoorTransitionToMainMenu",
-                          [this] { RequestEndGame(); });
+    PushDoorsToMenus(overPyramid ? "DoorTransitionToMainMenuFromPyramid" : "DoorTransitionToMainMenu",
+                     [this] { RequestEndGame(); });
 }
 
 void TheGame::PushTransitionStoryScreens()

@@ -1,6 +1,7 @@
 #include "game/shooter/ShooterAmmo.h"
 
 #include "animation/AnimInstance.h"
+#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "core/AABB2.h"
 #include "core/EventSystem.h"
@@ -9,12 +10,24 @@
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
 
+#include <vector>
+
 ShooterAmmo::ShooterAmmo() = default;
 
 ShooterAmmo::ShooterAmmo(const std::string& animName)
 {
-    if (!animName.empty())
-        m_anim = theAnimSystem->Play(animName, nullptr);
+    if (animName.empty())
+        return;
+    m_anim = theAnimSystem->Play(animName, nullptr);
+    if (!m_anim)
+        return;
+    // Ammo made while a level registers what it draws (the power-ups'
+    // preload) loads its frames with the level; a frame whose size a
+    // projectile reads without being registered would stay in memory unused.
+    std::vector<AnimSequence*> sequences;
+    m_anim->GetListOfAnimations(sequences);
+    for (const AnimSequence* sequence : sequences)
+        sequence->MarkRegistered();
 }
 
 ShooterAmmo::~ShooterAmmo()

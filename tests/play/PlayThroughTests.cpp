@@ -42,6 +42,21 @@ protected:
         ASSERT_EQ(run.status, 0) << run.output;
     }
 
+    // The environment that makes a run count its red lines (RedLines).
+    std::string RedLineCount() const { return "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'"; }
+    // The red lines the last run so made logged: its last sample's last
+    // field.
+    long RedLines() const
+    {
+        std::ifstream stream(m_folder / "heap.txt");
+        std::string line, last;
+        while (std::getline(stream, line))
+            if (!line.empty() && line[0] != '#')
+                last = line;
+        const size_t field = last.rfind(' ');
+        return field == std::string::npos ? -1 : std::stol(last.substr(field + 1));
+    }
+
     std::string Frame(int number) const { return m_run.Frame(number); }
     std::string Log() const { return m_run.Log(); }
     std::string Saved(const std::string& name) const { return ReadWholeFile(m_run.Save() / "Profiles" / name); }
@@ -120,9 +135,11 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
     std::ofstream(m_folder / "save" / "Profiles" / "Profiles.dat") << "Player1\nPlayer1\nPlayer2\nPlayer3\n";
     fs::remove(m_folder / "save" / "Profiles" / "Player4.prf");
 
-    const ProgramRun career = Play("career.script", "1340,5500");
+    const ProgramRun career = Play("career.script", "1340,5500", RedLineCount());
     ASSERT_EQ(career.status, 0) << career.output;
     const std::string log = Log();
+    // Not a red line, leaving the solved puzzle for the menus included.
+    EXPECT_EQ(RedLines(), 0) << log;
     // The new profile is named by its number: the typed text is only shown.
     ExpectInOrder(log, {"GameUI: pushing screen Profiles", "GameUI: pushing screen InputBox",
                         "UIListener 'Ok' executing action 'enter': 'event commitText'",
@@ -176,9 +193,11 @@ namespace
 // Radiraze ror Idur level won. Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,8300");
+    const ProgramRun run = Play("freeplay.script", "4800,8300", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
+    // Not a red line on either way out, the lost level's or the tally's.
+    EXPECT_EQ(RedLines(), 0) << log;
     ExpectInOrder(log, {"GameUI: pushing screen FreeplayLevelSelect",
                         "'PreviousMode' executing action 'enter'", "GameUI: pushing screen difficultyFreeplay",
                         "event StartNewFreeplayLevel Easy",
@@ -212,9 +231,11 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
 // has played: the adventure's first level opens its map for both.
 TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFreePlay)
 {
-    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400");
+    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
+    // Not a red line, the console's way out of free play included.
+    EXPECT_EQ(RedLines(), 0) << log;
     ExpectInOrder(log, {"Creating a scene (campaign: Adventure, mode Classic)",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
@@ -243,9 +264,11 @@ namespace
 // saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "9060,9420,10500");
+    const ProgramRun run = Play("adventure-stage.script", "9060,9420,10500", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
+    // Not a red line, the way out from the pyramid included.
+    EXPECT_EQ(RedLines(), 0) << log;
     ExpectInOrder(log, {"event SelectAdventureCampaign", "event StartNewAdventure Easy", "GameUI: pushing screen Story",
                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
                         "Creating a scene (campaign: Adventure, mode Classic)",
@@ -302,9 +325,11 @@ namespace
 // the profile.
 TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
 {
-    const ProgramRun run = Play("freeplay-win.script", "2640,4020");
+    const ProgramRun run = Play("freeplay-win.script", "2640,4020", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
+    // Not a red line, the way out from the tally included.
+    EXPECT_EQ(RedLines(), 0) << log;
     ExpectInOrder(log, {"event SelectFreeplayCampaign classic", "GameUI: pushing screen FreeplayLevelSelect",
                         "'LeftThumbnail' executing action 'enter'", "event StartNewFreeplayLevel Easy",
                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
@@ -359,19 +384,6 @@ TEST_F(PlayThroughTest, TheRemotesPlusMinusAndPadPauseALevel)
 
 namespace
 {
-// The red lines logged by a run with QUIL_HEAP_STATS naming the file: the
-// last sample's last field.
-long PlayThroughRedLines(const fs::path& statistics)
-{
-    std::ifstream stream(statistics);
-    std::string line, last;
-    while (std::getline(stream, line))
-        if (!line.empty() && line[0] != '#')
-            last = line;
-    const size_t field = last.rfind(' ');
-    return field == std::string::npos ? -1 : std::stol(last.substr(field + 1));
-}
-
 // Score from a level cleared with points per ball raised unlocks the jewels
 // and the jade scarab; coins from the console buy a level of slow, the
 // jewels and the scarab in the Store's three pages, each put in use, and the
@@ -380,7 +392,7 @@ long PlayThroughRedLines(const fs::path& statistics)
 // jade scarab.
 TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfterARestart)
 {
-    const std::string statistics = "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'";
+    const std::string statistics = RedLineCount();
     const ProgramRun shops = Play("shops.script", "4470", statistics);
     ASSERT_EQ(shops.status, 0) << shops.output;
     const std::string log = Log();
@@ -399,7 +411,7 @@ TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfte
     // A refused purchase says why; none is refused.
     EXPECT_EQ(log.find("Did not purchase"), std::string::npos) << log;
     EXPECT_EQ(log.find("can't afford"), std::string::npos) << log;
-    EXPECT_EQ(PlayThroughRedLines(m_folder / "heap.txt"), 0);
+    EXPECT_EQ(RedLines(), 0);
     // The jewels owned and in use, 3,000 of the 6,000 coins left.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_shop_jewels_in_use", Frame(4470)));
 
@@ -413,7 +425,7 @@ TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfte
                               "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 1500).",
                               "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing"});
     // That refusal is the one red line.
-    EXPECT_EQ(PlayThroughRedLines(m_folder / "heap.txt"), 1);
+    EXPECT_EQ(RedLines(), 1);
     // The jade scarab in use; the level's balls are jewels, the shooter jade.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_shop_jade_in_use", Frame(1470)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_jewels_and_jade_in_play", Frame(2500)));
@@ -422,20 +434,6 @@ TEST_F(PlayThroughTest, TheStoreSellsABallSetAShooterAndAnUpgradeThatAreKeptAfte
 
 namespace
 {
-// The red lines counted by the sample a run with QUIL_HEAP_STATS took at
-// the frame; -1 when it took none there.
-long PlayThroughRedLinesAtFrame(const fs::path& statistics, long frame)
-{
-    std::ifstream stream(statistics);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (line.empty() || line[0] == '#' || std::stol(line) != frame)
-            continue;
-        return std::stol(line.substr(line.rfind(' ') + 1));
-    }
-    return -1;
-}
-
 // The pause dialog's Store over a level: an upgrade bought there, a key
 // that would resume the level does nothing while the Store is shown, its
 // second page's Back returns to the pause dialog, and Resume plays on. The
@@ -443,7 +441,7 @@ long PlayThroughRedLinesAtFrame(const fs::path& statistics, long frame)
 // on Resume. Back on the menus, the main menu's Store leads back there.
 TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
 {
-    const std::string statistics = "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'";
+    const std::string statistics = RedLineCount();
     const ProgramRun run = Play("store-in-level.script", "2450,2700", statistics);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
@@ -469,9 +467,9 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
     EXPECT_EQ(CountOf(log, "'LeaveToLevel' executing"), 1u) << log;
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 2u) << log;
     EXPECT_EQ(log.find("can't afford"), std::string::npos) << log;
-    // No red line up to the second pause (the store's screens were loaded
-    // with the level).
-    EXPECT_EQ(PlayThroughRedLinesAtFrame(m_folder / "heap.txt", 3000), 0);
+    // No red line: the store's screens were loaded with the level, and the
+    // level's screens are gone before the menus' images replace theirs.
+    EXPECT_EQ(RedLines(), 0);
     // The Store over the level, 501 coins left; then the pause dialog again.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_store_over_level", Frame(2450)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(2700)));

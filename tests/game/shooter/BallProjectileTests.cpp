@@ -1,6 +1,10 @@
+#include "animation/AnimSequence.h"
 #include "animation/EffectEmitter.h"
 #include "animation/EffectSystem.h"
 #include "game/shooter/BallProjectile.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
+#include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/shooter/ShooterStoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +92,24 @@ TEST_F(BallProjectileTest, TheRadiusIsHalfTheHeightAndABallWithoutAnimationTakes
     EXPECT_TRUE(DrawnQuads().empty());
     red.DrawAt(Vector2(50, 50), ShooterAmmo::DRAW_PASS_SECONDARY_ONE);
     EXPECT_EQ(DrawnQuads(), (std::vector<std::string>{"(45,47)-(55,53)"}));
+}
+
+// A ball made and dropped while a level registers what it draws (as the
+// power-ups' preload does) has its frame loaded with the level: no image
+// left behind unused, and the frame drawn later needs no late load.
+TEST_F(BallProjectileTest, ABallMadeWhileALevelRegistersLoadsItsFrameWithTheLevel)
+{
+    ConsoleTestSupport::LogRecorder log;
+    theTextureManager->BeginRegistration(1);
+    delete new BallProjectile(Flavor("wild"));
+    theTextureManager->EndRegistration();
+    theTextureManager->CommitRegistration();
+    for (const ConsoleTestSupport::LogEntry& entry : log.Take())
+        EXPECT_NE(entry.colour, "red") << entry.text;
+    const Texture* frame = theAnimSystem->PickSequence("Ball")->GetTexture(0.0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsLoaded());
+    EXPECT_FALSE(frame->HasPendingImage());
 }
 
 TEST_F(BallProjectileTest, TheTracerStartsOnceAfterTheFirstBounceAndTheTrailIsHandedOverOnce)
