@@ -66,3 +66,8 @@ void AnimInstance::GetListOfAnimations(std::vector<AnimSequence*>& sequences) co
     // the object that built one); the instance only promises not to change it.
     sequences.push_back(const_cast<AnimSequence*>(m_sequence));
 }
+
+void AnimInstance::MarkRegistered() const
+{
+    m_sequence->MarkRegistered();
+}

@@ -38,6 +38,8 @@ public:
     // Appends the sequence, so that objects built while a level loads can
     // mark every frame they will show as registered.
     void GetListOfAnimations(std::vector<AnimSequence*>& sequences) const;
+    // Marks every frame it shows as registered with the open registration.
+    void MarkRegistered() const;
 
 private:
     double m_time = 0.0;

@@ -1,7 +1,6 @@
 #include "game/powerups/FallingRewardAnim.h"
 
 #include "animation/AnimInstance.h"
-#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "core/LogSystem.h"
 #include "game/tracks/GameObjectCollideable.h"
@@ -10,7 +9,6 @@
 #include "graphics/Texture.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace FallingRewardAnim
 {
@@ -23,10 +21,7 @@ AnimInstance* Start(const std::string& name, GameObjectCollideable& object)
             object.AddCollisionDisc(MISSING_ANIM_RADIUS, Vector2::ZERO);
         return nullptr;
     }
-    std::vector<AnimSequence*> sequences;
-    anim->GetListOfAnimations(sequences);
-    for (const AnimSequence* sequence : sequences)
-        sequence->MarkRegistered();
+    anim->MarkRegistered();
     anim->PickRandomFrame();
     if (!object.HasCollision()) {
         const Texture* frame = anim->GetTexture();

@@ -31,12 +31,8 @@ GameObjectFadeInOut::GameObjectFadeInOut(const std::string& name, const std::str
         m_animation = theAnimSystem->Play(animationName, nullptr);
     // Made again as each level loads: the frames join that load's
     // registration, or its commit would let them go.
-    if (m_animation) {
-        std::vector<AnimSequence*> sequences;
-        m_animation->GetListOfAnimations(sequences);
-        for (const AnimSequence* sequence : sequences)
-            sequence->MarkRegistered();
-    }
+    if (m_animation)
+        m_animation->MarkRegistered();
 
     m_stateMachine.addEntryMethod(FADE_IN, &GameObjectFadeInOut::EnterFadeIn);
     m_stateMachine.addUpdateMethod(FADE_IN, &GameObjectFadeInOut::UpdateFadeIn);

@@ -1,7 +1,6 @@
 #include "game/scenes/SceneClassicBase.h"
 
 #include "animation/AnimInstance.h"
-#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "console/GameVarStreamableType.h"
 #include "core/EventSystem.h"
@@ -62,12 +61,8 @@ Placeable::Data MakeShootableData(const std::string& animation, const Vector2& p
     // Made while the level registers what it draws, a shootable's frames
     // load with the level; its size is read from them at once, and a frame
     // read but not registered would stay in memory unused.
-    if (data.m_animInstance) {
-        std::vector<AnimSequence*> sequences;
-        data.m_animInstance->GetListOfAnimations(sequences);
-        for (const AnimSequence* sequence : sequences)
-            sequence->MarkRegistered();
-    }
+    if (data.m_animInstance)
+        data.m_animInstance->MarkRegistered();
     data.m_position = position;
     return data;
 }

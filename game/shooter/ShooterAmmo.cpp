@@ -1,7 +1,6 @@
 #include "game/shooter/ShooterAmmo.h"
 
 #include "animation/AnimInstance.h"
-#include "animation/AnimSequence.h"
 #include "animation/AnimSystem.h"
 #include "core/AABB2.h"
 #include "core/EventSystem.h"
@@ -10,7 +9,6 @@
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
 
-#include <vector>
 
 ShooterAmmo::ShooterAmmo() = default;
 
@@ -24,10 +22,7 @@ ShooterAmmo::ShooterAmmo(const std::string& animName)
     // Ammo made while a level registers what it draws (the power-ups'
     // preload) loads its frames with the level; a frame whose size a
     // projectile reads without being registered would stay in memory unused.
-    std::vector<AnimSequence*> sequences;
-    m_anim->GetListOfAnimations(sequences);
-    for (const AnimSequence* sequence : sequences)
-        sequence->MarkRegistered();
+    m_anim->MarkRegistered();
 }
 
 ShooterAmmo::~ShooterAmmo()
