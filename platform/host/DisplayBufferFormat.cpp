@@ -35,22 +35,46 @@ inline void PackPair(int r0, int g0, int b0, int r1, int g1, int b1, uint8_t* ou
     out[3] = ClampToByte(v);
 }
 
-// Two pixel pairs at a time in 32-bit lanes, with the same fixed-point
-// sums as PackPair. A weight past 32767 is split so that it fits pmaddwd:
-// 38470·g is g·65536 - 27066·g, and 32768·c is c shifted by 15.
-void PackFourPixels(const uint32_t* pixels, uint8_t* out)
+// The channels of four pixels in 32-bit lanes: red and blue as the words
+// of even, green as the low word of odd.
+struct Channels
+{
+    __m128i even, odd;
+};
+
+Channels Split(const uint32_t* pixels)
 {
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i even = _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF));                    // r, b
-    const __m128i odd = _mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi32(0x0000FFFF)); // g, 0
-    const __m128i luma = _mm_srli_epi32(
-        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(even, _mm_set1_epi32(19595 | (7471 << 16))),
-                                    _mm_madd_epi16(odd, _mm_set1_epi32(-27066 & 0xFFFF))),
-                      _mm_add_epi32(_mm_slli_epi32(odd, 16), _mm_set1_epi32(HALF))),
+    return {_mm_and_si128(p, _mm_set1_epi32(0x00FF00FF)), _mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi32(0xFFFF))};
+}
+
+// Luma of each lane with the fixed-point sums of Luma. A weight past 32767
+// is split so that it fits pmaddwd: 38470·g is g·65536 - 27066·g.
+__m128i LumaLanes(const Channels& c)
+{
+    return _mm_srli_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(c.even, _mm_set1_epi32(19595 | (7471 << 16))),
+                                    _mm_madd_epi16(c.odd, _mm_set1_epi32(-27066 & 0xFFFF))),
+                      _mm_add_epi32(_mm_slli_epi32(c.odd, 16), _mm_set1_epi32(HALF))),
         16);
-    // Sums of each pair in its first lane.
-    const __m128i evenSum = _mm_add_epi32(even, _mm_srli_epi64(even, 32));
-    const __m128i oddSum = _mm_add_epi32(odd, _mm_srli_epi64(odd, 32));
+}
+
+// Lanes 0 and 2 of a, then of b, plus lanes 1 and 3: the sums of the pairs.
+__m128i PairSums(__m128i a, __m128i b)
+{
+    const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+    return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// Four pixel pairs at a time in 32-bit lanes, with the same fixed-point sums
+// as PackPair; 32768·c is c shifted by 15.
+void PackEightPixels(const uint32_t* pixels, uint8_t* out)
+{
+    const Channels first = Split(pixels), second = Split(pixels + 4);
+    // Y0 and Y1 of each pair as the words of its lane.
+    const __m128i luma = _mm_packs_epi32(LumaLanes(first), LumaLanes(second));
+    const __m128i evenSum = PairSums(first.even, second.even), oddSum = PairSums(first.odd, second.odd);
     const __m128i bias = _mm_set1_epi32((128 << 17) + FIXED_ONE);
     const __m128i u = _mm_srai_epi32(
         _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(evenSum, _mm_set1_epi32(-11059 & 0xFFFF)),
@@ -65,8 +89,7 @@ void PackFourPixels(const uint32_t* pixels, uint8_t* out)
     const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(255);
     const __m128i chroma = _mm_or_si128(_mm_slli_epi32(_mm_min_epi16(_mm_max_epi16(u, zero), top), 8),
                                         _mm_slli_epi32(_mm_min_epi16(_mm_max_epi16(v, zero), top), 24));
-    const __m128i pairs = _mm_or_si128(_mm_or_si128(luma, _mm_srli_epi64(luma, 16)), chroma);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 3, 2, 0)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(luma, chroma));
 }
 } // namespace
 
@@ -78,8 +101,8 @@ void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uin
 void DisplayBufferFormat::PackRow(const uint32_t* pixels, unsigned int width, uint8_t* out)
 {
     unsigned int x = 0;
-    for (; x + 4 <= width; x += 4)
-        PackFourPixels(pixels + x, out + x * BYTES_PER_PIXEL);
+    for (; x + 8 <= width; x += 8)
+        PackEightPixels(pixels + x, out + x * BYTES_PER_PIXEL);
     for (; x < width; x += 2) {
         const uint32_t left = pixels[x], right = pixels[x + 1 < width ? x + 1 : x];
         PackPair(int(left & 255), int((left >> 8) & 255), int((left >> 16) & 255), int(right & 255),
