@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace FileTestSupport
 {
@@ -23,13 +24,14 @@ public:
     TempFolder()
     {
         std::random_device random;
-        m_path = fs::temp_directory_path() / ("quil-files-" + std::to_string(random()) + std::to_string(random()));
+        m_path = Root() / ("quil-files-" + std::to_string(random()) + std::to_string(random()));
         fs::create_directories(m_path);
     }
     ~TempFolder()
     {
         std::error_code error;
         fs::remove_all(m_path, error);
+        fs::remove_all(ChildrenRoot(getpid()), error);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -50,6 +52,18 @@ public:
     }
 
 private:
+    // A death test's child process runs the test again and dies before its
+    // folders can go: they are made where its parent removes them.
+    static fs::path Root()
+    {
+        return GTEST_FLAG_GET(internal_run_death_test).empty() ? fs::temp_directory_path()
+                                                                : ChildrenRoot(getppid());
+    }
+    static fs::path ChildrenRoot(pid_t parent)
+    {
+        return fs::temp_directory_path() / ("quil-files-children-of-" + std::to_string(parent));
+    }
+
     fs::path m_path;
 };
 
