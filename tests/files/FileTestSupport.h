@@ -31,7 +31,6 @@ public:
     {
         std::error_code error;
         fs::remove_all(m_path, error);
-        fs::remove_all(ChildrenRoot(getpid()), error);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -53,16 +52,27 @@ public:
 
 private:
     // A death test's child process runs the test again and dies before its
-    // folders can go: they are made where its parent removes them.
+    // folders can go: they are made where its parent removes them as it ends.
     static fs::path Root()
     {
         return GTEST_FLAG_GET(internal_run_death_test).empty() ? fs::temp_directory_path()
                                                                 : ChildrenRoot(getppid());
     }
+
     static fs::path ChildrenRoot(pid_t parent)
     {
         return fs::temp_directory_path() / ("quil-files-children-of-" + std::to_string(parent));
     }
+
+    struct ChildrenSweep
+    {
+        ~ChildrenSweep()
+        {
+            std::error_code error;
+            fs::remove_all(ChildrenRoot(getpid()), error);
+        }
+    };
+    static inline ChildrenSweep s_childrenSweep;
 
     fs::path m_path;
 };
