@@ -93,7 +93,7 @@ SceneClassicBase::SceneClassicBase(const LevelData& levelData, const GameCampaig
     machine.addEventMethod(GameLost, Playing, LostTransition, &SceneClassicBase::OnGameLost);
     machine.addEventMethod(LostTransitionComplete, LostTransition, Lost, &SceneClassicBase::OnGameLostFinished);
     machine.addEventMethod(BeginEndOfStage, Won, EndOfStage, nullptr);
-    machine.addEventMethod(BeginEndOfStage, Playing, EndOfStage, nullptr);
+    machine.addEventMethod(BeginEndOfStage, Playing, EndOfStage, &SceneClassicBase::OnLeavePlayForEndOfStage);
     machine.addEventMethod(EndOfStageComplete, EndOfStage, Initial, nullptr);
 
     RegisterEvents();
@@ -266,6 +266,16 @@ void SceneClassicBase::DeleteProjectilesInFlight()
     for (ShooterAmmo* projectile : projectiles)
         delete projectile;
     projectiles.clear();
+}
+
+// A stage can end in the middle of play (the developer console's
+// NextLevel on its last level): the shooter empties as on a win, so that
+// clicks on the end-of-stage screens and the pyramid fire nothing.
+void SceneClassicBase::OnLeavePlayForEndOfStage()
+{
+    StopTrainSpawnSound();
+    UnloadShooter();
+    DeleteProjectilesInFlight();
 }
 
 void SceneClassicBase::OnGameWon()

@@ -107,6 +107,7 @@ private:
     void AdvanceTimeWonTransition();
     void EnterEndOfStage();
     void AdvanceTimeEndOfStage();
+    void OnLeavePlayForEndOfStage();
     void OnGameWon();
     void OnGameWonFinished();
     void OnGameLost();

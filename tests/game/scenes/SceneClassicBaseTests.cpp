@@ -5,6 +5,7 @@
 #include "game/scenery/Scorpion.h"
 #include "game/scenes/Map.h"
 #include "game/scenes/SceneClassicBase.h"
+#include "game/shooter/Shooter.h"
 #include "game/trains/Train.h"
 #include "tests/game/scenes/ClassicSceneTestSupport.h"
 #include "tests/game/trains/TrainTestSupport.h"
@@ -44,6 +45,7 @@ public:
     void EvaluateReward(int numPieces) { EvaluateTreasureSpawnConditions(numPieces, Vector2(10, 20)); }
     const Scorpion* GetScorpion() const { return m_scorpion; }
     using Scene::GetCollideables;
+    using Scene::GetProjectiles;
     using Scene::GetGameObjects;
 
     int m_numToSpawn = 0;
@@ -256,6 +258,28 @@ TEST_F(SceneClassicBaseTest, TheEndOfAStageIsTakenOnlyFromPlayingOrWon)
     theGameUI->PrepareForShutdown();
     theGameUI->Shutdown();
     theGameUI.DoDestroy();
+}
+
+// A stage ended in the middle of play leaves nothing to shoot: a click on
+// the end-of-stage screens or the pyramid after it fires no ball.
+TEST_F(SceneClassicBaseTest, AStageEndedInPlayEmptiesTheShooterAndTheShotsInFlight)
+{
+    BaseTestScene& scene = StartPlaying();
+    scene.AddTrain({"red", "blue"}, "A", 100.0f);
+    Step();
+    Shooter& shooter = scene.GetShooter();
+    ASSERT_NE(shooter.GetPrimaryAmmo(), nullptr);
+    shooter.ShootAmmo(scene);
+    ASSERT_EQ(scene.GetProjectiles().size(), 1u);
+    ASSERT_NE(shooter.GetSecondaryAmmo(), nullptr);
+
+    theEventSystem->Fire("BeginEndOfStage", nullptr);
+    EXPECT_EQ(scene.GetSceneState(), SceneClassicBase::EndOfStage);
+    EXPECT_TRUE(scene.GetProjectiles().empty());
+    // Nothing left to move up after the shot, and the end of the stage
+    // loads no more.
+    EXPECT_EQ(shooter.GetPrimaryAmmo(), nullptr);
+    EXPECT_EQ(shooter.GetSecondaryAmmo(), nullptr);
 }
 
 TEST_F(SceneClassicBaseTest, EveryThirdMatchInARowAsksForAPowerUpUnlessItEmptiesTheLevelsLastTrain)
