@@ -475,3 +475,50 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
     EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(2700)));
 }
 }
+
+namespace
+{
+// Free play's Endless mode from the menus on a new profile: its first level
+// at Easy, three shots that clear two runs, the trains left alone until one
+// gets through, the run's tally (an endless run can only be lost) and its
+// Quit; the loss saved for the map.
+TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
+{
+    const ProgramRun run = Play("freeplay-endless.script", "2460,4800", RedLineCount());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    // Not a red line, the way out from the tally included.
+    EXPECT_EQ(RedLines(), 0) << log;
+    ExpectInOrder(log, {"event SelectFreeplayCampaign classic", "GameUI: pushing screen FreeplayLevelSelect",
+                        "'NextMode' executing action 'enter'", "'LeftThumbnail' executing action 'enter'",
+                        "event StartNewFreeplayLevel Easy",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: survival, mode Survival)",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen Survival_Hud", "GameUI: pushing screen Endless_LevelIntro",
+                        "GameUI: pushing screen HowToPlayEndless",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_red\"",
+                        "Playing effect \"ball_burst_blue\"", "GameUI: popping screen Survival_Hud",
+                        "GameUI: pushing screen EndOfLevelFreePlaySurvival",
+                        "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost",
+                        "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
+    // The tally stands in for the game-over dialog.
+    EXPECT_EQ(log.find("pushing screen GameOver"), std::string::npos) << log;
+    EXPECT_EQ(log.find("GameWon"), std::string::npos) << log;
+    EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
+    // No adventure; the three shots counted; the map's loss and the 36
+    // seconds the run lasted.
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
+    ASSERT_GE(saved.global.size(), 10u);
+    EXPECT_EQ(saved.global[9], 3u);
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 36}}}));
+    // Fourteen reds gone at one shot; the run's tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2460)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(4800)));
+}
+}
