@@ -522,3 +522,58 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(4800)));
 }
 }
+
+namespace
+{
+// The Rororuru Vezuzu level is the adventure's second stage's bonus level,
+// open once that stage's four canopic jars are caught: too deep for a
+// script to play to. A first run has the game write a profile saved on it
+// (the developer console passes over the levels before it and gives the
+// jars); the second plays it as a player meets it from there: the
+// pyramid's Continue, a few shots, the clock run out, which wins, the
+// tally, and the end of the adventure.
+TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenItsClockRunsOut)
+{
+    const ProgramRun save = Play("adventure-bonus-save.script", "60");
+    ASSERT_EQ(save.status, 0) << save.output;
+    const std::string saving = Log();
+    ExpectInOrder(saving, {"event StartNewAdventure Easy", "> NextLevel", "GameUI: pushing screen EndOfStageCanopicJars",
+                           "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
+                           "'Continue' executing action 'enter': 'event PlaySound UIClick; event ContinueGameShowStory'",
+                           "> Event GiveAllCanopicJars", "> NextLevel",
+                           "Creating a scene (campaign: Adventure, mode RororuruVezuzu)", "> EndGame",
+                           "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    ASSERT_GE(saved.adventure.size(), 2u);
+    EXPECT_EQ(saved.adventure[0], 1u);
+    EXPECT_EQ(saved.adventure[1], 0xFFFFFFFFu);  // the bonus level
+
+    const ProgramRun run = Play("adventure-bonus.script", "2160,8400,9660", RedLineCount());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    EXPECT_EQ(RedLines(), 0) << log;
+    ExpectInOrder(log, {"'Adventure' executing action 'enter'", "GameUI: pushing screen Pyramid",
+                        "'Continue' executing action 'enter': 'event PlaySound UIClick; event ContinueAdventureCampaign'",
+                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                        "Creating a scene (campaign: Adventure, mode RororuruVezuzu)",
+                        "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                        "GameUI: pushing screen RororuruVezuzu_Hud", "GameUI: pushing screen HowToPlayRororuruVezuzu",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_green\"",
+                        "Playing effect \"FallingTreasure_OnCatch\"", "Playing effect \"ball_burst_blue\"",
+                        "GameUI: pushing screen EndOfLevelBonus", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "'NextLevel' executing action 'enter'",
+                        "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
+                        "GameUI: pushing screen Pyramid", "'Back' executing action 'enter'",
+                        "GameUI: pushing screen MainMenu"});
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 5u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 3u) << log;
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
+    // A caravan cleared at one shot; the tally; the pyramid at the
+    // adventure's end, without Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2160)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
+}
+}
