@@ -543,6 +543,9 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                            "> Event GiveAllCanopicJars", "> NextLevel",
                            "Creating a scene (campaign: Adventure, mode RororuruVezuzu)", "> EndGame",
                            "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+    // The first stage ended in the middle of its Survival level leaves
+    // nothing to shoot: the pyramid's Continue fires no ball.
+    EXPECT_EQ(saving.find("Ball_shoot"), std::string::npos) << saving;
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
