@@ -190,10 +190,11 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
 namespace
 {
 // Free play reached from the menus alone: a Zivadiduv level lost, then a
-// Radiraze ror Idur level won. Their pages are open on a new profile.
+// Radiraze ror Idur level won by aimed shots (written by the play
+// recorder). Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,8300", RedLineCount());
+    const ProgramRun run = Play("freeplay.script", "4800,9000,10180", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line on either way out, the lost level's or the tally's.
@@ -214,17 +215,20 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         "Creating a scene (campaign: RadirazeRorIdur, mode RadirazeRorIdur)",
                         "GameUI: pushing screen HowToPlayRadirazeRorIdur",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "Playing effect \"Ball_shoot\"", "> DestroyTrains",
+                        "Playing effect \"Ball_shoot\"",
                         "GameUI: pushing screen EndOfLevelFreePlayRadirazeRorIdur",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         // The tally's Quit ends free play and keeps its campaign.
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
     EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
-    // The caravan through, over the mushrooms; the won level's tally.
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 74u) << log;
+    EXPECT_EQ(log.find("> DestroyTrains"), std::string::npos) << log;
+    // The caravan through, over the mushrooms; the treasure caravan shot at
+    // through the roads; the won level's tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(8300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(9000)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(10180)));
 }
 
 // The Classic and Endless pages offer only the levels of maps the player

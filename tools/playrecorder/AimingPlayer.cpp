@@ -42,7 +42,7 @@ void AimingPlayer::Begin(float pointerX)
     m_waitFrames = 0;
 }
 
-std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene)
+std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const Train* onlyTrain)
 {
     PredictBalls(scene);
     if (!m_pendingRelease.empty()) {
@@ -66,10 +66,10 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene)
     if (primary == nullptr)
         return {};
 
-    Target target = FindTarget(scene, primary->GetFlavor());
+    Target target = FindTarget(scene, primary->GetFlavor(), onlyTrain);
     if (target.run == 0) {
         const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
-        if (secondary != nullptr && FindTarget(scene, secondary->GetFlavor()).run > 0) {
+        if (secondary != nullptr && FindTarget(scene, secondary->GetFlavor(), onlyTrain).run > 0) {
             m_pendingRelease = "B";
             m_waitFrames = FRAMES_AFTER_SWAP;
             return {"press B"};
@@ -121,7 +121,8 @@ void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
     m_lastPositions = std::move(positions);
 }
 
-AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor) const
+AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor,
+                                              const Train* onlyTrain) const
 {
     const Shooter& shooter = scene.GetShooter();
     const ShooterAmmo* ammo = shooter.GetPrimaryAmmo() ? shooter.GetPrimaryAmmo() : shooter.GetSecondaryAmmo();
@@ -131,7 +132,7 @@ AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, cons
     float bestDistance = 0.0f;
     for (const Ball& ball : m_balls) {
         const TrainPiece& piece = *(*ball.pieces)[ball.index];
-        if (flavor.IsValid() && !piece.DoesMatch(flavor))
+        if ((flavor.IsValid() && !piece.DoesMatch(flavor)) || (onlyTrain && ball.pieces != &onlyTrain->GetPieces()))
             continue;
         const float x = ball.predicted.x;
         if (!IsReachable(x))

@@ -16,6 +16,7 @@
 
 class GamePieceFlavor;
 class SceneWithTrains;
+class Train;
 class TrainPiece;
 
 class AimingPlayer
@@ -24,7 +25,9 @@ public:
     // Forgets the last level's motion and pointer; the pointer is taken to
     // stand at x.
     void Begin(float pointerX);
-    std::vector<std::string> Play(const SceneWithTrains& scene);
+    // With a train given, only its balls are aimed at: the others are in
+    // the way.
+    std::vector<std::string> Play(const SceneWithTrains& scene, const Train* onlyTrain = nullptr);
 
 private:
     struct Ball
@@ -47,7 +50,7 @@ private:
     // height.
     void PredictBalls(const SceneWithTrains& scene);
     // The best target for the colour; run 0 when there is none.
-    Target FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor) const;
+    Target FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor, const Train* onlyTrain) const;
     // The ball a straight-up shot from the shooter's height at x meets
     // first, or null.
     const Ball* FindFirstHit(float x, float fromY, float shotRadius) const;

@@ -19,6 +19,7 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/TheGame.h"
 #include "game/scenes/SceneClassicBase.h"
+#include "game/scenes/SceneRadirazeRorIdur.h"
 #include "game/scenes/SceneViewport.h"
 #include "platform/host/HostInputPump.h"
 #include "platform/host/HostInputScript.h"
@@ -107,11 +108,19 @@ void OnPump(HostInputScript& script, int64_t ticks)
         Write(script, FormatTime(seconds + 1.0) + " close\n");
         return;
     }
-    const auto* scene = dynamic_cast<const SceneClassicBase*>(&viewport->GetScene());
-    if (viewport->GetState() != SceneViewport::Playing || scene == nullptr ||
-        scene->GetSceneState() != SceneClassicBase::Playing)
+    if (viewport->GetState() != SceneViewport::Playing)
         return;
-    for (const std::string& line : recording.player.Play(*scene))
+    std::vector<std::string> lines;
+    const Scene& scene = viewport->GetScene();
+    if (const auto* classic = dynamic_cast<const SceneClassicBase*>(&scene)) {
+        if (classic->GetSceneState() == SceneClassicBase::Playing)
+            lines = recording.player.Play(*classic);
+    } else if (const auto* razi = dynamic_cast<const SceneRadirazeRorIdur*>(&scene)) {
+        // Only the treasure caravan's balls win the level.
+        if (razi->GetState() == SceneRadirazeRorIdur::Playing && razi->GetWinTrain() != nullptr)
+            lines = recording.player.Play(*razi, razi->GetWinTrain());
+    }
+    for (const std::string& line : lines)
         Write(script, FormatTime(seconds) + " " + line + "\n");
 }
 
