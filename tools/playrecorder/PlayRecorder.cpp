@@ -3,7 +3,8 @@
 // script and virtual time), and appends to the running script, frame by
 // frame, the pointer moves and presses an AimingPlayer chooses; the same
 // lines go to the written script, so that the program replays it frame for
-// frame.
+// frame. It serves the scripted play-throughs of tests/play/; the game
+// itself never aims.
 //
 //   playrecorder OUTPUT PLAN [program options...]
 //
