@@ -27,21 +27,11 @@ inline ProgramRun RunShellCommand(const std::string& command)
     return run;
 }
 
-// The game's way to its title: a press that ends the start screen after its
-// first second, the splash screen, the cross-fade into the loading screen
-// and the loading screen's fade over the title. Scripts and frame numbers
-// written from the title on are moved past it with these. The press comes
-// late enough for a loading thread slowed by a busy machine to have begun
-// the start screen a second before it, so that every run takes the press.
-namespace Boot
+// An input script with every timed line moved on by the seconds given
+// (to the millisecond); comments and blank lines stay as they are.
+inline std::string MoveScriptTimes(const std::string& script, double seconds)
 {
-constexpr double SECONDS = 12.0;
-constexpr int FRAMES = 720;  // at 60 frames a second
-
-// The press that ends the start screen, then every timed line moved on.
-inline std::string Skip(const std::string& script)
-{
-    std::string moved = "3.0 press 2\n3.05 release 2\n";
+    std::string moved;
     size_t start = 0;
     while (start < script.size()) {
         size_t end = script.find('\n', start);
@@ -57,7 +47,7 @@ inline std::string Skip(const std::string& script)
         }
         if (used > 0) {
             char shifted[32];
-            std::snprintf(shifted, sizeof shifted, "%.3f", time + SECONDS);
+            std::snprintf(shifted, sizeof shifted, "%.3f", time + seconds);
             moved += shifted + line.substr(used) + "\n";
         } else {
             moved += line + "\n";
@@ -65,6 +55,23 @@ inline std::string Skip(const std::string& script)
         start = end + 1;
     }
     return moved;
+}
+
+// The game's way to its title: a press that ends the start screen after its
+// first second, the splash screen, the cross-fade into the loading screen
+// and the loading screen's fade over the title. Scripts and frame numbers
+// written from the title on are moved past it with these. The press comes
+// late enough for a loading thread slowed by a busy machine to have begun
+// the start screen a second before it, so that every run takes the press.
+namespace Boot
+{
+constexpr double SECONDS = 12.0;
+constexpr int FRAMES = 720;  // at 60 frames a second
+
+// The press that ends the start screen, then every timed line moved on.
+inline std::string Skip(const std::string& script)
+{
+    return "3.0 press 2\n3.05 release 2\n" + MoveScriptTimes(script, SECONDS);
 }
 
 // A comma-separated list of frame numbers, each moved on.

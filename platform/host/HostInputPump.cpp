@@ -19,12 +19,23 @@ std::unique_ptr<HostInputScript> ReadScriptFromEnvironment()
     script->LoadFile(path);
     return script;
 }
+
+HostInputPump::ScriptHook g_scriptHook = nullptr;
+}
+
+void HostInputPump::SetScriptHook(ScriptHook hook)
+{
+    g_scriptHook = hook;
 }
 
 void HostInputPump::Pump()
 {
     static const std::unique_ptr<HostInputScript> s_script = ReadScriptFromEnvironment();
     HostSDLInput::TakeEvents(!s_script);
-    if (s_script)
-        s_script->Advance(HostTimeBase::GetTicks());
+    if (!s_script)
+        return;
+    const int64_t ticks = HostTimeBase::GetTicks();
+    if (g_scriptHook)
+        g_scriptHook(*s_script, ticks);
+    s_script->Advance(ticks);
 }

@@ -107,17 +107,28 @@ void HostInputScript::LoadText(const std::string& text, const std::string& name)
     m_actions.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     m_next = 0;
     m_started = false;
-    int number = 1;
-    for (size_t start = 0; start < text.size(); ++number) {
+    m_lineNumber = 0;
+    Append(text);
+}
+
+void HostInputScript::Append(const std::string& text)
+{
+    for (size_t start = 0; start < text.size();) {
+        ++m_lineNumber;
         const size_t end = std::min(text.find('\n', start), text.size());
         Action action;
         const std::string error = ParseLine(text.substr(start, end - start), action);
         if (!error.empty())
-            Report("Input script " + name + ", line " + std::to_string(number) + ": " + error);
+            Report("Input script " + m_name + ", line " + std::to_string(m_lineNumber) + ": " + error);
         else if (action.ticks >= 0)
             m_actions.push_back(std::move(action));
         start = end + 1;
     }
+}
+
+double HostInputScript::GetSeconds(int64_t ticks) const
+{
+    return static_cast<double>(ticks - m_startTicks) / static_cast<double>(HostTimeBase::TICKS_PER_SECOND);
 }
 
 std::string HostInputScript::ParseLine(const std::string& line, Action& action) const

@@ -45,11 +45,18 @@ public:
     // False when the file cannot be read.
     bool LoadFile(const std::string& path);
     void LoadText(const std::string& text, const std::string& name);
+    // Further lines, read as if they followed the text loaded so far: a
+    // program that plays the game (HostInputPump's hook) adds its actions
+    // as the lines it writes for a replay.
+    void Append(const std::string& text);
 
     // Applies every action whose time has come, at a time-base reading; the
     // first call is time 0.
     void Advance(int64_t ticks);
     bool IsFinished() const { return m_next == m_actions.size(); }
+    bool IsStarted() const { return m_started; }
+    // A time-base reading as the script's time: seconds from time 0.
+    double GetSeconds(int64_t ticks) const;
     const std::vector<std::string>& GetErrors() const { return m_errors; }
 
 private:
@@ -85,6 +92,7 @@ private:
     std::string m_name;
     std::vector<Action> m_actions;
     size_t m_next = 0;
+    int m_lineNumber = 0;
     bool m_started = false;
     int64_t m_startTicks = 0;
     std::vector<std::string> m_errors;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,34 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(noisy.GetErrors().size(), HostInputScript::MAXIMUM_REPORTS + 1);
     EXPECT_EQ(noisy.GetErrors().back(), "Input script noisy.txt: further errors are not reported");
+}
+
+// A program playing the game adds lines while the script plays; they read
+// as if they had followed in the file, and a line timed at the millisecond
+// below a time-base reading plays at that reading, not a frame later.
+TEST_F(InputScriptTest, AppendedLinesContinueTheScript)
+{
+    HostInputScript script;
+    script.LoadText("1 pointer 0 0\n", "live.txt");
+    script.Advance(50 * SECOND);
+    EXPECT_TRUE(script.IsStarted());
+    const int64_t frame = HostTimeBase::GetVirtualFrameTicks();
+    const int64_t reading = 50 * SECOND + 90 * frame;
+    script.Advance(reading - frame);
+    EXPECT_TRUE(script.IsFinished());
+    Read();
+
+    const double seconds = std::floor(script.GetSeconds(reading) * 1000.0) / 1000.0;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.3f press A\n0.5 release A\n", seconds);
+    testing::internal::CaptureStderr();
+    script.Append(line);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.GetErrors(),
+              std::vector<std::string>{"Input script live.txt, line 3: the time goes back before the previous line's"});
+    script.Advance(reading);
+    EXPECT_EQ(Read().trig, uint32_t(WPAD_BUTTON_A));
+    EXPECT_TRUE(script.IsFinished());
 }
 
 // The window's events, as SDL queues them, reach the stand-in devices.

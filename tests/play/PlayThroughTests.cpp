@@ -190,10 +190,11 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
 namespace
 {
 // Free play reached from the menus alone: a Zivadiduv level lost, then a
-// Radiraze ror Idur level won. Their pages are open on a new profile.
+// Radiraze ror Idur level won by aimed shots (written by the play
+// recorder). Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,8300", RedLineCount());
+    const ProgramRun run = Play("freeplay.script", "4800,9000,10180", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line on either way out, the lost level's or the tally's.
@@ -214,17 +215,20 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         "Creating a scene (campaign: RadirazeRorIdur, mode RadirazeRorIdur)",
                         "GameUI: pushing screen HowToPlayRadirazeRorIdur",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "Playing effect \"Ball_shoot\"", "> DestroyTrains",
+                        "Playing effect \"Ball_shoot\"",
                         "GameUI: pushing screen EndOfLevelFreePlayRadirazeRorIdur",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         // The tally's Quit ends free play and keeps its campaign.
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
     EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
-    // The caravan through, over the mushrooms; the won level's tally.
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 74u) << log;
+    EXPECT_EQ(log.find("> DestroyTrains"), std::string::npos) << log;
+    // The caravan through, over the mushrooms; the treasure caravan shot at
+    // through the roads; the won level's tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(8300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(9000)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(10180)));
 }
 
 // The Classic and Endless pages offer only the levels of maps the player
@@ -256,15 +260,15 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
 
 namespace
 {
-// The adventure's first stage from the main menu: its story, its levels in
-// order (three won by aimed shots, two passed over from the developer
-// console: a script cannot reasonably aim at four long random trains or a
-// minute of them), the canopic jars at its end, the pyramid with the second
+// The adventure's first stage from the main menu: its story, its five
+// levels in order, each won by aimed shots (those of the Classic level of
+// four long trains and of the minute of Survival written by the play
+// recorder), the canopic jars at its end, the pyramid with the second
 // stage's course lit, and the game ended from there with the stage reached
 // saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "9060,9420,10500", RedLineCount());
+    const ProgramRun run = Play("adventure-stage.script", "12000,14400,14950,16060", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -286,10 +290,14 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "GameUI: pushing screen EndOfLevelAdventurePuzzle", "'NextLevel' executing action 'enter'",
-                        "Creating a scene (campaign: Adventure, mode Classic)", "> NextLevel",
+                        "Creating a scene (campaign: Adventure, mode Classic)",
+                        "GameUI: pushing screen EndOfLevelAdventureClassic",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won", "'NextLevel' executing action 'enter'",
                         "Creating a scene (campaign: Adventure, mode Survival)",
                         "GameUI: pushing screen HowToPlaySurvival",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "GameUI: pushing screen EndOfLevelAdventureSurvival", "'NextLevel' executing action 'enter'",
                         "GameUI: pushing screen EndOfStageCanopicJars",
                         "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
                         "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
@@ -299,8 +307,10 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
     EXPECT_EQ(CountOf(log, "Creating a scene (campaign: Adventure"), 5u) << log;
-    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 3u) << log;
-    EXPECT_EQ(CountOf(log, "> NextLevel"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 5u) << log;
+    // Every level played by shots, none passed over from the console.
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 149u) << log;
+    EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
     EXPECT_EQ(log.find("Registration error"), std::string::npos) << log;
@@ -310,11 +320,13 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
     EXPECT_EQ(saved.adventure[1], 0u);
-    // No jar caught: broken ones fade in; the pyramid between the stages with
-    // two courses lit; the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(9060)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(9420)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(10500)));
+    // Survival in play; the jars, the last two levels' caught; the pyramid
+    // between the stages with two courses lit; the same pyramid from the
+    // main menu, with Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(12000)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(14400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(14950)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(16060)));
 }
 }
 

@@ -1,0 +1,210 @@
+#include "tools/playrecorder/AimingPlayer.h"
+
+#include "game/scenes/SceneWithTrains.h"
+#include "game/shooter/Shooter.h"
+#include "game/shooter/ShooterAmmo.h"
+#include "game/tracks/TrackPos.h"
+#include "game/trains/GamePieceFlavor.h"
+#include "game/trains/Train.h"
+#include "game/trains/TrainPiece.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+// The shot's speed, the frames between choosing a spot and the shot
+// leaving, and how near the spot the shooter must stand to fire.
+constexpr float SHOT_SPEED = 800.0f;
+constexpr float FRAMES_PER_SECOND = 59.94f;
+constexpr float FRAMES_BEFORE_SHOT = 2.0f;
+constexpr float FIRING_TOLERANCE = 2.5f;
+// The shooter keeps this far from the gameplay region's sides.
+constexpr float EDGE_MARGIN = 16.0f;
+// A longer step in one frame is a jump (a ball inserted or pulled back),
+// not motion to lead.
+constexpr float MAXIMUM_STEP = 12.0f;
+// Frames to wait after a swap, and after a shot has landed: a match closes
+// its gap meanwhile.
+constexpr int FRAMES_AFTER_SWAP = 6;
+constexpr int FRAMES_AFTER_LANDING = 12;
+}
+
+void AimingPlayer::Begin(float pointerX)
+{
+    m_lastPositions.clear();
+    m_pointerX = pointerX;
+    m_lastShooterX = -1.0f;
+    m_lastPointerMove = 0.0f;
+    m_pendingRelease.clear();
+    m_waitFrames = 0;
+}
+
+std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const Train* onlyTrain)
+{
+    PredictBalls(scene);
+    if (!m_pendingRelease.empty()) {
+        const std::string release = "release " + m_pendingRelease;
+        m_pendingRelease.clear();
+        return {release};
+    }
+    const Shooter& shooter = scene.GetShooter();
+    const float shooterX = shooter.GetPosition().x;
+    if (m_lastPointerMove != 0.0f && m_lastShooterX >= 0.0f) {
+        const float moved = shooterX - m_lastShooterX;
+        if (std::fabs(moved) > 10.0f && IsReachable(shooterX + 1.0f) && IsReachable(shooterX - 1.0f))
+            m_gain = std::clamp(moved / m_lastPointerMove, 50.0f, 500.0f);
+        m_lastPointerMove = 0.0f;
+    }
+    if (m_waitFrames > 0) {
+        --m_waitFrames;
+        return {};
+    }
+    const ShooterAmmo* primary = shooter.GetPrimaryAmmo();
+    if (primary == nullptr)
+        return {};
+
+    Target target = FindTarget(scene, primary->GetFlavor(), onlyTrain);
+    if (target.run == 0) {
+        const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
+        if (secondary != nullptr && FindTarget(scene, secondary->GetFlavor(), onlyTrain).run > 0) {
+            m_pendingRelease = "B";
+            m_waitFrames = FRAMES_AFTER_SWAP;
+            return {"press B"};
+        }
+        target.x = FindEmptyColumn(scene, primary->GetRadius());
+        target.y = shooter.GetPosition().y;
+    }
+    const float dx = target.x - shooterX;
+    if (std::fabs(dx) <= FIRING_TOLERANCE) {
+        m_pendingRelease = "A";
+        const float flight = (shooter.GetPosition().y - target.y) / SHOT_SPEED * FRAMES_PER_SECOND;
+        m_waitFrames = static_cast<int>(flight) + FRAMES_AFTER_LANDING;
+        return {"press A"};
+    }
+    m_lastPointerMove = dx / m_gain;
+    m_lastShooterX = shooterX;
+    m_pointerX += m_lastPointerMove;
+    char line[64];
+    std::snprintf(line, sizeof line, "pointer %.4f 0", m_pointerX);
+    return {line};
+}
+
+void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
+{
+    m_balls.clear();
+    const float shooterY = scene.GetShooter().GetPosition().y;
+    std::unordered_map<const TrainPiece*, Vector2> positions;
+    for (const Train* train : scene.GetTrains()) {
+        const std::vector<TrainPiece*>& pieces = train->GetPieces();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const TrainPiece* piece = pieces[i];
+            const Vector2 position = piece->GetPos();
+            positions[piece] = position;
+            if (piece->IsPusher() || !piece->IsShootable() || piece->IsHidden() ||
+                piece->GetTrackPos().GetTrackSection() == nullptr || piece->GetTrackPos().IsOffStart() ||
+                position.y >= shooterY)
+                continue;
+            Vector2 step(0.0f, 0.0f);
+            const auto last = m_lastPositions.find(piece);
+            if (last != m_lastPositions.end()) {
+                step = position - last->second;
+                if (std::fabs(step.x) > MAXIMUM_STEP || std::fabs(step.y) > MAXIMUM_STEP)
+                    step = Vector2(0.0f, 0.0f);
+            }
+            const float frames = (shooterY - position.y) / SHOT_SPEED * FRAMES_PER_SECOND + FRAMES_BEFORE_SHOT;
+            m_balls.push_back(Ball{&pieces, i, position + step * frames, piece->GetRadius()});
+        }
+    }
+    m_lastPositions = std::move(positions);
+}
+
+AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor,
+                                              const Train* onlyTrain) const
+{
+    const Shooter& shooter = scene.GetShooter();
+    const ShooterAmmo* ammo = shooter.GetPrimaryAmmo() ? shooter.GetPrimaryAmmo() : shooter.GetSecondaryAmmo();
+    const float shotRadius = ammo ? ammo->GetRadius() : 16.0f;
+    const float shooterX = shooter.GetPosition().x;
+    Target best;
+    float bestDistance = 0.0f;
+    for (const Ball& ball : m_balls) {
+        const TrainPiece& piece = *(*ball.pieces)[ball.index];
+        if ((flavor.IsValid() && !piece.DoesMatch(flavor)) || (onlyTrain && ball.pieces != &onlyTrain->GetPieces()))
+            continue;
+        const float x = ball.predicted.x;
+        if (!IsReachable(x))
+            continue;
+        const Ball* hit = FindFirstHit(x, shooter.GetPosition().y, shotRadius);
+        if (hit == nullptr)
+            continue;
+        const TrainPiece& hitPiece = *(*hit->pieces)[hit->index];
+        if (flavor.IsValid() && !hitPiece.DoesMatch(flavor))
+            continue;
+        const int run = flavor.IsValid() ? std::min(CountRun(*hit, flavor), 2) : 1;
+        const float distance = std::fabs(x - shooterX);
+        if (run > best.run || (run == best.run && distance < bestDistance)) {
+            best = Target{x, hit->predicted.y, run};
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+const AimingPlayer::Ball* AimingPlayer::FindFirstHit(float x, float fromY, float shotRadius) const
+{
+    const Ball* first = nullptr;
+    float firstContact = 0.0f;
+    for (const Ball& ball : m_balls) {
+        const float reach = ball.radius + shotRadius;
+        const float dx = ball.predicted.x - x;
+        if (std::fabs(dx) >= reach)
+            continue;
+        const float contact = ball.predicted.y + std::sqrt(reach * reach - dx * dx);
+        if (contact < fromY && (first == nullptr || contact > firstContact)) {
+            first = &ball;
+            firstContact = contact;
+        }
+    }
+    return first;
+}
+
+float AimingPlayer::FindEmptyColumn(const SceneWithTrains& scene, float shotRadius) const
+{
+    const float shooterX = scene.GetShooter().GetPosition().x;
+    const float fromY = scene.GetShooter().GetPosition().y;
+    const AABB2& region = theGameRenderWindow->GetGameplayRegionBounds();
+    float best = shooterX;
+    float bestDistance = -1.0f;
+    for (float x = region.mins.x + EDGE_MARGIN; x <= region.maxs.x - EDGE_MARGIN; x += 4.0f) {
+        // A margin on either side for balls that move meanwhile.
+        if (FindFirstHit(x, fromY, shotRadius + 8.0f) != nullptr)
+            continue;
+        const float distance = std::fabs(x - shooterX);
+        if (bestDistance < 0.0f || distance < bestDistance) {
+            best = x;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool AimingPlayer::IsReachable(float x)
+{
+    const AABB2& region = theGameRenderWindow->GetGameplayRegionBounds();
+    return x >= region.mins.x + EDGE_MARGIN && x <= region.maxs.x - EDGE_MARGIN;
+}
+
+int AimingPlayer::CountRun(const Ball& ball, const GamePieceFlavor& flavor)
+{
+    const std::vector<TrainPiece*>& pieces = *ball.pieces;
+    int run = 1;
+    for (size_t i = ball.index; i > 0 && pieces[i]->IsCoupledToPrevious() && pieces[i - 1]->DoesMatch(flavor); --i)
+        ++run;
+    for (size_t i = ball.index + 1; i < pieces.size() && pieces[i]->IsCoupledToPrevious() && pieces[i]->DoesMatch(flavor);
+         ++i)
+        ++run;
+    return run;
+}
