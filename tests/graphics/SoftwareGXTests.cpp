@@ -505,10 +505,10 @@ TEST_F(SoftwareGXTest, SeparateAlphaFromTextureFilesDecodesOnlyTheMergedTexels)
         return TPLTexelCodec::Encode(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 64, 64);
     };
     const std::vector<uint8_t> colourFile = tiled(colourOf), alphaFile = tiled(alphaOf);
+    const long before = SecondRegionBytes();
     GXTexObj colour, alpha;
     colour.Init(colourFile.data(), 64, 64, GXTexFmt::RGBA8, GXTexWrapMode::Repeat, GXTexWrapMode::Repeat, false);
     alpha.Init(alphaFile.data(), 64, 64, GXTexFmt::RGBA8, GXTexWrapMode::Repeat, GXTexWrapMode::Repeat, false);
-    const long before = SecondRegionBytes();
     UseSeparateAlpha(colour, alpha);
     Blend(GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha);
     // Stretched a little, so that bilinear sampling mixes neighbours and
