@@ -947,6 +947,10 @@ void GXRasterizer::SetShading(GXShading shading, const GXTexels* colourTexture, 
                               int alphaChannel)
 {
     m_shading = shading;
+    if (colourTexture)
+        colourTexture->Prepare();
+    if (alphaTexture)
+        alphaTexture->Prepare();
     m_colourTexture = colourTexture;
     m_alphaTexture = alphaTexture;
     m_alphaPlane = alphaTexture ? alphaTexture->GetChannelOrigin(alphaChannel) : nullptr;

@@ -18,10 +18,18 @@ void GXTexObj::SetSampling(uint16_t width, uint16_t height, GXTexWrapMode wrapS,
 void GXTexObj::Init(const void* image, uint16_t width, uint16_t height, GXTexFmt format, GXTexWrapMode wrapS,
                     GXTexWrapMode wrapT, bool mipmap)
 {
+    // Pointing at the data without owning it.
+    Init(std::shared_ptr<const void>(std::shared_ptr<const void>(), image), width, height, format, wrapS, wrapT,
+         mipmap);
+}
+
+void GXTexObj::Init(std::shared_ptr<const void> image, uint16_t width, uint16_t height, GXTexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, bool mipmap)
+{
     SetSampling(width, height, wrapS, wrapT, mipmap);
     m_format = format;
-    m_texels = GXTexels::Decode(image, width, height, format, wrapS == GXTexWrapMode::Repeat,
-                                wrapT == GXTexWrapMode::Repeat);
+    m_texels = GXTexels::DecodeLater(std::move(image), width, height, format, wrapS == GXTexWrapMode::Repeat,
+                                     wrapT == GXTexWrapMode::Repeat);
 }
 
 void GXTexObj::InitFromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height, GXTexWrapMode wrapS,

@@ -8,13 +8,19 @@ class GXTexels;
 
 // A texture object: the sampling state of one texture and its decoded
 // level 0. Copies share the texels, so loading an object into a texture map
-// keeps them alive even if the object itself goes away.
+// keeps them alive even if the object itself goes away (and with them the
+// texel data they are to be decoded from, when its owner was handed over).
 class GXTexObj
 {
 public:
-    // Decodes image, texel data in the given format, once.
+    // image: texel data in the given format, decoded once, when the object
+    // is first drawn. As on the console, the data must stay until then.
     void Init(const void* image, uint16_t width, uint16_t height, GXTexFmt format, GXTexWrapMode wrapS,
               GXTexWrapMode wrapT, bool mipmap);
+    // The same, with image keeping the data alive until it is decoded, for
+    // as long as any copy of the object lives.
+    void Init(std::shared_ptr<const void> image, uint16_t width, uint16_t height, GXTexFmt format,
+              GXTexWrapMode wrapS, GXTexWrapMode wrapT, bool mipmap);
     // The host's own entry for pictures that are not texture files: linear
     // bytes R, G, B, A, top row first.
     void InitFromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height, GXTexWrapMode wrapS,

@@ -22,12 +22,26 @@ uint32_t Pack(const uint8_t* rgba)
 } // namespace
 
 GXTexels::GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT)
-    : m_serial(NextSerial()), m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
-      m_texels(size_t(width + 2) * (height + 2)), m_clearBlocksPerRow((width + 2 + CLEAR_BLOCK - 1) / CLEAR_BLOCK)
+    : GXTexels(width, height, repeatS, repeatT, nullptr, GXTexFmt::RGBA8)
 {
-    // Nothing counts as clear until the texels are set and FillBorder notes it.
-    m_clearBlocks.assign(size_t(height + 2) * size_t(m_clearBlocksPerRow), 0);
+    Allocate();
+}
+
+GXTexels::GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT, std::shared_ptr<const void> image,
+                   GXTexFmt format)
+    : m_serial(NextSerial()), m_width(width), m_height(height), m_repeatS(repeatS), m_repeatT(repeatT),
+      m_image(std::move(image)), m_format(format), m_clearBlocksPerRow((width + 2 + CLEAR_BLOCK - 1) / CLEAR_BLOCK)
+{
     QUIL_ASSERT(width > 0 && height > 0, "GXTexels", "Texture of size %dx%d", width, height);
+    QUIL_ASSERT(!m_image || FindTPLFormatInfo(uint32_t(format)), "GXTexels", "Unsupported texel format %d",
+                int(format));
+}
+
+void GXTexels::Allocate()
+{
+    m_texels.resize(size_t(m_width + 2) * (m_height + 2));
+    // Nothing counts as clear until the texels are set and FillBorder notes it.
+    m_clearBlocks.assign(size_t(m_height + 2) * size_t(m_clearBlocksPerRow), 0);
 }
 
 std::shared_ptr<const GXTexels> GXTexels::FromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height,
@@ -46,15 +60,50 @@ std::shared_ptr<const GXTexels> GXTexels::FromRGBA(const uint8_t* rgba, uint16_t
 std::shared_ptr<const GXTexels> GXTexels::Decode(const void* image, uint16_t width, uint16_t height,
                                                  GXTexFmt format, bool repeatS, bool repeatT)
 {
-    const TPLFormatInfo* info = FindTPLFormatInfo(uint32_t(format));
-    QUIL_ASSERT(info, "GXTexels", "Unsupported texel format %d", int(format));
-    auto texels = std::make_shared<GXTexels>(width, height, repeatS, repeatT);
-    // Texels are bytes R, G, B, A in memory, as the codec writes them.
-    TPLTexelCodec::Decode(*info, static_cast<const uint8_t*>(image), width, height,
-                          reinterpret_cast<uint8_t*>(texels->m_texels.data() + texels->GetStride() + 1),
-                          size_t(texels->GetStride()) * 4);
-    texels->FillBorder();
+    // The caller's data is read before this returns: it need not own it.
+    auto texels = DecodeLater(std::shared_ptr<const void>(std::shared_ptr<const void>(), image), width, height,
+                              format, repeatS, repeatT);
+    texels->Prepare();
     return texels;
+}
+
+std::shared_ptr<const GXTexels> GXTexels::DecodeLater(std::shared_ptr<const void> image, uint16_t width,
+                                                      uint16_t height, GXTexFmt format, bool repeatS, bool repeatT)
+{
+    QUIL_ASSERT(image, "GXTexels", "Texture of size %dx%d without texel data", width, height);
+    return std::shared_ptr<const GXTexels>(new GXTexels(width, height, repeatS, repeatT, std::move(image), format));
+}
+
+void GXTexels::Prepare() const
+{
+    // Every GXTexels is made non-const and only handed out as const, so the
+    // one change of state it ever makes may drop the const.
+    std::call_once(m_decoded, [this] {
+        if (m_image)
+            const_cast<GXTexels*>(this)->DecodeNow();
+    });
+}
+
+void GXTexels::DecodeNow()
+{
+    Allocate();
+    CopyInteriorTo(GetInterior());
+    // Decoded, the texels no longer need the file: its owner may free it.
+    m_image.reset();
+    FillBorder();
+}
+
+void GXTexels::CopyInteriorTo(uint8_t* interior) const
+{
+    const size_t rowBytes = size_t(GetStride()) * 4;
+    if (m_image) {
+        TPLTexelCodec::Decode(*FindTPLFormatInfo(uint32_t(m_format)), static_cast<const uint8_t*>(m_image.get()),
+                              m_width, m_height, interior, rowBytes);
+        return;
+    }
+    for (int y = 0; y < m_height; ++y)
+        std::copy_n(GetOrigin() + size_t(y) * size_t(GetStride()), m_width,
+                    reinterpret_cast<uint32_t*>(interior + size_t(y) * rowBytes));
 }
 
 void GXTexels::FillBorder()
@@ -87,6 +136,7 @@ void GXTexels::NoteClearBlocks()
 
 const uint8_t* GXTexels::GetChannelOrigin(int channel) const
 {
+    Prepare();
     std::unique_ptr<Plane>& plane = m_channels[channel];
     if (!plane) {
         plane = std::make_unique<Plane>(m_texels.size());
@@ -103,10 +153,24 @@ std::shared_ptr<const GXTexels> GXTexels::GetMergedWithAlpha(const std::shared_p
     if (m_merged && m_mergedChannel == channel && m_mergedAlpha.lock() == alpha)
         return m_merged;
     auto merged = std::make_shared<GXTexels>(m_width, m_height, m_repeatS, m_repeatT);
-    const int shift = 8 * channel;
-    for (size_t i = 0; i < m_texels.size(); ++i)
-        merged->m_texels[i] = (m_texels[i] & 0x00FFFFFFu) | (((alpha->m_texels[i] >> shift) & 255) << 24);
-    merged->NoteClearBlocks();
+    // The alpha texture's texels first, through the merged buffer, keeping
+    // only the channel wanted; then this texture's colour over them.
+    uint8_t* const interior = merged->GetInterior();
+    const size_t stride = size_t(GetStride());
+    alpha->CopyInteriorTo(interior);
+    Plane alphas(size_t(m_width) * m_height);
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* row = merged->GetOrigin() + size_t(y) * stride;
+        for (int x = 0; x < m_width; ++x)
+            alphas[size_t(y) * m_width + size_t(x)] = uint8_t(row[x] >> (8 * channel));
+    }
+    CopyInteriorTo(interior);
+    for (int y = 0; y < m_height; ++y) {
+        uint32_t* row = merged->m_texels.data() + size_t(y + 1) * stride + 1;
+        for (int x = 0; x < m_width; ++x)
+            row[x] = (row[x] & 0x00FFFFFFu) | (uint32_t(alphas[size_t(y) * m_width + size_t(x)]) << 24);
+    }
+    merged->FillBorder();
     m_merged = merged;
     m_mergedAlpha = alpha;
     m_mergedChannel = channel;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Level 0 of a texture, decoded once into the layout the rasteriser samples
@@ -11,6 +12,10 @@
 // border of one texel all round, filled as the wrap modes say (copies of the
 // edge when clamping, the opposite edge when repeating). With the border,
 // the four texels of a bilinear sample are always inside the buffer.
+//
+// Texels of a texture file are decoded when the texture is first drawn
+// (Prepare), not when it is made: a game loads many textures it may never
+// show, and decoded texels take up to eight times the file's bytes.
 class GXTexels
 {
 public:
@@ -19,9 +24,17 @@ public:
     // Linear bytes R, G, B, A, top row first.
     static std::shared_ptr<const GXTexels> FromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height,
                                                     bool repeatS, bool repeatT);
-    // Texel data in one of the console's tiled texture formats.
+    // Texel data in one of the console's tiled texture formats, decoded now.
     static std::shared_ptr<const GXTexels> Decode(const void* image, uint16_t width, uint16_t height,
                                                   GXTexFmt format, bool repeatS, bool repeatT);
+    // The same decoded at the first Prepare. image is kept until then, so
+    // it must own the texel data or point into data its caller keeps alive.
+    static std::shared_ptr<const GXTexels> DecodeLater(std::shared_ptr<const void> image, uint16_t width,
+                                                       uint16_t height, GXTexFmt format, bool repeatS, bool repeatT);
+
+    // Decodes the texels if they are not yet: before any of the texel
+    // accessors below. Safe from any thread.
+    void Prepare() const;
 
     // Different for every GXTexels the program makes, so that a drawing
     // remembered from it is never taken for one of texels made later at the
@@ -59,7 +72,8 @@ public:
     // These texels with their alpha replaced by a channel of another texture
     // of the same size and wrapping, made on first use and kept for as long
     // as that texture lives: sampling one texture instead of two gives the
-    // same result at half the cost.
+    // same result at half the cost. Made from the texture files where the
+    // two are not decoded yet, which then need not be.
     std::shared_ptr<const GXTexels> GetMergedWithAlpha(const std::shared_ptr<const GXTexels>& alpha, int channel) const;
     bool CanMergeWithAlpha(const GXTexels& alpha) const
     {
@@ -73,6 +87,17 @@ public:
 private:
     static constexpr int CLEAR_BLOCK = 16;
 
+    using Plane = std::vector<uint8_t, Wii::AllocatorMEM2<uint8_t>>;
+
+    GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT, std::shared_ptr<const void> image,
+             GXTexFmt format);
+    void Allocate();
+    // Texel (0, 0) of the buffer being filled.
+    uint8_t* GetInterior() { return reinterpret_cast<uint8_t*>(m_texels.data() + GetStride() + 1); }
+    // This texture's texels, without a border, into rows of the padded
+    // stride at interior: decoded from the file where they are not yet.
+    void CopyInteriorTo(uint8_t* interior) const;
+    void DecodeNow();
     void NoteClearBlocks();
 
     uint64_t m_serial;
@@ -80,7 +105,10 @@ private:
     uint16_t m_height;
     bool m_repeatS;
     bool m_repeatT;
-    using Plane = std::vector<uint8_t, Wii::AllocatorMEM2<uint8_t>>;
+    // Until the texels are decoded: the texture file's texel data.
+    std::shared_ptr<const void> m_image;
+    GXTexFmt m_format = GXTexFmt::RGBA8;
+    mutable std::once_flag m_decoded;
 
     // Decoded pixels live in the second memory region, as image pixels do.
     std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> m_texels;

@@ -8,6 +8,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -237,6 +238,8 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (!m_al->render || !openLoopback || !(m_al->device = openLoopback(nullptr)))
         return FMOD_ERR_HARDWARE_BUFFER;
+    // No effect sends: the kit has no effects, and each of the mixer's
+    // voices would keep the state of every send (0.75 MB for the default two).
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            OUTPUT_RATE,
@@ -244,6 +247,7 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
                                  ALC_STEREO_SOURCES,       maxChannels,
                                  ALC_HRTF_SOFT,            ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+                                 ALC_MAX_AUXILIARY_SENDS,  0,
                                  0};
     m_al->context = alcCreateContext(m_al->device, attributes);
     if (!m_al->context || !alcMakeContextCurrent(m_al->context)) {

@@ -36,25 +36,32 @@ QGXTexture::~QGXTexture()
 bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                        const TextureConfiguration& configuration)
 {
-    m_colourImageData.Swap(image);
+    const auto take = [](ImageData& from) {
+        auto taken = std::make_shared<ImageData>();
+        taken->Swap(from);
+        return taken;
+    };
+    m_colourImageData = take(image);
     if (!InitTexObj(m_colourImageData, m_colourTexObj, configuration)) {
         DestroyPlatformTexture();
         return false;
     }
     if (alphaImage) {
-        m_alphaImageData.Swap(*alphaImage);
+        m_alphaImageData = take(*alphaImage);
         if (!InitTexObj(m_alphaImageData, m_alphaTexObj, configuration)) {
-            m_alphaImageData.Clear();
+            m_alphaImageData.reset();
             m_alphaTexObj = GXTexObj();
         }
     }
-    SetVidMemBytes(uint32_t(m_colourImageData.GetWidth()) * m_colourImageData.GetHeight() * 4);
+    SetVidMemBytes(uint32_t(m_colourImageData->GetWidth()) * m_colourImageData->GetHeight() * 4);
     m_deviceTextureId = g_nextDeviceTextureId++;
     return true;
 }
 
-bool QGXTexture::InitTexObj(ImageData& imageData, GXTexObj& texObj, const TextureConfiguration& configuration) const
+bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTexObj& texObj,
+                            const TextureConfiguration& configuration) const
 {
+    const ImageData& imageData = *image;
     if (imageData.GetDataType() == IMAGE_DATA_RGBA) {
         const GXTexWrapMode wrap = ChooseWrap(imageData.GetWidth(), imageData.GetHeight(), configuration);
         texObj.InitFromRGBA(imageData.GetPixels(), imageData.GetWidth(), imageData.GetHeight(), wrap, wrap, false);
@@ -71,7 +78,8 @@ bool QGXTexture::InitTexObj(ImageData& imageData, GXTexObj& texObj, const Textur
     const TPLTextureHeader& header = *file.Get(0);
     const GXTexWrapMode wrap = ChooseWrap(header.width, header.height, configuration);
     const bool mipmapped = configuration.UseMipmaps() && header.minLOD != header.maxLOD;
-    texObj.Init(header.data, header.width, header.height, GXTexFmt(header.format), wrap, wrap, mipmapped);
+    // The object decodes the texels when first drawn: it shares the file until then.
+    texObj.Init(std::shared_ptr<const void>(image, header.data), header.width, header.height, GXTexFmt(header.format), wrap, wrap, mipmapped);
     texObj.InitLOD(mipmapped ? GXTexFilter::LinMipLin : GXTexFilter::Linear, GXTexFilter::Linear,
                    float(header.minLOD), float(mipmapped ? header.maxLOD : header.minLOD), header.lodBias, false,
                    header.edgeLODEnable != 0, GXAnisotropy::Aniso1);
@@ -80,8 +88,8 @@ bool QGXTexture::InitTexObj(ImageData& imageData, GXTexObj& texObj, const Textur
 
 void QGXTexture::DestroyPlatformTexture()
 {
-    m_colourImageData.Clear();
-    m_alphaImageData.Clear();
+    m_colourImageData.reset();
+    m_alphaImageData.reset();
     m_colourTexObj = GXTexObj();
     m_alphaTexObj = GXTexObj();
     m_deviceTextureId = 0;
@@ -108,5 +116,5 @@ const GXTexObj* QGXTexture::GetWiiTexObj() const
 const GXTexObj* QGXTexture::GetWiiAlphaTexObj() const
 {
     LoadOnDemand();
-    return m_alphaImageData.IsEmpty() ? nullptr : &m_alphaTexObj;
+    return m_alphaImageData ? &m_alphaTexObj : nullptr;
 }

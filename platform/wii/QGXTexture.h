@@ -1,8 +1,9 @@
 #pragma once
 // The console's texture: a colour and an optional alpha texture object over
 // texture files kept whole for as long as the texture is loaded, since the
-// objects point into them. A texture has an alpha texture exactly when its
-// alpha image data is not empty.
+// objects point into them; a copy of an object not yet drawn keeps its file
+// alive after that. A texture has an alpha texture exactly when it has alpha
+// image data.
 //
 // Besides texture files it takes the generated placeholder (RGBA pixels),
 // through the graphics layer's entry for linear RGBA pictures.
@@ -11,6 +12,7 @@
 #include "platform/host/GXTexObj.h"
 
 #include <cstdint>
+#include <memory>
 
 class QGXTexture : public Texture
 {
@@ -19,7 +21,7 @@ public:
     ~QGXTexture() override;
 
     bool IsValid() const override { return true; }
-    bool IsLoaded() const override { return !m_colourImageData.IsEmpty(); }
+    bool IsLoaded() const override { return m_colourImageData && !m_colourImageData->IsEmpty(); }
     bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                const TextureConfiguration& configuration) override;
     void DestroyPlatformTexture() override;
@@ -36,11 +38,12 @@ public:
 
 private:
     void LoadOnDemand() const;
-    bool InitTexObj(ImageData& imageData, GXTexObj& texObj, const TextureConfiguration& configuration) const;
+    bool InitTexObj(const std::shared_ptr<const ImageData>& imageData, GXTexObj& texObj,
+                    const TextureConfiguration& configuration) const;
 
     GXTexObj m_colourTexObj;
     GXTexObj m_alphaTexObj;
-    ImageData m_colourImageData;
-    ImageData m_alphaImageData;
+    std::shared_ptr<const ImageData> m_colourImageData;
+    std::shared_ptr<const ImageData> m_alphaImageData;
     uint64_t m_deviceTextureId = 0;
 };

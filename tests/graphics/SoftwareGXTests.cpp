@@ -1,4 +1,6 @@
+#include "core/HeapManagerTable.h"
 #include "core/Rgba.h"
+#include "core/WiiHeapManager.h"
 #include "platform/host/DisplayBufferFormat.h"
 #include "platform/host/GXRasterizer.h"
 #include "platform/host/GXTexels.h"
@@ -426,6 +428,102 @@ TEST(GXTexelsTest, TiledTexelsDecodeInPlaceAsTheirPlainDecodingWithItsBorder)
                     ASSERT_EQ(decoded->GetTexel(x, y), expected->GetTexel(x, y)) << x << "," << y;
         }
     }
+}
+
+// Texel data of width x height texels of the given colour, tiled as the
+// console's RGBA8 texture files hold it.
+std::vector<uint8_t> TiledTexels(uint16_t width, uint16_t height, GXColor colour)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+    return TPLTexelCodec::Encode(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), width, height);
+}
+
+long SecondRegionBytes()
+{
+    return Wii::g_heapManagers[Wii::MEM2]->GetStatistics().m_mainBytes;
+}
+
+// A texture file's texels are decoded when the texture is first drawn, as
+// the console reads them then, and only once; until then they take no
+// memory of their own.
+TEST_F(SoftwareGXTest, TextureFilesAreDecodedWhenFirstDrawnAndOnlyThen)
+{
+    std::vector<uint8_t> file = TiledTexels(64, 64, GXColor{255, 0, 0, 255});
+    const long before = SecondRegionBytes();
+    GXTexObj texture;
+    texture.Init(file.data(), 64, 64, GXTexFmt::RGBA8, GXTexWrapMode::Clamp, GXTexWrapMode::Clamp, false);
+    EXPECT_EQ(SecondRegionBytes(), before);
+    const auto overwrite = [&file](GXColor colour) {
+        const std::vector<uint8_t> texels = TiledTexels(64, 64, colour);
+        std::copy(texels.begin(), texels.end(), file.begin());
+    };
+    overwrite(GXColor{0, 255, 0, 255});
+    UseTexture(texture);
+    Rect(0, 0, 64, 64, WHITE);
+    EXPECT_EQ(gx->GetPixel(10, 10), Rgb(0, 255, 0));
+    EXPECT_GE(SecondRegionBytes(), before + 66 * 66 * 4);
+    overwrite(GXColor{0, 0, 255, 255});
+    Rect(0, 0, 64, 64, WHITE);
+    EXPECT_EQ(gx->GetPixel(10, 10), Rgb(0, 255, 0));
+}
+
+// An object given the texture file's owner keeps the file until it is
+// decoded, in every copy, and lets go of it then.
+TEST_F(SoftwareGXTest, AnObjectKeepsTheTextureFileItOwnsUntilDecoded)
+{
+    auto file = std::make_shared<std::vector<uint8_t>>(TiledTexels(8, 8, GXColor{10, 20, 30, 255}));
+    const std::weak_ptr<std::vector<uint8_t>> watched = file;
+    GXTexObj texture;
+    texture.Init(std::shared_ptr<const void>(file, file->data()), 8, 8, GXTexFmt::RGBA8, GXTexWrapMode::Clamp,
+                 GXTexWrapMode::Clamp, false);
+    file.reset();
+    const GXTexObj copy = texture;
+    texture = GXTexObj();
+    EXPECT_FALSE(watched.expired());
+    UseTexture(copy);
+    Rect(0, 0, 8, 8, WHITE);
+    EXPECT_EQ(gx->GetPixel(4, 4), Rgb(10, 20, 30));
+    EXPECT_TRUE(watched.expired());
+}
+
+// A colour and an alpha texture drawn together from texture files draw as
+// when made from pixels, and cost the one merged copy of texels: neither is
+// decoded on its own.
+TEST_F(SoftwareGXTest, SeparateAlphaFromTextureFilesDecodesOnlyTheMergedTexels)
+{
+    const auto colourOf = [](int x, int y) { return GXColor{uint8_t(x * 4), uint8_t(y * 4), 90, 255}; };
+    const auto alphaOf = [](int x, int y) { return GXColor{0, uint8_t((x + y) * 2), 0, 0}; };
+    const auto tiled = [](auto texel) {
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const GXColor c = texel(x, y);
+                rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+            }
+        return TPLTexelCodec::Encode(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 64, 64);
+    };
+    const std::vector<uint8_t> colourFile = tiled(colourOf), alphaFile = tiled(alphaOf);
+    const long before = SecondRegionBytes();
+    GXTexObj colour, alpha;
+    colour.Init(colourFile.data(), 64, 64, GXTexFmt::RGBA8, GXTexWrapMode::Repeat, GXTexWrapMode::Repeat, false);
+    alpha.Init(alphaFile.data(), 64, 64, GXTexFmt::RGBA8, GXTexWrapMode::Repeat, GXTexWrapMode::Repeat, false);
+    UseSeparateAlpha(colour, alpha);
+    Blend(GXBlendFactor::SrcAlpha, GXBlendFactor::InvSrcAlpha);
+    // Stretched a little, so that bilinear sampling mixes neighbours and
+    // reaches the wrapped border.
+    Rect(0, 0, 64, 64, WHITE, 1.0f + 0.5f / 64, 1.0f + 0.5f / 64);
+    const long merged = SecondRegionBytes() - before;
+    EXPECT_GE(merged, 66 * 66 * 4);
+    EXPECT_LT(merged, 2 * 66 * 66 * 4);
+
+    UseSeparateAlpha(MakeTexture(64, 64, colourOf, GXTexWrapMode::Repeat),
+                     MakeTexture(64, 64, alphaOf, GXTexWrapMode::Repeat));
+    Rect(64, 0, 128, 64, WHITE, 1.0f + 0.5f / 64, 1.0f + 0.5f / 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(gx->GetPixel(x, y), gx->GetPixel(x + 64, y)) << x << "," << y;
 }
 
 TEST_F(SoftwareGXTest, GoldenSeparateAlphaQuad)
