@@ -96,19 +96,13 @@ const uint8_t* GXTexels::GetChannelOrigin(int channel) const
     return plane->data() + GetStride() + 1;
 }
 
-std::shared_ptr<const GXTexels> GXTexels::GetMergedWithAlpha(const std::shared_ptr<const GXTexels>& alpha,
-                                                            int channel) const
+std::shared_ptr<const GXTexels> GXTexels::MergeWithAlpha(const GXTexels& alpha, int channel) const
 {
-    QUIL_ASSERT(alpha && CanMergeWithAlpha(*alpha), "GXTexels", "Alpha texture of another size or wrapping");
-    if (m_merged && m_mergedChannel == channel && m_mergedAlpha.lock() == alpha)
-        return m_merged;
+    QUIL_ASSERT(CanMergeWithAlpha(alpha), "GXTexels", "Alpha texture of another size or wrapping");
     auto merged = std::make_shared<GXTexels>(m_width, m_height, m_repeatS, m_repeatT);
     const int shift = 8 * channel;
     for (size_t i = 0; i < m_texels.size(); ++i)
-        merged->m_texels[i] = (m_texels[i] & 0x00FFFFFFu) | (((alpha->m_texels[i] >> shift) & 255) << 24);
+        merged->m_texels[i] = (m_texels[i] & 0x00FFFFFFu) | (((alpha.m_texels[i] >> shift) & 255) << 24);
     merged->NoteClearBlocks();
-    m_merged = merged;
-    m_mergedAlpha = alpha;
-    m_mergedChannel = channel;
     return merged;
 }
