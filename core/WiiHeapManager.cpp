@@ -3,6 +3,7 @@
 #include "core/AssertionFailure.h"
 #include "core/WiiMutexLock.h"
 #include "platform/host/ExpandedHeap.h"
+#include "platform/host/HostHeapTrace.h"
 #include "platform/host/OSArena.h"
 #include "platform/host/UnitHeap.h"
 
@@ -84,6 +85,8 @@ void* WiiHeapManager::AllocateBlock(unsigned long size)
     if (m_smallHeap && size <= unitSize) {
         if (void* unit = m_smallHeap->Allocate()) {
             Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
+            if (HostHeapTrace::IsOn())
+                HostHeapTrace::NoteAllocated(unit, unitSize, 2 * m_region + 1);
             return unit;
         }
         std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Failed to make small allocation, falling back to "
@@ -105,7 +108,10 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
 {
     for (;;) {
         if (void* block = m_mainHeap->Allocate(size, alignment)) {
-            Raise(m_mainBytes, m_mainPeak, static_cast<long>(ExpandedHeap::GetBlockSize(block)));
+            const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
+            Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
+            if (HostHeapTrace::IsOn())
+                HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
             return block;
         }
         std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Failed to allocate %lu bytes!\n", m_region + 1, size);
@@ -153,6 +159,8 @@ void WiiHeapManager::DeallocateBlock(void* block)
 
 void WiiHeapManager::ReleaseBlock(void* block)
 {
+    if (HostHeapTrace::IsOn())
+        HostHeapTrace::NoteReleased(block);
     if (IsUnit(block)) {
         m_smallBytes -= static_cast<long>(WII_SMALL_ALLOCATION[m_region]);
         m_smallHeap->Free(block);

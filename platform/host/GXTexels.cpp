@@ -146,18 +146,15 @@ const uint8_t* GXTexels::GetChannelOrigin(int channel) const
     return plane->data() + GetStride() + 1;
 }
 
-std::shared_ptr<const GXTexels> GXTexels::GetMergedWithAlpha(const std::shared_ptr<const GXTexels>& alpha,
-                                                            int channel) const
+std::shared_ptr<const GXTexels> GXTexels::MergeWithAlpha(const GXTexels& alpha, int channel) const
 {
-    QUIL_ASSERT(alpha && CanMergeWithAlpha(*alpha), "GXTexels", "Alpha texture of another size or wrapping");
-    if (m_merged && m_mergedChannel == channel && m_mergedAlpha.lock() == alpha)
-        return m_merged;
+    QUIL_ASSERT(CanMergeWithAlpha(alpha), "GXTexels", "Alpha texture of another size or wrapping");
     auto merged = std::make_shared<GXTexels>(m_width, m_height, m_repeatS, m_repeatT);
     // The alpha texture's texels first, through the merged buffer, keeping
     // only the channel wanted; then this texture's colour over them.
     uint8_t* const interior = merged->GetInterior();
     const size_t stride = size_t(GetStride());
-    alpha->CopyInteriorTo(interior);
+    alpha.CopyInteriorTo(interior);
     Plane alphas(size_t(m_width) * m_height);
     for (int y = 0; y < m_height; ++y) {
         const uint32_t* row = merged->GetOrigin() + size_t(y) * stride;
@@ -171,8 +168,5 @@ std::shared_ptr<const GXTexels> GXTexels::GetMergedWithAlpha(const std::shared_p
             row[x] = (row[x] & 0x00FFFFFFu) | (uint32_t(alphas[size_t(y) * m_width + size_t(x)]) << 24);
     }
     merged->FillBorder();
-    m_merged = merged;
-    m_mergedAlpha = alpha;
-    m_mergedChannel = channel;
     return merged;
 }

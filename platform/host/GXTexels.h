@@ -69,12 +69,11 @@ public:
     // made on first use: a separate alpha texture is sampled through it.
     const uint8_t* GetChannelOrigin(int channel) const;
 
-    // These texels with their alpha replaced by a channel of another texture
-    // of the same size and wrapping, made on first use and kept for as long
-    // as that texture lives: sampling one texture instead of two gives the
-    // same result at half the cost. Made from the texture files where the
-    // two are not decoded yet, which then need not be.
-    std::shared_ptr<const GXTexels> GetMergedWithAlpha(const std::shared_ptr<const GXTexels>& alpha, int channel) const;
+    // New texels: these with their alpha replaced by a channel of another
+    // texture of the same size and wrapping. Sampling one texture instead of
+    // two gives the same result at half the cost. Made from the texture files
+    // where the two are not decoded yet, which then need not be.
+    std::shared_ptr<const GXTexels> MergeWithAlpha(const GXTexels& alpha, int channel) const;
     bool CanMergeWithAlpha(const GXTexels& alpha) const
     {
         return alpha.m_width == m_width && alpha.m_height == m_height && alpha.m_repeatS == m_repeatS &&
@@ -117,7 +116,4 @@ private:
     Plane m_clearBlocks;
     int m_clearBlocksPerRow = 0;
     mutable std::unique_ptr<Plane> m_channels[4];
-    mutable std::weak_ptr<const GXTexels> m_mergedAlpha;
-    mutable int m_mergedChannel = -1;
-    mutable std::shared_ptr<const GXTexels> m_merged;
 };

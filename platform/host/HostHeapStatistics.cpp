@@ -3,6 +3,7 @@
 #include "core/HeapManagerTable.h"
 #include "core/LogSystem.h"
 #include "core/WiiHeapManager.h"
+#include "platform/host/HostHeapTrace.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,4 +55,7 @@ void HostHeapStatistics::OnRetrace(unsigned int retrace)
     std::fprintf(m_file, " %ld %lu\n", ResidentKibibytes(), theLog->GetRedLineCount());
     // A run that is stopped keeps the samples it took.
     std::fflush(m_file);
+    if (HostHeapTrace::IsOn() && !HostHeapTrace::WriteLiveBlocks(retrace))
+        std::fprintf(stderr, "Host settings: QUIL_HEAP_TRACE: the live blocks at retrace %u cannot be written.\n",
+                     retrace);
 }

@@ -9,7 +9,9 @@
 // bytes held in its small heap and that heap's peak; the process's resident
 // memory in KiB (which also counts what the C libraries take with malloc);
 // and the number of red lines logged so far. A file that cannot be opened is
-// reported on the standard error stream and nothing is written.
+// reported on the standard error stream and nothing is written. With
+// QUIL_HEAP_TRACE as well, each sample also writes the live blocks
+// (HostHeapTrace).
 class HostHeapStatistics
 {
 public:

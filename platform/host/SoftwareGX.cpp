@@ -424,6 +424,26 @@ GXShading SoftwareGX::GetShading()
     QUIL_FAIL(SOURCE, "Unsupported texture environment (%d stages)", m_numTevStages);
 }
 
+const std::shared_ptr<const GXTexels>& SoftwareGX::MergeTexels(const GXTexels& colour, const GXTexels& alpha,
+                                                               int channel)
+{
+    MergedTexels& merge = m_merges[colour.GetSerial()];
+    if (!merge.texels || merge.alphaSerial != alpha.GetSerial() || merge.channel != channel) {
+        merge.texels = colour.MergeWithAlpha(alpha, channel);
+        merge.alphaSerial = alpha.GetSerial();
+        merge.channel = channel;
+    }
+    merge.drawn = true;
+    return merge.texels;
+}
+
+void SoftwareGX::ForgetMergesNotDrawn()
+{
+    std::erase_if(m_merges, [](const auto& merge) { return !merge.second.drawn; });
+    for (auto& merge : m_merges)
+        merge.second.drawn = false;
+}
+
 void SoftwareGX::PrepareRasterState()
 {
     m_rasterStateDirty = false;
@@ -443,7 +463,7 @@ void SoftwareGX::PrepareRasterState()
         const std::shared_ptr<const GXTexels>& alpha = texels(m_tevStages[1].map);
         const int channel = AlphaChannelOf(m_tevStages[1]);
         if (colour.CanMergeWithAlpha(*alpha)) {
-            m_mergedTexels = colour.GetMergedWithAlpha(alpha, channel);
+            m_mergedTexels = MergeTexels(colour, *alpha, channel);
             m_rasterizer.SetShading(GXShading::Modulate, m_mergedTexels.get(), nullptr, 0);
         } else {
             m_rasterizer.SetShading(m_shading, &colour, alpha.get(), channel);
@@ -677,6 +697,7 @@ void SoftwareGX::SetFieldMode(bool fieldMode, bool halfAspectRatio)
 void SoftwareGX::CopyDisp(void* destination, bool clear)
 {
     Record("CopyDisp", {double(clear)});
+    ForgetMergesNotDrawn();
     const int left = std::min<int>(m_copySource[0], EFB_WIDTH), top = std::min<int>(m_copySource[1], EFB_HEIGHT);
     const int width = std::min<int>(m_copySource[2], EFB_WIDTH - left);
     const int height = std::min<int>(m_copySource[3], EFB_HEIGHT - top);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class GXRecorder;
@@ -103,7 +104,8 @@ public:
     void SetFieldMode(bool fieldMode, bool halfAspectRatio);
     // Copies the copy rectangle into a display buffer (DisplayBufferFormat,
     // rows of the destination width), scaled to the copy's line count; with
-    // clear, the rectangle is then filled with the copy-clear colour.
+    // clear, the rectangle is then filled with the copy-clear colour. Ends a
+    // frame: merged textures the frame did not draw are let go.
     void CopyDisp(void* destination, bool clear);
 
     // Host side.
@@ -164,6 +166,8 @@ private:
     void FinishAttribute();
     void DrawPrimitive();
     int AlphaChannelOf(const TevStage& stage) const;
+    const std::shared_ptr<const GXTexels>& MergeTexels(const GXTexels& colour, const GXTexels& alpha, int channel);
+    void ForgetMergesNotDrawn();
     bool IsSimpleOp(const TevStage& stage) const;
 
     std::vector<uint32_t> m_frameBuffer;
@@ -204,6 +208,21 @@ private:
     GXShading m_shading = GXShading::Colour;
     // The colour texture with the alpha texture's channel merged in, while both are bound.
     std::shared_ptr<const GXTexels> m_mergedTexels;
+    // Merges kept from frame to frame while frames draw them, by the colour
+    // texture's serial: one drawn every frame is made once, and one that a
+    // frame did not draw is let go as the frame is copied to the display.
+    // Kept for as long as the colour texture lives, a merge made on a
+    // texture's first drawing would hold memory after its last, and more of
+    // it as the game goes on and draws, for the first time, more of the
+    // textures it keeps loaded.
+    struct MergedTexels
+    {
+        uint64_t alphaSerial = 0;
+        int channel = 0;
+        bool drawn = false;
+        std::shared_ptr<const GXTexels> texels;
+    };
+    std::unordered_map<uint64_t, MergedTexels> m_merges;
 
     // The primitive being written.
     GXPrimitive m_primitive = GXPrimitive::Points;

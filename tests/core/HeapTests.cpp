@@ -3,6 +3,7 @@
 #include "core/HeapManagerTable.h"
 #include "core/WiiHeapManager.h"
 #include "platform/host/ExpandedHeap.h"
+#include "platform/host/HostHeapTrace.h"
 #include "platform/host/MemoryArena.h"
 #include "platform/host/OSArena.h"
 #include "platform/host/UnitHeap.h"
@@ -15,10 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -288,6 +293,51 @@ TEST(WiiHeapManager, FullUnitHeapFallsBackToTheMainHeap)
         heap.m_manager.DeallocateBlock(unit);
     EXPECT_EQ(heap.Stats().m_smallBytes, 0);
     EXPECT_EQ(heap.Stats().m_smallPeak, 64 * SMALL_UNITS_MEM1);
+}
+
+// The lines of a trace's live blocks in the given heap with the given bytes.
+std::vector<std::string> TracedBlocksOf(const std::filesystem::path& file, int heap, unsigned long bytes)
+{
+    std::vector<std::string> found;
+    std::ifstream stream(file);
+    const std::string start = std::to_string(heap) + " " + std::to_string(bytes) + " ";
+    for (std::string line; std::getline(stream, line);)
+        if (line.compare(0, start.size(), start) == 0)
+            found.push_back(line);
+    return found;
+}
+
+TEST(HostHeapTrace, LiveBlocksAreWrittenWithTheirHeapBytesAndCallers)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quil-heap-trace-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    TestHeap heap(MEM2, 8 * MIB);
+    HostHeapTrace::Start(folder.string());
+    void* block = heap.m_manager.AllocateBlock(5000);
+    void* unit = heap.m_manager.AllocateBlock(10);
+    const bool written = HostHeapTrace::WriteLiveBlocks(7);
+    heap.m_manager.DeallocateBlock(block);
+    heap.m_manager.DeallocateBlock(unit);
+    const bool writtenAgain = HostHeapTrace::WriteLiveBlocks(8);
+    HostHeapTrace::Stop();
+
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(writtenAgain);
+    const std::vector<std::string> blocks = TracedBlocksOf(folder / "blocks_000007.txt", 2, 5024);
+    ASSERT_EQ(blocks.size(), 1u);
+    std::istringstream callers(blocks[0].substr(7));
+    std::string caller;
+    int count = 0;
+    for (; callers >> caller; ++count)
+        EXPECT_EQ(caller.compare(0, 2, "0x"), 0) << blocks[0];
+    EXPECT_GE(count, 2);
+    EXPECT_EQ(TracedBlocksOf(folder / "blocks_000007.txt", 3, 1024).size(), 1u);
+    EXPECT_TRUE(TracedBlocksOf(folder / "blocks_000008.txt", 2, 5024).empty());
+    EXPECT_TRUE(TracedBlocksOf(folder / "blocks_000008.txt", 3, 1024).empty());
+    EXPECT_TRUE(std::filesystem::file_size(folder / "maps.txt") > 0);
+    EXPECT_FALSE(HostHeapTrace::WriteLiveBlocks(9));
+    std::filesystem::remove_all(folder);
 }
 
 class WiiHeapManagerFailure : public testing::Test

@@ -296,6 +296,44 @@ TEST_F(SoftwareGXTest, SeparateAlphaTakesTheAlphaTexturesGreenTimesVertexAlpha)
     EXPECT_EQ(gx->GetPixel(5, 0), Rgb(100, 50, 20));
 }
 
+long HeldInMem2()
+{
+    const Wii::WiiHeapManager::Statistics heap = Wii::g_heapManagers[Wii::MEM2]->GetStatistics();
+    return heap.m_mainBytes + heap.m_smallBytes;
+}
+
+// A texture that stays loaded but is no longer drawn (a power-up's icon once
+// its effect ends) must not keep the merge of its alpha for good: each new
+// texture first drawn would otherwise add to the heap, level after level.
+TEST_F(SoftwareGXTest, AMergedAlphaIsKeptWhileFramesDrawItAndLetGoAfterAFrameWithout)
+{
+    const GXTexObj colour = MakeTexture(64, 64, [](int x, int) { return GXColor{uint8_t(x * 4), 90, 40, 0}; });
+    const GXTexObj alpha = MakeTexture(64, 64, [](int, int y) { return GXColor{0, uint8_t(y * 4), 0, 0}; });
+    std::vector<uint8_t> display(DisplayBufferFormat::GetRowBytes(SoftwareGX::EFB_WIDTH) * SoftwareGX::EFB_HEIGHT);
+    const long before = HeldInMem2();
+    const auto frame = [&](bool drawsTexture) {
+        if (drawsTexture)
+            UseSeparateAlpha(colour, alpha);
+        else
+            UseColour();
+        Rect(0, 0, 64, 64, WHITE);
+        gx->CopyDisp(display.data(), false);
+    };
+
+    frame(true);
+    const long drawing = HeldInMem2();
+    EXPECT_GT(drawing, before + 64 * 64 * 4);
+    for (int i = 0; i < 3; ++i) {
+        frame(true);
+        EXPECT_EQ(HeldInMem2(), drawing) << "frame " << i;
+    }
+
+    frame(false);
+    EXPECT_EQ(HeldInMem2(), before);
+    frame(true);
+    EXPECT_EQ(HeldInMem2(), drawing);
+}
+
 TEST_F(SoftwareGXTest, SecondColourIsAddedToTheModulatedTexture)
 {
     UseColour1(MakeTexture(1, 1, [](int, int) { return GXColor{100, 200, 40, 255}; }));

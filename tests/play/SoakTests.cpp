@@ -2,7 +2,8 @@
 // in turn from the developer console, plays it, restarts it, plays on and
 // ends the game, level after level, in virtual time. The heaps, sampled every
 // thousand frames at the menus between two levels, do not grow from level to
-// level; nothing is logged in red; the program ends normally.
+// level once a level of every mode has been met; nothing is logged in red;
+// the program ends normally.
 //
 // The run is 10,000 frames with a level every 1,000 frames; scripts/soak
 // makes the long run through QUIL_SOAK_FRAMES and QUIL_SOAK_LEVEL_FRAMES.
@@ -184,7 +185,8 @@ TEST_F(SoakTest, LevelAfterLevelTheHeapsStayFlatAndNothingIsLoggedInRed)
     const int levelFrames = SoakSetting("QUIL_SOAK_LEVEL_FRAMES", 1000);
     ASSERT_EQ(levelFrames % SOAK_FRAMES_PER_SAMPLE, 0);
     const SoakScript script(frames, levelFrames);
-    ASSERT_GE(script.GetLevelEnds().size(), 2u);
+    // A first round of every mode, then levels to compare with it.
+    ASSERT_GT(script.GetLevelEnds().size(), std::size(SOAK_LEVELS));
     std::ofstream(m_folder / "script.txt") << script.GetText();
 
     const fs::path statistics = m_folder / "heap.txt";
@@ -212,17 +214,31 @@ TEST_F(SoakTest, LevelAfterLevelTheHeapsStayFlatAndNothingIsLoggedInRed)
     EXPECT_EQ(count("GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus"), levels);
 
     // At the menus after the first level the heaps hold what the game keeps
-    // for good; after every later level, no more than a few scraps more.
+    // for good, and caches that fill as the game first meets each file: the
+    // disc's answers to the names looked up on it, and the textures made on
+    // first need with the names their images were found under. Both are
+    // bounded by the files on the disc, and full once a level of every mode
+    // has been played: within SLACK of the first level throughout, and
+    // after that first round no more than a few scraps (signal slots that
+    // are cleaned up lazily, the console's blocks of history) from level to
+    // level.
     constexpr long SLACK = 64 * 1024;
+    constexpr long SCRAPS = 8 * 1024;
     const auto atFrame = [&samples](int frame) { return samples.at(frame / SOAK_FRAMES_PER_SAMPLE - 1); };
-    const SoakSample& first = atFrame(script.GetLevelEnds().front());
-    for (int end : script.GetLevelEnds())
+    const std::vector<int>& ends = script.GetLevelEnds();
+    const SoakSample& first = atFrame(ends.front());
+    for (int end : ends)
         for (int region = 0; region < 2; ++region)
             EXPECT_LE(atFrame(end).Held(region), first.Held(region) + SLACK)
                 << "MEM" << region + 1 << " after the level ending at frame " << end;
+    const SoakSample& round = atFrame(ends[std::size(SOAK_LEVELS) - 1]);
+    for (size_t level = std::size(SOAK_LEVELS); level < ends.size(); ++level)
+        for (int region = 0; region < 2; ++region)
+            EXPECT_NEAR(atFrame(ends[level]).Held(region), round.Held(region), SCRAPS)
+                << "MEM" << region + 1 << " after the level ending at frame " << ends[level]
+                << ", against the first round of modes";
 
     // The figures: the first, middle and last sample at the menus.
-    const std::vector<int>& ends = script.GetLevelEnds();
     for (int end : {ends.front(), ends[ends.size() / 2], ends.back()}) {
         const SoakSample& sample = atFrame(end);
         std::cout << "frame " << sample.frame;
