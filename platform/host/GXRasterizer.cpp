@@ -1273,7 +1273,8 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
             const int n = int(run->length);
             if (sink != Sink::Store && run->alpha == 0) {
                 // Blended, clear pixels leave the destination as it is.
-            } else if (sink == Sink::Over && run->alpha == 255) {
+            } else if (sink != Sink::Add && run->alpha == 255) {
+                // Opaque pixels are stored and blended over as they are.
                 std::copy_n(source, n, pixels);
             } else {
                 PutShaded(sink, pixels, source, n);

@@ -817,8 +817,8 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
     }
 }
 
-// Rows are packed eight pixels at a time; every colour pair, and the pixels
-// after the last group of eight, must come out as PackPixelPair packs them.
+// Rows are packed sixteen or eight pixels at a time; every colour pair, and
+// the pixels after the last group, must come out as PackPixelPair packs them.
 TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
 {
     uint32_t state = 3;
@@ -833,7 +833,7 @@ TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
         pixels[i] = channel() | (channel() << 8) | (channel() << 16) | (next() << 24);
     }
     const auto rgba = [](uint32_t p) { return Rgba(uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 255); };
-    for (const unsigned int width : {4096u, 1u, 2u, 3u, 5u, 6u, 7u, 12u, 15u}) {
+    for (const unsigned int width : {4096u, 1u, 2u, 3u, 5u, 6u, 7u, 12u, 15u, 16u, 24u, 31u, 33u, 640u}) {
         std::vector<uint8_t> row(DisplayBufferFormat::GetRowBytes(width)), expected(row.size());
         DisplayBufferFormat::PackRow(pixels.data(), width, row.data());
         for (unsigned int x = 0; x < width; x += 2)
