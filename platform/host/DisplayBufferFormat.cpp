@@ -1,5 +1,7 @@
 #include "platform/host/DisplayBufferFormat.h"
 
+#include "platform/host/HostProcessor.h"
+
 #include <algorithm>
 #include <immintrin.h>
 
@@ -150,11 +152,7 @@ AVX2_TARGET unsigned int PackSixteensAvx2(const uint32_t* pixels, unsigned int w
     return x;
 }
 
-// Asked once, before any row is packed (the processor's description is read first).
-const bool s_hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool s_hasAvx2 = HostProcessor::HasAvx2();
 } // namespace
 
 void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uint8_t* out)
