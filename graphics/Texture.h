@@ -122,8 +122,9 @@ private:
     bool Upload();
     void ReadSizeIfUnknown() const;
 
-    uint16_t m_width = 0;
-    uint16_t m_height = 0;
+    // Read without the lock once known: every draw asks for the size.
+    std::atomic<uint16_t> m_width = 0;
+    std::atomic<uint16_t> m_height = 0;
     uint32_t m_vidMemBytes = 0;
     uint64_t m_fileTime = 0;
     QuilPath m_loadedColourPath;
