@@ -20,8 +20,8 @@ public:
     MaskCover& operator=(const MaskCover&) = delete;
 
     // The picture is to be drawn over region once the passes under it are
-    // drawn. The cover stays
-    // inactive until the picture's texture can tell where it is translucent.
+    // drawn. The cover stays inactive until the picture's texture can tell
+    // where it is translucent.
     void Begin(const AABB2& region);
     void End();
     // The cover of the passes being drawn, or null.
