@@ -75,6 +75,8 @@ void Texture::ReadSizeIfUnknown() const
 
 uint16_t Texture::GetWidth() const
 {
+    if (const uint16_t width = m_width.load(std::memory_order_acquire))
+        return width;
     MutexLock lock(m_mutex);
     if (m_width == 0)
         ReadSizeIfUnknown();
@@ -83,6 +85,8 @@ uint16_t Texture::GetWidth() const
 
 uint16_t Texture::GetHeight() const
 {
+    if (const uint16_t height = m_height.load(std::memory_order_acquire))
+        return height;
     MutexLock lock(m_mutex);
     if (m_height == 0)
         ReadSizeIfUnknown();

@@ -22,6 +22,7 @@
 // texture manager's register in its constructor and leaves it in its
 // destructor. The manager deletes the ones left at its shutdown, after the
 // loading threads have ended.
+#include "core/IntVector2.h"
 #include "core/Mutex.h"
 #include "core/Vector2.h"
 #include "files/QuilPath.h"
@@ -46,6 +47,12 @@ public:
     virtual bool IsValid() const = 0;
     // Whether the device texture exists.
     virtual bool IsLoaded() const = 0;
+    // The smallest rectangle of texels (mins to maxs, inclusive) holding
+    // every texel that is not fully opaque, so that drawing a picture
+    // covers whatever lies under the rest: false while the device texture
+    // does not exist or where the platform cannot tell; with no such texel,
+    // true and mins greater than maxs. Main thread only.
+    virtual bool FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const { return false; }
     // Called with the colour image each time one has been read or generated.
     virtual void OnTextureImageDataLoaded(ImageData& image) {}
     // Builds the device texture from the image (and the alpha image when not
@@ -115,8 +122,9 @@ private:
     bool Upload();
     void ReadSizeIfUnknown() const;
 
-    uint16_t m_width = 0;
-    uint16_t m_height = 0;
+    // Read without the lock once known: every draw asks for the size.
+    std::atomic<uint16_t> m_width = 0;
+    std::atomic<uint16_t> m_height = 0;
     uint32_t m_vidMemBytes = 0;
     uint64_t m_fileTime = 0;
     QuilPath m_loadedColourPath;

@@ -6,6 +6,7 @@
 #include "game/scenery/PlaceablesParser.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/MapInfoParser.h"
+#include "game/tracks/MaskCover.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
@@ -22,16 +23,29 @@ constexpr const char* MAP_SOURCE = "Map";
 class SceneBkgRenderCommand : public RenderQueue::RenderCommand
 {
 public:
-    SceneBkgRenderCommand(const Texture& texture, SceneRenderPass pass, Rgba waterColor)
-        : m_texture(texture), m_pass(pass), m_waterColor(waterColor)
+    // underMask: the cover of the passes under the picture through the
+    // background mask, begun by the back picture and ended before that
+    // picture; null when it is not drawn.
+    SceneBkgRenderCommand(const Texture& texture, SceneRenderPass pass, Rgba waterColor, MaskCover* underMask)
+        : m_texture(texture), m_pass(pass), m_waterColor(waterColor), m_underMask(underMask)
     {
     }
 
     void Draw() const override
     {
         const AABB2& region = theGameRenderWindow->GetGameplayRegionBounds();
-        if (m_pass == RENDER_PASS_MIDGROUND_BALLS && m_waterColor.a != 0)
-            theRenderer->DrawAABB2d(region.mins, region.maxs, m_waterColor, true);
+        if (m_underMask && m_pass == RENDER_PASS_BACKGROUND_BALLS)
+            m_underMask->Begin(region);
+        if (m_pass == RENDER_PASS_MIDGROUND_BALLS && m_waterColor.a != 0) {
+            // The water's colour only shows where the mask lets it.
+            AABB2 water = region;
+            const bool covered = m_underMask && MaskCover::GetActive() == m_underMask &&
+                                 !m_underMask->FindSeeThrough(water);
+            if (!covered)
+                theRenderer->DrawAABB2d(water.mins, water.maxs, m_waterColor, true);
+        }
+        if (m_underMask && m_pass == RENDER_PASS_MIDGROUND_BALLS)
+            m_underMask->End();
         if (m_pass == RENDER_PASS_BACKGROUND_BALLS)
             theRenderer->SetBlendMode(BLEND_ONE, BLEND_ZERO);
         theRenderer->DrawTexturedRect2d(m_texture, region.mins, region.maxs, Vector2(0.0f, 0.0f),
@@ -48,6 +62,7 @@ private:
     const Texture& m_texture;
     SceneRenderPass m_pass;
     Rgba m_waterColor;
+    MaskCover* m_underMask;
 };
 
 const Texture* GetBackgroundTexture(const QuilPath& folder, const char* mask)
@@ -72,6 +87,8 @@ Map::Map(const LevelData& levelData, std::vector<GameObjectCollideable*>& collid
 
     m_foregroundTexture = GetBackgroundTexture(folder, "BACK_01_fgmask");
     m_backgroundTexture = GetBackgroundTexture(folder, "BACK_01_bgmask");
+    if (m_backgroundTexture)
+        m_underMask = std::make_unique<MaskCover>(*m_backgroundTexture);
     QUIL_ASSERT(m_foregroundTexture, MAP_SOURCE, "Could not find background image for map '%s'.",
                 folder.GetStringVersion().c_str());
 
@@ -95,14 +112,16 @@ Map::~Map() = default;
 
 void Map::Draw(RenderQueue& queue) const
 {
-    DrawBackground(queue, RENDER_PASS_BACKGROUND_BALLS);
+    // With the mask's pass switched off, nothing covers the passes below.
+    MaskCover* underMask = IsRenderPassEnabled(RENDER_PASS_MIDGROUND_BALLS) ? m_underMask.get() : nullptr;
+    DrawBackground(queue, RENDER_PASS_BACKGROUND_BALLS, underMask);
     if (m_backgroundTexture)
-        DrawBackground(queue, RENDER_PASS_MIDGROUND_BALLS);
+        DrawBackground(queue, RENDER_PASS_MIDGROUND_BALLS, underMask);
     DrawBackground(queue, RENDER_PASS_FOREGROUND_BALLS);
     m_track->Draw(queue);
 }
 
-void Map::DrawBackground(RenderQueue& queue, SceneRenderPass pass) const
+void Map::DrawBackground(RenderQueue& queue, SceneRenderPass pass, MaskCover* underMask) const
 {
     QUIL_ASSERT(pass != RENDER_PASS_REFLECTIONS, MAP_SOURCE, "Shouldn't DrawBackground() in reflection pass!");
     const Texture* texture = nullptr;
@@ -112,7 +131,7 @@ void Map::DrawBackground(RenderQueue& queue, SceneRenderPass pass) const
         texture = m_backgroundTexture;
     else
         QUIL_FAIL(MAP_SOURCE, "Map::DrawBackground : Couldn't determine which background to draw");
-    queue.Enqueue(new SceneBkgRenderCommand(*texture, pass, m_waterColor));
+    queue.Enqueue(new SceneBkgRenderCommand(*texture, pass, m_waterColor, underMask));
 }
 
 void Map::DebugDraw() const

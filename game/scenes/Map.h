@@ -18,6 +18,7 @@
 
 class GameObjectCollideable;
 class LevelData;
+class MaskCover;
 class RenderQueue;
 class Texture;
 class Track;
@@ -34,7 +35,7 @@ public:
     Map& operator=(const Map&) = delete;
 
     void Draw(RenderQueue& queue) const;
-    void DrawBackground(RenderQueue& queue, SceneRenderPass pass) const;
+    void DrawBackground(RenderQueue& queue, SceneRenderPass pass, MaskCover* underMask = nullptr) const;
     void DebugDraw() const;
 
     Track& GetTrack() const { return *m_track; }
@@ -56,4 +57,5 @@ private:
     bool m_hasReflections = true;
     std::vector<Vector2> m_canopicJarSpawnPoints;
     std::unique_ptr<Track> m_track;
+    std::unique_ptr<MaskCover> m_underMask;
 };

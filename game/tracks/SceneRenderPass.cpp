@@ -40,6 +40,11 @@ int GetRenderPassFromName(const std::string& name)
     return -1;
 }
 
+bool IsRenderPassEnabled(int pass)
+{
+    return pass < 0 || pass >= NUM_NAMED_RENDER_PASSES || RenderPassesEnabled[pass];
+}
+
 void RemoveDebugStuffFromQueue(RenderQueue& queue)
 {
     for (int pass = 0; pass < NUM_NAMED_RENDER_PASSES; ++pass) {

@@ -42,6 +42,9 @@ extern const char* const RENDER_GROUPS[NUM_RENDER_GROUPS];
 // Compared without regard to case; -1 for a name that no pass has.
 int GetRenderPassFromName(const std::string& name);
 
+// False while the pass is switched off ("TogglePass").
+bool IsRenderPassEnabled(int pass);
+
 // Takes out of a filled queue the commands of switched-off passes and groups.
 void RemoveDebugStuffFromQueue(RenderQueue& queue);
 

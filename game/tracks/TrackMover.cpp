@@ -8,6 +8,7 @@
 #include "core/LogSystem.h"
 #include "game/flow/TheGame.h"
 #include "game/tracks/HandOverEffects.h"
+#include "game/tracks/MaskCover.h"
 #include "game/tracks/TrackSection.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
@@ -245,6 +246,13 @@ void TrackMover::Draw(SceneRenderPass pass) const
         colour.a = ToByte(255.0f * gv_ballReflectionAlpha.Get());
         offset = Vector2(0.0f, gv_ballReflectionOffset.Get() * diameter);
         size = -size;
+        // Reflections mostly lie where the ground picture covers them.
+        if (const MaskCover* cover = MaskCover::GetActive()) {
+            const Vector2 centre = GetPos() + GetDrawOffset() + offset;
+            const float reach = 0.5f * std::hypot(size.x, size.y) + 1.0f;
+            if (cover->Hides(AABB2(centre - Vector2(reach, reach), centre + Vector2(reach, reach))))
+                return;
+        }
     }
     theRenderer->DrawTexturedRectCentered2d(*texture, GetPos() + GetDrawOffset() + offset, size, GetDrawRotation(),
                                             Vector2(1.0f, 1.0f), colour);

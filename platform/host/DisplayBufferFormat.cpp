@@ -1,7 +1,9 @@
 #include "platform/host/DisplayBufferFormat.h"
 
+#include "platform/host/HostProcessor.h"
+
 #include <algorithm>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -91,6 +93,66 @@ void PackEightPixels(const uint32_t* pixels, uint8_t* out)
                                         _mm_slli_epi32(_mm_min_epi16(_mm_max_epi16(v, zero), top), 24));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(luma, chroma));
 }
+
+// The same sums for sixteen pixels, on processors with 256-bit integer
+// vectors: every step works within 128-bit lanes, so the low lane packs
+// pixels 0 to 7 and the high lane pixels 8 to 15 exactly as above.
+#define AVX2_TARGET __attribute__((target("avx2")))
+
+AVX2_TARGET inline __m256i LumaLanes256(__m256i even, __m256i odd)
+{
+    return _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(even, _mm256_set1_epi32(19595 | (7471 << 16))),
+                                          _mm256_madd_epi16(odd, _mm256_set1_epi32(-27066 & 0xFFFF))),
+                         _mm256_add_epi32(_mm256_slli_epi32(odd, 16), _mm256_set1_epi32(HALF))),
+        16);
+}
+
+AVX2_TARGET inline __m256i PairSums256(__m256i a, __m256i b)
+{
+    const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+    return _mm256_add_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                            _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// Packs the row's first whole groups of sixteen pixels; returns how many pixels it packed.
+AVX2_TARGET unsigned int PackSixteensAvx2(const uint32_t* pixels, unsigned int width, uint8_t* out)
+{
+    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF), low = _mm256_set1_epi32(0xFFFF);
+    const __m256i bias = _mm256_set1_epi32((128 << 17) + FIXED_ONE);
+    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+    unsigned int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x + 8));
+        // Pixels 0-3 and 8-11, then 4-7 and 12-15.
+        const __m256i first = _mm256_permute2x128_si256(a, b, 0x20), second = _mm256_permute2x128_si256(a, b, 0x31);
+        const __m256i firstEven = _mm256_and_si256(first, redBlue), secondEven = _mm256_and_si256(second, redBlue);
+        const __m256i firstOdd = _mm256_and_si256(_mm256_srli_epi16(first, 8), low);
+        const __m256i secondOdd = _mm256_and_si256(_mm256_srli_epi16(second, 8), low);
+        const __m256i luma =
+            _mm256_packs_epi32(LumaLanes256(firstEven, firstOdd), LumaLanes256(secondEven, secondOdd));
+        const __m256i evenSum = PairSums256(firstEven, secondEven), oddSum = PairSums256(firstOdd, secondOdd);
+        const __m256i u = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(evenSum, _mm256_set1_epi32(-11059 & 0xFFFF)),
+                                              _mm256_madd_epi16(oddSum, _mm256_set1_epi32(-21709 & 0xFFFF))),
+                             _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(evenSum, 16), 15), bias)),
+            17);
+        const __m256i v = _mm256_srai_epi32(
+            _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_madd_epi16(evenSum, _mm256_set1_epi32(int(uint32_t(-5329) << 16))),
+                                 _mm256_madd_epi16(oddSum, _mm256_set1_epi32(-27439 & 0xFFFF))),
+                _mm256_add_epi32(_mm256_srli_epi32(_mm256_slli_epi32(evenSum, 16), 1), bias)),
+            17);
+        const __m256i chroma =
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_min_epi16(_mm256_max_epi16(u, zero), top), 8),
+                            _mm256_slli_epi32(_mm256_min_epi16(_mm256_max_epi16(v, zero), top), 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * DisplayBufferFormat::BYTES_PER_PIXEL), _mm256_or_si256(luma, chroma));
+    }
+    return x;
+}
+
+const bool s_hasAvx2 = HostProcessor::HasAvx2();
 } // namespace
 
 void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uint8_t* out)
@@ -100,7 +162,7 @@ void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uin
 
 void DisplayBufferFormat::PackRow(const uint32_t* pixels, unsigned int width, uint8_t* out)
 {
-    unsigned int x = 0;
+    unsigned int x = s_hasAvx2 ? PackSixteensAvx2(pixels, width, out) : 0;
     for (; x + 8 <= width; x += 8)
         PackEightPixels(pixels + x, out + x * BYTES_PER_PIXEL);
     for (; x < width; x += 2) {

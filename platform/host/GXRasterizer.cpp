@@ -2,11 +2,12 @@
 
 #include "core/AssertionFailure.h"
 #include "platform/host/GXTexels.h"
+#include "platform/host/HostProcessor.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <utility>
 
 struct GXRasterizer::Span
@@ -465,6 +466,78 @@ void SampleInsideSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
     });
 }
 
+// The same for processors with 256-bit integer vectors: the four pixels'
+// channels in one register, each step as LerpLanes takes it, so the bytes
+// are the same.
+#define GX_AVX2 __attribute__((target("avx2")))
+
+GX_AVX2 GX_INLINE __m256i LerpLanes256(__m256i x, __m256i y, __m256i weights)
+{
+    const __m256i d = _mm256_sub_epi16(y, x);
+    return _mm256_add_epi16(x, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), weights));
+}
+
+// Texels p and q widened to words, the first in the low half, the second in the high.
+GX_AVX2 GX_INLINE __m256i WidenTwoPairs(const uint32_t* p, const uint32_t* q)
+{
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(LoadTwo(p), LoadTwo(q)));
+}
+
+// Four bilinear samples at positions u, v (32-bit lanes), packed.
+template <bool MODULATE>
+GX_AVX2 GX_INLINE __m128i BilinearFour(const uint32_t* texels, int stride, __m128i rowLanes, __m256i colour,
+                                       __m128i u, __m128i v)
+{
+    const __m128i xy = _mm_packs_epi32(_mm_srai_epi32(u, 16), _mm_srai_epi32(v, 16));
+    const __m128i offsets = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), rowLanes);
+    const int64_t first = _mm_cvtsi128_si64(offsets);
+    const int64_t second = _mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets));
+    const uint32_t *p0 = texels + int32_t(first), *p1 = texels + (first >> 32);
+    const uint32_t *p2 = texels + int32_t(second), *p3 = texels + (second >> 32);
+    // Pixels 0 and 2 in one register and 1 and 3 in the other, then the
+    // left and right texels of all four apart: lanes of pixels 0, 1 | 2, 3.
+    const __m256i top02 = WidenTwoPairs(p0, p2), top13 = WidenTwoPairs(p1, p3);
+    const __m256i bottom02 = WidenTwoPairs(p0 + stride, p2 + stride);
+    const __m256i bottom13 = WidenTwoPairs(p1 + stride, p3 + stride);
+    __m128i wx01, wx23, wy01, wy23;
+    QuadWeights(u, wx01, wx23);
+    QuadWeights(v, wy01, wy23);
+    const __m256i wx = _mm256_set_m128i(wx23, wx01), wy = _mm256_set_m128i(wy23, wy01);
+    const __m256i left = LerpLanes256(_mm256_unpacklo_epi64(top02, top13), _mm256_unpacklo_epi64(bottom02, bottom13), wy);
+    const __m256i right =
+        LerpLanes256(_mm256_unpackhi_epi64(top02, top13), _mm256_unpackhi_epi64(bottom02, bottom13), wy);
+    __m256i lanes = LerpLanes256(left, right, wx);
+    if constexpr (MODULATE)
+        lanes = _mm256_srli_epi16(_mm256_mullo_epi16(lanes, colour), 8);
+    const __m256i packed = _mm256_packus_epi16(lanes, lanes);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+template <bool MODULATE, Sink SINK>
+GX_AVX2 void SampleInsideSpanAvx2(const GXRasterizer::Span& s, uint32_t* out, int count)
+{
+    const __m256i colour = _mm256_broadcastsi128_si256(ColourLanes(s));
+    const __m128i rowLanes = _mm_set1_epi32(1 | (s.stride << 16));
+    __m128i u = PositionLanes(s.u, s.du, 4), v = PositionLanes(s.v, s.dv, 4);
+    const __m128i du = _mm_set1_epi32(int32_t(4 * s.du)), dv = _mm_set1_epi32(int32_t(4 * s.dv));
+    int i = 0;
+    for (; i + 3 < count; i += 4) {
+        Put<SINK>(out + i, BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour, u, v));
+        u = _mm_add_epi32(u, du);
+        v = _mm_add_epi32(v, dv);
+    }
+    if (i < count) {
+        const int rest = count - i;
+        PutSome<SINK>(out + i,
+                      BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour,
+                                             PositionLanes(s.u + s.du * i, s.du, rest),
+                                             PositionLanes(s.v + s.dv * i, s.dv, rest)),
+                      rest);
+    }
+}
+
+const bool s_hasAvx2 = HostProcessor::HasAvx2();
+
 // A row of texels mixed with the row below by one vertical weight.
 void MixRows(const uint32_t* top, int stride, uint64_t weight, uint32_t* out, int count)
 {
@@ -590,6 +663,8 @@ void ShadeFlatTexture(const GXRasterizer::Span& s, uint32_t* out, int count)
     if (inside && s.width <= MAX_LANE_SIZE && s.height <= MAX_LANE_SIZE) {
         if (s.dv == 0 && std::abs(s.du) <= 2 * 65536)
             SampleRowSpan<MODULATE, SINK>(s, out, count);
+        else if (s_hasAvx2)
+            SampleInsideSpanAvx2<MODULATE, SINK>(s, out, count);
         else
             SampleInsideSpan<MODULATE, SINK>(s, out, count);
         return;
@@ -1277,7 +1352,8 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
             const int n = int(run->length);
             if (sink != Sink::Store && run->alpha == 0) {
                 // Blended, clear pixels leave the destination as it is.
-            } else if (sink == Sink::Over && run->alpha == 255) {
+            } else if (sink != Sink::Add && run->alpha == 255) {
+                // Opaque pixels are stored and blended over as they are.
                 std::copy_n(source, n, pixels);
             } else {
                 PutShaded(sink, pixels, source, n);

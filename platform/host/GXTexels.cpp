@@ -134,6 +134,29 @@ void GXTexels::NoteClearBlocks()
     }
 }
 
+bool GXTexels::FindTranslucent(bool anyChannel, int& x0, int& y0, int& x1, int& y1) const
+{
+    Prepare();
+    const uint32_t opaque = anyChannel ? 0xFFFFFFFFu : 0xFF000000u;
+    x0 = m_width, y0 = m_height, x1 = -1, y1 = -1;
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* row = GetOrigin() + y * GetStride();
+        int first = 0;
+        while (first < m_width && (row[first] & opaque) == opaque)
+            ++first;
+        if (first == m_width)
+            continue;
+        int last = m_width - 1;
+        while ((row[last] & opaque) == opaque)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    return y1 >= 0;
+}
+
 const uint8_t* GXTexels::GetChannelOrigin(int channel) const
 {
     Prepare();

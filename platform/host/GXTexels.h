@@ -65,6 +65,12 @@ public:
         return true;
     }
 
+    // The smallest rectangle of texels (x0, y0 to x1, y1 inclusive) holding
+    // every texel whose alpha is below 255, or with anyChannel every texel
+    // any of whose channels is (which answers for whichever channel is read
+    // as alpha); false when there is none. Decodes the texels first.
+    bool FindTranslucent(bool anyChannel, int& x0, int& y0, int& x1, int& y1) const;
+
     // One channel (0 red to 3 alpha) as bytes in the same padded layout,
     // made on first use: a separate alpha texture is sampled through it.
     const uint8_t* GetChannelOrigin(int channel) const;

@@ -1,6 +1,7 @@
 #include "platform/wii/QGXTexture.h"
 
 #include "core/LogSystem.h"
+#include "platform/host/GXTexels.h"
 #include "platform/host/TPLFile.h"
 
 #include <atomic>
@@ -83,6 +84,23 @@ bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTex
     texObj.InitLOD(mipmapped ? GXTexFilter::LinMipLin : GXTexFilter::Linear, GXTexFilter::Linear,
                    float(header.minLOD), float(mipmapped ? header.maxLOD : header.minLOD), header.lodBias, false,
                    header.edgeLODEnable != 0, GXAnisotropy::Aniso1);
+    return true;
+}
+
+bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
+{
+    if (!IsLoaded())
+        return false;
+    const bool separateAlpha = m_alphaImageData != nullptr;
+    const GXTexels* colour = m_colourTexObj.GetTexels();
+    const GXTexels* texels = separateAlpha ? m_alphaTexObj.GetTexels() : colour;
+    // Rectangles are in the colour texture's texels.
+    if (!texels || !colour || texels->GetWidth() != colour->GetWidth() || texels->GetHeight() != colour->GetHeight())
+        return false;
+    if (!texels->FindTranslucent(separateAlpha, mins.x, mins.y, maxs.x, maxs.y)) {
+        mins = IntVector2(1, 1);
+        maxs = IntVector2(0, 0);
+    }
     return true;
 }
 

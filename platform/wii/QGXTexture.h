@@ -26,6 +26,10 @@ public:
                                const TextureConfiguration& configuration) override;
     void DestroyPlatformTexture() override;
 
+    // Alpha is the alpha texture's where there is one: a texel counts as
+    // opaque there when every channel is 255, whichever the drawing reads.
+    bool FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const override;
+
     // Both load the texture on demand, with a red registration warning
     // unless it is always-load or some channel wants it. Main thread only.
     const GXTexObj* GetWiiTexObj() const;

@@ -564,6 +564,48 @@ TEST_F(SoftwareGXTest, SeparateAlphaFromTextureFilesDecodesOnlyTheMergedTexels)
             ASSERT_EQ(gx->GetPixel(x, y), gx->GetPixel(x + 64, y)) << x << "," << y;
 }
 
+TEST(GXTexelsTest, TranslucentTexelsAreFoundInTheSmallestRectangleHoldingThem)
+{
+    // Texels as (x, y, R, A) set in an opaque white 8 x 6 picture; the
+    // border copies of edge texels do not count.
+    struct Texel
+    {
+        int x, y;
+        uint8_t red, alpha;
+    };
+    const struct
+    {
+        std::vector<Texel> texels;
+        bool anyChannel;
+        bool found;
+        int x0, y0, x1, y1;
+    } cases[] = {
+        {{}, false, false, 0, 0, 0, 0},
+        {{{3, 2, 255, 254}}, false, true, 3, 2, 3, 2},
+        {{{0, 5, 255, 0}, {7, 0, 255, 100}}, false, true, 0, 0, 7, 5},
+        {{{5, 1, 255, 0}, {2, 4, 255, 7}, {4, 3, 255, 0}}, false, true, 2, 1, 5, 4},
+        // A colour channel below 255 counts only when any channel may be read as alpha.
+        {{{6, 3, 0, 255}}, false, false, 0, 0, 0, 0},
+        {{{6, 3, 0, 255}, {1, 1, 255, 0}}, true, true, 1, 1, 6, 3},
+    };
+    for (const auto& test : cases) {
+        std::vector<uint8_t> rgba(8 * 6 * 4, 255);
+        for (const Texel& texel : test.texels) {
+            rgba[size_t(texel.y * 8 + texel.x) * 4] = texel.red;
+            rgba[size_t(texel.y * 8 + texel.x) * 4 + 3] = texel.alpha;
+        }
+        const auto texels = GXTexels::FromRGBA(rgba.data(), 8, 6, false, false);
+        int x0 = -9, y0 = -9, x1 = -9, y1 = -9;
+        ASSERT_EQ(texels->FindTranslucent(test.anyChannel, x0, y0, x1, y1), test.found) << test.texels.size();
+        if (test.found) {
+            EXPECT_EQ(x0, test.x0);
+            EXPECT_EQ(y0, test.y0);
+            EXPECT_EQ(x1, test.x1);
+            EXPECT_EQ(y1, test.y1);
+        }
+    }
+}
+
 TEST_F(SoftwareGXTest, GoldenSeparateAlphaQuad)
 {
     Checkerboard(64, 64);
@@ -911,8 +953,8 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
     }
 }
 
-// Rows are packed eight pixels at a time; every colour pair, and the pixels
-// after the last group of eight, must come out as PackPixelPair packs them.
+// Rows are packed sixteen or eight pixels at a time; every colour pair, and
+// the pixels after the last group, must come out as PackPixelPair packs them.
 TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
 {
     uint32_t state = 3;
@@ -927,7 +969,7 @@ TEST(DisplayBufferFormatTest, RowsPackAsSinglePairs)
         pixels[i] = channel() | (channel() << 8) | (channel() << 16) | (next() << 24);
     }
     const auto rgba = [](uint32_t p) { return Rgba(uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 255); };
-    for (const unsigned int width : {4096u, 1u, 2u, 3u, 5u, 6u, 7u, 12u, 15u}) {
+    for (const unsigned int width : {4096u, 1u, 2u, 3u, 5u, 6u, 7u, 12u, 15u, 16u, 24u, 31u, 33u, 640u}) {
         std::vector<uint8_t> row(DisplayBufferFormat::GetRowBytes(width)), expected(row.size());
         DisplayBufferFormat::PackRow(pixels.data(), width, row.data());
         for (unsigned int x = 0; x < width; x += 2)

@@ -4,6 +4,7 @@
 #include "console/GameVarManagerSubsystem.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
+#include "game/tracks/MaskCover.h"
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/TrackMover.h"
 #include "graphics/FontSystem.h"
@@ -12,6 +13,7 @@
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/graphics/FontTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
 #include "tests/game/tracks/MoverTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +385,71 @@ TEST_F(MarkedTrackTest, TheMirrorImageIsFaintOffsetAndFlipped)
         EXPECT_NEAR(flipped.x - mirror.centre.x, picture.corners[i].x - picture.centre.x, 1e-3f) << i;
         EXPECT_NEAR(flipped.y - mirror.centre.y, picture.corners[i].y - picture.centre.y, 1e-3f) << i;
     }
+}
+
+// A ground picture that tells where it is translucent, as the console's
+// textures tell from their texels.
+class MoverCoverTexture : public TextureTestSupport::RecordingTexture
+{
+public:
+    MoverCoverTexture(const std::string& name, bool known, IntVector2 mins, IntVector2 maxs)
+        : RecordingTexture(TextureTestSupport::Data(name), QuilPath(), TextureConfiguration()), m_known(known),
+          m_mins(mins), m_maxs(maxs)
+    {
+    }
+    bool FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const override
+    {
+        mins = m_mins;
+        maxs = m_maxs;
+        return m_known;
+    }
+
+private:
+    bool m_known;
+    IntVector2 m_mins, m_maxs;
+};
+
+TEST_F(MarkedTrackTest, AMirrorImageIsLeftOutWhereTheGroundPictureWillCoverIt)
+{
+    // The picture's 70 x 20 texels over (-100, -100) to (600, 100): ten
+    // units a texel. The mirror image is centred at (40, 6.7), 20 across.
+    WriteTexture("maps/cover", 70, 20);
+    const AABB2 region(-100.0f, -100.0f, 600.0f, 100.0f);
+    const struct
+    {
+        bool known;
+        IntVector2 mins, maxs;
+        AABB2 region;
+        size_t quads;
+    } cases[] = {
+        {true, {60, 2}, {65, 4}, region, 1},                         // see-through far away
+        {true, {1, 1}, {0, 0}, region, 1},                           // opaque everywhere
+        {true, {17, 12}, {30, 15}, region, 2},                       // see-through a texel or two away
+        {true, {13, 10}, {13, 10}, region, 2},                       // see-through under it
+        {false, {60, 2}, {65, 4}, region, 2},                        // translucency not known
+        {true, {60, 2}, {65, 4}, AABB2(32.0f, -100.0f, 600.0f, 100.0f), 2}, // reaching out of the region
+    };
+    theRenderer->Startup();
+    auto mover = Rolling();
+    mover->m_reflection = true;
+    mover->SetTrackPos(At("A", 40));
+    for (const auto& test : cases) {
+        MoverCoverTexture picture("maps/cover", test.known, test.mins, test.maxs);
+        MaskCover cover(picture);
+        cover.Begin(test.region);
+        GXRecorder recorder;
+        theGX->SetRecorder(&recorder);
+        RenderQueue queue;
+        mover->EnqueueDraw(queue);
+        queue.Sort();
+        queue.Render();
+        queue.Clear();
+        theGX->SetRecorder(nullptr);
+        cover.End();
+        EXPECT_EQ(MaskCover::GetActive(), nullptr);
+        EXPECT_EQ(Quads(recorder).size(), test.quads) << test.mins.x << "," << test.mins.y << " " << test.known;
+    }
+    theRenderer->Shutdown();
 }
 
 TEST_F(MarkedTrackTest, TheDebugTextShowsTheVelocityInEveryPassDrawn)
