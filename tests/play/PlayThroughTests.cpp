@@ -567,14 +567,19 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameUI: pushing screen EndOfLevelBonus", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'NextLevel' executing action 'enter'",
                         "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
-                        "GameUI: pushing screen Pyramid", "'Back' executing action 'enter'",
-                        "GameUI: pushing screen MainMenu"});
+                        "GameUI: pushing screen Pyramid",
+                        "'EndAdventure' executing action 'enter': 'event PlaySound UIClick; EndGame'",
+                        "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
+                        "GameUI: popping screen DoorTransitionToMainMenuFromPyramid", "GameUI: pushing screen MainMenu",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 5u) << log;
     EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 3u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // A caravan cleared at one shot; the tally; the pyramid at the
-    // adventure's end, without Continue.
+    // A caravan cleared at one shot; the tally, without jar lines; the
+    // pyramid at the adventure's end, without Continue, its way out ending
+    // the game.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2160)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8400)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
