@@ -1282,6 +1282,11 @@ void TheGame::Playing_Exit()
 {
     theCursorSystem->UseCustomCursor("");
     theSoundSystem2D->StopAll();
+    // Every way out of play ends the level's play too: the console's
+    // NextLevel can leave a level in the middle of it, still loaded beneath
+    // the pyramid, where a click would otherwise fire its loaded ball.
+    if (m_campaign && m_campaign->GetSceneViewport())
+        m_campaign->GetSceneViewport()->GetScene().EmptyShooterAndShotsInFlight();
 }
 
 void TheGame::Transition_Entry()

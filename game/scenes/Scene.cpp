@@ -359,6 +359,12 @@ void Scene::UnloadShooter()
     m_shooter->DestroyPrimaryAmmo();
 }
 
+void Scene::EmptyShooterAndShotsInFlight()
+{
+    UnloadShooter();
+    DeleteAll(m_projectiles);
+}
+
 void Scene::CheckForInvalidShooterAmmo()
 {
     const auto isInvalidBall = [this](const ShooterAmmo* ammo) {

@@ -73,6 +73,9 @@ public:
     // that has nothing to give ends the filling.
     void LoadShooter(bool loadOne);
     void UnloadShooter();
+    // Play is over, or left before the level is: nothing is left to fire
+    // and no shot in flight lands.
+    void EmptyShooterAndShotsInFlight();
     // Drops the loaded balls of colours the level no longer allows; power-up
     // shots stay.
     void CheckForInvalidShooterAmmo();

@@ -260,29 +260,19 @@ void SceneClassicBase::AdvanceTimeEndOfStage()
     m_sceneStateMachine.event(EndOfStageComplete, this);
 }
 
-void SceneClassicBase::DeleteProjectilesInFlight()
-{
-    std::vector<ShooterAmmo*>& projectiles = GetProjectilesInFlight();
-    for (ShooterAmmo* projectile : projectiles)
-        delete projectile;
-    projectiles.clear();
-}
-
 // A stage can end in the middle of play (the developer console's
 // NextLevel on its last level): the shooter empties as on a win, so that
 // clicks on the end-of-stage screens and the pyramid fire nothing.
 void SceneClassicBase::OnLeavePlayForEndOfStage()
 {
     StopTrainSpawnSound();
-    UnloadShooter();
-    DeleteProjectilesInFlight();
+    EmptyShooterAndShotsInFlight();
 }
 
 void SceneClassicBase::OnGameWon()
 {
     StopTrainSpawnSound();
-    UnloadShooter();
-    DeleteProjectilesInFlight();
+    EmptyShooterAndShotsInFlight();
     theEventSystem->Fire("OnGameWonBegin", nullptr);
     OnStartWinning();
 }
@@ -294,8 +284,7 @@ void SceneClassicBase::OnGameWonFinished()
 
 void SceneClassicBase::OnGameLost()
 {
-    UnloadShooter();
-    DeleteProjectilesInFlight();
+    EmptyShooterAndShotsInFlight();
     PlayTrainSpawnSound();
     m_isTrainSpawnSoundPlaying = false;
     theEventSystem->Fire("OnGameLostBegin", nullptr);

@@ -112,7 +112,6 @@ private:
     void OnGameWonFinished();
     void OnGameLost();
     void OnGameLostFinished();
-    void DeleteProjectilesInFlight();
     void SpawnMapShootables();
     void SpawnGoldenScarab();
     bool AreAllHeadsBeforeStart() const;

@@ -543,7 +543,8 @@ namespace
 // (the developer console passes over the levels before it and gives the
 // jars); the second plays it as a player meets it from there: the
 // pyramid's Continue, a few shots, the clock run out, which wins, the
-// tally, and the end of the adventure.
+// tally, and the end of the adventure. A third, from the same save, leaves
+// the level in the middle of play with the console's NextLevel.
 TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenItsClockRunsOut)
 {
     const ProgramRun save = Play("adventure-bonus-save.script", "60");
@@ -562,6 +563,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
     EXPECT_EQ(saved.adventure[1], 0xFFFFFFFFu);  // the bonus level
+    const std::string savedOnTheBonusLevel = Saved("Player1.prf");
 
     const ProgramRun run = Play("adventure-bonus.script", "2160,8400,9660", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
@@ -579,16 +581,33 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameUI: pushing screen EndOfLevelBonus", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'NextLevel' executing action 'enter'",
                         "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
-                        "GameUI: pushing screen Pyramid", "'Back' executing action 'enter'",
-                        "GameUI: pushing screen MainMenu"});
+                        "GameUI: pushing screen Pyramid",
+                        "'EndAdventure' executing action 'enter': 'event PlaySound UIClick; EndGame'",
+                        "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
+                        "GameUI: popping screen DoorTransitionToMainMenuFromPyramid", "GameUI: pushing screen MainMenu",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 5u) << log;
     EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 3u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // A caravan cleared at one shot; the tally; the pyramid at the
-    // adventure's end, without Continue.
+    // A caravan cleared at one shot; the tally, without jar lines; the
+    // pyramid at the adventure's end, without Continue, its way out ending
+    // the game.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2160)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8400)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
+
+    // Play left for the pyramid with the level still loaded: a click there
+    // fires nothing into it.
+    std::ofstream(m_run.Save() / "Profiles" / "Player1.prf", std::ios::binary) << savedOnTheBonusLevel;
+    const ProgramRun skip = Play("adventure-bonus-skip.script", "60", RedLineCount());
+    ASSERT_EQ(skip.status, 0) << skip.output;
+    const std::string skipping = Log();
+    EXPECT_EQ(RedLines(), 0) << skipping;
+    ExpectInOrder(skipping, {"Creating a scene (campaign: Adventure, mode RororuruVezuzu)",
+                             "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
+                             "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition"});
+    EXPECT_EQ(skipping.find("Ball_shoot"), std::string::npos) << skipping;
 }
 }

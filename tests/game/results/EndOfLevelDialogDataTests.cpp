@@ -1,45 +1,21 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
-#include "files/LocalizedStringTable.h"
-#include "platform/host/HostFolderTree.h"
 #include "tests/game/results/HudWidgetTestSupport.h"
 #include "tests/game/results/StatsTestSupport.h"
-#include "ui/UIStyleManager.h"
+#include "ui/UIScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
 // The game's own result dialogs over the HUD fixture.
-class EndOfLevelDialogDataTest : public HudWidgetTestSupport::HudWidgetTest
+class EndOfLevelDialogDataTest : public HudWidgetTestSupport::GameScreensTest
 {
 protected:
-    void SetUp() override
-    {
-        HudWidgetTest::SetUp();
-        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
-        UIStyleManager::LoadUIStyles("UIStyles.txt");
-        // The texts come from the game's own string table.
-        DropStringTable();
-        theGameUI->BuildUIScreens();
-    }
-
-    void TearDown() override
-    {
-        UIStyleManager::ClearUIStyles();
-        HudWidgetTest::TearDown();
-        DropStringTable();
-    }
-
-    static void DropStringTable()
-    {
-        delete LocalizedStringTable::s_localeStringTable;
-        LocalizedStringTable::s_localeStringTable = nullptr;
-    }
-
     static const UIWidget& Widget(const char* screen, const char* name)
     {
         const UIWidget* widget = theGameUI->GetScreenForName(screen)->GetWidgetByName(name);
@@ -84,5 +60,25 @@ TEST_F(EndOfLevelDialogDataTest, EveryResultDialogShowsTheTallysLinesAndStartsBo
     EXPECT_TRUE(Widget("EndOfLevelAdventureSurvival", "BonusLevel").IsHidden());
     theEventSystem->Fire("UIShowBonusLevelButton", nullptr);
     EXPECT_FALSE(Widget("EndOfLevelAdventureSurvival", "BonusLevel").IsHidden());
+}
+
+// The tally sends the jar lines in every campaign; only the adventure's
+// regular levels spawn jars, so only their dialogs show the lines.
+TEST_F(EndOfLevelDialogDataTest, OnlyTheAdventuresRegularLevelsShowTheCanopicJarLines)
+{
+    const std::pair<const char*, bool> dialogs[] = {
+        {"EndOfLevelAdventureClassic", true},         {"EndOfLevelAdventureSurvival", true},
+        {"EndOfLevelAdventureOnslaught", true},       {"EndOfLevelAdventureRadirazeRorIdur", true},
+        {"EndOfLevelAdventurePuzzle", true},          {"EndOfLevelAdventureFinal", true},
+        {"EndOfLevelFreePlayClassic", false},         {"EndOfLevelFreePlaySurvival", false},
+        {"EndOfLevelFreePlayOnslaught", false},       {"EndOfLevelFreePlayRadirazeRorIdur", false},
+        {"EndOfLevelPuzzleCampaign", false},          {"EndOfLevelBonus", false},
+    };
+    for (const auto& [name, hasJars] : dialogs) {
+        const UIScreen* screen = theGameUI->GetScreenForName(name);
+        ASSERT_NE(screen, nullptr) << name;
+        for (const char* line : {"JarsDesc", "TotalJars", "GotAllJars"})
+            EXPECT_EQ(screen->GetWidgetByName(line) != nullptr, hasJars) << name << " " << line;
+    }
 }
 } // namespace

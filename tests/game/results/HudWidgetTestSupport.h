@@ -2,14 +2,18 @@
 // HUD widgets for tests: the train-piece fixture (game clock, flavours red,
 // blue and wild, effects, textures) with the UI started, the game's catch
 // effect of the power-up rings loaded, and a screen "Hud" built from a
-// widget block and shown.
+// widget block and shown; or the game's own screens.
 #include "animation/EffectSystem.h"
+#include "files/FileSystem.h"
+#include "files/LocalizedStringTable.h"
 #include "files/QuilPath.h"
+#include "platform/host/HostFolderTree.h"
 #include "tests/game/trains/PieceTestSupport.h"
 #include "tests/graphics/FontTestSupport.h"
 #include "tests/ui/UITestSupport.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
 
 #include <string>
 
@@ -56,6 +60,34 @@ protected:
             theGameUI->GetUIClock()->AdvanceTime(0.1);
             theGameUI->Update();
         }
+    }
+};
+
+// Every screen of the game's own data, with its styles and string table.
+class GameScreensTest : public HudWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        HudWidgetTest::SetUp();
+        theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
+        UIStyleManager::LoadUIStyles("UIStyles.txt");
+        DropStringTable();
+        theGameUI->BuildUIScreens();
+    }
+
+    void TearDown() override
+    {
+        UIStyleManager::ClearUIStyles();
+        HudWidgetTest::TearDown();
+        DropStringTable();
+    }
+
+    // The screens' texts make a string table the next tests must not see.
+    static void DropStringTable()
+    {
+        delete LocalizedStringTable::s_localeStringTable;
+        LocalizedStringTable::s_localeStringTable = nullptr;
     }
 };
 }
