@@ -152,6 +152,8 @@ protected:
     {
         theVideoSystem.Shutdown();
         theVideoSystem.DoDestroy();
+        // Threads of later tests run in real time.
+        HostTimeBase::SetVirtualTime(false);
     }
 
     void SetUp() override
