@@ -2,7 +2,7 @@
 # Builds every fuzz target (fuzz/Fuzz<Name>.cpp becomes fuzz_<name>) with
 # clang, libFuzzer and AddressSanitizer, apart from the ordinary build:
 #   fuzz/build.sh [build-dir]          (default: build-fuzz)
-# QUIL_FUZZ_JOBS limits the compile jobs. fuzz/run.sh runs them all; one at
+# QUIL_FUZZ_JOBS limits the parallel jobs. fuzz/run.sh runs them all; one at
 # a time, for example:
 #   build-fuzz/fuzz_png -close_fd_mask=2 -max_total_time=600 corpus-png tests/data/images
 # The engine is compiled with coverage instrumentation and archived, so each
@@ -46,4 +46,5 @@ build_target() {
 }
 export -f build_target
 export root build flags linker libs
+# shellcheck disable=SC2016 # the child shell expands it
 printf '%s\0' "$root"/fuzz/Fuzz*.cpp | xargs -0 -n 1 -P "$jobs" bash -c 'build_target "$1"' _
