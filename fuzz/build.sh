@@ -2,7 +2,7 @@
 # Builds every fuzz target (fuzz/Fuzz<Name>.cpp becomes fuzz_<name>) with
 # clang, libFuzzer and AddressSanitizer, apart from the ordinary build:
 #   fuzz/build.sh [build-dir]          (default: build-fuzz)
-# QUIL_FUZZ_JOBS limits the compile jobs. fuzz/run.sh runs them all; one at
+# QUIL_FUZZ_JOBS limits the parallel jobs. fuzz/run.sh runs them all; one at
 # a time, for example:
 #   build-fuzz/fuzz_png -close_fd_mask=2 -max_total_time=600 corpus-png tests/data/images
 # The engine is compiled with coverage instrumentation and archived, so each
@@ -11,26 +11,40 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-fuzz}")"
-flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
+jobs="${QUIL_FUZZ_JOBS:-$(nproc)}"
+# Line tables are enough for the stack traces of a finding.
+flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -gline-tables-only -O1"
 
+# The build type's own optimisation and debug flags would come after these
+# and override them: it keeps only NDEBUG.
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO=-DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-DNDEBUG \
     -DQUIL_REPLACE_GLOBAL_NEW=OFF -DQUIL_BUILD_BENCHMARKS=OFF >/dev/null
 # Objects that do not compile (another part of the tree being mid-change)
 # are skipped; a target that needs one fails at link time.
-ninja -C "$build" -j "${QUIL_FUZZ_JOBS:-$(nproc)}" -k 0 quil_engine >/dev/null || true
+ninja -C "$build" -j "$jobs" -k 0 quil_engine >/dev/null || true
 
 rm -f "$build/libquil_fuzz.a"
 find "$build/CMakeFiles/quil_engine.dir" -name '*.o' ! -name 'Main.cpp.o' -print0 |
     xargs -0 ar rcs "$build/libquil_fuzz.a"
 
+# The targets are compiled and linked side by side.
+linker=""
+if command -v ld.lld >/dev/null; then linker="-fuse-ld=lld"; fi
 libs="$(pkg-config --libs sdl2 vorbisfile vorbis ogg openal libpng zlib) -ljpeg -lboost_regex -lpthread -latomic"
-for source in "$root"/fuzz/Fuzz*.cpp; do
+build_target() {
+    local source="$1" target name
     target="$(basename "$source" .cpp)"
     name="fuzz_$(echo "${target#Fuzz}" | tr 'A-Z' 'a-z')"
-    clang++ -std=c++20 $flags -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
+    # shellcheck disable=SC2086
+    clang++ -std=c++20 $flags $linker -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
         "$source" "$build/libquil_fuzz.a" $libs -o "$build/$name"
     echo "built $build/$name"
-done
+}
+export -f build_target
+export root build flags linker libs
+# shellcheck disable=SC2016 # the child shell expands it
+printf '%s\0' "$root"/fuzz/Fuzz*.cpp | xargs -0 -n 1 -P "$jobs" bash -c 'build_target "$1"' _
