@@ -571,6 +571,43 @@ GX_AVX2 void SampleInsideSpanAvx2(const GXRasterizer::Span& s, uint32_t* out, in
     }
 }
 
+// Four pixels along a row of texels at positions u (32-bit lanes), as
+// LinearPair mixes them, in 16-bit lanes as BilinearFour gives them.
+template <bool MODULATE>
+GX_AVX2 GX_INLINE __m256i LinearFour(const uint32_t* texels, __m256i colour, __m128i u)
+{
+    const __m128i x = _mm_srai_epi32(u, 16);
+    const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
+    const __m256i texels02 = WidenTwoPairs(texels + int32_t(x01), texels + int32_t(x23));
+    const __m256i texels13 = WidenTwoPairs(texels + (x01 >> 32), texels + (x23 >> 32));
+    __m128i w01, w23;
+    QuadWeights(u, w01, w23);
+    __m256i lanes = LerpLanes256(_mm256_unpacklo_epi64(texels02, texels13), _mm256_unpackhi_epi64(texels02, texels13),
+                                 _mm256_set_m128i(w23, w01));
+    if constexpr (MODULATE)
+        lanes = _mm256_srli_epi16(_mm256_mullo_epi16(lanes, colour), 8);
+    return lanes;
+}
+
+// Pixels along a row of texels from position u on, four at a time.
+template <bool MODULATE, Sink SINK>
+GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m128i colour, uint32_t* out, int count)
+{
+    const __m256i colours = _mm256_broadcastsi128_si256(colour);
+    __m128i positions = PositionLanes(u, du, 4);
+    const __m128i step = _mm_set1_epi32(int32_t(4 * du));
+    int i = 0;
+    for (; i + 3 < count; i += 4) {
+        PutFour<SINK>(out + i, LinearFour<MODULATE>(texels, colours, positions));
+        positions = _mm_add_epi32(positions, step);
+    }
+    if (i < count) {
+        const int rest = count - i;
+        PutSome<SINK>(out + i, PackFour(LinearFour<MODULATE>(texels, colours, PositionLanes(u + du * i, du, rest))),
+                      rest);
+    }
+}
+
 const bool s_hasAvx2 = HostProcessor::HasAvx2();
 
 // A row of texels mixed with the row below by one vertical weight.
@@ -664,6 +701,10 @@ void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
             continue;
         if (mix)
             MixRows(row + x0, s.stride, Weight(s.v), s.rowTexels + (x0 - first), int(x1 - x0 + 1));
+        if (s_hasAvx2) {
+            LinearSpanAvx2<MODULATE, SINK>(texels, from - first * 65536, s.du, colour, out + start, n);
+            continue;
+        }
         ForEachFour<SINK>(s, from - first * 65536, 0, out + start, n, [&](__m128i u, __m128i) {
             const __m128i x = _mm_srai_epi32(u, 16);
             const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
