@@ -4,6 +4,7 @@
 #include "graphics/Texture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -28,6 +29,21 @@ bool RenderQueue::SortKey::IsBefore(const SortKey& first, const SortKey& second)
     return first.texture < second.texture;
 }
 
+RenderQueue::SortEntry::SortEntry(const SortKey& key, size_t place, RenderCommand* command)
+    : minor(key.texture), place(place), command(command)
+{
+    // Signed passes and floats as unsigned words in the same order: a float's
+    // sign bit set turns every bit, clear sets the sign bit. Zeros of either
+    // sign are one depth; NaNs, whatever their sign, come after every number.
+    const uint32_t pass = uint32_t(key.pass) ^ 0x80000000u;
+    uint32_t depth = 0xFFFFFFFFu;
+    if (!std::isnan(key.depth)) {
+        const uint32_t bits = std::bit_cast<uint32_t>(key.depth == 0.0f ? 0.0f : key.depth);
+        depth = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    }
+    major = uint64_t(pass) << 32 | depth;
+}
+
 bool RenderQueue::RenderCommand::ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second)
 {
     return SortKey::IsBefore(SortKey::Of(*first), SortKey::Of(*second));
@@ -48,12 +64,17 @@ void RenderQueue::Sort()
     // Each command's keys are read once, not at every comparison: they are
     // virtual calls, and an animation's texture is worked out from its time.
     m_sorting.clear();
-    for (RenderCommand* command : m_commands)
-        m_sorting.emplace_back(SortKey::Of(*command), command);
-    std::stable_sort(m_sorting.begin(), m_sorting.end(),
-                     [](const auto& first, const auto& second) { return SortKey::IsBefore(first.first, second.first); });
+    for (size_t i = 0; i < m_commands.size(); ++i)
+        m_sorting.emplace_back(SortKey::Of(*m_commands[i]), i, m_commands[i]);
+    std::sort(m_sorting.begin(), m_sorting.end(), [](const SortEntry& first, const SortEntry& second) {
+        if (first.major != second.major)
+            return first.major < second.major;
+        if (first.minor != second.minor)
+            return first.minor < second.minor;
+        return first.place < second.place;
+    });
     for (size_t i = 0; i < m_sorting.size(); ++i)
-        m_commands[i] = m_sorting[i].second;
+        m_commands[i] = m_sorting[i].command;
 }
 
 void RenderQueue::Render() const

@@ -6,6 +6,7 @@
 #include "game/tracks/SceneRenderPass.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,8 +64,19 @@ private:
         static SortKey Of(const RenderCommand& command);
         static bool IsBefore(const SortKey& first, const SortKey& second);
     };
+    // A command's key as two words that compare in IsBefore's order, and its
+    // place in the queue: with the place as the last key an unstable sort
+    // leaves ties in enqueue order, without the buffer a stable sort takes.
+    struct SortEntry
+    {
+        uint64_t major, minor;
+        size_t place;
+        RenderCommand* command;
+
+        SortEntry(const SortKey& key, size_t place, RenderCommand* command);
+    };
 
     std::vector<RenderCommand*> m_commands;
     // Kept from frame to frame so that sorting allocates nothing.
-    std::vector<std::pair<SortKey, RenderCommand*>> m_sorting;
+    std::vector<SortEntry> m_sorting;
 };

@@ -483,9 +483,10 @@ GX_AVX2 GX_INLINE __m256i WidenTwoPairs(const uint32_t* p, const uint32_t* q)
     return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(LoadTwo(p), LoadTwo(q)));
 }
 
-// Four bilinear samples at positions u, v (32-bit lanes), packed.
+// Four bilinear samples at positions u, v (32-bit lanes), as 16-bit lanes:
+// pixels 0 and 1 in the low half, 2 and 3 in the high.
 template <bool MODULATE>
-GX_AVX2 GX_INLINE __m128i BilinearFour(const uint32_t* texels, int stride, __m128i rowLanes, __m256i colour,
+GX_AVX2 GX_INLINE __m256i BilinearFour(const uint32_t* texels, int stride, __m128i rowLanes, __m256i colour,
                                        __m128i u, __m128i v)
 {
     const __m128i xy = _mm_packs_epi32(_mm_srai_epi32(u, 16), _mm_srai_epi32(v, 16));
@@ -509,8 +510,42 @@ GX_AVX2 GX_INLINE __m128i BilinearFour(const uint32_t* texels, int stride, __m12
     __m256i lanes = LerpLanes256(left, right, wx);
     if constexpr (MODULATE)
         lanes = _mm256_srli_epi16(_mm256_mullo_epi16(lanes, colour), 8);
+    return lanes;
+}
+
+GX_AVX2 GX_INLINE __m128i PackFour(__m256i lanes)
+{
     const __m256i packed = _mm256_packus_epi16(lanes, lanes);
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Put for four pixels in 16-bit lanes, blending every pixel alike: at the
+// edges of sprites, where clear, opaque and translucent pixels meet, the
+// branches Put takes guess wrong too often. The bytes are Put's: a clear
+// pixel keeps the destination, an opaque one blends over to itself.
+template <Sink SINK>
+GX_AVX2 GX_INLINE void PutFour(uint32_t* destination, __m256i s)
+{
+    if constexpr (SINK != Sink::Over && SINK != Sink::Add) {
+        Put<SINK>(destination, PackFour(s));
+    } else {
+        __m128i* out = reinterpret_cast<__m128i*>(destination);
+        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
+        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                     _MM_SHUFFLE(3, 3, 3, 3));
+        const __m256i half = _mm256_set1_epi16(128);
+        __m256i x = _mm256_mullo_epi16(s, alpha);
+        if constexpr (SINK == Sink::Over)
+            x = _mm256_add_epi16(x, _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+        // x / 255 rounded to nearest, as DivideBy255.
+        x = _mm256_add_epi16(x, half);
+        __m256i result = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        if constexpr (SINK == Sink::Add)
+            result = _mm256_min_epi16(_mm256_add_epi16(result, d), _mm256_set1_epi16(255));
+        result = _mm256_or_si256(result, _mm256_set1_epi64x(int64_t(0x00FF000000000000)));
+        const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
+        _mm_storeu_si128(out, PackFour(_mm256_blendv_epi8(result, d, clear)));
+    }
 }
 
 template <bool MODULATE, Sink SINK>
@@ -522,16 +557,53 @@ GX_AVX2 void SampleInsideSpanAvx2(const GXRasterizer::Span& s, uint32_t* out, in
     const __m128i du = _mm_set1_epi32(int32_t(4 * s.du)), dv = _mm_set1_epi32(int32_t(4 * s.dv));
     int i = 0;
     for (; i + 3 < count; i += 4) {
-        Put<SINK>(out + i, BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour, u, v));
+        PutFour<SINK>(out + i, BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour, u, v));
         u = _mm_add_epi32(u, du);
         v = _mm_add_epi32(v, dv);
     }
     if (i < count) {
         const int rest = count - i;
         PutSome<SINK>(out + i,
-                      BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour,
-                                             PositionLanes(s.u + s.du * i, s.du, rest),
-                                             PositionLanes(s.v + s.dv * i, s.dv, rest)),
+                      PackFour(BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour,
+                                                      PositionLanes(s.u + s.du * i, s.du, rest),
+                                                      PositionLanes(s.v + s.dv * i, s.dv, rest))),
+                      rest);
+    }
+}
+
+// Four pixels along a row of texels at positions u (32-bit lanes), as
+// LinearPair mixes them, in 16-bit lanes as BilinearFour gives them.
+template <bool MODULATE>
+GX_AVX2 GX_INLINE __m256i LinearFour(const uint32_t* texels, __m256i colour, __m128i u)
+{
+    const __m128i x = _mm_srai_epi32(u, 16);
+    const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
+    const __m256i texels02 = WidenTwoPairs(texels + int32_t(x01), texels + int32_t(x23));
+    const __m256i texels13 = WidenTwoPairs(texels + (x01 >> 32), texels + (x23 >> 32));
+    __m128i w01, w23;
+    QuadWeights(u, w01, w23);
+    __m256i lanes = LerpLanes256(_mm256_unpacklo_epi64(texels02, texels13), _mm256_unpackhi_epi64(texels02, texels13),
+                                 _mm256_set_m128i(w23, w01));
+    if constexpr (MODULATE)
+        lanes = _mm256_srli_epi16(_mm256_mullo_epi16(lanes, colour), 8);
+    return lanes;
+}
+
+// Pixels along a row of texels from position u on, four at a time.
+template <bool MODULATE, Sink SINK>
+GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m128i colour, uint32_t* out, int count)
+{
+    const __m256i colours = _mm256_broadcastsi128_si256(colour);
+    __m128i positions = PositionLanes(u, du, 4);
+    const __m128i step = _mm_set1_epi32(int32_t(4 * du));
+    int i = 0;
+    for (; i + 3 < count; i += 4) {
+        PutFour<SINK>(out + i, LinearFour<MODULATE>(texels, colours, positions));
+        positions = _mm_add_epi32(positions, step);
+    }
+    if (i < count) {
+        const int rest = count - i;
+        PutSome<SINK>(out + i, PackFour(LinearFour<MODULATE>(texels, colours, PositionLanes(u + du * i, du, rest))),
                       rest);
     }
 }
@@ -629,6 +701,10 @@ void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
             continue;
         if (mix)
             MixRows(row + x0, s.stride, Weight(s.v), s.rowTexels + (x0 - first), int(x1 - x0 + 1));
+        if (s_hasAvx2) {
+            LinearSpanAvx2<MODULATE, SINK>(texels, from - first * 65536, s.du, colour, out + start, n);
+            continue;
+        }
         ForEachFour<SINK>(s, from - first * 65536, 0, out + start, n, [&](__m128i u, __m128i) {
             const __m128i x = _mm_srai_epi32(u, 16);
             const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));

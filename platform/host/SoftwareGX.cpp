@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 ImplicitSingleton<SoftwareGX> theGX;
 
@@ -21,6 +22,17 @@ template <class T, size_t N>
 bool Is(const T (&inputs)[N], T a, T b, T c, T d)
 {
     return inputs[0] == a && inputs[1] == b && inputs[2] == c && inputs[3] == d;
+}
+
+// The copy's clear, every frame: std::fill_n is left a store a pixel.
+void FillPixels(uint32_t* pixels, int count, uint32_t colour)
+{
+    const __m128i four = _mm_set1_epi32(int(colour));
+    int i = 0;
+    for (; i + 3 < count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), four);
+    for (; i < count; ++i)
+        pixels[i] = colour;
 }
 
 constexpr const char* SOURCE = "SoftwareGX";
@@ -715,7 +727,7 @@ void SoftwareGX::CopyDisp(void* destination, bool clear)
     if (clear) {
         const uint32_t colour = Pack(GXColor{m_copyClear.r, m_copyClear.g, m_copyClear.b, 255});
         for (int y = top; y < top + height; ++y)
-            std::fill_n(m_frameBuffer.data() + size_t(y) * EFB_WIDTH + left, width, colour);
+            FillPixels(m_frameBuffer.data() + size_t(y) * EFB_WIDTH + left, width, colour);
     }
 }
 

@@ -872,6 +872,61 @@ TEST(GXRasterizerTest, ClearAndOpaqueTexelsDrawAsTheGeneralShaderDraws)
     }
 }
 
+// Rotated sprites (a train's balls: clear corners, a soft rim, an opaque
+// middle) are blended four pixels at a time without branching on their
+// alpha: clear, opaque and translucent pixels side by side must leave what
+// the general shader leaves, tinted or not, blended over or added.
+TEST(GXRasterizerTest, RotatedSpritesBlendAsTheGeneralShaderBlends)
+{
+    uint32_t state = 13;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    constexpr uint16_t SPRITE = 32;
+    std::vector<uint8_t> rgba(size_t(SPRITE) * SPRITE * 4);
+    for (int y = 0; y < SPRITE; ++y) {
+        for (int x = 0; x < SPRITE; ++x) {
+            uint8_t* texel = &rgba[(size_t(y) * SPRITE + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                texel[c] = uint8_t(next());
+            const float distance = std::hypot(float(x) - 15.5f, float(y) - 15.5f);
+            texel[3] = distance < 13.0f ? 255 : distance < 16.0f ? uint8_t(next()) : 0;
+        }
+    }
+    const auto texels = GXTexels::FromRGBA(rgba.data(), SPRITE, SPRITE, false, false);
+    constexpr int SIZE = 64;
+    std::vector<uint32_t> fast(SIZE * SIZE), general(SIZE * SIZE);
+    for (int scene = 0; scene < 24; ++scene) {
+        for (size_t i = 0; i < fast.size(); ++i)
+            fast[i] = general[i] = next() | 0xFF000000u;
+        const float angle = 0.1f + float(scene) * 0.29f, scale = 0.8f + float(scene % 3) * 0.3f;
+        const float half = SPRITE * scale / 2, centre = 32.0f + float(scene % 4) * 0.3f;
+        const uint32_t colour = scene % 2 ? 0xFFFFFFFFu : (next() | 0x40000000u);
+        GXRasterizer::Vertex corners[4];
+        const float local[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const float x = local[i][0] * half, y = local[i][1] * half;
+            corners[i].x = centre + x * std::cos(angle) - y * std::sin(angle);
+            corners[i].y = centre + x * std::sin(angle) + y * std::cos(angle);
+            corners[i].colour0 = colour;
+            corners[i].colour1 = 0;
+            corners[i].s = (local[i][0] + 1) / 2;
+            corners[i].t = (local[i][1] + 1) / 2;
+        }
+        const GXBlendFactor destination = scene / 2 % 2 ? GXBlendFactor::One : GXBlendFactor::InvSrcAlpha;
+        for (const bool useGeneral : {false, true}) {
+            GXRasterizer rasterizer;
+            rasterizer.SetTarget(useGeneral ? general.data() : fast.data(), SIZE, SIZE, SIZE);
+            rasterizer.SetShading(useGeneral ? GXShading::ModulateAddColour1 : GXShading::Modulate, texels.get(),
+                                  nullptr, 0);
+            rasterizer.SetBlend(GXBlendMode::Blend, GXBlendFactor::SrcAlpha, destination, GXLogicOp::Copy, true);
+            rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
+        }
+        ASSERT_EQ(fast, general) << "scene " << scene;
+    }
+}
+
 // A large axis-aligned quad drawn again exactly as before is blended from
 // the shading kept from the first time, passing over its clear runs and
 // copying its opaque ones: over any destination it must leave what a fresh

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -225,6 +226,32 @@ TEST(RenderQueue, NaNDepthsSortAfterEveryNumberOfTheirPass)
     queue.Sort();
     queue.Render();
     EXPECT_EQ(journal.drawn, (std::vector<std::string>{"nan earlier pass", "-1", "5", "5 again", "nan 1", "nan 2"}));
+    queue.Clear();
+}
+
+// Many commands with few distinct keys, so that most tie, over negative and
+// positive passes, zeros of both signs, infinities and NaNs of both signs:
+// the sort must give the order a stable sort by ShouldRenderBefore gives.
+TEST_F(RenderQueueTextureTest, SortGivesTheStableOrderOfTheOrdering)
+{
+    const float depths[] = {0.0f, -0.0f, 1.5f, -1.5f, 1e-40f, -1e-40f, INFINITY, -INFINITY, std::nanf(""),
+                            -std::nanf(""), 3e38f, -3e38f};
+    const Texture* textures[] = {nullptr, m_low, m_high};
+    Journal journal;
+    RenderQueue queue;
+    std::vector<const RenderQueue::RenderCommand*> expected;
+    uint32_t state = 5;
+    for (int i = 0; i < 600; ++i) {
+        state = state * 1103515245u + 12345u;
+        const uint32_t r = state >> 8;
+        auto* command = new NamedCommand(journal, std::to_string(i), int(r % 5) - 2, depths[r / 5 % std::size(depths)],
+                                         textures[r / 60 % 3]);
+        queue.Enqueue(command);
+        expected.push_back(command);
+    }
+    std::stable_sort(expected.begin(), expected.end(), RenderQueue::RenderCommand::ShouldRenderBefore);
+    queue.Sort();
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), queue.GetCommands().begin(), queue.GetCommands().end()));
     queue.Clear();
 }
 
