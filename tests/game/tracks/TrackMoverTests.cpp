@@ -347,11 +347,21 @@ std::vector<Quad> Quads(const GXRecorder& recorder)
     return quads;
 }
 
+// Draws the mover as a frame does, recording what reaches the GX.
+void DrawRecorded(TrackMover& mover, GXRecorder& recorder)
+{
+    theGX->SetRecorder(&recorder);
+    RenderQueue queue;
+    mover.EnqueueDraw(queue);
+    queue.Sort();
+    queue.Render();
+    queue.Clear();
+    theGX->SetRecorder(nullptr);
+}
+
 TEST_F(MarkedTrackTest, TheMirrorImageIsFaintOffsetAndFlipped)
 {
     theRenderer->Startup();
-    GXRecorder recorder;
-    theGX->SetRecorder(&recorder);
     auto mover = Rolling();
     mover->m_reflection = true;
     mover->SetTrackPos(At("A", 40));
@@ -359,12 +369,8 @@ TEST_F(MarkedTrackTest, TheMirrorImageIsFaintOffsetAndFlipped)
     EXPECT_EQ(mover->GetTint(false), Rgba(101, 101, 101, 255));
     EXPECT_EQ(mover->GetTint(true), Rgba(101, 101, 101, 128));
 
-    RenderQueue queue;
-    mover->EnqueueDraw(queue);
-    queue.Sort();
-    queue.Render();
-    queue.Clear();
-    theGX->SetRecorder(nullptr);
+    GXRecorder recorder;
+    DrawRecorded(*mover, recorder);
     theRenderer->Shutdown();
 
     const std::vector<Quad> quads = Quads(recorder);
@@ -438,13 +444,7 @@ TEST_F(MarkedTrackTest, AMirrorImageIsLeftOutWhereTheGroundPictureWillCoverIt)
         MaskCover cover(picture);
         cover.Begin(test.region);
         GXRecorder recorder;
-        theGX->SetRecorder(&recorder);
-        RenderQueue queue;
-        mover->EnqueueDraw(queue);
-        queue.Sort();
-        queue.Render();
-        queue.Clear();
-        theGX->SetRecorder(nullptr);
+        DrawRecorded(*mover, recorder);
         cover.End();
         EXPECT_EQ(MaskCover::GetActive(), nullptr);
         EXPECT_EQ(Quads(recorder).size(), test.quads) << test.mins.x << "," << test.mins.y << " " << test.known;
@@ -470,13 +470,7 @@ TEST_F(MarkedTrackTest, TheDebugTextShowsTheVelocityInEveryPassDrawn)
     for (bool debug : {false, true}) {
         theGameVarManager->FindGameVar("ShowMoverDebug")->SetFromString(debug ? "true" : "false");
         GXRecorder recorder;
-        theGX->SetRecorder(&recorder);
-        RenderQueue queue;
-        mover->EnqueueDraw(queue);
-        queue.Sort();
-        queue.Render();
-        queue.Clear();
-        theGX->SetRecorder(nullptr);
+        DrawRecorded(*mover, recorder);
         quads.push_back(recorder.GetPrimitives().size());
     }
     theGameVarManager->FindGameVar("ShowMoverDebug")->SetFromString("false");
