@@ -477,6 +477,17 @@ GX_AVX2 GX_INLINE __m256i LerpLanes256(__m256i x, __m256i y, __m256i weights)
     return _mm256_add_epi16(x, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), weights));
 }
 
+// QuadWeights' two halves in one register, in four steps where the 128-bit
+// form takes seven: each position's weight zero-extended to 64 bits, then
+// its word repeated across them.
+GX_AVX2 GX_INLINE __m256i QuadWeights256(__m128i positions)
+{
+    const __m128i w = _mm_and_si128(_mm_srli_epi32(positions, 1), _mm_set1_epi32(0x7F80));
+    const __m256i repeat = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                                            9, 8, 9, 8, 9, 8, 9);
+    return _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(w), repeat);
+}
+
 // Texels p and q widened to words, the first in the low half, the second in the high.
 GX_AVX2 GX_INLINE __m256i WidenTwoPairs(const uint32_t* p, const uint32_t* q)
 {
@@ -500,10 +511,7 @@ GX_AVX2 GX_INLINE __m256i BilinearFour(const uint32_t* texels, int stride, __m12
     const __m256i top02 = WidenTwoPairs(p0, p2), top13 = WidenTwoPairs(p1, p3);
     const __m256i bottom02 = WidenTwoPairs(p0 + stride, p2 + stride);
     const __m256i bottom13 = WidenTwoPairs(p1 + stride, p3 + stride);
-    __m128i wx01, wx23, wy01, wy23;
-    QuadWeights(u, wx01, wx23);
-    QuadWeights(v, wy01, wy23);
-    const __m256i wx = _mm256_set_m128i(wx23, wx01), wy = _mm256_set_m128i(wy23, wy01);
+    const __m256i wx = QuadWeights256(u), wy = QuadWeights256(v);
     const __m256i left = LerpLanes256(_mm256_unpacklo_epi64(top02, top13), _mm256_unpacklo_epi64(bottom02, bottom13), wy);
     const __m256i right =
         LerpLanes256(_mm256_unpackhi_epi64(top02, top13), _mm256_unpackhi_epi64(bottom02, bottom13), wy);
@@ -531,8 +539,10 @@ GX_AVX2 GX_INLINE void PutFour(uint32_t* destination, __m256i s)
     } else {
         __m128i* out = reinterpret_cast<__m128i*>(destination);
         const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
-        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                     _MM_SHUFFLE(3, 3, 3, 3));
+        // Each pixel's alpha word across its lanes in one shuffle, not two.
+        const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                                    6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+        const __m256i alpha = _mm256_shuffle_epi8(s, alphaWords);
         const __m256i half = _mm256_set1_epi16(128);
         __m256i x = _mm256_mullo_epi16(s, alpha);
         if constexpr (SINK == Sink::Over)
@@ -580,10 +590,8 @@ GX_AVX2 GX_INLINE __m256i LinearFour(const uint32_t* texels, __m256i colour, __m
     const int64_t x01 = _mm_cvtsi128_si64(x), x23 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
     const __m256i texels02 = WidenTwoPairs(texels + int32_t(x01), texels + int32_t(x23));
     const __m256i texels13 = WidenTwoPairs(texels + (x01 >> 32), texels + (x23 >> 32));
-    __m128i w01, w23;
-    QuadWeights(u, w01, w23);
     __m256i lanes = LerpLanes256(_mm256_unpacklo_epi64(texels02, texels13), _mm256_unpackhi_epi64(texels02, texels13),
-                                 _mm256_set_m128i(w23, w01));
+                                 QuadWeights256(u));
     if constexpr (MODULATE)
         lanes = _mm256_srli_epi16(_mm256_mullo_epi16(lanes, colour), 8);
     return lanes;
