@@ -40,8 +40,9 @@ build_target() {
     target="$(basename "$source" .cpp)"
     name="fuzz_$(echo "${target#Fuzz}" | tr 'A-Z' 'a-z')"
     # shellcheck disable=SC2086
+    # A target that does not link fails the build (xargs passes the failure on).
     clang++ -std=c++20 $flags $linker -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
-        "$source" "$build/libquil_fuzz.a" $libs -o "$build/$name"
+        "$source" "$build/libquil_fuzz.a" $libs -o "$build/$name" || return 1
     echo "built $build/$name"
 }
 export -f build_target

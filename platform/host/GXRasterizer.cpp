@@ -469,7 +469,7 @@ void SampleInsideSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
 // The same for processors with 256-bit integer vectors: the four pixels'
 // channels in one register, each step as LerpLanes takes it, so the bytes
 // are the same.
-#define GX_AVX2 __attribute__((target("avx2")))
+#define GX_AVX2 [[gnu::target("avx2")]]
 
 GX_AVX2 GX_INLINE __m256i LerpLanes256(__m256i x, __m256i y, __m256i weights)
 {
