@@ -608,8 +608,43 @@ void SoftwareGX::FinishAttribute()
     m_vertices.push_back(v);
     if (m_vertices.size() == m_vertexCount) {
         m_inPrimitive = false;
+        if (IsStoreOfUniformColour())
+            return;
+        m_isUniform = false;
         DrawPrimitive();
     }
+}
+
+bool SoftwareGX::IsStoreOfUniformColour() const
+{
+    if (!m_isUniform || m_shading != GXShading::Colour || !m_colourUpdate)
+        return false;
+    const bool stores = m_blendMode == GXBlendMode::None ||
+                        (m_blendMode == GXBlendMode::Blend && m_blendSource == GXBlendFactor::One &&
+                         m_blendDestination == GXBlendFactor::Zero) ||
+                        (m_blendMode == GXBlendMode::Logic && m_logicOp == GXLogicOp::Copy);
+    // Whatever the primitive covers lies inside the scissor and the frame buffer.
+    const int left = int(std::min<uint32_t>(m_scissor[0], EFB_WIDTH));
+    const int top = int(std::min<uint32_t>(m_scissor[1], EFB_HEIGHT));
+    const int right = int(std::min<uint64_t>(uint64_t(m_scissor[0]) + m_scissor[2], EFB_WIDTH));
+    const int bottom = int(std::min<uint64_t>(uint64_t(m_scissor[1]) + m_scissor[3], EFB_HEIGHT));
+    const bool inside = (left >= right || top >= bottom) ||
+                        (left >= m_uniformArea[0] && top >= m_uniformArea[1] && right <= m_uniformArea[2] &&
+                         bottom <= m_uniformArea[3]);
+    if (!stores || !inside)
+        return false;
+    // Stored pixels are opaque whatever the colour's alpha.
+    return std::all_of(m_vertices.begin(), m_vertices.end(), [&](const GXRasterizer::Vertex& v) {
+        return (v.colour0 | 0xFF000000u) == m_uniformColour;
+    });
+}
+
+void SoftwareGX::SetUniform(uint32_t colour, int left, int top, int right, int bottom)
+{
+    m_isUniform = true;
+    m_uniformColour = colour;
+    const int area[4] = {left, top, right, bottom};
+    std::copy(area, area + 4, m_uniformArea);
 }
 
 void SoftwareGX::End()
@@ -719,19 +754,32 @@ void SoftwareGX::CopyDisp(void* destination, bool clear)
     const int lines = int(std::min<uint32_t>(m_copyLines, m_copyHeight));
     const unsigned int rowBytes = DisplayBufferFormat::GetRowBytes(m_copyWidth);
     uint8_t* out = static_cast<uint8_t*>(destination);
+    const auto sourceRowOf = [&](int line) {
+        return top + std::min(height - 1, int(int64_t(line) * height / std::max(lines, 1)));
+    };
+    // Each row is cleared once no later line reads it, while it is still in
+    // the cache from its packing; lines read rows in order.
+    const uint32_t colour = Pack(GXColor{m_copyClear.r, m_copyClear.g, m_copyClear.b, 255});
+    int cleared = top;
+    const auto clearRowsBefore = [&](int end) {
+        for (; cleared < end; ++cleared)
+            FillPixels(m_frameBuffer.data() + size_t(cleared) * EFB_WIDTH + left, width, colour);
+    };
     for (int line = 0; line < lines; ++line) {
-        const int sourceRow = top + std::min(height - 1, int(int64_t(line) * height / std::max(lines, 1)));
-        const uint32_t* row = m_frameBuffer.data() + size_t(sourceRow) * EFB_WIDTH + left;
+        const uint32_t* row = m_frameBuffer.data() + size_t(sourceRowOf(line)) * EFB_WIDTH + left;
         DisplayBufferFormat::PackRow(row, unsigned(columns), out + size_t(line) * rowBytes);
+        if (clear)
+            clearRowsBefore(line + 1 < lines ? sourceRowOf(line + 1) : top + height);
     }
     if (clear) {
-        const uint32_t colour = Pack(GXColor{m_copyClear.r, m_copyClear.g, m_copyClear.b, 255});
-        for (int y = top; y < top + height; ++y)
-            FillPixels(m_frameBuffer.data() + size_t(y) * EFB_WIDTH + left, width, colour);
+        clearRowsBefore(top + height);
+        SetUniform(colour, left, top, left + width, top + height);
     }
 }
 
 void SoftwareGX::FillFrameBuffer(GXColor colour)
 {
-    std::fill(m_frameBuffer.begin(), m_frameBuffer.end(), Pack(GXColor{colour.r, colour.g, colour.b, 255}));
+    const uint32_t pixel = Pack(GXColor{colour.r, colour.g, colour.b, 255});
+    std::fill(m_frameBuffer.begin(), m_frameBuffer.end(), pixel);
+    SetUniform(pixel, 0, 0, EFB_WIDTH, EFB_HEIGHT);
 }

@@ -107,7 +107,6 @@ public:
     // clear, the rectangle is then filled with the copy-clear colour. Ends a
     // frame: merged textures the frame did not draw are let go.
     void CopyDisp(void* destination, bool clear);
-
     // Host side.
     void SetRecorder(GXRecorder* recorder) { m_recorder = recorder; }
     GXRecorder* GetRecorder() const { return m_recorder; }
@@ -169,6 +168,11 @@ private:
     const std::shared_ptr<const GXTexels>& MergeTexels(const GXTexels& colour, const GXTexels& alpha, int channel);
     void ForgetMergesNotDrawn();
     bool IsSimpleOp(const TevStage& stage) const;
+    // True when the primitive just written could only store, inside the
+    // area known to be one colour, that colour: it is then not drawn, as
+    // the game clears the screen right after the copy to the display has.
+    bool IsStoreOfUniformColour() const;
+    void SetUniform(uint32_t colour, int left, int top, int right, int bottom);
 
     std::vector<uint32_t> m_frameBuffer;
     GXRasterizer m_rasterizer;
@@ -203,6 +207,12 @@ private:
     uint16_t m_copyHeight = 0;
     uint32_t m_copyLines = 0;
     GXColor m_copyClear;
+    // The frame buffer's pixels all hold m_uniformColour inside
+    // m_uniformArea (left, top, right, bottom; right and bottom exclusive)
+    // while m_isUniform: set by a clear, ended by any primitive drawn.
+    bool m_isUniform = false;
+    uint32_t m_uniformColour = 0;
+    int m_uniformArea[4] = {};
 
     bool m_rasterStateDirty = true;
     GXShading m_shading = GXShading::Colour;

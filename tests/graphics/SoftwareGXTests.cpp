@@ -411,6 +411,78 @@ TEST_F(SoftwareGXTest, CopyToTheDisplayScalesLinesAndClears)
     EXPECT_EQ(CountPixels(Rgb(0, 0, 255)), 640 * 480);
 }
 
+TEST_F(SoftwareGXTest, DrawsAfterTheCopysClearLeaveTheFrameAsDrawingEveryPrimitiveWould)
+{
+    // A primitive that could only store the clear colour inside the cleared
+    // area is left out; each case is drawn again with that knowledge ended
+    // first by a primitive that writes nothing, and the frames compared.
+    constexpr GXColor CLEAR{0, 0, 128, 255};
+    const struct
+    {
+        const char* name;
+        uint16_t copyWidth;    // of the copy source, from the top left
+        bool drawBetween;      // a white rectangle between the clear and the quad
+        uint32_t scissorBottom;
+        GXColor colour, lastCorner;
+        GXBlendFactor source, destination;
+        bool colourUpdate;
+        uint32_t centre; // the frame's pixel at (100, 100) afterwards
+    } cases[] = {
+        {"the clear colour stored", 640, false, 480, CLEAR, CLEAR, GXBlendFactor::One, GXBlendFactor::Zero, true,
+         Rgb(0, 0, 128)},
+        {"with alpha 0, stored opaque", 640, false, 480, {0, 0, 128, 0}, {0, 0, 128, 0}, GXBlendFactor::One,
+         GXBlendFactor::Zero, true, Rgb(0, 0, 128)},
+        {"scissor below the cleared rows", 640, false, 528, CLEAR, CLEAR, GXBlendFactor::One, GXBlendFactor::Zero,
+         true, Rgb(0, 0, 128)},
+        {"a copy of half the width", 320, false, 480, CLEAR, CLEAR, GXBlendFactor::One, GXBlendFactor::Zero, true,
+         Rgb(0, 0, 128)},
+        {"after another primitive", 640, true, 480, CLEAR, CLEAR, GXBlendFactor::One, GXBlendFactor::Zero, true,
+         Rgb(0, 0, 128)},
+        {"another colour", 640, false, 480, {0, 0, 127, 255}, {0, 0, 127, 255}, GXBlendFactor::One,
+         GXBlendFactor::Zero, true, Rgb(0, 0, 127)},
+        {"one corner of another colour", 640, false, 480, CLEAR, {0, 0, 0, 255}, GXBlendFactor::One,
+         GXBlendFactor::Zero, true, 0},
+        {"added", 640, false, 480, CLEAR, CLEAR, GXBlendFactor::SrcAlpha, GXBlendFactor::One, true,
+         Rgb(0, 0, 255)},
+        {"colour update off", 640, false, 480, {255, 0, 0, 255}, {255, 0, 0, 255}, GXBlendFactor::One,
+         GXBlendFactor::Zero, false, Rgb(0, 0, 128)},
+    };
+    std::vector<uint8_t> display(DisplayBufferFormat::GetRowBytes(640) * 480);
+    const auto drawCase = [&](const auto& test, bool endKnowledge) {
+        gx->FillFrameBuffer(GXColor{255, 0, 0, 255});
+        gx->SetViewport(0, 0, 640, 528, 0, 1);
+        gx->SetProjection(Mtx44::Ortho(0, 528, 0, 640, 0, 1), GXProjectionType::Orthographic);
+        gx->SetScissor(0, 0, 640, 528);
+        gx->SetBlendMode(GXBlendMode::None, GXBlendFactor::One, GXBlendFactor::Zero, GXLogicOp::Copy);
+        gx->SetCopyClear(CLEAR, 0);
+        gx->SetDispCopySrc(0, 0, test.copyWidth, 480);
+        gx->SetDispCopyDst(640, 480);
+        gx->SetDispCopyYScale(1.0f);
+        gx->CopyDisp(display.data(), true);
+        if (endKnowledge) {
+            gx->SetColorUpdate(false);
+            Rect(0, 0, 1, 1, WHITE);
+            gx->SetColorUpdate(true);
+        }
+        if (test.drawBetween)
+            Rect(90, 90, 110, 110, WHITE);
+        gx->SetScissor(0, 0, 640, test.scissorBottom);
+        Blend(test.source, test.destination);
+        gx->SetColorUpdate(test.colourUpdate);
+        const GXColor c = test.colour;
+        Draw(GXPrimitive::Quads, {{640, 0, c}, {640, 528, c}, {0, 528, c}, {0, 0, test.lastCorner}});
+        gx->SetColorUpdate(true);
+        return std::vector<uint32_t>(gx->GetFrameBuffer(),
+                                     gx->GetFrameBuffer() + SoftwareGX::EFB_WIDTH * SoftwareGX::EFB_HEIGHT);
+    };
+    for (const auto& test : cases) {
+        const std::vector<uint32_t> frame = drawCase(test, false);
+        EXPECT_TRUE(frame == drawCase(test, true)) << test.name;
+        if (test.centre != 0)
+            EXPECT_EQ(frame[100 * SoftwareGX::EFB_WIDTH + 100], test.centre) << test.name;
+    }
+}
+
 TEST_F(SoftwareGXTest, RecorderKeepsCallsAndVerticesAsWritten)
 {
     GXRecorder recorder;
