@@ -1,6 +1,7 @@
 #include "game/scenes/Map.h"
 
 #include "core/AssertionFailure.h"
+#include "core/IntVector2.h"
 #include "core/QuilException.h"
 #include "files/FileSystem.h"
 #include "game/scenery/PlaceablesParser.h"
@@ -46,12 +47,11 @@ public:
         }
         if (m_underMask && m_pass == RENDER_PASS_MIDGROUND_BALLS)
             m_underMask->End();
-        if (m_pass == RENDER_PASS_BACKGROUND_BALLS)
-            theRenderer->SetBlendMode(BLEND_ONE, BLEND_ZERO);
-        theRenderer->DrawTexturedRect2d(m_texture, region.mins, region.maxs, Vector2(0.0f, 0.0f),
-                                        Vector2(1.0f, 1.0f), 0.0f, Vector2(1.0f, 1.0f), Rgba::WHITE);
-        if (m_pass == RENDER_PASS_BACKGROUND_BALLS)
-            theRenderer->SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+        if (m_pass == RENDER_PASS_BACKGROUND_BALLS) {
+            DrawUnderMask(region);
+            return;
+        }
+        DrawPicture(region);
     }
     SceneRenderPass GetPass() const override { return m_pass; }
     // The background is the first command of its pass.
@@ -59,6 +59,43 @@ public:
     const Texture* GetTexture() const override { return &m_texture; }
 
 private:
+    void DrawPicture(const AABB2& region) const
+    {
+        theRenderer->DrawTexturedRect2d(m_texture, region.mins, region.maxs, Vector2(0.0f, 0.0f),
+                                        Vector2(1.0f, 1.0f), 0.0f, Vector2(1.0f, 1.0f), Rgba::WHITE);
+    }
+
+    // Stored, not blended. Where the picture through the background mask
+    // is opaque it overwrites this one, so with the cover active only the
+    // rows that show through are drawn, and those only as far right as they
+    // do: a scissor cuts them. The rows keep their left ends, where their
+    // texture coordinates start and are stepped from, so each pixel drawn
+    // samples the picture exactly as the whole rectangle would.
+    void DrawUnderMask(const AABB2& region) const
+    {
+        const bool covered = m_underMask && MaskCover::GetActive() == m_underMask;
+        AABB2 part;
+        if (covered && !m_underMask->FindSeeThrough(part))
+            return;
+        theRenderer->SetBlendMode(BLEND_ONE, BLEND_ZERO);
+        IntVector2 viewportTopLeft, viewportSize;
+        if (covered) {
+            theGameRenderWindow->GetViewportScreenXYAndSize(viewportTopLeft, viewportSize);
+            // Whole pixels around the part, a pixel wider for rounding, from
+            // left of the picture's left edge.
+            const IntVector2 topLeft(
+                theGameRenderWindow->ConvertVirtualCoordsToClientCoords(region.mins).x - 1,
+                theGameRenderWindow->ConvertVirtualCoordsToClientCoords(part.mins).y - 1);
+            const IntVector2 bottomRight =
+                theGameRenderWindow->ConvertVirtualCoordsToClientCoords(part.maxs) + IntVector2(2, 2);
+            theRenderer->SetScissor(topLeft, bottomRight - topLeft);
+        }
+        DrawPicture(region);
+        if (covered)
+            theRenderer->SetScissor(viewportTopLeft, viewportSize);
+        theRenderer->SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+    }
+
     const Texture& m_texture;
     SceneRenderPass m_pass;
     Rgba m_waterColor;

@@ -161,6 +161,8 @@ TEST_F(Map01Test, TheOasisFrameShowsWaterUnderTheBackgroundMaskAndPalmsOverTheBa
     ShooterTestSupport::SetGameVar("DebugHideShooter", 1.0f);
     theGX->SetRecorder(nullptr);
     m_window.SetupViewport(Vector2(800, 600), Vector2(800, 600));
+    // The renderer's viewport too: the map turns its rectangles into pixels by it.
+    theRenderer->SetViewport(IntVector2(0, 0), IntVector2(400, 300));
     theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
     theGX->SetViewport(0, 0, 400, 300, 0, 1);
     theGX->SetScissor(0, 0, 400, 300);

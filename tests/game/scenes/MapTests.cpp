@@ -5,7 +5,10 @@
 #include "game/tracks/Track.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
+#include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
+#include "platform/host/TPLFormat.h"
+#include "platform/host/TPLWriter.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
@@ -69,12 +72,11 @@ protected:
         return map;
     }
 
-    // The centre pixel of the map's drawing with the extra commands.
-    static uint32_t DrawCentre(const Map& map, std::vector<RenderQueue::RenderCommand*> extra)
+    // The map's drawing with the extra commands in the game's viewport, as
+    // bytes R, G, B and one unused.
+    static std::vector<uint32_t> DrawFrame(const Map& map, std::vector<RenderQueue::RenderCommand*> extra = {})
     {
-        theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
-        theGX->SetViewport(0, 0, 80, 60, 0, 1);
-        theGX->SetScissor(0, 0, 80, 60);
+        theGameRenderWindow->RestoreViewport();
         theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
         RenderQueue queue;
         map.Draw(queue);
@@ -83,7 +85,16 @@ protected:
         queue.Sort();
         queue.Render();
         queue.Clear();
-        return theGX->GetPixel(40, 30) & 0xFFFFFF;
+        return std::vector<uint32_t>(theGX->GetFrameBuffer(),
+                                     theGX->GetFrameBuffer() + SoftwareGX::EFB_WIDTH * SoftwareGX::EFB_HEIGHT);
+    }
+
+    // The centre pixel of the map's drawing with the extra commands.
+    static uint32_t DrawCentre(const Map& map, std::vector<RenderQueue::RenderCommand*> extra)
+    {
+        const std::vector<uint32_t> frame = DrawFrame(map, std::move(extra));
+        const IntVector2 centre = theGameRenderWindow->ConvertVirtualCoordsToClientCoords(Vector2(400, 300));
+        return frame[size_t(centre.y) * SoftwareGX::EFB_WIDTH + size_t(centre.x)] & 0xFFFFFF;
     }
 
     static constexpr uint32_t GREEN = 0x00A000;
@@ -138,6 +149,78 @@ TEST_F(MapTest, WaterFillsTheRegionUnderTheBackgroundMaskUnlessItsAlphaIsZero)
         WriteMap(0, 0, test.placeables);
         const std::unique_ptr<Map> map = Load();
         EXPECT_EQ(DrawCentre(*map, {}), test.centre) << test.placeables;
+    }
+}
+
+TEST_F(MapTest, TheGroundUnderAnOpaqueBackgroundMaskIsDrawnOnlyWhereTheMaskLetsItShow)
+{
+    // A picture of sharply different texels; the background mask opaque but
+    // for one half-clear texel, everywhere, or nowhere. The picture through
+    // the mask over the ground picture gives the picture wherever the ground
+    // was drawn, so each frame equals the frame under a mask that is clear
+    // everywhere, which draws the ground in full.
+    constexpr int WIDTH = 256, HEIGHT = 32, HOLE_X = 160, HOLE_Y = 12;
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            picture.insert(picture.end(), {uint8_t(x * 7 + y * 13), uint8_t((x + y) % 2 ? 250 : 5), uint8_t(x), 255});
+    const auto writeMap = [&](const std::string& folder, uint8_t mask, bool hole) {
+        std::vector<uint8_t> alpha;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                const uint8_t a = hole && x == HOLE_X && y == HOLE_Y ? 128 : mask;
+                alpha.insert(alpha.end(), {a, a, a, 255});
+            }
+        const TPLFormatInfo& format = *FindTPLFormatInfo(TPL_FORMAT_RGBA8);
+        m_data.Write(folder + "/BACK_01.tpl", TPLWriter::Write(format, picture.data(), WIDTH, HEIGHT));
+        m_data.Write(folder + "/BACK_01_fgmask.tpl", TextureTestSupport::MakeTextureFile(WIDTH, HEIGHT, 0, 0, 0));
+        m_data.Write(folder + "/BACK_01_bgmask.tpl", TPLWriter::Write(format, alpha.data(), WIDTH, HEIGHT));
+        m_data.Write(folder + "/path.zr3trk", TrackTestSupport::Chain({100.0f}));
+        m_data.Write(folder + "/Placeables.txt", "");
+        m_data.Write("levels/" + folder.substr(5) + ".lvl", "MapPath " + folder + "\n");
+    };
+    // A frame first, as the cover is only known once the mask has been drawn.
+    const auto framesOf = [&](const std::string& folder, GXRecorder& recorder) {
+        const std::unique_ptr<Map> map = Load("levels/" + folder.substr(5) + ".lvl");
+        DrawFrame(*map);
+        theGX->SetRecorder(&recorder);
+        std::vector<uint32_t> frame = DrawFrame(*map);
+        theGX->SetRecorder(nullptr);
+        return frame;
+    };
+    writeMap("maps/Clear", 0, false);
+    GXRecorder clearCalls;
+    const std::vector<uint32_t> expected = framesOf("maps/Clear", clearCalls);
+
+    const struct
+    {
+        const char* folder;
+        uint8_t mask;
+        bool hole;
+        size_t primitives; // of the frame; three when the ground is drawn
+        size_t scissors;   // two to begin the frame, two around the ground when cut
+    } cases[] = {{"maps/Holed", 255, true, 3, 4}, {"maps/Opaque", 255, false, 2, 2}};
+    IntVector2 viewportTopLeft, viewportSize;
+    theGameRenderWindow->GetViewportScreenXYAndSize(viewportTopLeft, viewportSize);
+    const IntVector2 regionTopLeft = theGameRenderWindow->ConvertVirtualCoordsToClientCoords(Vector2(0, 0));
+    for (const auto& test : cases) {
+        writeMap(test.folder, test.mask, test.hole);
+        GXRecorder recorder;
+        EXPECT_TRUE(framesOf(test.folder, recorder) == expected) << test.folder;
+        EXPECT_EQ(recorder.CountCalls("Begin"), test.primitives) << test.folder;
+        // Cut to the rows of the texel and two more on each side, from the
+        // picture's left edge to two texels right of the hole; then back.
+        const std::vector<GXRecorder::Call> scissors = recorder.GetCalls("SetScissor");
+        ASSERT_EQ(scissors.size(), test.scissors) << test.folder;
+        if (test.hole) {
+            const std::vector<double>& cut = scissors[2].args;
+            EXPECT_LT(cut[0], regionTopLeft.x) << test.folder;
+            EXPECT_LT(cut[0] + cut[2], viewportTopLeft.x + viewportSize.x * 0.7) << test.folder;
+            EXPECT_LT(cut[3], viewportSize.y * 0.25) << test.folder;
+        }
+        EXPECT_EQ(scissors.back().args, (std::vector<double>{double(viewportTopLeft.x), double(viewportTopLeft.y),
+                                                             double(viewportSize.x), double(viewportSize.y)}))
+            << test.folder;
     }
 }
 
