@@ -45,9 +45,9 @@ void BM_RenderQueueFrame(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < COMMANDS; ++i) {
             const uint32_t r = next();
-            queue.Enqueue(new BenchCommand(int(r % 14), float(r % 1000) * 0.5f,
-                                           reinterpret_cast<const Texture*>(uintptr_t(0x1000 * (1 + r % TEXTURES))),
-                                           RENDER_GROUPS[r % NUM_RENDER_GROUPS]));
+            queue.Enqueue<BenchCommand>(int(r % 14), float(r % 1000) * 0.5f,
+                                        reinterpret_cast<const Texture*>(uintptr_t(0x1000 * (1 + r % TEXTURES))),
+                                        RENDER_GROUPS[r % NUM_RENDER_GROUPS]);
         }
         RemoveDebugStuffFromQueue(queue);
         queue.Sort();

@@ -54,9 +54,17 @@ RenderQueue::~RenderQueue()
     Clear();
 }
 
-void RenderQueue::Enqueue(RenderCommand* command)
+void* RenderQueue::Allocate(size_t size, size_t alignment)
 {
-    m_commands.push_back(command);
+    size_t start = (m_usedInBlock + alignment - 1) & ~(alignment - 1);
+    if (m_fillingBlock < m_blocks.size() && start + size > STORAGE_BLOCK_SIZE) {
+        ++m_fillingBlock;
+        start = 0;
+    }
+    if (m_fillingBlock == m_blocks.size())
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(STORAGE_BLOCK_SIZE));
+    m_usedInBlock = start + size;
+    return m_blocks[m_fillingBlock].get() + start;
 }
 
 void RenderQueue::Sort()
@@ -86,8 +94,10 @@ void RenderQueue::Render() const
 void RenderQueue::Clear()
 {
     for (RenderCommand* command : m_commands)
-        delete command;
+        command->~RenderCommand();
     m_commands.clear();
+    m_fillingBlock = 0;
+    m_usedInBlock = 0;
 }
 
 void RenderQueue::RemovePass(int pass)
@@ -95,7 +105,7 @@ void RenderQueue::RemovePass(int pass)
     std::erase_if(m_commands, [pass](RenderCommand* command) {
         if (command->GetPass() != pass)
             return false;
-        delete command;
+        command->~RenderCommand();
         return true;
     });
 }
@@ -106,7 +116,7 @@ void RenderQueue::RemoveGroup(const std::string& group)
         const char* commandGroup = command->GetGroup();
         if (!commandGroup || stricmp(group, commandGroup) != 0)
             return false;
-        delete command;
+        command->~RenderCommand();
         return true;
     });
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,9 @@ protected:
         return map;
     }
 
-    // The centre pixel of the map's drawing with the extra commands.
-    static uint32_t DrawCentre(const Map& map, std::vector<RenderQueue::RenderCommand*> extra)
+    // The centre pixel of the map's drawing, with a red fill in the pass
+    // given at the least depth.
+    static uint32_t DrawCentre(const Map& map, std::optional<SceneRenderPass> redFillPass = std::nullopt)
     {
         theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
         theGX->SetViewport(0, 0, 80, 60, 0, 1);
@@ -78,8 +80,8 @@ protected:
         theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
         RenderQueue queue;
         map.Draw(queue);
-        for (RenderQueue::RenderCommand* command : extra)
-            queue.Enqueue(command);
+        if (redFillPass)
+            queue.Enqueue<FillCommand>(*redFillPass, -3.0e38f, Rgba::RED);
         queue.Sort();
         queue.Render();
         queue.Clear();
@@ -117,8 +119,8 @@ TEST_F(MapTest, TheBackgroundIsTheFirstCommandOfItsThreePasses)
         WriteMap(test.foregroundMask, test.backgroundMask, "",
                  "maps/Masks" + std::to_string(test.foregroundMask) + "_" + std::to_string(test.backgroundMask));
         const std::unique_ptr<Map> map = Load();
-        EXPECT_EQ(DrawCentre(*map, {}), GREEN);
-        EXPECT_EQ(DrawCentre(*map, {new FillCommand(test.pass, -3.0e38f, Rgba::RED)}), test.centre)
+        EXPECT_EQ(DrawCentre(*map), GREEN);
+        EXPECT_EQ(DrawCentre(*map, test.pass), test.centre)
             << test.pass << " " << int(test.foregroundMask) << " " << int(test.backgroundMask);
     }
 }
@@ -137,7 +139,7 @@ TEST_F(MapTest, WaterFillsTheRegionUnderTheBackgroundMaskUnlessItsAlphaIsZero)
     for (const auto& test : cases) {
         WriteMap(0, 0, test.placeables);
         const std::unique_ptr<Map> map = Load();
-        EXPECT_EQ(DrawCentre(*map, {}), test.centre) << test.placeables;
+        EXPECT_EQ(DrawCentre(*map), test.centre) << test.placeables;
     }
 }
 
