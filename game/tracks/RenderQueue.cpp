@@ -29,8 +29,7 @@ bool RenderQueue::SortKey::IsBefore(const SortKey& first, const SortKey& second)
     return first.texture < second.texture;
 }
 
-RenderQueue::SortEntry::SortEntry(const SortKey& key, size_t place, RenderCommand* command)
-    : minor(key.texture), place(place), command(command)
+RenderQueue::PackedKey::PackedKey(const SortKey& key) : minor(key.texture)
 {
     // Signed passes and floats as unsigned words in the same order: a float's
     // sign bit set turns every bit, clear sets the sign bit. Zeros of either
@@ -69,20 +68,72 @@ void* RenderQueue::Allocate(size_t size, size_t alignment)
 
 void RenderQueue::Sort()
 {
-    // Each command's keys are read once, not at every comparison: they are
-    // virtual calls, and an animation's texture is worked out from its time.
-    m_sorting.clear();
-    for (size_t i = 0; i < m_commands.size(); ++i)
-        m_sorting.emplace_back(SortKey::Of(*m_commands[i]), i, m_commands[i]);
-    std::sort(m_sorting.begin(), m_sorting.end(), [](const SortEntry& first, const SortEntry& second) {
-        if (first.major != second.major)
-            return first.major < second.major;
-        if (first.minor != second.minor)
-            return first.minor < second.minor;
-        return first.place < second.place;
-    });
-    for (size_t i = 0; i < m_sorting.size(); ++i)
-        m_commands[i] = m_sorting[i].command;
+    // A frame's thousand commands share a hundred keys or so (the balls of
+    // one pass differ only by their pictures), so each distinct key is
+    // sorted once, and the commands are then dealt out to their keys' places
+    // in queue order, which keeps ties in enqueue order. Each command's keys
+    // are read once: they are virtual calls.
+    const size_t count = m_commands.size();
+    if (m_keyTable.empty())
+        m_keyTable.resize(256);
+    if (++m_stamp == 0) {
+        for (KeySlot& slot : m_keyTable)
+            slot.stamp = 0;
+        m_stamp = 1;
+    }
+    m_runs.clear();
+    m_runOfCommand.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t run = FindRun(PackedKey(SortKey::Of(*m_commands[i])));
+        m_runOfCommand[i] = run;
+        ++m_runs[run].next;
+    }
+
+    m_runOrder.resize(m_runs.size());
+    for (uint32_t run = 0; run < m_runs.size(); ++run)
+        m_runOrder[run] = run;
+    std::sort(m_runOrder.begin(), m_runOrder.end(),
+              [this](uint32_t first, uint32_t second) { return m_runs[first].key < m_runs[second].key; });
+    size_t start = 0;
+    for (const uint32_t run : m_runOrder) {
+        const size_t length = m_runs[run].next;
+        m_runs[run].next = start;
+        start += length;
+    }
+    m_sorted.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_sorted[m_runs[m_runOfCommand[i]].next++] = m_commands[i];
+    m_commands.swap(m_sorted);
+}
+
+uint32_t RenderQueue::FindRun(const PackedKey& key)
+{
+    KeySlot* slot = &SlotOf(key);
+    if (slot->stamp == m_stamp)
+        return slot->run;
+    // Kept at most half full, so that a search ends soon; a table grown in
+    // this sort takes the runs met so far again.
+    if (2 * (m_runs.size() + 1) > m_keyTable.size()) {
+        m_keyTable.assign(2 * m_keyTable.size(), KeySlot());
+        m_stamp = 1;
+        for (uint32_t run = 0; run < m_runs.size(); ++run)
+            SlotOf(m_runs[run].key) = {m_stamp, run};
+        slot = &SlotOf(key);
+    }
+    *slot = {m_stamp, uint32_t(m_runs.size())};
+    m_runs.push_back({key, 0});
+    return slot->run;
+}
+
+RenderQueue::KeySlot& RenderQueue::SlotOf(const PackedKey& key)
+{
+    const size_t mask = m_keyTable.size() - 1;
+    const uint64_t hash = (key.major ^ (key.minor * 0x9E3779B97F4A7C15u)) * 0xFF51AFD7ED558CCDu;
+    for (size_t at = size_t(hash ^ hash >> 29) & mask;; at = (at + 1) & mask) {
+        KeySlot& slot = m_keyTable[at];
+        if (slot.stamp != m_stamp || m_runs[slot.run].key == key)
+            return slot;
+    }
 }
 
 void RenderQueue::Render() const

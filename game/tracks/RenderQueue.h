@@ -80,28 +80,55 @@ private:
     // What the queue orders a command by, read from it once per sort.
     struct SortKey
     {
-        int pass;
-        float depth;
-        size_t texture;
+        int pass = 0;
+        float depth = 0.0f;
+        size_t texture = 0;
 
         static SortKey Of(const RenderCommand& command);
         static bool IsBefore(const SortKey& first, const SortKey& second);
     };
-    // A command's key as two words that compare in IsBefore's order, and its
-    // place in the queue: with the place as the last key an unstable sort
-    // leaves ties in enqueue order, without the buffer a stable sort takes.
-    struct SortEntry
+    // A key as two words that compare in IsBefore's order.
+    struct PackedKey
     {
         uint64_t major, minor;
-        size_t place;
-        RenderCommand* command;
 
-        SortEntry(const SortKey& key, size_t place, RenderCommand* command);
+        explicit PackedKey(const SortKey& key);
+        bool operator==(const PackedKey&) const = default;
+        bool operator<(const PackedKey& other) const
+        {
+            return major != other.major ? major < other.major : minor < other.minor;
+        }
+    };
+    // One of the distinct keys of a sort: how many commands have it, then
+    // where the next of them goes in the sorted queue.
+    struct KeyRun
+    {
+        PackedKey key;
+        size_t next;
+    };
+    // A place of the table that finds a key's run: taken in this sort when
+    // its stamp is the sort's.
+    struct KeySlot
+    {
+        uint32_t stamp = 0;
+        uint32_t run = 0;
     };
 
+    // The run of the key, added when the sort has not met it yet.
+    uint32_t FindRun(const PackedKey& key);
+    // Where the key's slot is, or the free slot it would take.
+    KeySlot& SlotOf(const PackedKey& key);
+
     std::vector<RenderCommand*> m_commands;
-    // Kept from frame to frame so that sorting allocates nothing.
-    std::vector<SortEntry> m_sorting;
+    // The sort's work, kept from frame to frame so that sorting allocates
+    // nothing: each command's run, the runs, their order, the table of keys
+    // and the sorted queue.
+    std::vector<uint32_t> m_runOfCommand;
+    std::vector<KeyRun> m_runs;
+    std::vector<uint32_t> m_runOrder;
+    std::vector<KeySlot> m_keyTable;
+    uint32_t m_stamp = 0;
+    std::vector<RenderCommand*> m_sorted;
     // The commands' storage: blocks filled in turn, from the first again
     // after each Clear.
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;

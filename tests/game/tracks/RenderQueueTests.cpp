@@ -239,28 +239,40 @@ TEST(RenderQueue, NaNDepthsSortAfterEveryNumberOfTheirPass)
     queue.Clear();
 }
 
-// Many commands with few distinct keys, so that most tie, over negative and
-// positive passes, zeros of both signs, infinities and NaNs of both signs:
-// the sort must give the order a stable sort by ShouldRenderBefore gives.
+// Frames of many commands on one queue, over negative and positive passes,
+// zeros of both signs, infinities and NaNs of both signs: with few distinct
+// keys, so that most tie, with every key its own, and empty or alone. The
+// sort must give the order a stable sort by ShouldRenderBefore gives.
 TEST_F(RenderQueueTextureTest, SortGivesTheStableOrderOfTheOrdering)
 {
     const float depths[] = {0.0f, -0.0f, 1.5f, -1.5f, 1e-40f, -1e-40f, INFINITY, -INFINITY, std::nanf(""),
                             -std::nanf(""), 3e38f, -3e38f};
     const Texture* textures[] = {nullptr, m_low, m_high};
+    const struct
+    {
+        int commands;
+        bool distinctDepths;
+    } frames[] = {{600, false}, {0, false}, {1, false}, {3000, true}, {600, false}, {200, true}};
     Journal journal;
     RenderQueue queue;
-    std::vector<const RenderQueue::RenderCommand*> expected;
     uint32_t state = 5;
-    for (int i = 0; i < 600; ++i) {
-        state = state * 1103515245u + 12345u;
-        const uint32_t r = state >> 8;
-        expected.push_back(&queue.Enqueue<NamedCommand>(journal, std::to_string(i), int(r % 5) - 2,
-                                                        depths[r / 5 % std::size(depths)], textures[r / 60 % 3]));
+    for (const auto& frame : frames) {
+        std::vector<const RenderQueue::RenderCommand*> expected;
+        for (int i = 0; i < frame.commands; ++i) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t r = state >> 8;
+            const float depth =
+                frame.distinctDepths ? float(i) * (r % 2 ? 1.0f : -1.0f) : depths[r / 5 % std::size(depths)];
+            expected.push_back(&queue.Enqueue<NamedCommand>(journal, std::to_string(i), int(r % 5) - 2, depth,
+                                                            textures[r / 60 % 3]));
+        }
+        std::stable_sort(expected.begin(), expected.end(), RenderQueue::RenderCommand::ShouldRenderBefore);
+        queue.Sort();
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), queue.GetCommands().begin(),
+                               queue.GetCommands().end()))
+            << frame.commands;
+        queue.Clear();
     }
-    std::stable_sort(expected.begin(), expected.end(), RenderQueue::RenderCommand::ShouldRenderBefore);
-    queue.Sort();
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), queue.GetCommands().begin(), queue.GetCommands().end()));
-    queue.Clear();
 }
 
 TEST(RenderQueue, RemovingDeletesOnlyTheMatchingCommandsAndKeepsTheOrder)
