@@ -86,23 +86,21 @@ void RenderQueue::Sort()
     for (size_t i = 0; i < count; ++i) {
         const uint32_t run = FindRun(PackedKey(SortKey::Of(*m_commands[i])));
         m_runOfCommand[i] = run;
-        ++m_runs[run].next;
+        ++m_runs[run].length;
     }
 
-    m_runOrder.resize(m_runs.size());
-    for (uint32_t run = 0; run < m_runs.size(); ++run)
-        m_runOrder[run] = run;
-    std::sort(m_runOrder.begin(), m_runOrder.end(),
-              [this](uint32_t first, uint32_t second) { return m_runs[first].key < m_runs[second].key; });
-    size_t start = 0;
-    for (const uint32_t run : m_runOrder) {
-        const size_t length = m_runs[run].next;
-        m_runs[run].next = start;
-        start += length;
+    std::sort(m_runs.begin(), m_runs.end(), [](const KeyRun& first, const KeyRun& second) {
+        return first.key < second.key;
+    });
+    m_nextPlaceOfRun.resize(m_runs.size());
+    uint32_t start = 0;
+    for (const KeyRun& run : m_runs) {
+        m_nextPlaceOfRun[run.run] = start;
+        start += run.length;
     }
     m_sorted.resize(count);
     for (size_t i = 0; i < count; ++i)
-        m_sorted[m_runs[m_runOfCommand[i]].next++] = m_commands[i];
+        m_sorted[m_nextPlaceOfRun[m_runOfCommand[i]]++] = m_commands[i];
     m_commands.swap(m_sorted);
 }
 
@@ -121,7 +119,7 @@ uint32_t RenderQueue::FindRun(const PackedKey& key)
         slot = &SlotOf(key);
     }
     *slot = {m_stamp, uint32_t(m_runs.size())};
-    m_runs.push_back({key, 0});
+    m_runs.push_back({key, slot->run, 0});
     return slot->run;
 }
 

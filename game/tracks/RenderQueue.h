@@ -99,12 +99,13 @@ private:
             return major != other.major ? major < other.major : minor < other.minor;
         }
     };
-    // One of the distinct keys of a sort: how many commands have it, then
-    // where the next of them goes in the sorted queue.
+    // One of the distinct keys of a sort, the run of commands that have it:
+    // its number in the order met and its length.
     struct KeyRun
     {
         PackedKey key;
-        size_t next;
+        uint32_t run;
+        uint32_t length;
     };
     // A place of the table that finds a key's run: taken in this sort when
     // its stamp is the sort's.
@@ -121,11 +122,11 @@ private:
 
     std::vector<RenderCommand*> m_commands;
     // The sort's work, kept from frame to frame so that sorting allocates
-    // nothing: each command's run, the runs, their order, the table of keys
-    // and the sorted queue.
+    // nothing: each command's run, the runs, where the next command of each
+    // goes, the table of keys and the sorted queue.
     std::vector<uint32_t> m_runOfCommand;
     std::vector<KeyRun> m_runs;
-    std::vector<uint32_t> m_runOrder;
+    std::vector<uint32_t> m_nextPlaceOfRun;
     std::vector<KeySlot> m_keyTable;
     uint32_t m_stamp = 0;
     std::vector<RenderCommand*> m_sorted;
