@@ -109,7 +109,7 @@ Vector2 FallingCatchable::GetStartingVelocity()
 
 void FallingCatchable::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new FallingCatchableRenderQueueCallbackRenderCommand(*this, &FallingCatchable::RenderQueueCallback));
+    queue.Enqueue<FallingCatchableRenderQueueCallbackRenderCommand>(*this, &FallingCatchable::RenderQueueCallback);
 }
 
 void FallingCatchable::RenderQueueCallback() const

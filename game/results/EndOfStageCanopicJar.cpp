@@ -58,8 +58,8 @@ EndOfStageCanopicJar::~EndOfStageCanopicJar()
 
 void EndOfStageCanopicJar::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new MemberRenderCommand<EndOfStageCanopicJar>(*this, &EndOfStageCanopicJar::RenderQueueDrawCall,
-                                                                JAR_RENDER_PASS, JAR_RENDER_DEPTH, ""));
+    queue.Enqueue<MemberRenderCommand<EndOfStageCanopicJar>>(*this, &EndOfStageCanopicJar::RenderQueueDrawCall,
+                                                             JAR_RENDER_PASS, JAR_RENDER_DEPTH, "");
 }
 
 void EndOfStageCanopicJar::Update(double deltaSeconds)

@@ -76,7 +76,7 @@ UIPuzzleAmmoQueue::ShooterAmmoTrainPiece::ShooterAmmoTrainPiece(ShooterAmmo& amm
 
 void UIPuzzleAmmoQueue::ShooterAmmoTrainPiece::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new ShooterAmmoTrainPieceDrawPieceRenderCommand(*this));
+    queue.Enqueue<ShooterAmmoTrainPieceDrawPieceRenderCommand>(*this);
 }
 
 float UIPuzzleAmmoQueue::ShooterAmmoTrainPiece::GetAnimationRadiusMovementModifier() const

@@ -74,7 +74,7 @@ void FloatingGameText::OnPostInit()
 
 void FloatingGameText::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new FloatingGameTextDrawRenderCommand(*this));
+    queue.Enqueue<FloatingGameTextDrawRenderCommand>(*this);
 }
 
 void FloatingGameText::Update(double deltaSeconds)

@@ -31,7 +31,7 @@ GameObjectSurvivalText::GameObjectSurvivalText(const UnicodeString& text, const 
 
 void GameObjectSurvivalText::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new GameObjectSurvivalTextDrawRenderCommand(*this));
+    queue.Enqueue<GameObjectSurvivalTextDrawRenderCommand>(*this);
 }
 
 void GameObjectSurvivalText::Update(double deltaSeconds)

@@ -52,7 +52,7 @@ void Placeable::EnqueueDraw(RenderQueue& queue) const
 {
     if (m_data.m_isHighDetailOnly && gv_detailLevel.Get() < 1.0f)
         return;
-    queue.Enqueue(new PlaceableDrawRenderCommand(*this, m_data.m_drawLayer, m_data.m_depth));
+    queue.Enqueue<PlaceableDrawRenderCommand>(*this, m_data.m_drawLayer, m_data.m_depth);
 }
 
 void Placeable::Update(double deltaSeconds)

@@ -168,7 +168,7 @@ void Map::DrawBackground(RenderQueue& queue, SceneRenderPass pass, MaskCover* un
         texture = m_backgroundTexture;
     else
         QUIL_FAIL(MAP_SOURCE, "Map::DrawBackground : Couldn't determine which background to draw");
-    queue.Enqueue(new SceneBkgRenderCommand(*texture, pass, m_waterColor, underMask));
+    queue.Enqueue<SceneBkgRenderCommand>(*texture, pass, m_waterColor, underMask);
 }
 
 void Map::DebugDraw() const

@@ -163,7 +163,8 @@ struct Scene::EventGate
 };
 
 Scene::Scene(const LevelData& levelData, const GameCampaignBehavior& campaignBehavior)
-    : m_levelData(levelData), m_campaignBehavior(campaignBehavior), m_eventGate(std::make_shared<EventGate>())
+    : m_levelData(levelData), m_campaignBehavior(campaignBehavior), m_eventGate(std::make_shared<EventGate>()),
+      m_renderQueue(std::make_unique<RenderQueue>())
 {
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Creating a scene (campaign: %s, mode %s)",
                    m_campaignBehavior.GetName().c_str(), m_levelData.GetModeName());
@@ -297,7 +298,7 @@ void Scene::OnProjectileHit(const ShooterAmmo& projectile)
 void Scene::Draw() const
 {
     BeginAnsweringEvents();
-    RenderQueue queue;
+    RenderQueue& queue = *m_renderQueue;
     m_map->Draw(queue);
     DoDrawSorted(queue);
     for (const GameObject* object : m_gameObjects)

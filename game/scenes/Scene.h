@@ -188,6 +188,8 @@ private:
     std::vector<ShooterAmmo*> m_projectiles;
     struct EventGate;
     std::shared_ptr<EventGate> m_eventGate;
+    // One for every frame, so that its storage is used again.
+    std::unique_ptr<RenderQueue> m_renderQueue;
     // Main thread only.
     mutable bool m_isAnsweringEvents = false;
 };

@@ -33,8 +33,8 @@ ShooterAmmo::~ShooterAmmo()
 
 void ShooterAmmo::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new MemberRenderCommand<ShooterAmmo>(*this, &ShooterAmmo::DoDraw, RENDER_PASS_TRACK_OVERLAYS, 1.0f,
-                                                       "ShooterAmmo"));
+    queue.Enqueue<MemberRenderCommand<ShooterAmmo>>(*this, &ShooterAmmo::DoDraw, RENDER_PASS_TRACK_OVERLAYS, 1.0f,
+                                                    "ShooterAmmo");
 }
 
 bool ShooterAmmo::ShouldDestroy() const

@@ -29,8 +29,7 @@ bool RenderQueue::SortKey::IsBefore(const SortKey& first, const SortKey& second)
     return first.texture < second.texture;
 }
 
-RenderQueue::SortEntry::SortEntry(const SortKey& key, size_t place, RenderCommand* command)
-    : minor(key.texture), place(place), command(command)
+RenderQueue::PackedKey::PackedKey(const SortKey& key) : minor(key.texture)
 {
     // Signed passes and floats as unsigned words in the same order: a float's
     // sign bit set turns every bit, clear sets the sign bit. Zeros of either
@@ -54,27 +53,85 @@ RenderQueue::~RenderQueue()
     Clear();
 }
 
-void RenderQueue::Enqueue(RenderCommand* command)
+void* RenderQueue::Allocate(size_t size, size_t alignment)
 {
-    m_commands.push_back(command);
+    size_t start = (m_usedInBlock + alignment - 1) & ~(alignment - 1);
+    if (m_fillingBlock < m_blocks.size() && start + size > STORAGE_BLOCK_SIZE) {
+        ++m_fillingBlock;
+        start = 0;
+    }
+    if (m_fillingBlock == m_blocks.size())
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(STORAGE_BLOCK_SIZE));
+    m_usedInBlock = start + size;
+    return m_blocks[m_fillingBlock].get() + start;
 }
 
 void RenderQueue::Sort()
 {
-    // Each command's keys are read once, not at every comparison: they are
-    // virtual calls, and an animation's texture is worked out from its time.
-    m_sorting.clear();
-    for (size_t i = 0; i < m_commands.size(); ++i)
-        m_sorting.emplace_back(SortKey::Of(*m_commands[i]), i, m_commands[i]);
-    std::sort(m_sorting.begin(), m_sorting.end(), [](const SortEntry& first, const SortEntry& second) {
-        if (first.major != second.major)
-            return first.major < second.major;
-        if (first.minor != second.minor)
-            return first.minor < second.minor;
-        return first.place < second.place;
+    // A frame's thousand commands share a hundred keys or so (the balls of
+    // one pass differ only by their pictures), so each distinct key is
+    // sorted once, and the commands are then dealt out to their keys' places
+    // in queue order, which keeps ties in enqueue order. Each command's keys
+    // are read once: they are virtual calls.
+    const size_t count = m_commands.size();
+    if (m_keyTable.empty())
+        m_keyTable.resize(256);
+    if (++m_stamp == 0) {
+        for (KeySlot& slot : m_keyTable)
+            slot.stamp = 0;
+        m_stamp = 1;
+    }
+    m_runs.clear();
+    m_runOfCommand.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t run = FindRun(PackedKey(SortKey::Of(*m_commands[i])));
+        m_runOfCommand[i] = run;
+        ++m_runs[run].length;
+    }
+
+    std::sort(m_runs.begin(), m_runs.end(), [](const KeyRun& first, const KeyRun& second) {
+        return first.key < second.key;
     });
-    for (size_t i = 0; i < m_sorting.size(); ++i)
-        m_commands[i] = m_sorting[i].command;
+    m_nextPlaceOfRun.resize(m_runs.size());
+    uint32_t start = 0;
+    for (const KeyRun& run : m_runs) {
+        m_nextPlaceOfRun[run.run] = start;
+        start += run.length;
+    }
+    m_sorted.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_sorted[m_nextPlaceOfRun[m_runOfCommand[i]]++] = m_commands[i];
+    m_commands.swap(m_sorted);
+}
+
+uint32_t RenderQueue::FindRun(const PackedKey& key)
+{
+    KeySlot* slot = &SlotOf(key);
+    if (slot->stamp == m_stamp)
+        return slot->run;
+    // Kept at most half full, so that a search ends soon; a table grown in
+    // this sort takes the runs met so far again.
+    if (2 * (m_runs.size() + 1) > m_keyTable.size()) {
+        m_keyTable.assign(2 * m_keyTable.size(), KeySlot());
+        m_stamp = 1;
+        for (uint32_t run = 0; run < m_runs.size(); ++run)
+            SlotOf(m_runs[run].key) = {m_stamp, run};
+        slot = &SlotOf(key);
+    }
+    *slot = {m_stamp, uint32_t(m_runs.size())};
+    m_runs.push_back({key, slot->run, 0});
+    return slot->run;
+}
+
+RenderQueue::KeySlot& RenderQueue::SlotOf(const PackedKey& key)
+{
+    const size_t mask = m_keyTable.size() - 1;
+    const uint64_t hash = (key.major ^ (key.minor * 0x9E3779B97F4A7C15u)) * 0xFF51AFD7ED558CCDu;
+    for (size_t at = size_t(hash ^ hash >> 29) & mask;; at = (at + 1) & mask) {
+        KeySlot& slot = m_keyTable[at];
+        if (slot.stamp != m_stamp || m_runs[slot.run].key == key)
+            return slot;
+    }
 }
 
 void RenderQueue::Render() const
@@ -86,8 +143,10 @@ void RenderQueue::Render() const
 void RenderQueue::Clear()
 {
     for (RenderCommand* command : m_commands)
-        delete command;
+        command->~RenderCommand();
     m_commands.clear();
+    m_fillingBlock = 0;
+    m_usedInBlock = 0;
 }
 
 void RenderQueue::RemovePass(int pass)
@@ -95,7 +154,7 @@ void RenderQueue::RemovePass(int pass)
     std::erase_if(m_commands, [pass](RenderCommand* command) {
         if (command->GetPass() != pass)
             return false;
-        delete command;
+        command->~RenderCommand();
         return true;
     });
 }
@@ -106,7 +165,7 @@ void RenderQueue::RemoveGroup(const std::string& group)
         const char* commandGroup = command->GetGroup();
         if (!commandGroup || stricmp(group, commandGroup) != 0)
             return false;
-        delete command;
+        command->~RenderCommand();
         return true;
     });
 }

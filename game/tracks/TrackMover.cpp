@@ -40,11 +40,6 @@ uint8_t ToByte(float value)
 }
 }
 
-const Texture* TrackMover::TrackMoverAnimRenderCommand::GetTexture() const
-{
-    return m_pass == RENDER_PASS_REFLECTIONS ? m_mover->GetReflectionTexture() : m_mover->GetDrawTexture();
-}
-
 TrackMover::TrackMover(const std::string& effectName) : m_effectName(effectName), m_emitter(Vector2::ZERO, 0.0) {}
 
 TrackMover::~TrackMover()
@@ -222,26 +217,24 @@ void TrackMover::Update(double deltaSeconds)
 
 void TrackMover::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new TrackMoverDrawTracerRenderCommand(*this, &TrackMover::DrawTracer, RENDER_PASS_TRACK_EFFECTS,
-                                                        0.0f, ""));
+    queue.Enqueue<TrackMoverDrawTracerRenderCommand>(*this, &TrackMover::DrawTracer, RENDER_PASS_TRACK_EFFECTS,
+                                                     0.0f, "");
     if (!m_animInstance || m_trackPos.IsOffStart() || m_trackPos.IsOffEnd())
         return;
-    if (!m_isUnderwater && GetReflectionTexture())
-        queue.Enqueue(new TrackMoverAnimRenderCommand(this, RENDER_PASS_REFLECTIONS));
-    queue.Enqueue(new TrackMoverAnimRenderCommand(this, m_renderPass));
+    if (const Texture* reflection = m_isUnderwater ? nullptr : GetReflectionTexture())
+        queue.Enqueue<TrackMoverAnimRenderCommand>(this, RENDER_PASS_REFLECTIONS, *reflection);
+    if (const Texture* texture = GetDrawTexture())
+        queue.Enqueue<TrackMoverAnimRenderCommand>(this, m_renderPass, *texture);
 }
 
-void TrackMover::Draw(SceneRenderPass pass) const
+void TrackMover::Draw(SceneRenderPass pass, const Texture& texture) const
 {
     const bool reflection = pass == RENDER_PASS_REFLECTIONS;
-    const Texture* texture = reflection ? GetReflectionTexture() : GetDrawTexture();
-    if (!texture)
-        return;
     const float scale = GetDrawScale();
     const float diameter = 2.0f * scale * m_radius;
     Rgba colour = GetTint(false);
     Vector2 offset = Vector2::ZERO;
-    Vector2 size = texture->GetSize() * scale;
+    Vector2 size = texture.GetSize() * scale;
     if (reflection) {
         colour.a = ToByte(255.0f * gv_ballReflectionAlpha.Get());
         offset = Vector2(0.0f, gv_ballReflectionOffset.Get() * diameter);
@@ -254,7 +247,7 @@ void TrackMover::Draw(SceneRenderPass pass) const
                 return;
         }
     }
-    theRenderer->DrawTexturedRectCentered2d(*texture, GetPos() + GetDrawOffset() + offset, size, GetDrawRotation(),
+    theRenderer->DrawTexturedRectCentered2d(texture, GetPos() + GetDrawOffset() + offset, size, GetDrawRotation(),
                                             Vector2(1.0f, 1.0f), colour);
     if (gv_showMoverDebug.Get()) {
         char text[32];

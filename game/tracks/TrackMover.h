@@ -32,21 +32,27 @@ extern GameVarStreamableType<float> gv_shadowPower;
 class TrackMover : public GameObject
 {
 public:
-    // Draws the mover's picture in one pass.
+    // Draws the mover's picture in one pass. The picture is the one the
+    // mover shows when it enqueues the command: an animation's frame is
+    // worked out once a frame, not again for the sort and the draw.
     class TrackMoverAnimRenderCommand : public RenderQueue::RenderCommand
     {
     public:
-        TrackMoverAnimRenderCommand(const TrackMover* mover, SceneRenderPass pass) : m_mover(mover), m_pass(pass) {}
+        TrackMoverAnimRenderCommand(const TrackMover* mover, SceneRenderPass pass, const Texture& texture)
+            : m_mover(mover), m_pass(pass), m_texture(texture)
+        {
+        }
 
-        void Draw() const override { m_mover->Draw(m_pass); }
+        void Draw() const override { m_mover->Draw(m_pass, m_texture); }
         SceneRenderPass GetPass() const override { return m_pass; }
         float GetDepth() const override { return m_mover->GetDepth(); }
-        const Texture* GetTexture() const override;
+        const Texture* GetTexture() const override { return &m_texture; }
         const char* GetGroup() const override { return "Pieces"; }
 
     private:
         const TrackMover* m_mover;
         SceneRenderPass m_pass;
+        const Texture& m_texture;
     };
 
     // Draws the mover's effects; enqueued every frame, on the track or not.
@@ -74,7 +80,9 @@ public:
     // Null: no mirror image.
     virtual const Texture* GetReflectionTexture() const { return nullptr; }
     virtual float GetDepth() const;
-    virtual void Draw(SceneRenderPass pass) const;
+    // The texture is the draw texture, or for the reflections' pass the
+    // reflection texture.
+    virtual void Draw(SceneRenderPass pass, const Texture& texture) const;
     virtual Vector2 GetDrawOffset() const { return Vector2::ZERO; }
     virtual float GetRadiusFromAnim();
     // Turns travelled distance into animation time.

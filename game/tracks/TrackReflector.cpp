@@ -152,8 +152,9 @@ void TrackReflector::ReflectorUpdateHit()
 
 void TrackReflector::Draw(RenderQueue& queue) const
 {
-    queue.Enqueue(new MemberRenderCommand<TrackReflector>(*this, &TrackReflector::Draw, RENDER_PASS_TRACK_OVERLAYS,
-                                                          0.0f, "Reflectors"));
+    using Command = MemberRenderCommand<TrackReflector>;
+    const Command::Operation draw = &TrackReflector::Draw;
+    queue.Enqueue<Command>(*this, draw, RENDER_PASS_TRACK_OVERLAYS, 0.0f, "Reflectors");
 }
 
 void TrackReflector::Draw() const

@@ -251,11 +251,12 @@ void TrackSwitch::Draw(RenderQueue& queue) const
 {
     using Command = MemberRenderCommand<TrackSwitch>;
     if (m_isVisible) {
-        queue.Enqueue(new Command(*this, &TrackSwitch::Draw, RENDER_PASS_FOREGROUND_BELOW_BALLS, 0.0f, "Switches"));
-        queue.Enqueue(new Command(*this, &TrackSwitch::DrawEmitter, RENDER_PASS_TRACK_OVERLAYS, 0.0f, "Switches"));
+        const Command::Operation draw = &TrackSwitch::Draw;
+        queue.Enqueue<Command>(*this, draw, RENDER_PASS_FOREGROUND_BELOW_BALLS, 0.0f, "Switches");
+        queue.Enqueue<Command>(*this, &TrackSwitch::DrawEmitter, RENDER_PASS_TRACK_OVERLAYS, 0.0f, "Switches");
     }
     if (gv_showSwitchDebug.Get())
-        queue.Enqueue(new Command(*this, &TrackSwitch::DrawLock, RENDER_PASS_TRACK_OVERLAYS, 0.0f, "Switches"));
+        queue.Enqueue<Command>(*this, &TrackSwitch::DrawLock, RENDER_PASS_TRACK_OVERLAYS, 0.0f, "Switches");
 }
 
 void TrackSwitch::Draw() const

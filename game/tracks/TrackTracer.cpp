@@ -85,8 +85,8 @@ void TrackTracer::Update(double deltaSeconds)
 
 void TrackTracer::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new TrackTracerDrawRenderCommand(*this, &TrackTracer::Draw, RENDER_PASS_TRACK_EFFECTS, 2.0f,
-                                                   "Placeables"));
+    queue.Enqueue<TrackTracerDrawRenderCommand>(*this, &TrackTracer::Draw, RENDER_PASS_TRACK_EFFECTS, 2.0f,
+                                                "Placeables");
 }
 
 void TrackTracer::Draw() const

@@ -29,8 +29,8 @@ void TrainPiece::EnqueueDraw(RenderQueue& queue) const
 {
     if (m_isHidden)
         return;
-    queue.Enqueue(new TrainPieceDrawHighlightEffectRenderCommand(*this, &TrainPiece::DrawHighlightEffect,
-                                                                 m_renderPass, HIGHLIGHT_DEPTH, ""));
+    queue.Enqueue<TrainPieceDrawHighlightEffectRenderCommand>(*this, &TrainPiece::DrawHighlightEffect,
+                                                              m_renderPass, HIGHLIGHT_DEPTH, "");
     TrackMover::EnqueueDraw(queue);
 }
 

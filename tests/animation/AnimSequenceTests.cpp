@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ TEST_F(AnimSequenceTest, FrameFinishAndCycleFollowTheTime)
         {"anims/ten", 10.0f, true, 1.0, 0, false, true},
         // Far past what a 32-bit frame count holds, a loop still wraps.
         {"anims/ten", 24.0f, true, 1e12 + 0.35, 8, false, true},
+        // And past what a 64-bit one holds.
+        {"anims/ten", 24.0f, true, 0x1p62 + 0x1p14, 2, false, true},
+        {"anims/ten", 10.0f, true, INFINITY, 0, false, true},
         {"anims/one", 0.0f, true, 100.0, 0, false, false},
         {"anims/one", 0.0f, false, -1.0, 0, true, false},
     };

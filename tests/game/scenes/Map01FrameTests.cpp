@@ -37,12 +37,12 @@ class Ball : public GameObject
 public:
     Ball(const Vector2& centre, Rgba colour, SceneRenderPass pass) : m_centre(centre), m_colour(colour), m_pass(pass) {}
 
-    void EnqueueDraw(RenderQueue& queue) const override { queue.Enqueue(new Command(*this)); }
-    void Update(double) override {}
-
-private:
-    class Command : public RenderQueue::RenderCommand
-    {
+    void EnqueueDraw(RenderQueue& queue) const override { queue.Enqueue<Command>(*this); }
+                                                                                 void Update(double) override {}
+                                                                                 
+                                                                                 private:
+                                                                                 class Command : public RenderQueue::RenderCommand
+                                                                                 {
     public:
         explicit Command(const Ball& ball) : m_ball(ball) {}
         void Draw() const override

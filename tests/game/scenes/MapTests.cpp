@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,16 +73,16 @@ protected:
         return map;
     }
 
-    // The map's drawing with the extra commands in the game's viewport, as
-    // bytes R, G, B and one unused.
-    static std::vector<uint32_t> DrawFrame(const Map& map, std::vector<RenderQueue::RenderCommand*> extra = {})
+    // The map's drawing in the game's viewport, with a red fill in the pass
+    // given at the least depth, as bytes R, G, B and one unused.
+    static std::vector<uint32_t> DrawFrame(const Map& map, std::optional<SceneRenderPass> redFillPass = std::nullopt)
     {
         theGameRenderWindow->RestoreViewport();
         theGX->FillFrameBuffer(GXColor{0, 0, 0, 255});
         RenderQueue queue;
         map.Draw(queue);
-        for (RenderQueue::RenderCommand* command : extra)
-            queue.Enqueue(command);
+        if (redFillPass)
+            queue.Enqueue<FillCommand>(*redFillPass, -3.0e38f, Rgba::RED);
         queue.Sort();
         queue.Render();
         queue.Clear();
@@ -89,10 +90,10 @@ protected:
                                      theGX->GetFrameBuffer() + SoftwareGX::EFB_WIDTH * SoftwareGX::EFB_HEIGHT);
     }
 
-    // The centre pixel of the map's drawing with the extra commands.
-    static uint32_t DrawCentre(const Map& map, std::vector<RenderQueue::RenderCommand*> extra)
+    // The centre pixel of the map's drawing, with a red fill as DrawFrame.
+    static uint32_t DrawCentre(const Map& map, std::optional<SceneRenderPass> redFillPass = std::nullopt)
     {
-        const std::vector<uint32_t> frame = DrawFrame(map, std::move(extra));
+        const std::vector<uint32_t> frame = DrawFrame(map, redFillPass);
         const IntVector2 centre = theGameRenderWindow->ConvertVirtualCoordsToClientCoords(Vector2(400, 300));
         return frame[size_t(centre.y) * SoftwareGX::EFB_WIDTH + size_t(centre.x)] & 0xFFFFFF;
     }
@@ -128,8 +129,8 @@ TEST_F(MapTest, TheBackgroundIsTheFirstCommandOfItsThreePasses)
         WriteMap(test.foregroundMask, test.backgroundMask, "",
                  "maps/Masks" + std::to_string(test.foregroundMask) + "_" + std::to_string(test.backgroundMask));
         const std::unique_ptr<Map> map = Load();
-        EXPECT_EQ(DrawCentre(*map, {}), GREEN);
-        EXPECT_EQ(DrawCentre(*map, {new FillCommand(test.pass, -3.0e38f, Rgba::RED)}), test.centre)
+        EXPECT_EQ(DrawCentre(*map), GREEN);
+        EXPECT_EQ(DrawCentre(*map, test.pass), test.centre)
             << test.pass << " " << int(test.foregroundMask) << " " << int(test.backgroundMask);
     }
 }
@@ -148,7 +149,7 @@ TEST_F(MapTest, WaterFillsTheRegionUnderTheBackgroundMaskUnlessItsAlphaIsZero)
     for (const auto& test : cases) {
         WriteMap(0, 0, test.placeables);
         const std::unique_ptr<Map> map = Load();
-        EXPECT_EQ(DrawCentre(*map, {}), test.centre) << test.placeables;
+        EXPECT_EQ(DrawCentre(*map), test.centre) << test.placeables;
     }
 }
 

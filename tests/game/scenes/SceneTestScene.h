@@ -76,7 +76,7 @@ private:
 
 inline void RecordingCollideable::EnqueueDraw(RenderQueue& queue) const
 {
-    queue.Enqueue(new JournalCommand(m_journal, m_name + " drawn", m_pass));
+    queue.Enqueue<JournalCommand>(m_journal, m_name + " drawn", m_pass);
 }
 
 // Journals the mode's operations; its sorted drawing is one command in the
@@ -116,7 +116,7 @@ protected:
     }
     void DoDrawSorted(RenderQueue& queue) const override
     {
-        queue.Enqueue(new JournalCommand(m_journal, "reflection drawn", RENDER_PASS_REFLECTIONS));
+        queue.Enqueue<JournalCommand>(m_journal, "reflection drawn", RENDER_PASS_REFLECTIONS);
     }
     void DoDrawAfterSorted() const override { m_journal.push_back("after sorted"); }
 

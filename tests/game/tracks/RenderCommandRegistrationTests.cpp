@@ -53,7 +53,7 @@ void RunRenderCommandsFromTheConsole()
     int drawn = 0;
     const auto frame = [&drawn] {
         RenderQueue queue;
-        queue.Enqueue(new PassFourCommand(drawn));
+        queue.Enqueue<PassFourCommand>(drawn);
         RemoveDebugStuffFromQueue(queue);
         queue.Render();
         queue.Clear();

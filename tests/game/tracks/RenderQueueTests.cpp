@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,12 +107,20 @@ protected:
         Command_ToggleGroup("all");
     }
 
+    struct Command
+    {
+        std::string name;
+        int pass;
+        float depth;
+        const char* group = nullptr;
+    };
+
     // One frame as the scene draws it: thinned, sorted, drawn and cleared.
-    std::vector<std::string> DrawFrame(const std::vector<NamedCommand*>& commands)
+    std::vector<std::string> DrawFrame(const std::vector<Command>& commands)
     {
         RenderQueue queue;
-        for (NamedCommand* command : commands)
-            queue.Enqueue(command);
+        for (const Command& command : commands)
+            queue.Enqueue<NamedCommand>(journal, command.name, command.pass, command.depth, nullptr, command.group);
         RemoveDebugStuffFromQueue(queue);
         queue.Sort();
         queue.Render();
@@ -120,11 +130,11 @@ protected:
         return drawn;
     }
 
-    std::vector<NamedCommand*> OnePerPass()
+    static std::vector<Command> OnePerPass()
     {
-        std::vector<NamedCommand*> commands;
+        std::vector<Command> commands;
         for (int pass = 0; pass < 14; ++pass)
-            commands.push_back(new NamedCommand(journal, std::to_string(pass), pass, 0.0f));
+            commands.push_back({std::to_string(pass), pass, 0.0f});
         return commands;
     }
 
@@ -186,14 +196,14 @@ TEST_F(RenderQueueTextureTest, SortIsStableAndRenderDrawsInQueueOrder)
     RenderQueue queue;
     const Texture* low = m_low;
     const Texture* high = m_high;
-    queue.Enqueue(new NamedCommand(journal, "above gameplay", 10, -5.0f));
-    queue.Enqueue(new NamedCommand(journal, "tie 1", 5, 1.0f, high));
-    queue.Enqueue(new NamedCommand(journal, "background deep", 2, 100.0f));
-    queue.Enqueue(new NamedCommand(journal, "tracer", 13, -100.0f));
-    queue.Enqueue(new NamedCommand(journal, "low texture", 5, 1.0f, low));
-    queue.Enqueue(new NamedCommand(journal, "tie 2", 5, 1.0f, high));
-    queue.Enqueue(new NamedCommand(journal, "front", 5, 0.5f, high));
-    queue.Enqueue(new NamedCommand(journal, "tie 3", 5, 1.0f, high));
+    queue.Enqueue<NamedCommand>(journal, "above gameplay", 10, -5.0f);
+    queue.Enqueue<NamedCommand>(journal, "tie 1", 5, 1.0f, high);
+    queue.Enqueue<NamedCommand>(journal, "background deep", 2, 100.0f);
+    queue.Enqueue<NamedCommand>(journal, "tracer", 13, -100.0f);
+    queue.Enqueue<NamedCommand>(journal, "low texture", 5, 1.0f, low);
+    queue.Enqueue<NamedCommand>(journal, "tie 2", 5, 1.0f, high);
+    queue.Enqueue<NamedCommand>(journal, "front", 5, 0.5f, high);
+    queue.Enqueue<NamedCommand>(journal, "tie 3", 5, 1.0f, high);
 
     queue.Render();
     EXPECT_EQ(journal.drawn, (std::vector<std::string>{"above gameplay", "tie 1", "background deep", "tracer",
@@ -217,54 +227,64 @@ TEST(RenderQueue, NaNDepthsSortAfterEveryNumberOfTheirPass)
     Journal journal;
     RenderQueue queue;
     const float nan = std::nanf("");
-    queue.Enqueue(new NamedCommand(journal, "nan 1", 2, nan));
-    queue.Enqueue(new NamedCommand(journal, "5", 2, 5.0f));
-    queue.Enqueue(new NamedCommand(journal, "-1", 2, -1.0f));
-    queue.Enqueue(new NamedCommand(journal, "nan earlier pass", 1, nan));
-    queue.Enqueue(new NamedCommand(journal, "nan 2", 2, nan));
-    queue.Enqueue(new NamedCommand(journal, "5 again", 2, 5.0f));
+    queue.Enqueue<NamedCommand>(journal, "nan 1", 2, nan);
+    queue.Enqueue<NamedCommand>(journal, "5", 2, 5.0f);
+    queue.Enqueue<NamedCommand>(journal, "-1", 2, -1.0f);
+    queue.Enqueue<NamedCommand>(journal, "nan earlier pass", 1, nan);
+    queue.Enqueue<NamedCommand>(journal, "nan 2", 2, nan);
+    queue.Enqueue<NamedCommand>(journal, "5 again", 2, 5.0f);
     queue.Sort();
     queue.Render();
     EXPECT_EQ(journal.drawn, (std::vector<std::string>{"nan earlier pass", "-1", "5", "5 again", "nan 1", "nan 2"}));
     queue.Clear();
 }
 
-// Many commands with few distinct keys, so that most tie, over negative and
-// positive passes, zeros of both signs, infinities and NaNs of both signs:
-// the sort must give the order a stable sort by ShouldRenderBefore gives.
+// Frames of many commands on one queue, over negative and positive passes,
+// zeros of both signs, infinities and NaNs of both signs: with few distinct
+// keys, so that most tie, with every key its own, and empty or alone. The
+// sort must give the order a stable sort by ShouldRenderBefore gives.
 TEST_F(RenderQueueTextureTest, SortGivesTheStableOrderOfTheOrdering)
 {
     const float depths[] = {0.0f, -0.0f, 1.5f, -1.5f, 1e-40f, -1e-40f, INFINITY, -INFINITY, std::nanf(""),
                             -std::nanf(""), 3e38f, -3e38f};
     const Texture* textures[] = {nullptr, m_low, m_high};
+    const struct
+    {
+        int commands;
+        bool distinctDepths;
+    } frames[] = {{600, false}, {0, false}, {1, false}, {3000, true}, {600, false}, {200, true}};
     Journal journal;
     RenderQueue queue;
-    std::vector<const RenderQueue::RenderCommand*> expected;
     uint32_t state = 5;
-    for (int i = 0; i < 600; ++i) {
-        state = state * 1103515245u + 12345u;
-        const uint32_t r = state >> 8;
-        auto* command = new NamedCommand(journal, std::to_string(i), int(r % 5) - 2, depths[r / 5 % std::size(depths)],
-                                         textures[r / 60 % 3]);
-        queue.Enqueue(command);
-        expected.push_back(command);
+    for (const auto& frame : frames) {
+        std::vector<const RenderQueue::RenderCommand*> expected;
+        for (int i = 0; i < frame.commands; ++i) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t r = state >> 8;
+            const float depth =
+                frame.distinctDepths ? float(i) * (r % 2 ? 1.0f : -1.0f) : depths[r / 5 % std::size(depths)];
+            expected.push_back(&queue.Enqueue<NamedCommand>(journal, std::to_string(i), int(r % 5) - 2, depth,
+                                                            textures[r / 60 % 3]));
+        }
+        std::stable_sort(expected.begin(), expected.end(), RenderQueue::RenderCommand::ShouldRenderBefore);
+        queue.Sort();
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), queue.GetCommands().begin(),
+                               queue.GetCommands().end()))
+            << frame.commands;
+        queue.Clear();
     }
-    std::stable_sort(expected.begin(), expected.end(), RenderQueue::RenderCommand::ShouldRenderBefore);
-    queue.Sort();
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), queue.GetCommands().begin(), queue.GetCommands().end()));
-    queue.Clear();
 }
 
 TEST(RenderQueue, RemovingDeletesOnlyTheMatchingCommandsAndKeepsTheOrder)
 {
     Journal journal;
     RenderQueue queue;
-    queue.Enqueue(new NamedCommand(journal, "ball", 5, 3.0f, nullptr, "Pieces"));
-    queue.Enqueue(new NamedCommand(journal, "reflection", 3, 0.0f));
-    queue.Enqueue(new NamedCommand(journal, "shot", 8, 1.0f, nullptr, "ShooterAmmo"));
-    queue.Enqueue(new NamedCommand(journal, "ungrouped", 5, 2.0f));
-    queue.Enqueue(new NamedCommand(journal, "pusher", 5, 1.0f, nullptr, "PIECES"));
-    queue.Enqueue(new NamedCommand(journal, "reflected ball", 3, 1.0f, nullptr, "Pieces"));
+    queue.Enqueue<NamedCommand>(journal, "ball", 5, 3.0f, nullptr, "Pieces");
+    queue.Enqueue<NamedCommand>(journal, "reflection", 3, 0.0f);
+    queue.Enqueue<NamedCommand>(journal, "shot", 8, 1.0f, nullptr, "ShooterAmmo");
+    queue.Enqueue<NamedCommand>(journal, "ungrouped", 5, 2.0f);
+    queue.Enqueue<NamedCommand>(journal, "pusher", 5, 1.0f, nullptr, "PIECES");
+    queue.Enqueue<NamedCommand>(journal, "reflected ball", 3, 1.0f, nullptr, "Pieces");
 
     queue.RemovePass(RENDER_PASS_REFLECTIONS);
     EXPECT_EQ(journal.deleted, 2);
@@ -284,17 +304,77 @@ TEST(RenderQueue, AClearedQueueFillsAgainAndItsEndDeletesWhatIsLeft)
     Journal journal;
     {
         RenderQueue queue;
-        queue.Enqueue(new NamedCommand(journal, "first", 0, 0.0f));
+        queue.Enqueue<NamedCommand>(journal, "first", 0, 0.0f);
         queue.Clear();
         queue.Render();
         EXPECT_TRUE(journal.drawn.empty());
-        queue.Enqueue(new NamedCommand(journal, "second", 0, 0.0f));
-        queue.Enqueue(new NamedCommand(journal, "third", 0, 0.0f));
+        queue.Enqueue<NamedCommand>(journal, "second", 0, 0.0f);
+        queue.Enqueue<NamedCommand>(journal, "third", 0, 0.0f);
         queue.Render();
         EXPECT_EQ(journal.drawn, (std::vector<std::string>{"second", "third"}));
         EXPECT_EQ(journal.deleted, 1);
     }
     EXPECT_EQ(journal.deleted, 3);
+}
+
+// Commands of very different sizes and alignments, filling several of the
+// queue's storage blocks, over frames whose sizes grow and shrink: each
+// command keeps its own contents until it is destroyed, whatever was built
+// beside it or in its place before.
+TEST(RenderQueue, StorageIsUsedAgainFrameAfterFrameWithoutMixingCommands)
+{
+    struct alignas(16) Payload
+    {
+        unsigned char bytes[3000];
+    };
+    class PayloadCommand : public RenderQueue::RenderCommand
+    {
+    public:
+        PayloadCommand(Journal& journal, int number) : m_journal(journal), m_number(number)
+        {
+            std::fill(std::begin(m_payload.bytes), std::end(m_payload.bytes), static_cast<unsigned char>(number));
+        }
+        ~PayloadCommand() override { ++m_journal.deleted; }
+
+        void Draw() const override
+        {
+            const bool intact = std::all_of(std::begin(m_payload.bytes), std::end(m_payload.bytes),
+                                            [this](unsigned char b) { return b == static_cast<unsigned char>(m_number); });
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(&m_payload) % 16, 0u);
+            m_journal.drawn.push_back((intact ? "payload " : "broken ") + std::to_string(m_number));
+        }
+        float GetDepth() const override { return 0.0f; }
+
+    private:
+        Journal& m_journal;
+        int m_number;
+        Payload m_payload;
+    };
+
+    Journal journal;
+    RenderQueue queue;
+    int destroyed = 0;
+    for (const int count : {40, 7, 90, 25}) {
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 1) {
+                queue.Enqueue<PayloadCommand>(journal, i);
+                expected.push_back("payload " + std::to_string(i));
+            } else {
+                queue.Enqueue<NamedCommand>(journal, std::to_string(i), i % 2, 0.0f);
+                if (i % 2 == 0)
+                    expected.push_back(std::to_string(i));
+            }
+        }
+        // Removed in the middle of a frame: the rest stay whole.
+        queue.RemovePass(1);
+        queue.Render();
+        EXPECT_EQ(journal.drawn, expected) << count;
+        journal.drawn.clear();
+        queue.Clear();
+        destroyed += count;
+        EXPECT_EQ(journal.deleted, destroyed);
+    }
 }
 
 TEST(SceneRenderPass, PassNamesAreFoundWithoutRegardToCase)
@@ -346,10 +426,10 @@ TEST_F(RenderSwitchTest, TogglePassListsThePassesAndRejectsUnknownNames)
 TEST_F(RenderSwitchTest, ToggleGroupHidesAndShowsGroupsByLowerCaseName)
 {
     const auto frame = [this] {
-        return DrawFrame({new NamedCommand(journal, "ball", 5, 0.0f, nullptr, "Pieces"),
-                          new NamedCommand(journal, "rock", 5, 1.0f, nullptr, "Placeables"),
-                          new NamedCommand(journal, "custom", 5, 2.0f, nullptr, "MyGroup"),
-                          new NamedCommand(journal, "plain", 5, 3.0f)});
+        return DrawFrame({{"ball", 5, 0.0f, "Pieces"},
+                          {"rock", 5, 1.0f, "Placeables"},
+                          {"custom", 5, 2.0f, "MyGroup"},
+                          {"plain", 5, 3.0f}});
     };
     Command_ToggleGroup("Pieces");
     EXPECT_EQ(frame(), (std::vector<std::string>{"rock", "custom", "plain"}));
@@ -403,10 +483,10 @@ TEST(RenderQueue, SortedCommandsReachTheGraphicsLayerInOrder)
     GXRecorder recorder;
     theGX->SetRecorder(&recorder);
     RenderQueue queue;
-    queue.Enqueue(new BoxCommand(RENDER_PASS_ABOVE_GAMEPLAY, -5.0f, 3));
-    queue.Enqueue(new BoxCommand(RENDER_PASS_TRACK_EFFECTS, 0.0f, 4));
-    queue.Enqueue(new BoxCommand(RENDER_PASS_BACKGROUND_ABOVE_BALLS, 100.0f, 2));
-    queue.Enqueue(new BoxCommand(RENDER_PASS_BACKGROUND_ABOVE_BALLS, 50.0f, 1));
+    queue.Enqueue<BoxCommand>(RENDER_PASS_ABOVE_GAMEPLAY, -5.0f, 3);
+    queue.Enqueue<BoxCommand>(RENDER_PASS_TRACK_EFFECTS, 0.0f, 4);
+    queue.Enqueue<BoxCommand>(RENDER_PASS_BACKGROUND_ABOVE_BALLS, 100.0f, 2);
+    queue.Enqueue<BoxCommand>(RENDER_PASS_BACKGROUND_ABOVE_BALLS, 50.0f, 1);
     queue.Sort();
     queue.Render();
     queue.Clear();
