@@ -168,11 +168,8 @@ void TrackMover::UpdateRenderPass()
     const SceneRenderPass oldPass = m_renderPass;
     if (const TrackSection* section = m_trackPos.GetTrackSection()) {
         const float drawnRadius = m_radius * GetDrawScale();
-        TrackPos ahead = m_trackPos;
-        ahead.Move(drawnRadius);
-        TrackPos behind = m_trackPos;
-        behind.Move(-drawnRadius);
-        const TrackSection* samples[] = {behind.GetTrackSection(), section, ahead.GetTrackSection()};
+        const TrackSection* samples[] = {m_trackPos.GetTrackSectionAfterMove(-drawnRadius), section,
+                                         m_trackPos.GetTrackSectionAfterMove(drawnRadius)};
 
         m_isUnderwater = section->IsUnderwater();
         int occluded = 0;

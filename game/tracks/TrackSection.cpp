@@ -68,10 +68,12 @@ void TrackSection::CalcSegmentLengths()
 {
     m_segmentLengths.clear();
     m_length = 0.0f;
+    m_lengthsBefore.assign(1, m_length);
     for (std::size_t i = 1; i < m_verts.size(); ++i) {
         const float length = FlatDifference(*m_verts[i - 1], *m_verts[i]).CalcLength();
         m_segmentLengths.push_back(length);
         m_length += length;
+        m_lengthsBefore.push_back(m_length);
     }
 }
 
@@ -172,6 +174,10 @@ float TrackSection::GetLengthBetweenSegments(int first, int second) const
         return 0.0f;
     const int low = std::min(first, second);
     const int high = std::max(first, second);
+    // Every place on the track asks from the section's start, several
+    // times a frame for every ball.
+    if (low == -1)
+        return m_lengthsBefore[high];
     float length = 0.0f;
     for (int segment = low + 1; segment < high; ++segment)
         length += m_segmentLengths[segment];
