@@ -65,6 +65,8 @@ public:
     void MarkOccluded() { m_isOccluded = true; }
     void MarkUnshootable() { m_isUnshootable = true; }
 
+    // With the segments' orientations: a place asks for its segment's
+    // whenever it moves onto another.
     void CalcSegmentLengths();
     // Fills the inner vertices' speeds by distance between the first and the
     // last vertex's speed.
@@ -98,6 +100,7 @@ private:
     std::vector<float> m_segmentLengths;
     // [k]: the lengths of segments 0 to k - 1 summed from the first.
     std::vector<float> m_lengthsBefore;
+    std::vector<float> m_orientationsDegrees;
     TrackSwitch* m_trackSwitch = nullptr;
     TrackSection* m_prevTrackSection = nullptr;
     TrackSection* m_nextTrackSection = nullptr;
