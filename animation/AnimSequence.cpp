@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 namespace
@@ -72,9 +73,13 @@ unsigned AnimSequence::GetFrame(double time) const
         frame = static_cast<unsigned>(elapsed);
     else if (!m_isLooping)
         frame = count - 1;
+    else if (elapsed < 18446744073709551616.0)
+        // A whole number below 2^64: the integer remainder is fmod's, and
+        // every rolling ball asks for it several times a frame.
+        frame = static_cast<unsigned>(static_cast<std::uint64_t>(elapsed) % count);
     else
         // Taken in double precision, so a long-running loop keeps wrapping
-        // where a 32-bit frame count would have overflowed.
+        // where a 64-bit frame count would have overflowed.
         frame = std::isfinite(elapsed) ? static_cast<unsigned>(std::fmod(elapsed, count)) : 0;
     if (time < 0.0)
         frame = m_isLooping ? count - 1 - frame : 0;

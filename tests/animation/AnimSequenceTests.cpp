@@ -45,6 +45,10 @@ TEST_F(AnimSequenceTest, FrameFinishAndCycleFollowTheTime)
         {"anims/ten", 10.0f, true, 1.0, 0, false, true},
         // Far past what a 32-bit frame count holds, a loop still wraps.
         {"anims/ten", 24.0f, true, 1e12 + 0.35, 8, false, true},
+        // On either side of 2^64 frames, and far beyond.
+        {"anims/ten", 1.0f, true, 18446744073709549568.0, 8, false, true},
+        {"anims/ten", 1.0f, true, 18446744073709551616.0, 6, false, true},
+        {"anims/ten", 24.0f, true, 1e30, 2, false, true},
         {"anims/one", 0.0f, true, 100.0, 0, false, false},
         {"anims/one", 0.0f, false, -1.0, 0, true, false},
     };
