@@ -158,7 +158,10 @@ void TrackMover::UpdateRotation(float travelled)
         m_rotation = target;
         return;
     }
-    m_rotation = std::fmod(m_rotation + sign * step, 360.0f);
+    m_rotation += sign * step;
+    // fmod gives back a value already in range unchanged.
+    if (m_rotation < 0.0f || m_rotation >= 360.0f)
+        m_rotation = std::fmod(m_rotation, 360.0f);
     if (m_rotation < 0.0f)
         m_rotation += 360.0f;
 }
