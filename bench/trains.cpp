@@ -26,6 +26,7 @@
 #include "graphics/TextureManager.h"
 #include "platform/host/HostFolderTree.h"
 #include "profiles/Zarel3ProfileData.h"
+#include "sound/FmodExSoundSystem.h"
 #include "sound/SoundSystem2D.h"
 
 #include <benchmark/benchmark.h>
@@ -134,6 +135,8 @@ public:
         theStats->Reset();
         theZarel3ProfileData.DoCreate();
         theZarel3ProfileData->Startup();
+        // Created but not started: collisions ask for their sounds and get none.
+        theFmodExSoundSystem.DoCreate();
         theSoundSystem2D.DoCreate();
         GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
         Random::Seed(1);
@@ -150,6 +153,7 @@ public:
         m_track.reset();
         GamePieceFlavor::UnloadForTesting();
         theSoundSystem2D.DoDestroy();
+        theFmodExSoundSystem.DoDestroy();
         theZarel3ProfileData->Shutdown();
         theZarel3ProfileData.DoDestroy();
         theStats->Shutdown();

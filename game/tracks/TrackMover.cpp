@@ -153,7 +153,10 @@ void TrackMover::UpdateRotation(float travelled)
         m_rotation = target;
         return;
     }
-    m_rotation = std::fmod(m_rotation + sign * step, 360.0f);
+    m_rotation += sign * step;
+    // fmod gives back a value already in range unchanged.
+    if (m_rotation < 0.0f || m_rotation >= 360.0f)
+        m_rotation = std::fmod(m_rotation, 360.0f);
     if (m_rotation < 0.0f)
         m_rotation += 360.0f;
 }
@@ -163,11 +166,8 @@ void TrackMover::UpdateRenderPass()
     const SceneRenderPass oldPass = m_renderPass;
     if (const TrackSection* section = m_trackPos.GetTrackSection()) {
         const float drawnRadius = m_radius * GetDrawScale();
-        TrackPos ahead = m_trackPos;
-        ahead.Move(drawnRadius);
-        TrackPos behind = m_trackPos;
-        behind.Move(-drawnRadius);
-        const TrackSection* samples[] = {behind.GetTrackSection(), section, ahead.GetTrackSection()};
+        const TrackSection* samples[] = {m_trackPos.GetTrackSectionAfterMove(-drawnRadius), section,
+                                         m_trackPos.GetTrackSectionAfterMove(drawnRadius)};
 
         m_isUnderwater = section->IsUnderwater();
         int occluded = 0;

@@ -81,6 +81,13 @@ void TrackPos::Move(float delta)
     Reevaluate();
 }
 
+const TrackSection* TrackPos::GetTrackSectionAfterMove(float delta) const
+{
+    int segment = m_segment;
+    float distance = m_distance + delta;
+    return m_trackSection->GetExactSectionSegmentAndLength(segment, distance);
+}
+
 void TrackPos::MoveAlongSection(float delta)
 {
     const float offset = GetOffsetInSection();

@@ -52,6 +52,9 @@ public:
     bool IsOffEnd() const;
 
     void Move(float delta);
+    // The section Move(delta) would reach, without evaluating the place
+    // there. The position must be on a section.
+    const TrackSection* GetTrackSectionAfterMove(float delta) const;
     // Stops at the section's first or last vertex. The position must be on
     // a section.
     void MoveAlongSection(float delta);

@@ -24,6 +24,15 @@ float FractionAlong(float distance, float length)
 {
     return length > 0.0f ? distance / length : 0.0f;
 }
+
+// In [0, 360).
+float DegreesOf(const Vector2& direction)
+{
+    float degrees = std::atan2(direction.y, direction.x) * 57.29578f;
+    if (degrees < 0.0f)
+        degrees += 360.0f;
+    return degrees;
+}
 }
 
 TrackSection::TrackSection(const std::string& name, const std::vector<TrackVert*>& verts)
@@ -67,11 +76,16 @@ void TrackSection::MarkSpawnRestrictive()
 void TrackSection::CalcSegmentLengths()
 {
     m_segmentLengths.clear();
+    m_orientationsDegrees.clear();
     m_length = 0.0f;
+    m_lengthsBefore.assign(1, m_length);
     for (std::size_t i = 1; i < m_verts.size(); ++i) {
-        const float length = FlatDifference(*m_verts[i - 1], *m_verts[i]).CalcLength();
+        const Vector2 d = FlatDifference(*m_verts[i - 1], *m_verts[i]);
+        const float length = d.CalcLength();
         m_segmentLengths.push_back(length);
+        m_orientationsDegrees.push_back(DegreesOf(d));
         m_length += length;
+        m_lengthsBefore.push_back(m_length);
     }
 }
 
@@ -152,11 +166,7 @@ float TrackSection::EvaluateSpeedFromLength(int segment, float distance) const
 
 float TrackSection::GetOrientationDegrees(int segment) const
 {
-    const Vector2 d = FlatDifference(*m_verts[segment], *m_verts[segment + 1]);
-    float degrees = std::atan2(d.y, d.x) * 57.29578f;
-    if (degrees < 0.0f)
-        degrees += 360.0f;
-    return degrees;
+    return m_orientationsDegrees[segment];
 }
 
 Vector2 TrackSection::GetOrientationDirection(int segment) const
@@ -172,6 +182,10 @@ float TrackSection::GetLengthBetweenSegments(int first, int second) const
         return 0.0f;
     const int low = std::min(first, second);
     const int high = std::max(first, second);
+    // Every place on the track asks from the section's start, several
+    // times a frame for every ball.
+    if (low == -1)
+        return m_lengthsBefore[high];
     float length = 0.0f;
     for (int segment = low + 1; segment < high; ++segment)
         length += m_segmentLengths[segment];

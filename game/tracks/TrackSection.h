@@ -65,6 +65,8 @@ public:
     void MarkOccluded() { m_isOccluded = true; }
     void MarkUnshootable() { m_isUnshootable = true; }
 
+    // With the segments' orientations: a place asks for its segment's
+    // whenever it moves onto another.
     void CalcSegmentLengths();
     // Fills the inner vertices' speeds by distance between the first and the
     // last vertex's speed.
@@ -82,7 +84,8 @@ public:
     // The unit direction; unchanged for a segment of no length.
     Vector2 GetOrientationDirection(int segment) const;
     // The lengths of the segments strictly between the two; (-1, k) is the
-    // length from the section's start to the start of segment k.
+    // length from the section's start to the start of segment k, kept from
+    // the load (the same sum, added in the same order).
     float GetLengthBetweenSegments(int first, int second) const;
 
     // Passed on to the section's switch when that is an end blocker.
@@ -95,6 +98,9 @@ private:
     std::string m_name;
     std::vector<TrackVert*> m_verts;
     std::vector<float> m_segmentLengths;
+    // [k]: the lengths of segments 0 to k - 1 summed from the first.
+    std::vector<float> m_lengthsBefore;
+    std::vector<float> m_orientationsDegrees;
     TrackSwitch* m_trackSwitch = nullptr;
     TrackSection* m_prevTrackSection = nullptr;
     TrackSection* m_nextTrackSection = nullptr;

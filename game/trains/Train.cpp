@@ -198,8 +198,11 @@ void Train::OnPieceInsertion(TrainPiece& previous, TrainPiece& ball, TrainPiece*
 void Train::UpdateInsertingBalls(float deltaSeconds)
 {
     for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        // Only balls insert; the cast is dearer than asking.
+        if (m_pieces[index]->IsDoneInserting())
+            continue;
         TrainBall* ball = dynamic_cast<TrainBall*>(m_pieces[index]);
-        if (!ball || ball->IsDoneInserting())
+        if (!ball)
             continue;
         ball->AdvanceInsertion(deltaSeconds);
         // Nothing moves by itself: the pieces ahead are set at their spacing

@@ -49,6 +49,10 @@ TEST_F(AnimSequenceTest, FrameFinishAndCycleFollowTheTime)
         // And past what a 64-bit one holds.
         {"anims/ten", 24.0f, true, 0x1p62 + 0x1p14, 2, false, true},
         {"anims/ten", 10.0f, true, INFINITY, 0, false, true},
+        // On either side of 2^64 frames, and far beyond.
+        {"anims/ten", 1.0f, true, 18446744073709549568.0, 8, false, true},
+        {"anims/ten", 1.0f, true, 18446744073709551616.0, 6, false, true},
+        {"anims/ten", 24.0f, true, 1e30, 2, false, true},
         {"anims/one", 0.0f, true, 100.0, 0, false, false},
         {"anims/one", 0.0f, false, -1.0, 0, true, false},
     };

@@ -72,6 +72,20 @@ TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
     EXPECT_EQ(pos.GetTrackSection(), &Section("B"));
 }
 
+TEST_F(TrackPosTest, TheSectionAfterAMoveIsTheOneTheMoveReaches)
+{
+    Build(Verts({"0 0 0", "30 0 0", "80 0 0", "80 -40 0", "150 -40 0"}) + Sections({{"A", "0 1 2"}, {"B", "2 3 4"}}));
+    const TrackPos pos = At("A", 45.0f);
+    const float deltas[] = {0.0f, 34.9f, 35.0f, 35.1f, 75.0f, 200.0f, -44.0f, -45.0f, -60.0f};
+    for (const float delta : deltas) {
+        TrackPos moved = pos;
+        moved.Move(delta);
+        EXPECT_EQ(pos.GetTrackSectionAfterMove(delta), moved.GetTrackSection()) << delta;
+    }
+    EXPECT_EQ(At("B", 5.0f).GetTrackSectionAfterMove(-5.5f), &Section("A"));
+    EXPECT_EQ(At("B", 5.0f).GetTrackSectionAfterMove(106.0f), &Section("B"));
+}
+
 TEST_F(TrackPosTest, LengthsToTheEndsAndBetweenPlaces)
 {
     Build(Chain({80, 150, 200, 50}));

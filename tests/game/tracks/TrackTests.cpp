@@ -134,6 +134,21 @@ TEST_F(TrackCoreTest, OrientationAndLengthsBetweenSegments)
         EXPECT_FLOAT_EQ(a.GetLengthBetweenSegments(pairs[i][0], pairs[i][1]), lengths[i]) << i;
 }
 
+TEST_F(TrackCoreTest, TheLengthFromASectionsStartIsItsSegmentsSummedFromTheFirstToTheBit)
+{
+    // Lengths of mixed magnitudes: summed in another order they differ in the last bit.
+    Build(Verts({"0 0 0", "0.3 0 0", "1000.1 0 0", "1000.7 0 0", "1001.9 0 0", "3000.35 0 0", "3000.4 0 0"}) +
+          Sections({{"A", "0 1 2 3 4 5 6"}}));
+    const TrackSection& a = Section("A");
+    float sum = 0.0f;
+    for (int segment = 0; segment < a.GetSegmentCount(); ++segment) {
+        EXPECT_EQ(a.GetLengthBetweenSegments(-1, segment), sum) << segment;
+        EXPECT_EQ(a.GetLengthBetweenSegments(segment, -1), sum) << segment;
+        sum += a.GetSegmentLength(segment);
+    }
+    EXPECT_EQ(a.GetLength(), sum);
+}
+
 TEST_F(TrackCoreTest, ASegmentOfNoLengthIsEvaluatedAtItsStart)
 {
     Build(Verts({"0 0 0", "10 0 0", "10 0 0", "20 0 0"}) + Sections({{"A", "0 1 2 3"}}),
