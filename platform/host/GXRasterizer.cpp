@@ -945,62 +945,54 @@ int64_t CeilDivide(int64_t n, int64_t d)
 }
 
 // std::llround without the library call, which showed in profiles: half-way
-// cases round away from zero. The difference x - trunc(x) is exact.
+// cases round away from zero. Truncating x plus the largest double below
+// one half, with x's sign, gives that for every double: the sum never rounds
+// past the next whole number, and at a tie it rounds up to it (0.5 plus
+// that half is 1 - 2^-54, which rounds to 1).
 GX_INLINE int64_t RoundToNearest(double x)
 {
     if (!(std::fabs(x) < 0x1p62))
         return std::llround(x);
-    const int64_t whole = int64_t(x);
-    const double rest = x - double(whole);
-    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+    return int64_t(x + std::copysign(0x1.fffffffffffffp-2, x));
 }
 
 // One side of a polygon walked down the rows: the first (or last) column on
-// its inner side, stepped exactly by whole and remainder parts.
+// its inner side, stepped exactly by whole and remainder parts. Level sides
+// bound rows, not columns, and are not walked.
 class EdgeWalk
 {
 public:
-    // The inner side holds a·column + k >= 0 in the current row, and k grows by step each row.
+    // The inner side holds a·column + k >= 0 in the current row, and k grows
+    // by step each row; a is not 0. Left sides have a > 0.
     EdgeWalk() = default;
-    EdgeWalk(int64_t a, int64_t k, int64_t step) : m_kind(a > 0 ? LEFT : a < 0 ? RIGHT : LEVEL), m_k(k), m_step(step)
+    EdgeWalk(int64_t a, int64_t k, int64_t step)
     {
-        if (m_kind == LEVEL)
-            return;
         // The bound b with 0 <= error < divisor, where error = a·b + k on
         // the left and k - |a|·b on the right.
         m_divisor = a > 0 ? a : -a;
-        m_column = m_kind == LEFT ? CeilDivide(-k, a) : FloorDivide(k, m_divisor);
-        m_error = m_kind == LEFT ? a * m_column + k : k - m_divisor * m_column;
+        m_column = a > 0 ? CeilDivide(-k, a) : FloorDivide(k, m_divisor);
+        m_error = a > 0 ? a * m_column + k : k - m_divisor * m_column;
         const int64_t whole = FloorDivide(step, m_divisor);
         m_errorStep = step - whole * m_divisor;
-        m_columnStep = m_kind == LEFT ? -whole : whole;
+        m_columnStep = a > 0 ? -whole : whole;
+        m_carryStep = a > 0 ? -1 : 1;
     }
 
-    // Narrows [left, right] to this side's bound in the current row, then
-    // moves to the next row; false when the row holds nothing inside.
-    bool Clip(int64_t& left, int64_t& right)
+    // The bound in the current row: the first column inside on the left,
+    // the last on the right.
+    int64_t GetColumn() const { return m_column; }
+
+    void NextRow()
     {
-        bool inside = true;
-        switch (m_kind) {
-        case LEFT: left = std::max(left, m_column); break;
-        case RIGHT: right = std::min(right, m_column); break;
-        case LEVEL:
-            inside = m_k >= 0;
-            m_k += m_step;
-            return inside;
-        }
         // Without a branch: the carry is as often taken as not on slopes.
         m_error += m_errorStep;
         const int64_t carry = -int64_t(m_error >= m_divisor);
         m_error -= carry & m_divisor;
-        m_column += m_columnStep + (m_kind == LEFT ? carry : -carry);
-        return inside;
+        m_column += m_columnStep + (carry & m_carryStep);
     }
 
 private:
-    enum Kind { LEFT, RIGHT, LEVEL } m_kind = LEVEL;
-    int64_t m_k = 0, m_step = 0;
-    int64_t m_divisor = 1, m_column = 0, m_error = 0, m_columnStep = 0, m_errorStep = 0;
+    int64_t m_divisor = 1, m_column = 0, m_error = 0, m_columnStep = 0, m_errorStep = 0, m_carryStep = 0;
 };
 
 // Vertices far outside the frame buffer are pulled in so that the edge
@@ -1220,13 +1212,28 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         minY = std::min(minY, y[i]);
         maxY = std::max(maxY, y[i]);
     }
-    const int64_t firstRow = std::max<int64_t>(m_scissorTop, CeilDivide(minY - 8, 16));
-    const int64_t lastRow = std::min<int64_t>(m_scissorBottom - 1, FloorDivide(maxY - 8, 16));
+    int64_t firstRow = std::max<int64_t>(m_scissorTop, CeilDivide(minY - 8, 16));
+    int64_t lastRow = std::min<int64_t>(m_scissorBottom - 1, FloorDivide(maxY - 8, 16));
+    // A level side (a = 0) holds k + step·row >= 0 in whole rows: it narrows
+    // the rows instead of being tested on each.
+    for (int i = 0; i < count; ++i) {
+        if (a[i] != 0)
+            continue;
+        if (step[i] > 0)
+            firstRow = std::max(firstRow, CeilDivide(-k[i], step[i]));
+        else if (step[i] < 0)
+            lastRow = std::min(lastRow, FloorDivide(k[i], -step[i]));
+        else if (k[i] < 0)
+            return;
+    }
     if (firstRow > lastRow)
         return;
-    EdgeWalk edges[4];
-    for (int i = 0; i < count; ++i)
-        edges[i] = EdgeWalk(a[i], k[i] + step[i] * firstRow, step[i]);
+    EdgeWalk lefts[4], rights[4];
+    int leftCount = 0, rightCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (a[i] != 0)
+            (a[i] > 0 ? lefts[leftCount++] : rights[rightCount++]) = EdgeWalk(a[i], k[i] + step[i] * firstRow, step[i]);
+    }
 
     const Vertex& v0 = *corners[0];
     const PlaneBuilder builder(v0, *corners[1], *corners[2]);
@@ -1305,10 +1312,15 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     int rows = 0;
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         int64_t left = m_scissorLeft, right = m_scissorRight - 1;
-        bool empty = false;
-        for (int i = 0; i < count; ++i)
-            empty |= !edges[i].Clip(left, right);
-        if (empty || left > right)
+        for (int i = 0; i < leftCount; ++i) {
+            left = std::max(left, lefts[i].GetColumn());
+            lefts[i].NextRow();
+        }
+        for (int i = 0; i < rightCount; ++i) {
+            right = std::min(right, rights[i].GetColumn());
+            rights[i].NextRow();
+        }
+        if (left > right)
             continue;
 
         RowStart& start = m_rows[size_t(rows++)];
