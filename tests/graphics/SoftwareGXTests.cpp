@@ -478,8 +478,9 @@ TEST_F(SoftwareGXTest, DrawsAfterTheCopysClearLeaveTheFrameAsDrawingEveryPrimiti
     for (const auto& test : cases) {
         const std::vector<uint32_t> frame = drawCase(test, false);
         EXPECT_TRUE(frame == drawCase(test, true)) << test.name;
-        if (test.centre != 0)
+        if (test.centre != 0) {
             EXPECT_EQ(frame[100 * SoftwareGX::EFB_WIDTH + 100], test.centre) << test.name;
+        }
     }
 }
 
