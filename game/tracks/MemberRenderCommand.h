@@ -4,8 +4,8 @@
 // A draw command that runs one const drawing operation of a track object
 // when the queue draws it. The object must outlive the frame's queue, and
 // the group is a name that lives as long as the program (a literal): scenes
-// make thousands of these a frame, and held this small they come from the
-// small-object heap.
+// make thousands of these a frame, and held this small they fill little of
+// the queue's storage.
 template <class Owner>
 class MemberRenderCommand : public RenderQueue::RenderCommand
 {

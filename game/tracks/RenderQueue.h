@@ -36,7 +36,7 @@ public:
         virtual const char* GetGroup() const { return nullptr; }
 
         // The queue's ordering: pass, then depth (a NaN after every number),
-        // then texture address.
+        // then the texture's draw order key.
         static bool ShouldRenderBefore(const RenderCommand* first, const RenderCommand* second);
     };
 
@@ -59,6 +59,7 @@ public:
         m_commands.push_back(command);
         return *command;
     }
+
     // Stable: commands that tie keep their enqueue order.
     void Sort();
     void Render() const;
@@ -80,9 +81,9 @@ private:
     // What the queue orders a command by, read from it once per sort.
     struct SortKey
     {
-        int pass = 0;
-        float depth = 0.0f;
-        size_t texture = 0;
+        int pass;
+        float depth;
+        size_t texture;
 
         static SortKey Of(const RenderCommand& command);
         static bool IsBefore(const SortKey& first, const SortKey& second);
