@@ -60,7 +60,7 @@ bool TrackPos::IsOffEnd() const
 
 float TrackPos::GetOffsetInSection() const
 {
-    return m_trackSection->GetLengthBetweenSegments(-1, m_segment) + m_distance;
+    return m_trackSection->GetLengthToSegment(m_segment) + m_distance;
 }
 
 void TrackPos::Reevaluate()

@@ -182,10 +182,8 @@ float TrackSection::GetLengthBetweenSegments(int first, int second) const
         return 0.0f;
     const int low = std::min(first, second);
     const int high = std::max(first, second);
-    // Every place on the track asks from the section's start, several
-    // times a frame for every ball.
     if (low == -1)
-        return m_lengthsBefore[high];
+        return GetLengthToSegment(high);
     float length = 0.0f;
     for (int segment = low + 1; segment < high; ++segment)
         length += m_segmentLengths[segment];

@@ -84,9 +84,11 @@ public:
     // The unit direction; unchanged for a segment of no length.
     Vector2 GetOrientationDirection(int segment) const;
     // The lengths of the segments strictly between the two; (-1, k) is the
-    // length from the section's start to the start of segment k, kept from
-    // the load (the same sum, added in the same order).
+    // length from the section's start to the start of segment k.
     float GetLengthBetweenSegments(int first, int second) const;
+    // GetLengthBetweenSegments(-1, segment), kept from the load (the same
+    // sum, added in the same order); every place asks for it when it moves.
+    float GetLengthToSegment(int segment) const { return m_lengthsBefore[segment]; }
 
     // Passed on to the section's switch when that is an end blocker.
     void SetIsBlocked(bool isBlocked);

@@ -144,6 +144,7 @@ TEST_F(TrackCoreTest, TheLengthFromASectionsStartIsItsSegmentsSummedFromTheFirst
     for (int segment = 0; segment < a.GetSegmentCount(); ++segment) {
         EXPECT_EQ(a.GetLengthBetweenSegments(-1, segment), sum) << segment;
         EXPECT_EQ(a.GetLengthBetweenSegments(segment, -1), sum) << segment;
+        EXPECT_EQ(a.GetLengthToSegment(segment), sum) << segment;
         sum += a.GetSegmentLength(segment);
     }
     EXPECT_EQ(a.GetLength(), sum);
