@@ -95,18 +95,16 @@ void PackEightPixels(const uint32_t* pixels, uint8_t* out)
 }
 
 // The same sums for sixteen pixels, on processors with 256-bit integer
-// vectors: every step works within 128-bit lanes, so the low lane packs
-// pixels 0 to 7 and the high lane pixels 8 to 15 exactly as above.
+// vectors, arranged for fewer steps. Each pixel's channels are shuffled
+// into words (red, green) and (blue, green): one multiply-add of each
+// gives luma, green's weight halved into both words (38470 = 2·19235);
+// the pairs' sums of the same words give chroma with one multiply-add
+// each, and the 32768 of the remaining channel as a shift. Chroma of two
+// pixels never falls below 1 (the weights of each sum to zero, and the
+// bias is 128.5 · 2^17), so only 256 needs clamping. The steps stay
+// within 128-bit lanes, which hold pairs 0, 1, 4, 5 and 2, 3, 6, 7; one
+// permutation puts them in order.
 #define AVX2_TARGET __attribute__((target("avx2")))
-
-AVX2_TARGET inline __m256i LumaLanes256(__m256i even, __m256i odd)
-{
-    return _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(even, _mm256_set1_epi32(19595 | (7471 << 16))),
-                                          _mm256_madd_epi16(odd, _mm256_set1_epi32(-27066 & 0xFFFF))),
-                         _mm256_add_epi32(_mm256_slli_epi32(odd, 16), _mm256_set1_epi32(HALF))),
-        16);
-}
 
 AVX2_TARGET inline __m256i PairSums256(__m256i a, __m256i b)
 {
@@ -115,39 +113,53 @@ AVX2_TARGET inline __m256i PairSums256(__m256i a, __m256i b)
                             _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
+// Words (a weight · the first + the second) of each 32-bit lane.
+AVX2_TARGET inline __m256i Weigh(__m256i words, int first, int second)
+{
+    return _mm256_madd_epi16(words, _mm256_set1_epi32(int((uint32_t(first) & 0xFFFF) | (uint32_t(second) << 16))));
+}
+
+AVX2_TARGET inline __m256i LumaLanes256(__m256i redGreen, __m256i blueGreen)
+{
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(Weigh(redGreen, 19595, 19235),
+                                                               Weigh(blueGreen, 7471, 19235)),
+                                              _mm256_set1_epi32(HALF)),
+                             16);
+}
+
 // Packs the row's first whole groups of sixteen pixels; returns how many pixels it packed.
 AVX2_TARGET unsigned int PackSixteensAvx2(const uint32_t* pixels, unsigned int width, uint8_t* out)
 {
-    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF), low = _mm256_set1_epi32(0xFFFF);
+    const __m256i redGreen = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1,
+                                              -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i blueGreen = _mm256_setr_epi8(2, -1, 1, -1, 6, -1, 5, -1, 10, -1, 9, -1, 14, -1, 13, -1, 2, -1,
+                                               1, -1, 6, -1, 5, -1, 10, -1, 9, -1, 14, -1, 13, -1);
     const __m256i bias = _mm256_set1_epi32((128 << 17) + FIXED_ONE);
-    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+    const __m256i top = _mm256_set1_epi32(255);
     unsigned int x = 0;
     for (; x + 16 <= width; x += 16) {
+        // Pixels 0-3 and 4-7 in the lanes of a, 8-11 and 12-15 in those of b.
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x + 8));
-        // Pixels 0-3 and 8-11, then 4-7 and 12-15.
-        const __m256i first = _mm256_permute2x128_si256(a, b, 0x20), second = _mm256_permute2x128_si256(a, b, 0x31);
-        const __m256i firstEven = _mm256_and_si256(first, redBlue), secondEven = _mm256_and_si256(second, redBlue);
-        const __m256i firstOdd = _mm256_and_si256(_mm256_srli_epi16(first, 8), low);
-        const __m256i secondOdd = _mm256_and_si256(_mm256_srli_epi16(second, 8), low);
-        const __m256i luma =
-            _mm256_packs_epi32(LumaLanes256(firstEven, firstOdd), LumaLanes256(secondEven, secondOdd));
-        const __m256i evenSum = PairSums256(firstEven, secondEven), oddSum = PairSums256(firstOdd, secondOdd);
-        const __m256i u = _mm256_srai_epi32(
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(evenSum, _mm256_set1_epi32(-11059 & 0xFFFF)),
-                                              _mm256_madd_epi16(oddSum, _mm256_set1_epi32(-21709 & 0xFFFF))),
-                             _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(evenSum, 16), 15), bias)),
+        const __m256i aRedGreen = _mm256_shuffle_epi8(a, redGreen), aBlueGreen = _mm256_shuffle_epi8(a, blueGreen);
+        const __m256i bRedGreen = _mm256_shuffle_epi8(b, redGreen), bBlueGreen = _mm256_shuffle_epi8(b, blueGreen);
+        // Y0 and Y1 of each pair as the words of its lane.
+        const __m256i lumas =
+            _mm256_packs_epi32(LumaLanes256(aRedGreen, aBlueGreen), LumaLanes256(bRedGreen, bBlueGreen));
+        const __m256i redGreenSum = PairSums256(aRedGreen, bRedGreen);
+        const __m256i blueGreenSum = PairSums256(aBlueGreen, bBlueGreen);
+        const __m256i u = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(Weigh(redGreenSum, -11059, -21709), bias),
+                             _mm256_srli_epi32(_mm256_slli_epi32(blueGreenSum, 16), 1)),
             17);
-        const __m256i v = _mm256_srai_epi32(
-            _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_madd_epi16(evenSum, _mm256_set1_epi32(int(uint32_t(-5329) << 16))),
-                                 _mm256_madd_epi16(oddSum, _mm256_set1_epi32(-27439 & 0xFFFF))),
-                _mm256_add_epi32(_mm256_srli_epi32(_mm256_slli_epi32(evenSum, 16), 1), bias)),
+        const __m256i v = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(Weigh(blueGreenSum, -5329, -27439), bias),
+                             _mm256_srli_epi32(_mm256_slli_epi32(redGreenSum, 16), 1)),
             17);
-        const __m256i chroma =
-            _mm256_or_si256(_mm256_slli_epi32(_mm256_min_epi16(_mm256_max_epi16(u, zero), top), 8),
-                            _mm256_slli_epi32(_mm256_min_epi16(_mm256_max_epi16(v, zero), top), 24));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * DisplayBufferFormat::BYTES_PER_PIXEL), _mm256_or_si256(luma, chroma));
+        const __m256i chroma = _mm256_or_si256(_mm256_slli_epi32(_mm256_min_epi32(u, top), 8),
+                                               _mm256_slli_epi32(_mm256_min_epi32(v, top), 24));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_or_si256(lumas, chroma), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * DisplayBufferFormat::BYTES_PER_PIXEL), packed);
     }
     return x;
 }

@@ -4,6 +4,7 @@
 #include "platform/host/DisplayBufferFormat.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/GXTexels.h"
+#include "platform/host/HostProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,22 @@ bool Is(const T (&inputs)[N], T a, T b, T c, T d)
     return inputs[0] == a && inputs[1] == b && inputs[2] == c && inputs[3] == d;
 }
 
+__attribute__((target("avx2"))) int FillEightsAvx2(uint32_t* pixels, int count, uint32_t colour)
+{
+    const __m256i eight = _mm256_set1_epi32(int(colour));
+    int i = 0;
+    for (; i + 7 < count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), eight);
+    return i;
+}
+
+const bool s_hasAvx2 = HostProcessor::HasAvx2();
+
 // The copy's clear, every frame: std::fill_n is left a store a pixel.
 void FillPixels(uint32_t* pixels, int count, uint32_t colour)
 {
+    int i = s_hasAvx2 ? FillEightsAvx2(pixels, count, colour) : 0;
     const __m128i four = _mm_set1_epi32(int(colour));
-    int i = 0;
     for (; i + 3 < count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), four);
     for (; i < count; ++i)

@@ -107,6 +107,7 @@ public:
     // clear, the rectangle is then filled with the copy-clear colour. Ends a
     // frame: merged textures the frame did not draw are let go.
     void CopyDisp(void* destination, bool clear);
+
     // Host side.
     void SetRecorder(GXRecorder* recorder) { m_recorder = recorder; }
     GXRecorder* GetRecorder() const { return m_recorder; }
