@@ -74,7 +74,7 @@ std::shared_ptr<const GXTexels> GXTexels::DecodeLater(std::shared_ptr<const void
     return std::shared_ptr<const GXTexels>(new GXTexels(width, height, repeatS, repeatT, std::move(image), format));
 }
 
-void GXTexels::Prepare() const
+void GXTexels::PrepareOnce() const
 {
     // Every GXTexels is made non-const and only handed out as const, so the
     // one change of state it ever makes may drop the const.
@@ -82,6 +82,7 @@ void GXTexels::Prepare() const
         if (m_image)
             const_cast<GXTexels*>(this)->DecodeNow();
     });
+    m_prepared.store(true, std::memory_order_release);
 }
 
 void GXTexels::DecodeNow()

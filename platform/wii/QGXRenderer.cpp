@@ -58,6 +58,17 @@ GXBlendFactor DestinationFactor(BlendFactor factor)
     default: QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::SetBlendMode : Unsupported destination blend factor");
     }
 }
+void Vertex(SoftwareGX& gx, const Vector2& position, const Rgba& colour)
+{
+    gx.Position2f32(position.x, position.y);
+    gx.Color4u8(colour.r, colour.g, colour.b, colour.a);
+}
+
+void Vertex(SoftwareGX& gx, const Vector2& position, const Rgba& colour, const Vector2& texCoord)
+{
+    Vertex(gx, position, colour);
+    gx.TexCoord2f32(texCoord.x, texCoord.y);
+}
 } // namespace
 
 QGXRenderer::QGXRenderer() : m_coordinateSystems{Mtx34::Identity()}, m_projection(Mtx44::Identity()) {}
@@ -320,18 +331,6 @@ int QGXRenderer::GetSegmentCount(float radius, int requested)
     return std::clamp(int(0.2f * radius) + 8, 12, 32);
 }
 
-void QGXRenderer::Vertex(const Vector2& position, const Rgba& colour)
-{
-    theGX->Position2f32(position.x, position.y);
-    theGX->Color4u8(colour.r, colour.g, colour.b, colour.a);
-}
-
-void QGXRenderer::Vertex(const Vector2& position, const Rgba& colour, const Vector2& texCoord)
-{
-    Vertex(position, colour);
-    theGX->TexCoord2f32(texCoord.x, texCoord.y);
-}
-
 void QGXRenderer::ClearScreen(const Rgba& colour)
 {
     SoftwareGX& gx = *theGX;
@@ -342,10 +341,10 @@ void QGXRenderer::ClearScreen(const Rgba& colour)
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Quads, 0, 4);
-    Vertex(Vector2(0, 0), colour);
-    Vertex(Vector2(1, 0), colour);
-    Vertex(Vector2(1, 1), colour);
-    Vertex(Vector2(0, 1), colour);
+    Vertex(gx, Vector2(0, 0), colour);
+    Vertex(gx, Vector2(1, 0), colour);
+    Vertex(gx, Vector2(1, 1), colour);
+    Vertex(gx, Vector2(0, 1), colour);
     gx.End();
     SetBlendMode(source, destination);
     gx.SetProjection(m_projection, GXProjectionType::Orthographic);
@@ -361,8 +360,8 @@ void QGXRenderer::DrawVector2d(const Vector2& from, const Vector2& to, const Rgb
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Lines, 0, 2);
-    Vertex(from, fromColour);
-    Vertex(to, toColour);
+    Vertex(gx, from, fromColour);
+    Vertex(gx, to, toColour);
     gx.End();
     gx.SetLineWidth(kept, GXTexOffset::Zero);
 }
@@ -379,7 +378,7 @@ void QGXRenderer::DrawLines(const Vector2* points, int count, int widthInPixels,
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Lines, 0, uint16_t(count));
     for (int i = 0; i < count; ++i)
-        Vertex(points[i], colour);
+        Vertex(gx, points[i], colour);
     gx.End();
     gx.SetLineWidth(kept, GXTexOffset::Zero);
 }
@@ -400,7 +399,7 @@ void QGXRenderer::DrawPoints(const Vector2* points, int count, float sizeInPixel
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Points, 0, uint16_t(count));
     for (int i = 0; i < count; ++i)
-        Vertex(points[i], colour);
+        Vertex(gx, points[i], colour);
     gx.End();
     gx.SetPointSize(kept, GXTexOffset::Zero);
 }
@@ -411,12 +410,12 @@ void QGXRenderer::DrawAABB2d(const Vector2& mins, const Vector2& maxs, const Rgb
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(filled ? GXPrimitive::Quads : GXPrimitive::LineStrip, 0, filled ? 4 : 5);
-    Vertex(Vector2(maxs.x, mins.y), colour);
-    Vertex(Vector2(maxs.x, maxs.y), colour);
-    Vertex(Vector2(mins.x, maxs.y), colour);
-    Vertex(Vector2(mins.x, mins.y), colour);
+    Vertex(gx, Vector2(maxs.x, mins.y), colour);
+    Vertex(gx, Vector2(maxs.x, maxs.y), colour);
+    Vertex(gx, Vector2(mins.x, maxs.y), colour);
+    Vertex(gx, Vector2(mins.x, mins.y), colour);
     if (!filled)
-        Vertex(Vector2(maxs.x, mins.y), colour);
+        Vertex(gx, Vector2(maxs.x, mins.y), colour);
     gx.End();
 }
 
@@ -429,7 +428,7 @@ void QGXRenderer::DrawCircle2d(const Vector2& centre, float radius, const Rgba& 
     gx.Begin(GXPrimitive::LineStrip, 0, uint16_t(n + 1));
     for (int i = 0; i <= n; ++i) {
         const float angle = float(2.0 * M_PI * (float(i % n) / float(n)));
-        Vertex(Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), colour);
+        Vertex(gx, Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), colour);
     }
     gx.End();
 }
@@ -442,10 +441,10 @@ void QGXRenderer::DrawGradientCircle2d(const Vector2& centre, float radius, cons
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::TriangleFan, 0, uint16_t(n + 2));
-    Vertex(centre, centreColour);
+    Vertex(gx, centre, centreColour);
     for (int i = 0; i <= n; ++i) {
         const float angle = float(2.0 * M_PI * (float(i % n) / float(n)));
-        Vertex(Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), rimColour);
+        Vertex(gx, Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), rimColour);
     }
     gx.End();
 }
@@ -468,10 +467,10 @@ void QGXRenderer::DrawTexturedRect2d(const Texture& texture, const Vector2& mins
     SetVertexFormat(1, false);
     SoftwareGX& gx = *theGX;
     gx.Begin(GXPrimitive::Quads, 1, 4);
-    Vertex(Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
-    Vertex(Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
-    Vertex(Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
-    Vertex(Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
+    Vertex(gx, Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
+    Vertex(gx, Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
+    Vertex(gx, Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
+    Vertex(gx, Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
     gx.End();
     if (rotated || scaled)
         PopCoordinateSystem();
@@ -523,7 +522,7 @@ void QGXRenderer::DrawTexturedArc2d(const Texture& texture, const Vector2& centr
     SetVertexFormat(1, false);
     SoftwareGX& gx = *theGX;
     gx.Begin(GXPrimitive::TriangleFan, 1, uint16_t(slices + 2));
-    Vertex(centre, colour, Vector2(0.5f, 0.5f));
+    Vertex(gx, centre, colour, Vector2(0.5f, 0.5f));
     float angle = start;
     for (int i = 0; i <= slices; ++i, angle += step) {
         // The last rim vertex lies exactly at the end of the sweep.
@@ -531,7 +530,7 @@ void QGXRenderer::DrawTexturedArc2d(const Texture& texture, const Vector2& centr
         const Vector2 point(centre.x + radius * std::cos(at), centre.y + radius * std::sin(at));
         const Vector2 texCoord(0.5f + (point.x - centre.x) / (2.0f * radius),
                                0.5f + (point.y - centre.y) / (2.0f * radius));
-        Vertex(point, colour, texCoord);
+        Vertex(gx, point, colour, texCoord);
     }
     gx.End();
 }

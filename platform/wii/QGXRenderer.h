@@ -83,8 +83,6 @@ private:
     void InitialiseGraphics();
     void LoadTop();
     void ApplyViewport();
-    void Vertex(const Vector2& position, const Rgba& colour);
-    void Vertex(const Vector2& position, const Rgba& colour, const Vector2& texCoord);
 
     float m_nearDepth = 0.0f;
     float m_farDepth = 1.0f;

@@ -14,14 +14,14 @@
 #include <cstdint>
 #include <memory>
 
-class QGXTexture : public Texture
+class QGXTexture final : public Texture
 {
 public:
     QGXTexture(const QuilPath& colourPath, const QuilPath& alphaPath, const TextureConfiguration& configuration);
     ~QGXTexture() override;
 
     bool IsValid() const override { return true; }
-    bool IsLoaded() const override { return m_colourImageData && !m_colourImageData->IsEmpty(); }
+    bool IsLoaded() const override { return m_loaded; }
     bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                const TextureConfiguration& configuration) override;
     void DestroyPlatformTexture() override;
@@ -50,4 +50,7 @@ private:
     std::shared_ptr<const ImageData> m_colourImageData;
     std::shared_ptr<const ImageData> m_alphaImageData;
     uint64_t m_deviceTextureId = 0;
+    // The colour image is there and not empty: asked at every drawing, and
+    // the image, which never changes while held, is cold in the cache.
+    bool m_loaded = false;
 };
