@@ -189,19 +189,34 @@ void QGXRenderer::LoadTop()
     theGX->LoadPosMtxImm(m_coordinateSystems.back(), GX_PNMTX0);
 }
 
-void QGXRenderer::TranslateCoordinateSystem3d(const Vector3& offset)
+Mtx34 QGXRenderer::Translated(const Mtx34& matrix, const Vector3& offset)
 {
     // The negated offset makes RotateCoordinateSystem2d turn about its pivot.
+    return Mtx34::Translation(-offset.x, -offset.y, -offset.z) * matrix;
+}
+
+Mtx34 QGXRenderer::Scaled(const Mtx34& matrix, const Vector3& scale, const Vector3& pivot)
+{
+    return Mtx34::Translation(pivot.x, pivot.y, pivot.z) * Mtx34::Scale(scale.x, scale.y, scale.z) *
+           Mtx34::Translation(-pivot.x, -pivot.y, -pivot.z) * matrix;
+}
+
+Mtx34 QGXRenderer::Rotated(const Mtx34& matrix, float radians, const Vector3& axis)
+{
+    return Mtx34::RotationAxisRad(axis.x, axis.y, axis.z, radians) * matrix;
+}
+
+void QGXRenderer::TranslateCoordinateSystem3d(const Vector3& offset)
+{
     Mtx34& top = m_coordinateSystems.back();
-    top = Mtx34::Translation(-offset.x, -offset.y, -offset.z) * top;
+    top = Translated(top, offset);
     LoadTop();
 }
 
 void QGXRenderer::ScaleCoordinateSystem3d(const Vector3& scale, const Vector3& pivot)
 {
     Mtx34& top = m_coordinateSystems.back();
-    top = Mtx34::Translation(pivot.x, pivot.y, pivot.z) * Mtx34::Scale(scale.x, scale.y, scale.z) *
-          Mtx34::Translation(-pivot.x, -pivot.y, -pivot.z) * top;
+    top = Scaled(top, scale, pivot);
     LoadTop();
 }
 
@@ -209,7 +224,7 @@ void QGXRenderer::RotateCoordinateSystem3d(float radians, const Vector3& axis)
 {
     // Not loaded here: every rotation is followed by a translation, which loads.
     Mtx34& top = m_coordinateSystems.back();
-    top = Mtx34::RotationAxisRad(axis.x, axis.y, axis.z, radians) * top;
+    top = Rotated(top, radians, axis);
 }
 
 void QGXRenderer::PushCoordinateSystem()
@@ -263,6 +278,9 @@ void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
     SoftwareGX& gx = *theGX;
     if (!gxTexture) {
         m_currentTextureId = 0;
+        if (!force && m_stages == Stages::Colour)
+            return;
+        m_stages = Stages::Colour;
         gx.SetNumTexGens(0);
         gx.SetNumTevStages(1);
         gx.SetTevOrder(0, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color0A0);
@@ -273,15 +291,25 @@ void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
     const GXTexObj* colour = gxTexture->GetWiiTexObj();
     const GXTexObj* alpha = gxTexture->GetWiiAlphaTexObj();
     m_currentTextureId = gxTexture->GetDeviceTextureId();
-    gx.SetNumTexGens(1);
-    gx.SetNumTevStages(alpha ? 2 : 1);
+    // From one texture to another of the same kind only the texture objects change.
+    const Stages stages = alpha ? Stages::TextureAndAlpha : Stages::Texture;
+    const bool setUp = force || m_stages != stages;
+    m_stages = stages;
+    if (setUp) {
+        gx.SetNumTexGens(1);
+        gx.SetNumTevStages(alpha ? 2 : 1);
+    }
     gx.LoadTexObj(*colour, GXTexMapID::TexMap0);
-    gx.SetTevOrder(0, GXTexCoordID::TexCoord0, GXTexMapID::TexMap0, GXChannelID::Color0A0);
-    gx.SetTevOp(0, GXTevMode::Modulate);
+    if (setUp) {
+        gx.SetTevOrder(0, GXTexCoordID::TexCoord0, GXTexMapID::TexMap0, GXChannelID::Color0A0);
+        gx.SetTevOp(0, GXTevMode::Modulate);
+    }
     if (!alpha)
         return;
     // Through swap table 1 the alpha texture's green arrives as its alpha.
     gx.LoadTexObj(*alpha, GXTexMapID::TexMap1);
+    if (!setUp)
+        return;
     gx.SetTevOrder(1, GXTexCoordID::TexCoord0, GXTexMapID::TexMap1, GXChannelID::Color0A0);
     gx.SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::CPrev);
     gx.SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::TexA, GXTevAlphaArg::RasA, GXTevAlphaArg::Zero);
@@ -453,19 +481,27 @@ void QGXRenderer::DrawTexturedRect2d(const Texture& texture, const Vector2& mins
                                      const Vector2& texCoordMins, const Vector2& texCoordMaxs, float rotationDegrees,
                                      const Vector2& scale, const Rgba& colour)
 {
+    SoftwareGX& gx = *theGX;
     const bool rotated = rotationDegrees != 0.0f;
     const bool scaled = scale != Vector2(1.0f, 1.0f);
     if (rotated || scaled) {
-        PushCoordinateSystem();
+        // RotateCoordinateSystem2d and ScaleCoordinateSystem2d about the
+        // centre, step by step as they compose, on a copy of the top matrix
+        // loaded once: a sprite turned in place needs neither the stack nor
+        // the loads between the steps.
         const Vector2 centre = (mins + maxs) * 0.5f;
-        if (rotated)
-            RotateCoordinateSystem2d(rotationDegrees * DEGREES_TO_RADIANS, centre);
+        Mtx34 matrix = m_coordinateSystems.back();
+        if (rotated) {
+            matrix = Translated(matrix, Vector3(centre.x, centre.y, 0.0f));
+            matrix = Rotated(matrix, rotationDegrees * DEGREES_TO_RADIANS, Vector3(0.0f, 0.0f, 1.0f));
+            matrix = Translated(matrix, Vector3(-centre.x, -centre.y, 0.0f));
+        }
         if (scaled)
-            ScaleCoordinateSystem2d(scale, centre);
+            matrix = Scaled(matrix, Vector3(scale.x, scale.y, 1.0f), Vector3(centre.x, centre.y, 0.0f));
+        gx.LoadPosMtxImm(matrix, GX_PNMTX0);
     }
     SetCurrentTexture(&texture, false);
     SetVertexFormat(1, false);
-    SoftwareGX& gx = *theGX;
     gx.Begin(GXPrimitive::Quads, 1, 4);
     Vertex(gx, Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
     Vertex(gx, Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
@@ -473,7 +509,7 @@ void QGXRenderer::DrawTexturedRect2d(const Texture& texture, const Vector2& mins
     Vertex(gx, Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
     gx.End();
     if (rotated || scaled)
-        PopCoordinateSystem();
+        LoadTop();
 }
 
 void QGXRenderer::DrawTexturedTriangle2d(const Texture& texture, const Vector2& point0, const Vector2& texCoord0,
@@ -501,6 +537,7 @@ void QGXRenderer::DrawTexturedTriangle2d(const Texture& texture, const Vector2& 
     }
     gx.End();
     // Stage 1 belonged to the texture's alpha, if it has one: bind it again.
+    // Without one, one stage is the plain texture's set-up again.
     if (static_cast<const QGXTexture&>(texture).GetWiiAlphaTexObj())
         SetCurrentTexture(&texture, true);
     else
