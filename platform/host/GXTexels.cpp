@@ -71,7 +71,17 @@ std::shared_ptr<const GXTexels> GXTexels::DecodeLater(std::shared_ptr<const void
                                                       uint16_t height, GXTexFmt format, bool repeatS, bool repeatT)
 {
     QUIL_ASSERT(image, "GXTexels", "Texture of size %dx%d without texel data", width, height);
-    return std::shared_ptr<const GXTexels>(new GXTexels(width, height, repeatS, repeatT, std::move(image), format));
+    // Made together with its count of owners: binding a texture touches the
+    // count and then the texels' first fields, one cold line instead of two.
+    struct Made final : GXTexels
+    {
+        Made(uint16_t width, uint16_t height, bool repeatS, bool repeatT, std::shared_ptr<const void> image,
+             GXTexFmt format)
+            : GXTexels(width, height, repeatS, repeatT, std::move(image), format)
+        {
+        }
+    };
+    return std::make_shared<const Made>(width, height, repeatS, repeatT, std::move(image), format);
 }
 
 void GXTexels::PrepareOnce() const

@@ -116,13 +116,13 @@ private:
     uint16_t m_height;
     bool m_repeatS;
     bool m_repeatT;
+    // Set once decoded: every drawing asks, and the once flag's own check is
+    // a call into the thread library. Beside the fields drawing reads first.
+    mutable std::atomic<bool> m_prepared = false;
     // Until the texels are decoded: the texture file's texel data.
     std::shared_ptr<const void> m_image;
     GXTexFmt m_format = GXTexFmt::RGBA8;
     mutable std::once_flag m_decoded;
-    // Set once decoded: every drawing asks, and the once flag's own check is
-    // a call into the thread library.
-    mutable std::atomic<bool> m_prepared = false;
 
     // Decoded pixels live in the second memory region, as image pixels do.
     std::vector<uint32_t, Wii::AllocatorMEM2<uint32_t>> m_texels;
