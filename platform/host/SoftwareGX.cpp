@@ -145,7 +145,7 @@ void SoftwareGX::LoadPosMtxImm(const Mtx34& matrix, uint32_t id)
 {
     const float(*m)[4] = matrix.m;
     Record("LoadPosMtxImm", m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0],
-                             m[2][1], m[2][2], m[2][3], double(id));
+           m[2][1], m[2][2], m[2][3], double(id));
     GetPosMtx(id);
     m_positionMatrices[id / 3] = matrix;
     m_transformDirty = true;
@@ -341,7 +341,7 @@ void SoftwareGX::SetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXT
 void SoftwareGX::LoadTexObj(const GXTexObj& texture, GXTexMapID map)
 {
     Record("LoadTexObj", double(texture.GetWidth()), double(texture.GetHeight()), double(texture.GetWrapS()),
-                          double(texture.GetWrapT()), double(map));
+           double(texture.GetWrapT()), double(map));
     QUIL_ASSERT(size_t(map) < GX_MAX_TEXMAP, SOURCE, "Invalid texture map %d", int(map));
     m_texMaps[size_t(map)] = texture;
     m_rasterStateDirty = true;

@@ -58,6 +58,7 @@ GXBlendFactor DestinationFactor(BlendFactor factor)
     default: QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::SetBlendMode : Unsupported destination blend factor");
     }
 }
+
 void Vertex(SoftwareGX& gx, const Vector2& position, const Rgba& colour)
 {
     gx.Position2f32(position.x, position.y);
