@@ -13,6 +13,7 @@
 #include "graphics/TextureManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 const FontBitmapChar FontBitmap::s_nullFontChar;
 
@@ -129,11 +130,16 @@ void FontBitmap::ParseFontChar(ParseFile& file, const std::string& baseName)
         glyph.m_size = Vector2(definition.size.x / definition.size.y, 1.0f);
         glyph.m_acWidths = Vector2(definition.acWidths.x / definition.size.y, definition.acWidths.y / definition.size.y);
     }
-    m_chars[code] = glyph;
+    FontBitmapChar& kept = m_chars[code];
+    kept = glyph;
+    if (code < std::size(m_latin))
+        m_latin[code] = &kept;
 }
 
 const FontBitmapChar& FontBitmap::GetChar(unsigned short code) const
 {
+    if (code < std::size(m_latin))
+        return m_latin[code] ? *m_latin[code] : s_nullFontChar;
     const auto found = m_chars.find(code);
     return found != m_chars.end() ? found->second : s_nullFontChar;
 }

@@ -63,4 +63,9 @@ private:
     BasicCaseInsensitiveString<> m_name;
     uint32_t m_flags = 0;
     std::map<unsigned short, FontBitmapChar> m_chars;
+    // The glyphs of the first 256 codes, which nearly all text uses, found
+    // without a search (null where the font lacks one): every string is
+    // measured and drawn glyph by glyph every frame. They point into
+    // m_chars, whose elements stay where they are.
+    const FontBitmapChar* m_latin[256] = {};
 };

@@ -71,10 +71,20 @@ std::shared_ptr<const GXTexels> GXTexels::DecodeLater(std::shared_ptr<const void
                                                       uint16_t height, GXTexFmt format, bool repeatS, bool repeatT)
 {
     QUIL_ASSERT(image, "GXTexels", "Texture of size %dx%d without texel data", width, height);
-    return std::shared_ptr<const GXTexels>(new GXTexels(width, height, repeatS, repeatT, std::move(image), format));
+    // Made together with its count of owners: binding a texture touches the
+    // count and then the texels' first fields, one cold line instead of two.
+    struct Made final : GXTexels
+    {
+        Made(uint16_t width, uint16_t height, bool repeatS, bool repeatT, std::shared_ptr<const void> image,
+             GXTexFmt format)
+            : GXTexels(width, height, repeatS, repeatT, std::move(image), format)
+        {
+        }
+    };
+    return std::make_shared<const Made>(width, height, repeatS, repeatT, std::move(image), format);
 }
 
-void GXTexels::Prepare() const
+void GXTexels::PrepareOnce() const
 {
     // Every GXTexels is made non-const and only handed out as const, so the
     // one change of state it ever makes may drop the const.
@@ -82,6 +92,7 @@ void GXTexels::Prepare() const
         if (m_image)
             const_cast<GXTexels*>(this)->DecodeNow();
     });
+    m_prepared.store(true, std::memory_order_release);
 }
 
 void GXTexels::DecodeNow()

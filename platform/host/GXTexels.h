@@ -2,6 +2,7 @@
 #include "core/AllocatorMEM2.h"
 #include "platform/host/GXTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,11 @@ public:
 
     // Decodes the texels if they are not yet: before any of the texel
     // accessors below. Safe from any thread.
-    void Prepare() const;
+    void Prepare() const
+    {
+        if (!m_prepared.load(std::memory_order_acquire))
+            PrepareOnce();
+    }
 
     // Different for every GXTexels the program makes, so that a drawing
     // remembered from it is never taken for one of texels made later at the
@@ -102,6 +107,7 @@ private:
     // This texture's texels, without a border, into rows of the padded
     // stride at interior: decoded from the file where they are not yet.
     void CopyInteriorTo(uint8_t* interior) const;
+    void PrepareOnce() const;
     void DecodeNow();
     void NoteClearBlocks();
 
@@ -110,6 +116,9 @@ private:
     uint16_t m_height;
     bool m_repeatS;
     bool m_repeatT;
+    // Set once decoded: every drawing asks, and the once flag's own check is
+    // a call into the thread library. Beside the fields drawing reads first.
+    mutable std::atomic<bool> m_prepared = false;
     // Until the texels are decoded: the texture file's texel data.
     std::shared_ptr<const void> m_image;
     GXTexFmt m_format = GXTexFmt::RGBA8;

@@ -1,6 +1,7 @@
 #include "platform/host/Mtx34.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 Mtx34 Mtx34::Identity()
 {
@@ -35,14 +36,16 @@ Mtx34 Mtx34::RotationAxisRad(float axisX, float axisY, float axisZ, float angle)
 
 Mtx34 Mtx34::operator*(const Mtx34& b) const
 {
+    // A row at a time, its four sums added in the same order as one by one:
+    // (a0 b0 + a1 b1) + a2 b2, then the translation. Adding -0 leaves any
+    // sum as it is, so the first three columns come out as without it.
+    const __m128 b0 = _mm_loadu_ps(b.m[0]), b1 = _mm_loadu_ps(b.m[1]), b2 = _mm_loadu_ps(b.m[2]);
     Mtx34 r;
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float sum = m[i][0] * b.m[0][j] + m[i][1] * b.m[1][j] + m[i][2] * b.m[2][j];
-            if (j == 3)
-                sum += m[i][3];
-            r.m[i][j] = sum;
-        }
+        __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[i][0]), b0), _mm_mul_ps(_mm_set1_ps(m[i][1]), b1));
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(m[i][2]), b2));
+        sum = _mm_add_ps(sum, _mm_setr_ps(-0.0f, -0.0f, -0.0f, m[i][3]));
+        _mm_storeu_ps(r.m[i], sum);
     }
     return r;
 }

@@ -56,15 +56,14 @@ SoftwareGX::SoftwareGX() : m_frameBuffer(size_t(EFB_WIDTH) * EFB_HEIGHT, 0xFF000
     Init();
 }
 
-void SoftwareGX::Record(const char* name, std::initializer_list<double> args)
+void SoftwareGX::RecordCall(const char* name, std::initializer_list<double> args)
 {
-    if (m_recorder)
-        m_recorder->RecordCall(name, args);
+    m_recorder->RecordCall(name, args);
 }
 
 void SoftwareGX::Init()
 {
-    Record("Init", {});
+    Record("Init");
     m_projection = Mtx44::Identity();
     for (Mtx34& matrix : m_positionMatrices)
         matrix = Mtx34::Identity();
@@ -110,6 +109,7 @@ void SoftwareGX::Init()
     for (GXTexObj& map : m_texMaps)
         map = GXTexObj();
     std::fill(std::begin(m_vertexDescriptor), std::end(m_vertexDescriptor), GXAttrType::None);
+    m_slotsFormat = -1;
     for (VertexFormat& format : m_vertexFormats) {
         format.position = {GXCompCount::Three, GXCompType::F32};
         format.colour0 = format.colour1 = {GXCompCount::RGBA, GXCompType::RGBA8};
@@ -124,26 +124,27 @@ void SoftwareGX::Init()
     m_copyClear = GXColor{0, 0, 0, 255};
     m_inPrimitive = false;
     m_rasterStateDirty = true;
+    m_transformDirty = true;
 }
 
 void SoftwareGX::AbortFrame()
 {
-    Record("AbortFrame", {});
+    Record("AbortFrame");
     m_inPrimitive = false;
 }
 
-void SoftwareGX::Flush() { Record("Flush", {}); }
-void SoftwareGX::DrawDone() { Record("DrawDone", {}); }
-void SoftwareGX::InvalidateVtxCache() { Record("InvalidateVtxCache", {}); }
-void SoftwareGX::InvalidateTexAll() { Record("InvalidateTexAll", {}); }
+void SoftwareGX::Flush() { Record("Flush"); }
+void SoftwareGX::DrawDone() { Record("DrawDone"); }
+void SoftwareGX::InvalidateVtxCache() { Record("InvalidateVtxCache"); }
+void SoftwareGX::InvalidateTexAll() { Record("InvalidateTexAll"); }
 
 void SoftwareGX::SetProjection(const Mtx44& projection, GXProjectionType type)
 {
     const float(*m)[4] = projection.m;
-    Record("SetProjection", {m[0][0], m[0][3], m[1][1], m[1][3], m[2][2], m[2][3], double(type)});
+    Record("SetProjection", m[0][0], m[0][3], m[1][1], m[1][3], m[2][2], m[2][3], double(type));
     QUIL_ASSERT(type == GXProjectionType::Orthographic, SOURCE, "Only orthographic projections are supported");
     m_projection = projection;
-    m_rasterStateDirty = true;
+    m_transformDirty = true;
 }
 
 const Mtx34& SoftwareGX::GetPosMtx(uint32_t id) const
@@ -155,41 +156,41 @@ const Mtx34& SoftwareGX::GetPosMtx(uint32_t id) const
 void SoftwareGX::LoadPosMtxImm(const Mtx34& matrix, uint32_t id)
 {
     const float(*m)[4] = matrix.m;
-    Record("LoadPosMtxImm", {m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0],
-                             m[2][1], m[2][2], m[2][3], double(id)});
+    Record("LoadPosMtxImm", m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0],
+           m[2][1], m[2][2], m[2][3], double(id));
     GetPosMtx(id);
     m_positionMatrices[id / 3] = matrix;
-    m_rasterStateDirty = true;
+    m_transformDirty = true;
 }
 
 void SoftwareGX::SetCurrentMtx(uint32_t id)
 {
-    Record("SetCurrentMtx", {double(id)});
+    Record("SetCurrentMtx", double(id));
     GetPosMtx(id);
     m_currentMatrix = id;
-    m_rasterStateDirty = true;
+    m_transformDirty = true;
 }
 
 void SoftwareGX::SetViewport(float left, float top, float width, float height, float nearZ, float farZ)
 {
-    Record("SetViewport", {left, top, width, height, nearZ, farZ});
+    Record("SetViewport", left, top, width, height, nearZ, farZ);
     const float viewport[6] = {left, top, width, height, nearZ, farZ};
     std::copy(viewport, viewport + 6, m_viewport);
-    m_rasterStateDirty = true;
+    m_transformDirty = true;
 }
 
 void SoftwareGX::SetViewportJitter(float left, float top, float width, float height, float nearZ, float farZ,
                                    uint32_t field)
 {
-    Record("SetViewportJitter", {left, top, width, height, nearZ, farZ, double(field)});
+    Record("SetViewportJitter", left, top, width, height, nearZ, farZ, double(field));
     const float viewport[6] = {left, field == 0 ? top - 0.5f : top, width, height, nearZ, farZ};
     std::copy(viewport, viewport + 6, m_viewport);
-    m_rasterStateDirty = true;
+    m_transformDirty = true;
 }
 
 void SoftwareGX::SetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height)
 {
-    Record("SetScissor", {double(left), double(top), double(width), double(height)});
+    Record("SetScissor", double(left), double(top), double(width), double(height));
     const uint32_t scissor[4] = {left, top, width, height};
     std::copy(scissor, scissor + 4, m_scissor);
     m_rasterStateDirty = true;
@@ -197,26 +198,26 @@ void SoftwareGX::SetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_
 
 void SoftwareGX::SetCullMode(GXCullMode mode)
 {
-    Record("SetCullMode", {double(mode)});
+    Record("SetCullMode", double(mode));
     QUIL_ASSERT(mode == GXCullMode::None, SOURCE, "Only drawing without culling is supported");
 }
 
 void SoftwareGX::SetZMode(bool compare, GXCompare function, bool update)
 {
-    Record("SetZMode", {double(compare), double(function), double(update)});
+    Record("SetZMode", double(compare), double(function), double(update));
     QUIL_ASSERT(!update && (!compare || function == GXCompare::Always), SOURCE, "There is no depth buffer");
 }
 
 void SoftwareGX::SetColorUpdate(bool update)
 {
-    Record("SetColorUpdate", {double(update)});
+    Record("SetColorUpdate", double(update));
     m_colourUpdate = update;
     m_rasterStateDirty = true;
 }
 
 void SoftwareGX::SetBlendMode(GXBlendMode mode, GXBlendFactor source, GXBlendFactor destination, GXLogicOp logicOp)
 {
-    Record("SetBlendMode", {double(mode), double(source), double(destination), double(logicOp)});
+    Record("SetBlendMode", double(mode), double(source), double(destination), double(logicOp));
     m_blendMode = mode;
     m_blendSource = source;
     m_blendDestination = destination;
@@ -226,19 +227,19 @@ void SoftwareGX::SetBlendMode(GXBlendMode mode, GXBlendFactor source, GXBlendFac
 
 void SoftwareGX::SetNumChans(uint8_t count)
 {
-    Record("SetNumChans", {double(count)});
+    Record("SetNumChans", double(count));
     m_numChans = count;
 }
 
 void SoftwareGX::SetNumTexGens(uint8_t count)
 {
-    Record("SetNumTexGens", {double(count)});
+    Record("SetNumTexGens", double(count));
     m_numTexGens = count;
 }
 
 void SoftwareGX::SetNumTevStages(uint8_t count)
 {
-    Record("SetNumTevStages", {double(count)});
+    Record("SetNumTevStages", double(count));
     QUIL_ASSERT(count >= 1 && count <= GX_MAX_TEVSTAGE, SOURCE, "Invalid stage count %d", count);
     m_numTevStages = count;
     m_rasterStateDirty = true;
@@ -246,7 +247,7 @@ void SoftwareGX::SetNumTevStages(uint8_t count)
 
 void SoftwareGX::SetTevOp(uint8_t stage, GXTevMode mode)
 {
-    Record("SetTevOp", {double(stage), double(mode)});
+    Record("SetTevOp", double(stage), double(mode));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     using C = GXTevColorArg;
     using A = GXTevAlphaArg;
@@ -285,7 +286,7 @@ void SoftwareGX::SetTevOp(uint8_t stage, GXTevMode mode)
 
 void SoftwareGX::SetTevOrder(uint8_t stage, GXTexCoordID coordinate, GXTexMapID map, GXChannelID channel)
 {
-    Record("SetTevOrder", {double(stage), double(coordinate), double(map), double(channel)});
+    Record("SetTevOrder", double(stage), double(coordinate), double(map), double(channel));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     m_tevStages[stage].coordinate = coordinate;
     m_tevStages[stage].map = map;
@@ -295,7 +296,7 @@ void SoftwareGX::SetTevOrder(uint8_t stage, GXTexCoordID coordinate, GXTexMapID 
 
 void SoftwareGX::SetTevColorIn(uint8_t stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d)
 {
-    Record("SetTevColorIn", {double(stage), double(a), double(b), double(c), double(d)});
+    Record("SetTevColorIn", double(stage), double(a), double(b), double(c), double(d));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     const GXTevColorArg inputs[4] = {a, b, c, d};
     std::copy(inputs, inputs + 4, m_tevStages[stage].colourIn);
@@ -304,7 +305,7 @@ void SoftwareGX::SetTevColorIn(uint8_t stage, GXTevColorArg a, GXTevColorArg b, 
 
 void SoftwareGX::SetTevAlphaIn(uint8_t stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d)
 {
-    Record("SetTevAlphaIn", {double(stage), double(a), double(b), double(c), double(d)});
+    Record("SetTevAlphaIn", double(stage), double(a), double(b), double(c), double(d));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     const GXTevAlphaArg inputs[4] = {a, b, c, d};
     std::copy(inputs, inputs + 4, m_tevStages[stage].alphaIn);
@@ -314,7 +315,7 @@ void SoftwareGX::SetTevAlphaIn(uint8_t stage, GXTevAlphaArg a, GXTevAlphaArg b, 
 void SoftwareGX::SetTevColorOp(uint8_t stage, GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp,
                                GXTevRegID out)
 {
-    Record("SetTevColorOp", {double(stage), double(op), double(bias), double(scale), double(clamp), double(out)});
+    Record("SetTevColorOp", double(stage), double(op), double(bias), double(scale), double(clamp), double(out));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     TevStage& s = m_tevStages[stage];
     s.colourOp = op, s.colourBias = bias, s.colourScale = scale, s.colourClamp = clamp, s.colourOut = out;
@@ -324,7 +325,7 @@ void SoftwareGX::SetTevColorOp(uint8_t stage, GXTevOp op, GXTevBias bias, GXTevS
 void SoftwareGX::SetTevAlphaOp(uint8_t stage, GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp,
                                GXTevRegID out)
 {
-    Record("SetTevAlphaOp", {double(stage), double(op), double(bias), double(scale), double(clamp), double(out)});
+    Record("SetTevAlphaOp", double(stage), double(op), double(bias), double(scale), double(clamp), double(out));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     TevStage& s = m_tevStages[stage];
     s.alphaOp = op, s.alphaBias = bias, s.alphaScale = scale, s.alphaClamp = clamp, s.alphaOut = out;
@@ -333,7 +334,7 @@ void SoftwareGX::SetTevAlphaOp(uint8_t stage, GXTevOp op, GXTevBias bias, GXTevS
 
 void SoftwareGX::SetTevSwapMode(uint8_t stage, GXTevSwapSel rasterSwap, GXTevSwapSel textureSwap)
 {
-    Record("SetTevSwapMode", {double(stage), double(rasterSwap), double(textureSwap)});
+    Record("SetTevSwapMode", double(stage), double(rasterSwap), double(textureSwap));
     QUIL_ASSERT(stage < GX_MAX_TEVSTAGE, SOURCE, "Invalid stage %d", stage);
     m_tevStages[stage].rasterSwap = rasterSwap;
     m_tevStages[stage].textureSwap = textureSwap;
@@ -343,7 +344,7 @@ void SoftwareGX::SetTevSwapMode(uint8_t stage, GXTevSwapSel rasterSwap, GXTevSwa
 void SoftwareGX::SetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green,
                                      GXTevColorChan blue, GXTevColorChan alpha)
 {
-    Record("SetTevSwapModeTable", {double(table), double(red), double(green), double(blue), double(alpha)});
+    Record("SetTevSwapModeTable", double(table), double(red), double(green), double(blue), double(alpha));
     const GXTevColorChan channels[4] = {red, green, blue, alpha};
     std::copy(channels, channels + 4, m_swapTables[size_t(table) & 3]);
     m_rasterStateDirty = true;
@@ -351,8 +352,8 @@ void SoftwareGX::SetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXT
 
 void SoftwareGX::LoadTexObj(const GXTexObj& texture, GXTexMapID map)
 {
-    Record("LoadTexObj", {double(texture.GetWidth()), double(texture.GetHeight()), double(texture.GetWrapS()),
-                          double(texture.GetWrapT()), double(map)});
+    Record("LoadTexObj", double(texture.GetWidth()), double(texture.GetHeight()), double(texture.GetWrapS()),
+           double(texture.GetWrapT()), double(map));
     QUIL_ASSERT(size_t(map) < GX_MAX_TEXMAP, SOURCE, "Invalid texture map %d", int(map));
     m_texMaps[size_t(map)] = texture;
     m_rasterStateDirty = true;
@@ -360,24 +361,26 @@ void SoftwareGX::LoadTexObj(const GXTexObj& texture, GXTexMapID map)
 
 void SoftwareGX::ClearVtxDesc()
 {
-    Record("ClearVtxDesc", {});
+    Record("ClearVtxDesc");
     std::fill(std::begin(m_vertexDescriptor), std::end(m_vertexDescriptor), GXAttrType::None);
+    m_slotsFormat = -1;
 }
 
 void SoftwareGX::SetVtxDesc(GXAttr attribute, GXAttrType type)
 {
-    Record("SetVtxDesc", {double(attribute), double(type)});
+    Record("SetVtxDesc", double(attribute), double(type));
     QUIL_ASSERT(attribute >= GXAttr::Position && attribute <= GXAttr::TexCoord0 && attribute != GXAttr::Normal,
                 SOURCE, "Unsupported vertex attribute %d", int(attribute));
     QUIL_ASSERT(type == GXAttrType::None || type == GXAttrType::Direct, SOURCE,
                 "Only direct vertex attributes are supported");
     m_vertexDescriptor[size_t(attribute) - size_t(GXAttr::Position) - (attribute > GXAttr::Normal ? 1 : 0)] = type;
+    m_slotsFormat = -1;
 }
 
 void SoftwareGX::SetVtxAttrFmt(GXVtxFmt format, GXAttr attribute, GXCompCount count, GXCompType type,
                                uint8_t fraction)
 {
-    Record("SetVtxAttrFmt", {double(format), double(attribute), double(count), double(type), double(fraction)});
+    Record("SetVtxAttrFmt", double(format), double(attribute), double(count), double(type), double(fraction));
     QUIL_ASSERT(format < GX_MAX_VTXFMT, SOURCE, "Invalid vertex format %d", format);
     VertexFormat& f = m_vertexFormats[format];
     const AttributeFormat value{count, type};
@@ -388,17 +391,21 @@ void SoftwareGX::SetVtxAttrFmt(GXVtxFmt format, GXAttr attribute, GXCompCount co
     case GXAttr::TexCoord0: f.texCoord0 = value; break;
     default: QUIL_FAIL(SOURCE, "Unsupported vertex attribute %d", int(attribute));
     }
+    m_slotsFormat = -1;
+    // Inside a primitive, its attribute calls answer to the new format.
+    if (m_inPrimitive && format == m_format)
+        NoteSlotCalls();
 }
 
 void SoftwareGX::SetLineWidth(uint8_t sixths, GXTexOffset offset)
 {
-    Record("SetLineWidth", {double(sixths), double(offset)});
+    Record("SetLineWidth", double(sixths), double(offset));
     m_lineWidth = sixths;
 }
 
 void SoftwareGX::SetPointSize(uint8_t sixths, GXTexOffset offset)
 {
-    Record("SetPointSize", {double(sixths), double(offset)});
+    Record("SetPointSize", double(sixths), double(offset));
     m_pointSize = sixths;
 }
 
@@ -496,7 +503,11 @@ void SoftwareGX::PrepareRasterState()
     m_rasterizer.SetBlend(m_blendMode, m_blendSource, m_blendDestination, m_logicOp, m_colourUpdate);
     m_rasterizer.SetScissor(int(m_scissor[0]), int(m_scissor[1]), int(m_scissor[0] + m_scissor[2]),
                             int(m_scissor[1] + m_scissor[3]));
+}
 
+void SoftwareGX::PrepareTransform()
+{
+    m_transformDirty = false;
     // Position matrix, projection and viewport folded into one map from a
     // vertex's x, y, z to frame-buffer pixels.
     const Mtx34& m = m_positionMatrices[m_currentMatrix / 3];
@@ -517,7 +528,7 @@ void SoftwareGX::PrepareRasterState()
 
 void SoftwareGX::Begin(GXPrimitive primitive, GXVtxFmt format, uint16_t vertexCount)
 {
-    Record("Begin", {double(primitive), double(format), double(vertexCount)});
+    Record("Begin", double(primitive), double(format), double(vertexCount));
     if (m_recorder)
         m_recorder->BeginPrimitive(primitive, format);
     QUIL_ASSERT(!m_inPrimitive, SOURCE, "Begin inside a primitive");
@@ -525,19 +536,61 @@ void SoftwareGX::Begin(GXPrimitive primitive, GXVtxFmt format, uint16_t vertexCo
     QUIL_ASSERT(m_vertexDescriptor[0] == GXAttrType::Direct, SOURCE, "A vertex without a position");
     if (m_rasterStateDirty)
         PrepareRasterState();
+    if (m_transformDirty)
+        PrepareTransform();
     m_primitive = primitive;
     m_format = format;
     m_vertexCount = vertexCount;
-    m_slotCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (m_vertexDescriptor[i] == GXAttrType::Direct)
-            m_slots[m_slotCount++] = Slot(i);
-    }
+    if (m_slotsFormat != int(format))
+        NoteSlots();
     m_slotIndex = 0;
     m_vertices.clear();
     m_inPrimitive = vertexCount > 0;
     m_colours[0] = m_colours[1] = GXColor{255, 255, 255, 255};
     m_texCoord[0] = m_texCoord[1] = 0.0f;
+}
+
+void SoftwareGX::NoteSlots()
+{
+    m_slotCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (m_vertexDescriptor[i] == GXAttrType::Direct)
+            m_slots[m_slotCount++] = Slot(i);
+    }
+    NoteSlotCalls();
+    m_slotsFormat = m_format;
+}
+
+void SoftwareGX::NoteSlotCalls()
+{
+    const VertexFormat& f = m_vertexFormats[m_format];
+    const auto colourCall = [](const AttributeFormat& colour) {
+        if (colour.count == GXCompCount::RGBA && colour.type == GXCompType::RGBA8)
+            return Call::Color4u8;
+        if (colour.count == GXCompCount::RGB && colour.type == GXCompType::RGB8)
+            return Call::Color3u8;
+        return Call::None;
+    };
+    for (int i = 0; i < 4; ++i) {
+        Call call = Call::None;
+        if (i < m_slotCount) {
+            switch (m_slots[i]) {
+            case Slot::Position:
+                if (f.position.type == GXCompType::F32 && f.position.count == GXCompCount::Two)
+                    call = Call::Position2f32;
+                else if (f.position.type == GXCompType::F32 && f.position.count == GXCompCount::Three)
+                    call = Call::Position3f32;
+                break;
+            case Slot::Colour0: call = colourCall(f.colour0); break;
+            case Slot::Colour1: call = colourCall(f.colour1); break;
+            case Slot::TexCoord0:
+                if (f.texCoord0.count == GXCompCount::ST && f.texCoord0.type == GXCompType::F32)
+                    call = Call::TexCoord2f32;
+                break;
+            }
+        }
+        m_slotCalls[i] = call;
+    }
 }
 
 void SoftwareGX::ExpectSlot(Slot slot, const char* call)
@@ -546,65 +599,45 @@ void SoftwareGX::ExpectSlot(Slot slot, const char* call)
                 "%s does not follow the vertex descriptor", call);
 }
 
-void SoftwareGX::Position2f32(float x, float y)
+void SoftwareGX::ReportMisfit(Call call)
 {
-    ExpectSlot(Slot::Position, "Position2f32");
-    const AttributeFormat& f = m_vertexFormats[m_format].position;
-    QUIL_ASSERT(f.count == GXCompCount::Two && f.type == GXCompType::F32, SOURCE,
-                "Position2f32 with a format of other positions");
-    m_position[0] = x, m_position[1] = y, m_position[2] = 0.0f;
-    FinishAttribute();
-}
-
-void SoftwareGX::Position3f32(float x, float y, float z)
-{
-    ExpectSlot(Slot::Position, "Position3f32");
-    const AttributeFormat& f = m_vertexFormats[m_format].position;
-    QUIL_ASSERT(f.count == GXCompCount::Three && f.type == GXCompType::F32, SOURCE,
-                "Position3f32 with a format of other positions");
-    m_position[0] = x, m_position[1] = y, m_position[2] = z;
-    FinishAttribute();
-}
-
-void SoftwareGX::Color4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
-    const bool second = m_slotIndex < m_slotCount && m_slots[m_slotIndex] == Slot::Colour1;
-    ExpectSlot(second ? Slot::Colour1 : Slot::Colour0, "Color4u8");
+    // The call's own checks, in their order: the first that fails reports.
     const VertexFormat& f = m_vertexFormats[m_format];
-    const AttributeFormat& colour = second ? f.colour1 : f.colour0;
-    QUIL_ASSERT(colour.count == GXCompCount::RGBA && colour.type == GXCompType::RGBA8, SOURCE,
-                "Color4u8 with a format of other colours");
-    m_colours[second ? 1 : 0] = GXColor{r, g, b, a};
-    FinishAttribute();
-}
-
-void SoftwareGX::Color3u8(uint8_t r, uint8_t g, uint8_t b)
-{
     const bool second = m_slotIndex < m_slotCount && m_slots[m_slotIndex] == Slot::Colour1;
-    ExpectSlot(second ? Slot::Colour1 : Slot::Colour0, "Color3u8");
-    const VertexFormat& f = m_vertexFormats[m_format];
     const AttributeFormat& colour = second ? f.colour1 : f.colour0;
-    QUIL_ASSERT(colour.count == GXCompCount::RGB && colour.type == GXCompType::RGB8, SOURCE,
-                "Color3u8 with a format of other colours");
-    m_colours[second ? 1 : 0] = GXColor{r, g, b, 255};
-    FinishAttribute();
+    switch (call) {
+    case Call::Position2f32:
+        ExpectSlot(Slot::Position, "Position2f32");
+        QUIL_ASSERT(f.position.count == GXCompCount::Two && f.position.type == GXCompType::F32, SOURCE,
+                    "Position2f32 with a format of other positions");
+        break;
+    case Call::Position3f32:
+        ExpectSlot(Slot::Position, "Position3f32");
+        QUIL_ASSERT(f.position.count == GXCompCount::Three && f.position.type == GXCompType::F32, SOURCE,
+                    "Position3f32 with a format of other positions");
+        break;
+    case Call::Color4u8:
+        ExpectSlot(second ? Slot::Colour1 : Slot::Colour0, "Color4u8");
+        QUIL_ASSERT(colour.count == GXCompCount::RGBA && colour.type == GXCompType::RGBA8, SOURCE,
+                    "Color4u8 with a format of other colours");
+        break;
+    case Call::Color3u8:
+        ExpectSlot(second ? Slot::Colour1 : Slot::Colour0, "Color3u8");
+        QUIL_ASSERT(colour.count == GXCompCount::RGB && colour.type == GXCompType::RGB8, SOURCE,
+                    "Color3u8 with a format of other colours");
+        break;
+    case Call::TexCoord2f32:
+        ExpectSlot(Slot::TexCoord0, "TexCoord2f32");
+        QUIL_ASSERT(f.texCoord0.count == GXCompCount::ST && f.texCoord0.type == GXCompType::F32, SOURCE,
+                    "TexCoord2f32 with a format of other texture coordinates");
+        break;
+    case Call::None: break;
+    }
+    QUIL_FAIL(SOURCE, "Vertex attribute call %d taken for a misfit that is none", int(call));
 }
 
-void SoftwareGX::TexCoord2f32(float s, float t)
+void SoftwareGX::FinishVertex()
 {
-    ExpectSlot(Slot::TexCoord0, "TexCoord2f32");
-    const AttributeFormat& f = m_vertexFormats[m_format].texCoord0;
-    QUIL_ASSERT(f.count == GXCompCount::ST && f.type == GXCompType::F32, SOURCE,
-                "TexCoord2f32 with a format of other texture coordinates");
-    m_texCoord[0] = s, m_texCoord[1] = t;
-    FinishAttribute();
-}
-
-void SoftwareGX::FinishAttribute()
-{
-    if (++m_slotIndex < m_slotCount)
-        return;
-    m_slotIndex = 0;
     if (m_recorder) {
         m_recorder->RecordVertex(GXRecorder::Vertex{m_position[0], m_position[1], m_position[2], m_colours[0],
                                                     m_colours[1], m_texCoord[0], m_texCoord[1]});
@@ -703,14 +736,14 @@ void SoftwareGX::DrawPrimitive()
 
 void SoftwareGX::SetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height)
 {
-    Record("SetDispCopySrc", {double(left), double(top), double(width), double(height)});
+    Record("SetDispCopySrc", double(left), double(top), double(width), double(height));
     const uint16_t source[4] = {left, top, width, height};
     std::copy(source, source + 4, m_copySource);
 }
 
 void SoftwareGX::SetDispCopyDst(uint16_t width, uint16_t height)
 {
-    Record("SetDispCopyDst", {double(width), double(height)});
+    Record("SetDispCopyDst", double(width), double(height));
     m_copyWidth = width;
     m_copyHeight = height;
 }
@@ -722,40 +755,40 @@ float SoftwareGX::GetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) const
 
 uint32_t SoftwareGX::SetDispCopyYScale(float scale)
 {
-    Record("SetDispCopyYScale", {scale});
+    Record("SetDispCopyYScale", scale);
     m_copyLines = uint32_t(std::lround(double(scale) * m_copySource[3]));
     return m_copyLines;
 }
 
 void SoftwareGX::SetCopyClear(GXColor colour, uint32_t z)
 {
-    Record("SetCopyClear", {double(colour.r), double(colour.g), double(colour.b), double(colour.a), double(z)});
+    Record("SetCopyClear", double(colour.r), double(colour.g), double(colour.b), double(colour.a), double(z));
     m_copyClear = colour;
 }
 
 void SoftwareGX::SetCopyFilter(bool antialias, const uint8_t (*)[2], bool verticalFilter, const uint8_t*)
 {
-    Record("SetCopyFilter", {double(antialias), double(verticalFilter)});
+    Record("SetCopyFilter", double(antialias), double(verticalFilter));
 }
 
 void SoftwareGX::SetDispCopyGamma(uint8_t gamma)
 {
-    Record("SetDispCopyGamma", {double(gamma)});
+    Record("SetDispCopyGamma", double(gamma));
 }
 
 void SoftwareGX::SetPixelFmt(GXPixelFmt pixelFormat, GXZFmt16 depthFormat)
 {
-    Record("SetPixelFmt", {double(pixelFormat), double(depthFormat)});
+    Record("SetPixelFmt", double(pixelFormat), double(depthFormat));
 }
 
 void SoftwareGX::SetFieldMode(bool fieldMode, bool halfAspectRatio)
 {
-    Record("SetFieldMode", {double(fieldMode), double(halfAspectRatio)});
+    Record("SetFieldMode", double(fieldMode), double(halfAspectRatio));
 }
 
 void SoftwareGX::CopyDisp(void* destination, bool clear)
 {
-    Record("CopyDisp", {double(clear)});
+    Record("CopyDisp", double(clear));
     ForgetMergesNotDrawn();
     const int left = std::min<int>(m_copySource[0], EFB_WIDTH), top = std::min<int>(m_copySource[1], EFB_HEIGHT);
     const int width = std::min<int>(m_copySource[2], EFB_WIDTH - left);

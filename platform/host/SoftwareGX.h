@@ -7,6 +7,7 @@
 #include "platform/host/Mtx44.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -84,11 +85,44 @@ public:
     uint8_t GetPointSize() const { return m_pointSize; }
 
     void Begin(GXPrimitive primitive, GXVtxFmt format, uint16_t vertexCount);
-    void Position2f32(float x, float y);
-    void Position3f32(float x, float y, float z);
-    void Color4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    void Color3u8(uint8_t r, uint8_t g, uint8_t b);
-    void TexCoord2f32(float s, float t);
+    // Inline, as a vertex's attributes are written several thousand times a
+    // frame: a call that does not fit the vertex descriptor and format
+    // takes the way out of line that reports it.
+    void Position2f32(float x, float y)
+    {
+        if (!Expects(Call::Position2f32)) [[unlikely]]
+            ReportMisfit(Call::Position2f32);
+        m_position[0] = x, m_position[1] = y, m_position[2] = 0.0f;
+        FinishAttribute();
+    }
+    void Position3f32(float x, float y, float z)
+    {
+        if (!Expects(Call::Position3f32)) [[unlikely]]
+            ReportMisfit(Call::Position3f32);
+        m_position[0] = x, m_position[1] = y, m_position[2] = z;
+        FinishAttribute();
+    }
+    void Color4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    {
+        if (!Expects(Call::Color4u8)) [[unlikely]]
+            ReportMisfit(Call::Color4u8);
+        m_colours[m_slots[m_slotIndex] == Slot::Colour1 ? 1 : 0] = GXColor{r, g, b, a};
+        FinishAttribute();
+    }
+    void Color3u8(uint8_t r, uint8_t g, uint8_t b)
+    {
+        if (!Expects(Call::Color3u8)) [[unlikely]]
+            ReportMisfit(Call::Color3u8);
+        m_colours[m_slots[m_slotIndex] == Slot::Colour1 ? 1 : 0] = GXColor{r, g, b, 255};
+        FinishAttribute();
+    }
+    void TexCoord2f32(float s, float t)
+    {
+        if (!Expects(Call::TexCoord2f32)) [[unlikely]]
+            ReportMisfit(Call::TexCoord2f32);
+        m_texCoord[0] = s, m_texCoord[1] = t;
+        FinishAttribute();
+    }
     void End();
 
     void SetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
@@ -160,10 +194,37 @@ private:
         AttributeFormat position, colour0, colour1, texCoord0;
     };
 
-    void Record(const char* name, std::initializer_list<double> args);
+    // The arguments become numbers only while a recorder listens: most
+    // calls are made many times a frame with none.
+    template <class... Args>
+    void Record(const char* name, Args... args)
+    {
+        if (m_recorder) [[unlikely]]
+            RecordCall(name, {double(args)...});
+    }
+    void RecordCall(const char* name, std::initializer_list<double> args);
     void PrepareRasterState();
+    void PrepareTransform();
+    // The attribute calls, and which of them each slot of the primitive
+    // being written takes under its vertex format (None where none does).
+    enum class Call : uint8_t { None, Position2f32, Position3f32, Color4u8, Color3u8, TexCoord2f32 };
+
+    bool Expects(Call call) const { return m_inPrimitive && m_slotCalls[m_slotIndex] == call; }
+    [[noreturn]] void ReportMisfit(Call call);
     void ExpectSlot(Slot slot, const char* call);
-    void FinishAttribute();
+    // The slots of the vertex descriptor and the calls they take in the
+    // primitive's format; kept from one primitive to the next while neither
+    // descriptor nor format changes.
+    void NoteSlots();
+    void NoteSlotCalls();
+    void FinishAttribute()
+    {
+        if (++m_slotIndex < m_slotCount)
+            return;
+        m_slotIndex = 0;
+        FinishVertex();
+    }
+    void FinishVertex();
     void DrawPrimitive();
     int AlphaChannelOf(const TevStage& stage) const;
     const std::shared_ptr<const GXTexels>& MergeTexels(const GXTexels& colour, const GXTexels& alpha, int channel);
@@ -215,7 +276,10 @@ private:
     uint32_t m_uniformColour = 0;
     int m_uniformArea[4] = {};
 
+    // Shading, blending and scissor, and apart from them the vertex
+    // transform: a sprite turned in place changes only its matrix.
     bool m_rasterStateDirty = true;
+    bool m_transformDirty = true;
     GXShading m_shading = GXShading::Colour;
     // The colour texture with the alpha texture's channel merged in, while both are bound.
     std::shared_ptr<const GXTexels> m_mergedTexels;
@@ -241,6 +305,8 @@ private:
     uint16_t m_vertexCount = 0;
     bool m_inPrimitive = false;
     Slot m_slots[4] = {};
+    Call m_slotCalls[4] = {};
+    int m_slotsFormat = -1;
     int m_slotCount = 0;
     int m_slotIndex = 0;
     float m_position[3] = {};

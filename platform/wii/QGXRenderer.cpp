@@ -58,6 +58,18 @@ GXBlendFactor DestinationFactor(BlendFactor factor)
     default: QUIL_FAIL(QGX_RENDERER_SOURCE, "QGXRenderer::SetBlendMode : Unsupported destination blend factor");
     }
 }
+
+void Vertex(SoftwareGX& gx, const Vector2& position, const Rgba& colour)
+{
+    gx.Position2f32(position.x, position.y);
+    gx.Color4u8(colour.r, colour.g, colour.b, colour.a);
+}
+
+void Vertex(SoftwareGX& gx, const Vector2& position, const Rgba& colour, const Vector2& texCoord)
+{
+    Vertex(gx, position, colour);
+    gx.TexCoord2f32(texCoord.x, texCoord.y);
+}
 } // namespace
 
 QGXRenderer::QGXRenderer() : m_coordinateSystems{Mtx34::Identity()}, m_projection(Mtx44::Identity()) {}
@@ -178,19 +190,34 @@ void QGXRenderer::LoadTop()
     theGX->LoadPosMtxImm(m_coordinateSystems.back(), GX_PNMTX0);
 }
 
-void QGXRenderer::TranslateCoordinateSystem3d(const Vector3& offset)
+Mtx34 QGXRenderer::Translated(const Mtx34& matrix, const Vector3& offset)
 {
     // The negated offset makes RotateCoordinateSystem2d turn about its pivot.
+    return Mtx34::Translation(-offset.x, -offset.y, -offset.z) * matrix;
+}
+
+Mtx34 QGXRenderer::Scaled(const Mtx34& matrix, const Vector3& scale, const Vector3& pivot)
+{
+    return Mtx34::Translation(pivot.x, pivot.y, pivot.z) * Mtx34::Scale(scale.x, scale.y, scale.z) *
+           Mtx34::Translation(-pivot.x, -pivot.y, -pivot.z) * matrix;
+}
+
+Mtx34 QGXRenderer::Rotated(const Mtx34& matrix, float radians, const Vector3& axis)
+{
+    return Mtx34::RotationAxisRad(axis.x, axis.y, axis.z, radians) * matrix;
+}
+
+void QGXRenderer::TranslateCoordinateSystem3d(const Vector3& offset)
+{
     Mtx34& top = m_coordinateSystems.back();
-    top = Mtx34::Translation(-offset.x, -offset.y, -offset.z) * top;
+    top = Translated(top, offset);
     LoadTop();
 }
 
 void QGXRenderer::ScaleCoordinateSystem3d(const Vector3& scale, const Vector3& pivot)
 {
     Mtx34& top = m_coordinateSystems.back();
-    top = Mtx34::Translation(pivot.x, pivot.y, pivot.z) * Mtx34::Scale(scale.x, scale.y, scale.z) *
-          Mtx34::Translation(-pivot.x, -pivot.y, -pivot.z) * top;
+    top = Scaled(top, scale, pivot);
     LoadTop();
 }
 
@@ -198,7 +225,7 @@ void QGXRenderer::RotateCoordinateSystem3d(float radians, const Vector3& axis)
 {
     // Not loaded here: every rotation is followed by a translation, which loads.
     Mtx34& top = m_coordinateSystems.back();
-    top = Mtx34::RotationAxisRad(axis.x, axis.y, axis.z, radians) * top;
+    top = Rotated(top, radians, axis);
 }
 
 void QGXRenderer::PushCoordinateSystem()
@@ -252,6 +279,9 @@ void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
     SoftwareGX& gx = *theGX;
     if (!gxTexture) {
         m_currentTextureId = 0;
+        if (!force && m_stages == Stages::Colour)
+            return;
+        m_stages = Stages::Colour;
         gx.SetNumTexGens(0);
         gx.SetNumTevStages(1);
         gx.SetTevOrder(0, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color0A0);
@@ -262,15 +292,25 @@ void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
     const GXTexObj* colour = gxTexture->GetWiiTexObj();
     const GXTexObj* alpha = gxTexture->GetWiiAlphaTexObj();
     m_currentTextureId = gxTexture->GetDeviceTextureId();
-    gx.SetNumTexGens(1);
-    gx.SetNumTevStages(alpha ? 2 : 1);
+    // From one texture to another of the same kind only the texture objects change.
+    const Stages stages = alpha ? Stages::TextureAndAlpha : Stages::Texture;
+    const bool setUp = force || m_stages != stages;
+    m_stages = stages;
+    if (setUp) {
+        gx.SetNumTexGens(1);
+        gx.SetNumTevStages(alpha ? 2 : 1);
+    }
     gx.LoadTexObj(*colour, GXTexMapID::TexMap0);
-    gx.SetTevOrder(0, GXTexCoordID::TexCoord0, GXTexMapID::TexMap0, GXChannelID::Color0A0);
-    gx.SetTevOp(0, GXTevMode::Modulate);
+    if (setUp) {
+        gx.SetTevOrder(0, GXTexCoordID::TexCoord0, GXTexMapID::TexMap0, GXChannelID::Color0A0);
+        gx.SetTevOp(0, GXTevMode::Modulate);
+    }
     if (!alpha)
         return;
     // Through swap table 1 the alpha texture's green arrives as its alpha.
     gx.LoadTexObj(*alpha, GXTexMapID::TexMap1);
+    if (!setUp)
+        return;
     gx.SetTevOrder(1, GXTexCoordID::TexCoord0, GXTexMapID::TexMap1, GXChannelID::Color0A0);
     gx.SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::CPrev);
     gx.SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::TexA, GXTevAlphaArg::RasA, GXTevAlphaArg::Zero);
@@ -320,18 +360,6 @@ int QGXRenderer::GetSegmentCount(float radius, int requested)
     return std::clamp(int(0.2f * radius) + 8, 12, 32);
 }
 
-void QGXRenderer::Vertex(const Vector2& position, const Rgba& colour)
-{
-    theGX->Position2f32(position.x, position.y);
-    theGX->Color4u8(colour.r, colour.g, colour.b, colour.a);
-}
-
-void QGXRenderer::Vertex(const Vector2& position, const Rgba& colour, const Vector2& texCoord)
-{
-    Vertex(position, colour);
-    theGX->TexCoord2f32(texCoord.x, texCoord.y);
-}
-
 void QGXRenderer::ClearScreen(const Rgba& colour)
 {
     SoftwareGX& gx = *theGX;
@@ -342,10 +370,10 @@ void QGXRenderer::ClearScreen(const Rgba& colour)
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Quads, 0, 4);
-    Vertex(Vector2(0, 0), colour);
-    Vertex(Vector2(1, 0), colour);
-    Vertex(Vector2(1, 1), colour);
-    Vertex(Vector2(0, 1), colour);
+    Vertex(gx, Vector2(0, 0), colour);
+    Vertex(gx, Vector2(1, 0), colour);
+    Vertex(gx, Vector2(1, 1), colour);
+    Vertex(gx, Vector2(0, 1), colour);
     gx.End();
     SetBlendMode(source, destination);
     gx.SetProjection(m_projection, GXProjectionType::Orthographic);
@@ -361,8 +389,8 @@ void QGXRenderer::DrawVector2d(const Vector2& from, const Vector2& to, const Rgb
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Lines, 0, 2);
-    Vertex(from, fromColour);
-    Vertex(to, toColour);
+    Vertex(gx, from, fromColour);
+    Vertex(gx, to, toColour);
     gx.End();
     gx.SetLineWidth(kept, GXTexOffset::Zero);
 }
@@ -379,7 +407,7 @@ void QGXRenderer::DrawLines(const Vector2* points, int count, int widthInPixels,
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Lines, 0, uint16_t(count));
     for (int i = 0; i < count; ++i)
-        Vertex(points[i], colour);
+        Vertex(gx, points[i], colour);
     gx.End();
     gx.SetLineWidth(kept, GXTexOffset::Zero);
 }
@@ -400,7 +428,7 @@ void QGXRenderer::DrawPoints(const Vector2* points, int count, float sizeInPixel
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::Points, 0, uint16_t(count));
     for (int i = 0; i < count; ++i)
-        Vertex(points[i], colour);
+        Vertex(gx, points[i], colour);
     gx.End();
     gx.SetPointSize(kept, GXTexOffset::Zero);
 }
@@ -411,12 +439,12 @@ void QGXRenderer::DrawAABB2d(const Vector2& mins, const Vector2& maxs, const Rgb
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(filled ? GXPrimitive::Quads : GXPrimitive::LineStrip, 0, filled ? 4 : 5);
-    Vertex(Vector2(maxs.x, mins.y), colour);
-    Vertex(Vector2(maxs.x, maxs.y), colour);
-    Vertex(Vector2(mins.x, maxs.y), colour);
-    Vertex(Vector2(mins.x, mins.y), colour);
+    Vertex(gx, Vector2(maxs.x, mins.y), colour);
+    Vertex(gx, Vector2(maxs.x, maxs.y), colour);
+    Vertex(gx, Vector2(mins.x, maxs.y), colour);
+    Vertex(gx, Vector2(mins.x, mins.y), colour);
     if (!filled)
-        Vertex(Vector2(maxs.x, mins.y), colour);
+        Vertex(gx, Vector2(maxs.x, mins.y), colour);
     gx.End();
 }
 
@@ -429,7 +457,7 @@ void QGXRenderer::DrawCircle2d(const Vector2& centre, float radius, const Rgba& 
     gx.Begin(GXPrimitive::LineStrip, 0, uint16_t(n + 1));
     for (int i = 0; i <= n; ++i) {
         const float angle = float(2.0 * M_PI * (float(i % n) / float(n)));
-        Vertex(Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), colour);
+        Vertex(gx, Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), colour);
     }
     gx.End();
 }
@@ -442,10 +470,10 @@ void QGXRenderer::DrawGradientCircle2d(const Vector2& centre, float radius, cons
     SetCurrentTexture(nullptr, false);
     SetVertexFormat(0, false);
     gx.Begin(GXPrimitive::TriangleFan, 0, uint16_t(n + 2));
-    Vertex(centre, centreColour);
+    Vertex(gx, centre, centreColour);
     for (int i = 0; i <= n; ++i) {
         const float angle = float(2.0 * M_PI * (float(i % n) / float(n)));
-        Vertex(Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), rimColour);
+        Vertex(gx, Vector2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), rimColour);
     }
     gx.End();
 }
@@ -454,27 +482,35 @@ void QGXRenderer::DrawTexturedRect2d(const Texture& texture, const Vector2& mins
                                      const Vector2& texCoordMins, const Vector2& texCoordMaxs, float rotationDegrees,
                                      const Vector2& scale, const Rgba& colour)
 {
+    SoftwareGX& gx = *theGX;
     const bool rotated = rotationDegrees != 0.0f;
     const bool scaled = scale != Vector2(1.0f, 1.0f);
     if (rotated || scaled) {
-        PushCoordinateSystem();
+        // RotateCoordinateSystem2d and ScaleCoordinateSystem2d about the
+        // centre, step by step as they compose, on a copy of the top matrix
+        // loaded once: a sprite turned in place needs neither the stack nor
+        // the loads between the steps.
         const Vector2 centre = (mins + maxs) * 0.5f;
-        if (rotated)
-            RotateCoordinateSystem2d(rotationDegrees * DEGREES_TO_RADIANS, centre);
+        Mtx34 matrix = m_coordinateSystems.back();
+        if (rotated) {
+            matrix = Translated(matrix, Vector3(centre.x, centre.y, 0.0f));
+            matrix = Rotated(matrix, rotationDegrees * DEGREES_TO_RADIANS, Vector3(0.0f, 0.0f, 1.0f));
+            matrix = Translated(matrix, Vector3(-centre.x, -centre.y, 0.0f));
+        }
         if (scaled)
-            ScaleCoordinateSystem2d(scale, centre);
+            matrix = Scaled(matrix, Vector3(scale.x, scale.y, 1.0f), Vector3(centre.x, centre.y, 0.0f));
+        gx.LoadPosMtxImm(matrix, GX_PNMTX0);
     }
     SetCurrentTexture(&texture, false);
     SetVertexFormat(1, false);
-    SoftwareGX& gx = *theGX;
     gx.Begin(GXPrimitive::Quads, 1, 4);
-    Vertex(Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
-    Vertex(Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
-    Vertex(Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
-    Vertex(Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
+    Vertex(gx, Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
+    Vertex(gx, Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
+    Vertex(gx, Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
+    Vertex(gx, Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
     gx.End();
     if (rotated || scaled)
-        PopCoordinateSystem();
+        LoadTop();
 }
 
 void QGXRenderer::DrawTexturedTriangle2d(const Texture& texture, const Vector2& point0, const Vector2& texCoord0,
@@ -502,6 +538,7 @@ void QGXRenderer::DrawTexturedTriangle2d(const Texture& texture, const Vector2& 
     }
     gx.End();
     // Stage 1 belonged to the texture's alpha, if it has one: bind it again.
+    // Without one, one stage is the plain texture's set-up again.
     if (static_cast<const QGXTexture&>(texture).GetWiiAlphaTexObj())
         SetCurrentTexture(&texture, true);
     else
@@ -523,7 +560,7 @@ void QGXRenderer::DrawTexturedArc2d(const Texture& texture, const Vector2& centr
     SetVertexFormat(1, false);
     SoftwareGX& gx = *theGX;
     gx.Begin(GXPrimitive::TriangleFan, 1, uint16_t(slices + 2));
-    Vertex(centre, colour, Vector2(0.5f, 0.5f));
+    Vertex(gx, centre, colour, Vector2(0.5f, 0.5f));
     float angle = start;
     for (int i = 0; i <= slices; ++i, angle += step) {
         // The last rim vertex lies exactly at the end of the sweep.
@@ -531,7 +568,7 @@ void QGXRenderer::DrawTexturedArc2d(const Texture& texture, const Vector2& centr
         const Vector2 point(centre.x + radius * std::cos(at), centre.y + radius * std::sin(at));
         const Vector2 texCoord(0.5f + (point.x - centre.x) / (2.0f * radius),
                                0.5f + (point.y - centre.y) / (2.0f * radius));
-        Vertex(point, colour, texCoord);
+        Vertex(gx, point, colour, texCoord);
     }
     gx.End();
 }

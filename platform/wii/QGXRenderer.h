@@ -82,9 +82,11 @@ protected:
 private:
     void InitialiseGraphics();
     void LoadTop();
+    // The coordinate-system steps on a matrix: the rest of the system after it.
+    static Mtx34 Translated(const Mtx34& matrix, const Vector3& offset);
+    static Mtx34 Scaled(const Mtx34& matrix, const Vector3& scale, const Vector3& pivot);
+    static Mtx34 Rotated(const Mtx34& matrix, float radians, const Vector3& axis);
     void ApplyViewport();
-    void Vertex(const Vector2& position, const Rgba& colour);
-    void Vertex(const Vector2& position, const Rgba& colour, const Vector2& texCoord);
 
     float m_nearDepth = 0.0f;
     float m_farDepth = 1.0f;
@@ -94,6 +96,10 @@ private:
     // The device texture bound for m_currentTexture: a texture unloaded or
     // rebuilt since (a registration commit, a reload) is bound again.
     uint64_t m_currentTextureId = 0;
+    // What the texture environment is set up for: untextured drawing, a
+    // texture, or a texture with a separate alpha texture.
+    enum class Stages : uint8_t { Unknown, Colour, Texture, TextureAndAlpha };
+    Stages m_stages = Stages::Unknown;
     int m_currentVertexFormat = 8;
     BlendFactor m_blendSource = BLEND_ZERO;
     BlendFactor m_blendDestination = BLEND_ZERO;

@@ -56,6 +56,7 @@ bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
     }
     SetVidMemBytes(uint32_t(m_colourImageData->GetWidth()) * m_colourImageData->GetHeight() * 4);
     m_deviceTextureId = g_nextDeviceTextureId++;
+    m_loaded = !m_colourImageData->IsEmpty();
     return true;
 }
 
@@ -111,6 +112,7 @@ void QGXTexture::DestroyPlatformTexture()
     m_colourTexObj = GXTexObj();
     m_alphaTexObj = GXTexObj();
     m_deviceTextureId = 0;
+    m_loaded = false;
 }
 
 void QGXTexture::LoadOnDemand() const

@@ -14,14 +14,14 @@
 #include <cstdint>
 #include <memory>
 
-class QGXTexture : public Texture
+class QGXTexture final : public Texture
 {
 public:
     QGXTexture(const QuilPath& colourPath, const QuilPath& alphaPath, const TextureConfiguration& configuration);
     ~QGXTexture() override;
 
     bool IsValid() const override { return true; }
-    bool IsLoaded() const override { return m_colourImageData && !m_colourImageData->IsEmpty(); }
+    bool IsLoaded() const override { return m_loaded; }
     bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                const TextureConfiguration& configuration) override;
     void DestroyPlatformTexture() override;
@@ -45,9 +45,13 @@ private:
     bool InitTexObj(const std::shared_ptr<const ImageData>& imageData, GXTexObj& texObj,
                     const TextureConfiguration& configuration) const;
 
+    // The colour image is there and not empty: asked at every drawing, and
+    // the image, which never changes while held, is cold in the cache. It
+    // and the id lie beside the colour object, which a drawing reads next.
+    bool m_loaded = false;
+    uint64_t m_deviceTextureId = 0;
     GXTexObj m_colourTexObj;
     GXTexObj m_alphaTexObj;
     std::shared_ptr<const ImageData> m_colourImageData;
     std::shared_ptr<const ImageData> m_alphaImageData;
-    uint64_t m_deviceTextureId = 0;
 };

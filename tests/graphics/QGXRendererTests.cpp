@@ -352,6 +352,55 @@ TEST_F(QGXTexturedDrawTest, TheSecondColourIsAddedAndTheTexturesStagesComeBack)
     ExpectPixelNear(44, 4, {100, 50, 20});
 }
 
+TEST_F(QGXTexturedDrawTest, TexturesOfOneKindInTurnBindOnlyTheirObjects)
+{
+    const QGXTexture* red = Solid("gfx/red", 200, 0, 0);
+    const QGXTexture* blue = Solid("gfx/blue", 0, 0, 200);
+    WriteTexture("gfx/half_alpha", 8, 8, 0, 128, 0);
+    WriteTexture("gfx/whole_alpha", 8, 8, 0, 255, 0);
+    const QGXTexture* half = Solid("gfx/half", 200, 100, 40);
+    const QGXTexture* whole = Solid("gfx/whole", 40, 200, 100);
+    const auto expectStagesSetUp = [&](size_t stageCalls, const char* what) {
+        EXPECT_EQ(recorder.CountCalls("SetTevOrder") + recorder.CountCalls("SetTevOp") +
+                      recorder.CountCalls("SetNumTevStages") + recorder.CountCalls("SetTevColorIn"),
+                  stageCalls)
+            << what;
+    };
+
+    Rect(*red, 0, 0);
+    recorder.Clear();
+    Rect(*blue, 10, 0);
+    EXPECT_EQ(recorder.CountCalls("LoadTexObj"), 1u);
+    expectStagesSetUp(0, "a texture after another");
+    recorder.Clear();
+    Rect(*half, 20, 0);
+    EXPECT_EQ(recorder.CountCalls("LoadTexObj"), 2u);
+    expectStagesSetUp(6, "an alpha texture after a plain one");
+    recorder.Clear();
+    Rect(*whole, 30, 0);
+    EXPECT_EQ(recorder.CountCalls("LoadTexObj"), 2u);
+    expectStagesSetUp(0, "an alpha texture after another");
+    recorder.Clear();
+    renderer.DrawAABB2d(Vector2(40, 0), Vector2(48, 8), Rgba(0, 90, 0, 255), true);
+    Rect(*red, 50, 0);
+    expectStagesSetUp(8, "untextured drawing, then a texture");
+    // A textured triangle takes stage 1 for its second colour: the next alpha texture sets it up again.
+    renderer.DrawTexturedTriangle2d(*blue, Vector2(60, 0), Vector2(0, 0), Vector2(68, 0), Vector2(1, 0),
+                                    Vector2(60, 8), Vector2(0, 1), Rgba::WHITE, Rgba(0, 0, 0, 0));
+    Rect(*half, 70, 0);
+    Rect(*blue, 80, 0);
+
+    ExpectPixelNear(4, 4, {200, 0, 0});
+    ExpectPixelNear(14, 4, {0, 0, 200});
+    ExpectPixelNear(24, 4, {100, 50, 20});
+    ExpectPixelNear(34, 4, {40, 200, 100});
+    ExpectPixelNear(44, 4, {0, 90, 0});
+    ExpectPixelNear(54, 4, {200, 0, 0});
+    ExpectPixelNear(61, 1, {0, 0, 200});
+    ExpectPixelNear(74, 4, {100, 50, 20});
+    ExpectPixelNear(84, 4, {0, 0, 200});
+}
+
 TEST_F(QGXTexturedDrawTest, TexturesLoadOnFirstUseWithAWarningUnlessWanted)
 {
     WriteTexture("gfx/lazy", 8, 8, 0, 255, 0);

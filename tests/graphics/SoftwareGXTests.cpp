@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -378,6 +379,91 @@ TEST_F(SoftwareGXTest, ProjectionViewportAndPositionMatrixPlaceVertices)
     EXPECT_EQ(CountPixels(Rgb(255, 255, 255)), 400);
     EXPECT_EQ(gx->GetPixel(95, 135), Rgb(255, 255, 255));
     EXPECT_EQ(gx->GetPixel(135, 95), Rgb(0, 0, 0));
+}
+
+TEST_F(SoftwareGXTest, EachStateChangedAloneBetweenPrimitivesTakesEffect)
+{
+    // A white 8 x 8 texture, so each quad shows its vertex colour.
+    UseTexture(MakeTexture(8, 8, [](int, int) { return WHITE; }));
+    const auto quad = [&](GXColor colour) { Rect(0, 0, 10, 10, colour); };
+    quad(GXColor{255, 0, 0, 255});
+    EXPECT_EQ(gx->GetPixel(5, 5), Rgb(255, 0, 0));
+
+    gx->LoadPosMtxImm(Mtx34::Translation(100, 0, 0), GX_PNMTX0);
+    quad(GXColor{0, 255, 0, 255});
+    EXPECT_EQ(gx->GetPixel(105, 5), Rgb(0, 255, 0));
+    EXPECT_EQ(gx->GetPixel(5, 5), Rgb(255, 0, 0));
+
+    // Another matrix loaded moves nothing until it is made current.
+    gx->LoadPosMtxImm(Mtx34::Translation(300, 0, 0), GX_PNMTX1);
+    quad(GXColor{0, 0, 255, 255});
+    EXPECT_EQ(gx->GetPixel(105, 5), Rgb(0, 0, 255));
+    gx->SetCurrentMtx(GX_PNMTX1);
+    quad(GXColor{0, 255, 255, 255});
+    EXPECT_EQ(gx->GetPixel(305, 5), Rgb(0, 255, 255));
+    gx->SetCurrentMtx(GX_PNMTX0);
+
+    gx->SetViewport(0, 100, 640, 480, 0, 1);
+    quad(GXColor{255, 255, 0, 255});
+    EXPECT_EQ(gx->GetPixel(105, 105), Rgb(255, 255, 0));
+
+    // Half the units across the same viewport: (100, 0) to (110, 10) covers twice the pixels.
+    gx->SetProjection(Mtx44::Ortho(0, 240, 0, 320, 0, 1), GXProjectionType::Orthographic);
+    quad(GXColor{0, 0, 255, 255});
+    EXPECT_EQ(gx->GetPixel(219, 119), Rgb(0, 0, 255));
+    EXPECT_EQ(gx->GetPixel(221, 121), Rgb(0, 0, 0));
+    gx->SetProjection(Mtx44::Ortho(0, 480, 0, 640, 0, 1), GXProjectionType::Orthographic);
+
+    gx->SetScissor(0, 0, 103, 480);
+    quad(GXColor{255, 0, 255, 255});
+    EXPECT_EQ(gx->GetPixel(101, 105), Rgb(255, 0, 255));
+    EXPECT_EQ(gx->GetPixel(105, 105), Rgb(255, 255, 0));
+
+    gx->LoadTexObj(MakeTexture(8, 8, [](int, int) { return GXColor{0, 128, 0, 255}; }), GXTexMapID::TexMap0);
+    quad(WHITE);
+    EXPECT_EQ(gx->GetPixel(101, 105), Rgb(0, 128, 0));
+}
+
+TEST(Mtx34Test, ProductsAreTheSumsOfProductsInOrderToTheLastBit)
+{
+    // The product one element at a time, as its definition reads.
+    const auto reference = [](const Mtx34& a, const Mtx34& b) {
+        Mtx34 r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float sum = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+                if (j == 3)
+                    sum += a.m[i][3];
+                r.m[i][j] = sum;
+            }
+        return r;
+    };
+    const float inf = INFINITY, nan = NAN, tiny = 1e-40f;
+    const Mtx34 cases[] = {
+        Mtx34::Identity(),
+        Mtx34::Translation(-0.0f, 0.0f, -0.0f),
+        Mtx34::Translation(-17.25f, 3.5f, 1e30f),
+        Mtx34::RotationAxisRad(0, 0, 1, 0.7f),
+        Mtx34::RotationAxisRad(1, 2, 3, -2.1f),
+        Mtx34::Scale(-0.0f, 1e-3f, 7.0f),
+        Mtx34{{{-0.0f, -0.0f, -0.0f, -0.0f}, {0.0f, -0.0f, 0.0f, -0.0f}, {-1.0f, 1.0f, -0.0f, 0.0f}}},
+        Mtx34{{{tiny, -tiny, 3e38f, -3e38f}, {1.0f / 3, 2.0f / 3, 1e-7f, 16777217.0f}, {0.1f, 0.2f, 0.3f, 0.4f}}},
+        Mtx34{{{inf, 1, 0, -inf}, {nan, 0, 1, 2}, {0, -inf, 1, nan}}},
+    };
+    // Bits compared, signed zeros and all; of a NaN only that it is one, as
+    // which operand's NaN an addition keeps is the compiler's choice.
+    const auto same = [](float x, float y) {
+        return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof(float)) == 0;
+    };
+    for (const Mtx34& a : cases)
+        for (const Mtx34& b : cases) {
+            const Mtx34 expected = reference(a, b), product = a * b;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 4; ++j)
+                    EXPECT_TRUE(same(expected.m[i][j], product.m[i][j]))
+                        << "case " << &a - cases << " times case " << &b - cases << " at " << i << ", " << j << ": "
+                        << expected.m[i][j] << " and " << product.m[i][j];
+        }
 }
 
 TEST_F(SoftwareGXTest, ScissorAndColourUpdateLimitWhatIsWritten)
@@ -1132,5 +1218,40 @@ TEST_F(SoftwareGXDeathTest, MisuseIsReported)
             gx->End();
         },
         "End before every vertex");
+    // Attribute calls that the slot's format does not take.
+    EXPECT_DEATH(
+        {
+            gx->Begin(GXPrimitive::Points, 0, 1);
+            gx->Position3f32(0, 0, 0);
+        },
+        "Position3f32 with a format of other positions");
+    EXPECT_DEATH(
+        {
+            gx->Begin(GXPrimitive::Points, 0, 1);
+            gx->Position2f32(0, 0);
+            gx->Color3u8(1, 2, 3);
+        },
+        "Color3u8 with a format of other colours");
+    EXPECT_DEATH(
+        {
+            Describe(true, false);
+            gx->Begin(GXPrimitive::Points, 1, 2);
+            gx->Position2f32(0, 0);
+            gx->Color4u8(1, 2, 3, 4);
+            gx->TexCoord2f32(0, 0);
+            // A format changed inside the primitive holds for its next vertex.
+            gx->SetVtxAttrFmt(1, GXAttr::Color0, GXCompCount::RGB, GXCompType::RGB8, 0);
+            gx->Position2f32(0, 0);
+            gx->Color4u8(1, 2, 3, 4);
+        },
+        "Color4u8 with a format of other colours");
+    EXPECT_DEATH(
+        {
+            gx->Begin(GXPrimitive::Points, 0, 1);
+            gx->Position2f32(0, 0);
+            gx->Color4u8(1, 2, 3, 4);
+            gx->Position2f32(0, 0);
+        },
+        "Position2f32 does not follow the vertex descriptor");
 }
 } // namespace
