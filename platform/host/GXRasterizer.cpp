@@ -471,6 +471,13 @@ void SampleInsideSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
 // are the same.
 #define GX_AVX2 [[gnu::target("avx2")]]
 
+// PositionLanes in four vector steps: the lanes' sums wrap alike.
+GX_AVX2 GX_INLINE __m128i PositionLanesAvx2(int64_t position, int64_t step, int count)
+{
+    const __m128i k = _mm_min_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count - 1));
+    return _mm_add_epi32(_mm_set1_epi32(int32_t(position)), _mm_mullo_epi32(_mm_set1_epi32(int32_t(step)), k));
+}
+
 GX_AVX2 GX_INLINE __m256i LerpLanes256(__m256i x, __m256i y, __m256i weights)
 {
     const __m256i d = _mm256_sub_epi16(y, x);
@@ -563,7 +570,7 @@ GX_AVX2 void SampleInsideSpanAvx2(const GXRasterizer::Span& s, uint32_t* out, in
 {
     const __m256i colour = _mm256_broadcastsi128_si256(ColourLanes(s));
     const __m128i rowLanes = _mm_set1_epi32(1 | (s.stride << 16));
-    __m128i u = PositionLanes(s.u, s.du, 4), v = PositionLanes(s.v, s.dv, 4);
+    __m128i u = PositionLanesAvx2(s.u, s.du, 4), v = PositionLanesAvx2(s.v, s.dv, 4);
     const __m128i du = _mm_set1_epi32(int32_t(4 * s.du)), dv = _mm_set1_epi32(int32_t(4 * s.dv));
     int i = 0;
     for (; i + 3 < count; i += 4) {
@@ -575,8 +582,8 @@ GX_AVX2 void SampleInsideSpanAvx2(const GXRasterizer::Span& s, uint32_t* out, in
         const int rest = count - i;
         PutSome<SINK>(out + i,
                       PackFour(BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour,
-                                                      PositionLanes(s.u + s.du * i, s.du, rest),
-                                                      PositionLanes(s.v + s.dv * i, s.dv, rest))),
+                                                      PositionLanesAvx2(s.u + s.du * i, s.du, rest),
+                                                      PositionLanesAvx2(s.v + s.dv * i, s.dv, rest))),
                       rest);
     }
 }
@@ -602,7 +609,7 @@ template <bool MODULATE, Sink SINK>
 GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m128i colour, uint32_t* out, int count)
 {
     const __m256i colours = _mm256_broadcastsi128_si256(colour);
-    __m128i positions = PositionLanes(u, du, 4);
+    __m128i positions = PositionLanesAvx2(u, du, 4);
     const __m128i step = _mm_set1_epi32(int32_t(4 * du));
     int i = 0;
     for (; i + 3 < count; i += 4) {
@@ -611,7 +618,7 @@ GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m12
     }
     if (i < count) {
         const int rest = count - i;
-        PutSome<SINK>(out + i, PackFour(LinearFour<MODULATE>(texels, colours, PositionLanes(u + du * i, du, rest))),
+        PutSome<SINK>(out + i, PackFour(LinearFour<MODULATE>(texels, colours, PositionLanesAvx2(u + du * i, du, rest))),
                       rest);
     }
 }
@@ -995,6 +1002,41 @@ private:
     int64_t m_divisor = 1, m_column = 0, m_error = 0, m_columnStep = 0, m_errorStep = 0, m_carryStep = 0;
 };
 
+// A polygon's rows walked down between its left and right sides.
+struct RowWalk
+{
+    const EdgeWalk* lefts;
+    int leftCount;
+    const EdgeWalk* rights;
+    int rightCount;
+    int64_t firstRow, lastRow, minColumn, maxColumn;
+
+    // Calls inside(row, left, right) for every row holding pixels between
+    // the sides. LEFTS and RIGHTS: the numbers of sides when known here, so
+    // that their walks stay in registers; 0 when not.
+    template <int LEFTS, int RIGHTS, class Inside>
+    GX_INLINE void Run(Inside inside) const
+    {
+        EdgeWalk l[LEFTS ? LEFTS : 4], r[RIGHTS ? RIGHTS : 4];
+        const int nl = LEFTS ? LEFTS : leftCount, nr = RIGHTS ? RIGHTS : rightCount;
+        std::copy_n(lefts, nl, l);
+        std::copy_n(rights, nr, r);
+        for (int64_t row = firstRow; row <= lastRow; ++row) {
+            int64_t left = minColumn, right = maxColumn;
+            for (int i = 0; i < nl; ++i) {
+                left = std::max(left, l[i].GetColumn());
+                l[i].NextRow();
+            }
+            for (int i = 0; i < nr; ++i) {
+                right = std::min(right, r[i].GetColumn());
+                r[i].NextRow();
+            }
+            if (left <= right)
+                inside(row, left, right);
+        }
+    }
+};
+
 // Vertices far outside the frame buffer are pulled in so that the edge
 // arithmetic below stays exact in 64 bits and in doubles.
 constexpr double MAX_COORDINATE = 1 << 20;
@@ -1310,19 +1352,7 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     // Every row's start first, then the spans: the rows' arithmetic is
     // independent and overlaps, where row by row it would wait on each.
     int rows = 0;
-    for (int64_t row = firstRow; row <= lastRow; ++row) {
-        int64_t left = m_scissorLeft, right = m_scissorRight - 1;
-        for (int i = 0; i < leftCount; ++i) {
-            left = std::max(left, lefts[i].GetColumn());
-            lefts[i].NextRow();
-        }
-        for (int i = 0; i < rightCount; ++i) {
-            right = std::min(right, rights[i].GetColumn());
-            rights[i].NextRow();
-        }
-        if (left > right)
-            continue;
-
+    const auto rowStart = [&](int64_t row, int64_t left, int64_t right) __attribute__((always_inline)) {
         RowStart& start = m_rows[size_t(rows++)];
         start.row = row;
         start.left = left;
@@ -1345,6 +1375,15 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
             for (int j = 0; j < 3 && addColour1; ++j)
                 start.k[j] = int32_t(fixed(colour1Planes[j]));
         }
+    };
+    const RowWalk walk{lefts, leftCount, rights, rightCount, firstRow, lastRow, m_scissorLeft, m_scissorRight - 1};
+    // Sprites (two sides a side, or one and two level) and triangles.
+    switch (leftCount * 4 + rightCount) {
+    case 1 * 4 + 1: walk.Run<1, 1>(rowStart); break;
+    case 2 * 4 + 2: walk.Run<2, 2>(rowStart); break;
+    case 1 * 4 + 2: walk.Run<1, 2>(rowStart); break;
+    case 2 * 4 + 1: walk.Run<2, 1>(rowStart); break;
+    default: walk.Run<0, 0>(rowStart); break;
     }
 
     if (flatTexture && span.dv == 0 && pixelCount >= MIN_SHADED_QUAD_PIXELS) {
