@@ -757,6 +757,9 @@ TEST(GXRasterizerTest, FlatColourShadersMatchTheGeneralShader)
             rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
         }
         ASSERT_EQ(flat, general) << "scene " << scene;
+        // Blending relies on every target pixel's fourth byte staying 255.
+        ASSERT_TRUE(std::all_of(flat.begin(), flat.end(), [](uint32_t pixel) { return pixel >> 24 == 255; }))
+            << "scene " << scene;
     }
 }
 
@@ -924,6 +927,8 @@ TEST(GXRasterizerTest, RotatedSpritesBlendAsTheGeneralShaderBlends)
             rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
         }
         ASSERT_EQ(fast, general) << "scene " << scene;
+        ASSERT_TRUE(std::all_of(fast.begin(), fast.end(), [](uint32_t pixel) { return pixel >> 24 == 255; }))
+            << "scene " << scene;
     }
 }
 
