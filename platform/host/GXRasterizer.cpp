@@ -359,17 +359,6 @@ void PutSpan(uint32_t* destination, const uint32_t* source, int count)
     }
 }
 
-// Shaded pixels put into the frame buffer as sink says (not the buffer).
-void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int count)
-{
-    switch (sink) {
-    case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
-    case Sink::Over: PutSpan<Sink::Over>(destination, source, count); break;
-    case Sink::Add: PutSpan<Sink::Add>(destination, source, count); break;
-    case Sink::Buffer: break;
-    }
-}
-
 // A flat colour as channel + 1 in the lanes of two pixels, for Modulated.
 GX_INLINE __m128i ColourLanes(const GXRasterizer::Span& s)
 {
@@ -646,6 +635,37 @@ GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m12
 }
 
 const bool s_hasAvx2 = HostProcessor::HasAvx2();
+
+// PutSpan four pixels at a time by PutFour, for the blends BlendFour does:
+// runs where clear, opaque and translucent pixels mix.
+template <Sink SINK>
+GX_AVX2 void PutSpanAvx2(uint32_t* destination, const uint32_t* source, int count)
+{
+    int i = 0;
+    for (; i + 3 < count; i += 4)
+        PutFour<SINK>(destination + i, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i))));
+    if (i < count) {
+        const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(count - i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i pixels = _mm_maskload_epi32(reinterpret_cast<const int*>(source + i), mask);
+        PutSomeFour<SINK>(destination + i, _mm256_cvtepu8_epi16(pixels), count - i);
+    }
+}
+
+// Shaded pixels put into the frame buffer as sink says (not the buffer).
+void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int count)
+{
+    switch (sink) {
+    case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
+    case Sink::Over:
+        s_hasAvx2 ? PutSpanAvx2<Sink::Over>(destination, source, count)
+                  : PutSpan<Sink::Over>(destination, source, count);
+        break;
+    case Sink::Add:
+        s_hasAvx2 ? PutSpanAvx2<Sink::Add>(destination, source, count) : PutSpan<Sink::Add>(destination, source, count);
+        break;
+    case Sink::Buffer: break;
+    }
+}
 
 // A row of texels mixed with the row below by one vertical weight.
 void MixRows(const uint32_t* top, int stride, uint64_t weight, uint32_t* out, int count)

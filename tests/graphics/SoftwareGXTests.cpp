@@ -985,7 +985,8 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
         for (size_t i = 0; i < again.size(); ++i)
             again[i] = fresh[i] = next() | 0xFF000000u;
         GXRasterizer::Vertex corners[4];
-        const float local[4][4] = {{0, 0, 0, 0}, {300, 0, 1, 0}, {300, 220, 1, 1}, {0, 220, 0, 1}};
+        // Rows of 301 pixels: runs end with one pixel after their groups of four.
+        const float local[4][4] = {{0, 0, 0, 0}, {301, 0, 1, 0}, {301, 220, 1, 1}, {0, 220, 0, 1}};
         for (int i = 0; i < 4; ++i) {
             corners[i].x = 7.0f + draw.shift + local[i][0];
             corners[i].y = 9.0f + local[i][1];
