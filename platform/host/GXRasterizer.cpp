@@ -359,17 +359,6 @@ void PutSpan(uint32_t* destination, const uint32_t* source, int count)
     }
 }
 
-// Shaded pixels put into the frame buffer as sink says (not the buffer).
-void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int count)
-{
-    switch (sink) {
-    case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
-    case Sink::Over: PutSpan<Sink::Over>(destination, source, count); break;
-    case Sink::Add: PutSpan<Sink::Add>(destination, source, count); break;
-    case Sink::Buffer: break;
-    }
-}
-
 // A flat colour as channel + 1 in the lanes of two pixels, for Modulated.
 GX_INLINE __m128i ColourLanes(const GXRasterizer::Span& s)
 {
@@ -471,6 +460,13 @@ void SampleInsideSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
 // are the same.
 #define GX_AVX2 [[gnu::target("avx2")]]
 
+// PositionLanes in four vector steps: the lanes' sums wrap alike.
+GX_AVX2 GX_INLINE __m128i PositionLanesAvx2(int64_t position, int64_t step, int count)
+{
+    const __m128i k = _mm_min_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count - 1));
+    return _mm_add_epi32(_mm_set1_epi32(int32_t(position)), _mm_mullo_epi32(_mm_set1_epi32(int32_t(step)), k));
+}
+
 GX_AVX2 GX_INLINE __m256i LerpLanes256(__m256i x, __m256i y, __m256i weights)
 {
     const __m256i d = _mm256_sub_epi16(y, x);
@@ -527,10 +523,32 @@ GX_AVX2 GX_INLINE __m128i PackFour(__m256i lanes)
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-// Put for four pixels in 16-bit lanes, blending every pixel alike: at the
-// edges of sprites, where clear, opaque and translucent pixels meet, the
-// branches Put takes guess wrong too often. The bytes are Put's: a clear
-// pixel keeps the destination, an opaque one blends over to itself.
+// Four pixels in 16-bit lanes blended over the destination's d as SINK
+// (Over or Add) says, every pixel alike: at the edges of sprites, where
+// clear, opaque and translucent pixels meet, the branches Put takes guess
+// wrong too often. The bytes are Put's: a clear pixel blends to the
+// destination itself (its fourth byte is 255, as every target pixel's is),
+// an opaque one blends over to itself.
+template <Sink SINK>
+GX_AVX2 GX_INLINE __m128i BlendFour(__m256i s, __m256i d)
+{
+    // Each pixel's alpha word across its lanes in one shuffle, not two.
+    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
+                                                7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alpha = _mm256_shuffle_epi8(s, alphaWords);
+    const __m256i half = _mm256_set1_epi16(128);
+    __m256i x = _mm256_mullo_epi16(s, alpha);
+    if constexpr (SINK == Sink::Over)
+        x = _mm256_add_epi16(x, _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+    // x / 255 rounded to nearest, as DivideBy255.
+    x = _mm256_add_epi16(x, half);
+    __m256i result = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    if constexpr (SINK == Sink::Add)
+        result = _mm256_min_epi16(_mm256_add_epi16(result, d), _mm256_set1_epi16(255));
+    return PackFour(_mm256_or_si256(result, _mm256_set1_epi64x(int64_t(0x00FF000000000000))));
+}
+
+// Put for four pixels in 16-bit lanes, blended by BlendFour.
 template <Sink SINK>
 GX_AVX2 GX_INLINE void PutFour(uint32_t* destination, __m256i s)
 {
@@ -538,23 +556,21 @@ GX_AVX2 GX_INLINE void PutFour(uint32_t* destination, __m256i s)
         Put<SINK>(destination, PackFour(s));
     } else {
         __m128i* out = reinterpret_cast<__m128i*>(destination);
-        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
-        // Each pixel's alpha word across its lanes in one shuffle, not two.
-        const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
-                                                    6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-        const __m256i alpha = _mm256_shuffle_epi8(s, alphaWords);
-        const __m256i half = _mm256_set1_epi16(128);
-        __m256i x = _mm256_mullo_epi16(s, alpha);
-        if constexpr (SINK == Sink::Over)
-            x = _mm256_add_epi16(x, _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
-        // x / 255 rounded to nearest, as DivideBy255.
-        x = _mm256_add_epi16(x, half);
-        __m256i result = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-        if constexpr (SINK == Sink::Add)
-            result = _mm256_min_epi16(_mm256_add_epi16(result, d), _mm256_set1_epi16(255));
-        result = _mm256_or_si256(result, _mm256_set1_epi64x(int64_t(0x00FF000000000000)));
-        const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
-        _mm_storeu_si128(out, PackFour(_mm256_blendv_epi8(result, d, clear)));
+        _mm_storeu_si128(out, BlendFour<SINK>(s, _mm256_cvtepu8_epi16(_mm_loadu_si128(out))));
+    }
+}
+
+// The same for the first count (1 to 3) of the four, pixels past them
+// neither read nor written: no copies and no branches on alpha as in PutSome.
+template <Sink SINK>
+GX_AVX2 GX_INLINE void PutSomeFour(uint32_t* destination, __m256i s, int count)
+{
+    if constexpr (SINK != Sink::Over && SINK != Sink::Add) {
+        PutSome<SINK>(destination, PackFour(s), count);
+    } else {
+        int* out = reinterpret_cast<int*>(destination);
+        const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+        _mm_maskstore_epi32(out, mask, BlendFour<SINK>(s, _mm256_cvtepu8_epi16(_mm_maskload_epi32(out, mask))));
     }
 }
 
@@ -562,22 +578,25 @@ template <bool MODULATE, Sink SINK>
 GX_AVX2 void SampleInsideSpanAvx2(const GXRasterizer::Span& s, uint32_t* out, int count)
 {
     const __m256i colour = _mm256_broadcastsi128_si256(ColourLanes(s));
-    const __m128i rowLanes = _mm_set1_epi32(1 | (s.stride << 16));
-    __m128i u = PositionLanes(s.u, s.du, 4), v = PositionLanes(s.v, s.dv, 4);
+    // Held here: the pixels' stores could otherwise change them for all the compiler knows.
+    const uint32_t* const texels = s.texels;
+    const int stride = s.stride;
+    const __m128i rowLanes = _mm_set1_epi32(1 | (stride << 16));
+    __m128i u = PositionLanesAvx2(s.u, s.du, 4), v = PositionLanesAvx2(s.v, s.dv, 4);
     const __m128i du = _mm_set1_epi32(int32_t(4 * s.du)), dv = _mm_set1_epi32(int32_t(4 * s.dv));
     int i = 0;
     for (; i + 3 < count; i += 4) {
-        PutFour<SINK>(out + i, BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour, u, v));
+        PutFour<SINK>(out + i, BilinearFour<MODULATE>(texels, stride, rowLanes, colour, u, v));
         u = _mm_add_epi32(u, du);
         v = _mm_add_epi32(v, dv);
     }
     if (i < count) {
         const int rest = count - i;
-        PutSome<SINK>(out + i,
-                      PackFour(BilinearFour<MODULATE>(s.texels, s.stride, rowLanes, colour,
-                                                      PositionLanes(s.u + s.du * i, s.du, rest),
-                                                      PositionLanes(s.v + s.dv * i, s.dv, rest))),
-                      rest);
+        PutSomeFour<SINK>(out + i,
+                          BilinearFour<MODULATE>(texels, stride, rowLanes, colour,
+                                                 PositionLanesAvx2(s.u + s.du * i, s.du, rest),
+                                                 PositionLanesAvx2(s.v + s.dv * i, s.dv, rest)),
+                          rest);
     }
 }
 
@@ -602,7 +621,7 @@ template <bool MODULATE, Sink SINK>
 GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m128i colour, uint32_t* out, int count)
 {
     const __m256i colours = _mm256_broadcastsi128_si256(colour);
-    __m128i positions = PositionLanes(u, du, 4);
+    __m128i positions = PositionLanesAvx2(u, du, 4);
     const __m128i step = _mm_set1_epi32(int32_t(4 * du));
     int i = 0;
     for (; i + 3 < count; i += 4) {
@@ -611,12 +630,42 @@ GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m12
     }
     if (i < count) {
         const int rest = count - i;
-        PutSome<SINK>(out + i, PackFour(LinearFour<MODULATE>(texels, colours, PositionLanes(u + du * i, du, rest))),
-                      rest);
+        PutSomeFour<SINK>(out + i, LinearFour<MODULATE>(texels, colours, PositionLanesAvx2(u + du * i, du, rest)), rest);
     }
 }
 
 const bool s_hasAvx2 = HostProcessor::HasAvx2();
+
+// PutSpan four pixels at a time by PutFour, for the blends BlendFour does:
+// runs where clear, opaque and translucent pixels mix.
+template <Sink SINK>
+GX_AVX2 void PutSpanAvx2(uint32_t* destination, const uint32_t* source, int count)
+{
+    int i = 0;
+    for (; i + 3 < count; i += 4)
+        PutFour<SINK>(destination + i, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i))));
+    if (i < count) {
+        const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(count - i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i pixels = _mm_maskload_epi32(reinterpret_cast<const int*>(source + i), mask);
+        PutSomeFour<SINK>(destination + i, _mm256_cvtepu8_epi16(pixels), count - i);
+    }
+}
+
+// Shaded pixels put into the frame buffer as sink says (not the buffer).
+void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int count)
+{
+    switch (sink) {
+    case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
+    case Sink::Over:
+        s_hasAvx2 ? PutSpanAvx2<Sink::Over>(destination, source, count)
+                  : PutSpan<Sink::Over>(destination, source, count);
+        break;
+    case Sink::Add:
+        s_hasAvx2 ? PutSpanAvx2<Sink::Add>(destination, source, count) : PutSpan<Sink::Add>(destination, source, count);
+        break;
+    case Sink::Buffer: break;
+    }
+}
 
 // A row of texels mixed with the row below by one vertical weight.
 void MixRows(const uint32_t* top, int stride, uint64_t weight, uint32_t* out, int count)
@@ -995,6 +1044,41 @@ private:
     int64_t m_divisor = 1, m_column = 0, m_error = 0, m_columnStep = 0, m_errorStep = 0, m_carryStep = 0;
 };
 
+// A polygon's rows walked down between its left and right sides.
+struct RowWalk
+{
+    const EdgeWalk* lefts;
+    int leftCount;
+    const EdgeWalk* rights;
+    int rightCount;
+    int64_t firstRow, lastRow, minColumn, maxColumn;
+
+    // Calls inside(row, left, right) for every row holding pixels between
+    // the sides. LEFTS and RIGHTS: the numbers of sides when known here, so
+    // that their walks stay in registers; 0 when not.
+    template <int LEFTS, int RIGHTS, class Inside>
+    GX_INLINE void Run(Inside inside) const
+    {
+        EdgeWalk l[LEFTS ? LEFTS : 4], r[RIGHTS ? RIGHTS : 4];
+        const int nl = LEFTS ? LEFTS : leftCount, nr = RIGHTS ? RIGHTS : rightCount;
+        std::copy_n(lefts, nl, l);
+        std::copy_n(rights, nr, r);
+        for (int64_t row = firstRow; row <= lastRow; ++row) {
+            int64_t left = minColumn, right = maxColumn;
+            for (int i = 0; i < nl; ++i) {
+                left = std::max(left, l[i].GetColumn());
+                l[i].NextRow();
+            }
+            for (int i = 0; i < nr; ++i) {
+                right = std::min(right, r[i].GetColumn());
+                r[i].NextRow();
+            }
+            if (left <= right)
+                inside(row, left, right);
+        }
+    }
+};
+
 // Vertices far outside the frame buffer are pulled in so that the edge
 // arithmetic below stays exact in 64 bits and in doubles.
 constexpr double MAX_COORDINATE = 1 << 20;
@@ -1015,6 +1099,37 @@ struct Plane
 {
     double value = 0.0, dx = 0.0, dy = 0.0;
     double At(double x, double y, double x0, double y0) const { return value + dx * (x - x0) + dy * (y - y0); }
+};
+
+// Two planes evaluated together, lane by lane as Plane::At, then in
+// 1/65536 and rounded as RoundToNearest: the texture positions of a row.
+class PlanePair
+{
+public:
+    PlanePair(const Plane& a, const Plane& b)
+        : m_value(_mm_setr_pd(a.value, b.value)), m_dx(_mm_setr_pd(a.dx, b.dx)), m_dy(_mm_setr_pd(a.dy, b.dy))
+    {
+    }
+
+    GX_INLINE void AtFixed(double x, double y, double x0, double y0, int64_t& a, int64_t& b) const
+    {
+        const __m128d at = _mm_add_pd(_mm_add_pd(m_value, _mm_mul_pd(m_dx, _mm_set1_pd(x - x0))),
+                                      _mm_mul_pd(m_dy, _mm_set1_pd(y - y0)));
+        const __m128d fixed = _mm_mul_pd(at, _mm_set1_pd(65536.0));
+        const __m128d sign = _mm_set1_pd(-0.0);
+        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, fixed), _mm_set1_pd(0x1p62))) != 3) {
+            a = RoundToNearest(_mm_cvtsd_f64(fixed));
+            b = RoundToNearest(_mm_cvtsd_f64(_mm_unpackhi_pd(fixed, fixed)));
+            return;
+        }
+        const __m128d biased =
+            _mm_add_pd(fixed, _mm_or_pd(_mm_and_pd(fixed, sign), _mm_set1_pd(0x1.fffffffffffffp-2)));
+        a = _mm_cvttsd_si64(biased);
+        b = _mm_cvttsd_si64(_mm_unpackhi_pd(biased, biased));
+    }
+
+private:
+    __m128d m_value, m_dx, m_dy;
 };
 
 struct PlaneBuilder
@@ -1310,19 +1425,8 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     // Every row's start first, then the spans: the rows' arithmetic is
     // independent and overlaps, where row by row it would wait on each.
     int rows = 0;
-    for (int64_t row = firstRow; row <= lastRow; ++row) {
-        int64_t left = m_scissorLeft, right = m_scissorRight - 1;
-        for (int i = 0; i < leftCount; ++i) {
-            left = std::max(left, lefts[i].GetColumn());
-            lefts[i].NextRow();
-        }
-        for (int i = 0; i < rightCount; ++i) {
-            right = std::min(right, rights[i].GetColumn());
-            rights[i].NextRow();
-        }
-        if (left > right)
-            continue;
-
+    const PlanePair texturePair(u, v);
+    const auto rowStart = [&](int64_t row, int64_t left, int64_t right) __attribute__((always_inline)) {
         RowStart& start = m_rows[size_t(rows++)];
         start.row = row;
         start.left = left;
@@ -1332,8 +1436,9 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
         const auto fixed = [&](const Plane& p) { return RoundToNearest(p.At(px, py, builder.x0, builder.y0) * 65536.0); };
         if (textured) {
             // Texel centres lie half a texel inside their squares.
-            start.u = fixed(u) - 32768;
-            start.v = fixed(v) - 32768;
+            texturePair.AtFixed(px, py, builder.x0, builder.y0, start.u, start.v);
+            start.u -= 32768;
+            start.v -= 32768;
         }
         if (separateAlpha) {
             start.au = fixed(au) - 32768;
@@ -1345,6 +1450,15 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
             for (int j = 0; j < 3 && addColour1; ++j)
                 start.k[j] = int32_t(fixed(colour1Planes[j]));
         }
+    };
+    const RowWalk walk{lefts, leftCount, rights, rightCount, firstRow, lastRow, m_scissorLeft, m_scissorRight - 1};
+    // Sprites (two sides a side, or one and two level) and triangles.
+    switch (leftCount * 4 + rightCount) {
+    case 1 * 4 + 1: walk.Run<1, 1>(rowStart); break;
+    case 2 * 4 + 2: walk.Run<2, 2>(rowStart); break;
+    case 1 * 4 + 2: walk.Run<1, 2>(rowStart); break;
+    case 2 * 4 + 1: walk.Run<2, 1>(rowStart); break;
+    default: walk.Run<0, 0>(rowStart); break;
     }
 
     if (flatTexture && span.dv == 0 && pixelCount >= MIN_SHADED_QUAD_PIXELS) {

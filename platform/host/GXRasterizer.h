@@ -37,6 +37,7 @@ public:
 
     GXRasterizer();
 
+    // Every pixel's fourth byte must be 255, as every pixel drawn gets.
     void SetTarget(uint32_t* pixels, int width, int height, int stride);
     // Right and bottom are exclusive; the rectangle is clipped to the target.
     void SetScissor(int left, int top, int right, int bottom);

@@ -916,6 +916,9 @@ TEST(GXRasterizerTest, FlatColourShadersMatchTheGeneralShader)
             rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
         }
         ASSERT_EQ(flat, general) << "scene " << scene;
+        // Blending relies on every target pixel's fourth byte staying 255.
+        ASSERT_TRUE(std::all_of(flat.begin(), flat.end(), [](uint32_t pixel) { return pixel >> 24 == 255; }))
+            << "scene " << scene;
     }
 }
 
@@ -1083,6 +1086,8 @@ TEST(GXRasterizerTest, RotatedSpritesBlendAsTheGeneralShaderBlends)
             rasterizer.DrawQuad(corners[0], corners[1], corners[2], corners[3]);
         }
         ASSERT_EQ(fast, general) << "scene " << scene;
+        ASSERT_TRUE(std::all_of(fast.begin(), fast.end(), [](uint32_t pixel) { return pixel >> 24 == 255; }))
+            << "scene " << scene;
     }
 }
 
@@ -1139,7 +1144,8 @@ TEST(GXRasterizerTest, QuadsDrawnAgainFromKeptShadingMatchFreshDrawing)
         for (size_t i = 0; i < again.size(); ++i)
             again[i] = fresh[i] = next() | 0xFF000000u;
         GXRasterizer::Vertex corners[4];
-        const float local[4][4] = {{0, 0, 0, 0}, {300, 0, 1, 0}, {300, 220, 1, 1}, {0, 220, 0, 1}};
+        // Rows of 301 pixels: runs end with one pixel after their groups of four.
+        const float local[4][4] = {{0, 0, 0, 0}, {301, 0, 1, 0}, {301, 220, 1, 1}, {0, 220, 0, 1}};
         for (int i = 0; i < 4; ++i) {
             corners[i].x = 7.0f + draw.shift + local[i][0];
             corners[i].y = 9.0f + local[i][1];
