@@ -199,19 +199,18 @@ void EventSystem::Command_EventList()
 EventSystem::Signal* EventSystem::FindOrCreateSignalForName(const std::string& name)
 {
     MutexLock lock(m_mutex);
-    const BasicCaseInsensitiveString<char> key(name);
-    const auto it = m_signals.find(key);
+    const auto it = m_signals.find(name);
     if (it != m_signals.end())
         return it->second;
     // A failed allocation leaves the map as it was.
     auto signal = std::make_unique<Signal>();
-    m_signals.emplace(key, signal.get());
+    m_signals.emplace(BasicCaseInsensitiveString<char>(name), signal.get());
     return signal.release();
 }
 
 EventSystem::Signal* EventSystem::FindSignal(const std::string& name)
 {
     MutexLock lock(m_mutex);
-    const auto it = m_signals.find(BasicCaseInsensitiveString<char>(name));
+    const auto it = m_signals.find(name);
     return it == m_signals.end() ? nullptr : it->second;
 }
