@@ -88,7 +88,7 @@ public:
         std::lock_guard<std::mutex> lock(m_connectMutex);
         SignalType::slot_type call(HandlerCall{slot.GetHandler(), HandlerKey(group, m_nextSequence++)});
         if (slot.GetTracked())
-            call.track_foreign(*slot.GetTracked());
+            call.track(*slot.GetTracked());
         const EventConnection connection(m_signal.connect(group, call, boost::signals2::at_back));
         ++m_connectCount;
         return connection;
