@@ -96,7 +96,7 @@ private:
     void ParseAnimSetFile(const QuilPath& path);
     void ParseSequence(ParseBuffer& buffer);
 
-    std::map<BasicCaseInsensitiveString<>, SequenceEntry> m_sequences;
+    std::map<BasicCaseInsensitiveString<>, SequenceEntry, CaseInsensitiveLess> m_sequences;
     std::vector<std::unique_ptr<AnimInstance>> m_instances;
     // Re-entrant: Play by name holds it while PickSequence takes it again.
     Mutex m_mutex;

@@ -2,6 +2,7 @@
 #include "core/BasicCaseInsensitiveCharTraits.h"
 
 #include <string>
+#include <string_view>
 
 // The type of names and keys: event and parameter names, command and game
 // variable names, factory keys, path roots. Two keys that differ only in the
@@ -28,5 +29,23 @@ public:
     BasicCaseInsensitiveString substr(unsigned long position, unsigned long count = npos) const
     {
         return BasicCaseInsensitiveString(Base::substr(position, count));
+    }
+};
+
+// The ordering of a map of names that also finds a plain string's entry
+// without building a key (and allocating) first. A plain string stops at its
+// first zero byte here as in the conversion to a key, so both searches agree.
+struct CaseInsensitiveLess
+{
+    using is_transparent = void;
+    using View = std::basic_string_view<char, BasicCaseInsensitiveCharTraits<char>>;
+
+    static View ViewOf(const BasicCaseInsensitiveString<char>& key) { return View(key.data(), key.size()); }
+    static View ViewOf(const std::string& text) { return View(text.c_str()); }
+
+    template <class First, class Second>
+    bool operator()(const First& first, const Second& second) const
+    {
+        return ViewOf(first) < ViewOf(second);
     }
 };

@@ -2,7 +2,6 @@
 #include "core/EventTrackable.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -39,9 +38,9 @@ public:
     }
 
     const Handler& GetHandler() const { return m_handler; }
-    const std::optional<std::weak_ptr<void>>& GetTracked() const { return m_tracked; }
+    const std::optional<boost::weak_ptr<void>>& GetTracked() const { return m_tracked; }
 
 private:
     Handler m_handler;
-    std::optional<std::weak_ptr<void>> m_tracked;
+    std::optional<boost::weak_ptr<void>> m_tracked;
 };

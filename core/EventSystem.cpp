@@ -88,7 +88,7 @@ public:
         std::lock_guard<std::mutex> lock(m_connectMutex);
         SignalType::slot_type call(HandlerCall{slot.GetHandler(), HandlerKey(group, m_nextSequence++)});
         if (slot.GetTracked())
-            call.track_foreign(*slot.GetTracked());
+            call.track(*slot.GetTracked());
         const EventConnection connection(m_signal.connect(group, call, boost::signals2::at_back));
         ++m_connectCount;
         return connection;
@@ -199,19 +199,18 @@ void EventSystem::Command_EventList()
 EventSystem::Signal* EventSystem::FindOrCreateSignalForName(const std::string& name)
 {
     MutexLock lock(m_mutex);
-    const BasicCaseInsensitiveString<char> key(name);
-    const auto it = m_signals.find(key);
+    const auto it = m_signals.find(name);
     if (it != m_signals.end())
         return it->second;
     // A failed allocation leaves the map as it was.
     auto signal = std::make_unique<Signal>();
-    m_signals.emplace(key, signal.get());
+    m_signals.emplace(BasicCaseInsensitiveString<char>(name), signal.get());
     return signal.release();
 }
 
 EventSystem::Signal* EventSystem::FindSignal(const std::string& name)
 {
     MutexLock lock(m_mutex);
-    const auto it = m_signals.find(BasicCaseInsensitiveString<char>(name));
+    const auto it = m_signals.find(name);
     return it == m_signals.end() ? nullptr : it->second;
 }

@@ -63,7 +63,7 @@ private:
 
     // One entry per name ever registered; signals are never removed while the
     // event system lives, so a pointer read under the lock stays valid.
-    std::map<BasicCaseInsensitiveString<char>, Signal*> m_signals;
+    std::map<BasicCaseInsensitiveString<char>, Signal*, CaseInsensitiveLess> m_signals;
     Mutex m_mutex;
     std::vector<QueuedEvent> m_mainThreadQueue;
     Mutex m_mainThreadQueueMutex;

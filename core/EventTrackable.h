@@ -1,5 +1,7 @@
 #pragma once
-#include <memory>
+#include <boost/smart_ptr/make_shared_object.hpp>
+#include <boost/smart_ptr/shared_ptr.hpp>
+#include <boost/smart_ptr/weak_ptr.hpp>
 
 // Base of objects whose event handlers must end when the object dies. A
 // handler registered with an EventSlot bound to such an object is skipped
@@ -8,16 +10,18 @@
 class EventTrackable
 {
 public:
-    EventTrackable() : m_lifeToken(std::make_shared<char>()) {}
+    EventTrackable() : m_lifeToken(boost::make_shared<char>()) {}
     EventTrackable(const EventTrackable&) : EventTrackable() {}
     EventTrackable& operator=(const EventTrackable&) { return *this; }
 
-    // Expires when the object is destroyed; the event system tracks it.
-    std::weak_ptr<void> GetLifeToken() const { return m_lifeToken; }
+    // Expires when the object is destroyed; the event system tracks it. A
+    // Boost pointer, which the event system locks for each call of a
+    // handler without allocating (a standard one it would wrap on the heap).
+    boost::weak_ptr<void> GetLifeToken() const { return m_lifeToken; }
 
 protected:
     ~EventTrackable() = default;
 
 private:
-    std::shared_ptr<char> m_lifeToken;
+    boost::shared_ptr<char> m_lifeToken;
 };

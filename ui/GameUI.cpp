@@ -467,8 +467,14 @@ UIScreen* GameUI::GetCurrentReadyScreen() const
 
 std::vector<UIScreen*> GameUI::GetSetOfVisibleScreens() const
 {
-    MutexLock lock(m_registryMutex);
     std::vector<UIScreen*> visible;
+    AppendVisibleScreens(visible);
+    return visible;
+}
+
+void GameUI::AppendVisibleScreens(std::vector<UIScreen*>& visible) const
+{
+    MutexLock lock(m_registryMutex);
     for (UIScreen* screen : m_activeStack) {
         if (screen->IsVisible())
             visible.push_back(screen);
@@ -479,21 +485,33 @@ std::vector<UIScreen*> GameUI::GetSetOfVisibleScreens() const
     }
     if (m_transitionScreen && m_transitionScreen->IsVisible())
         visible.push_back(m_transitionScreen);
+}
+
+std::vector<UIScreen*> GameUI::TakeVisibleScreens() const
+{
+    MutexLock lock(m_registryMutex);
+    std::vector<UIScreen*> visible = std::exchange(m_visibleScreensBuffer, {});
+    visible.clear();
+    AppendVisibleScreens(visible);
     return visible;
+}
+
+void GameUI::ReturnVisibleScreens(std::vector<UIScreen*>&& visible) const
+{
+    MutexLock lock(m_registryMutex);
+    if (visible.capacity() > m_visibleScreensBuffer.capacity())
+        m_visibleScreensBuffer = std::move(visible);
 }
 
 bool GameUI::IsScreenVisible(const UIScreen* screen) const
 {
-    for (const UIScreen* visible : GetSetOfVisibleScreens()) {
-        if (visible == screen)
-            return true;
-    }
     MutexLock lock(m_registryMutex);
-    for (const UIScreen* waiting : m_pushList) {
-        if (waiting == screen)
-            return true;
-    }
-    return false;
+    const auto isVisible = [screen](const UIScreen* candidate) { return candidate == screen && candidate->IsVisible(); };
+    if (std::any_of(m_activeStack.begin(), m_activeStack.end(), isVisible) ||
+        std::any_of(m_ghostPool.begin(), m_ghostPool.end(), isVisible) ||
+        (m_transitionScreen && isVisible(m_transitionScreen)))
+        return true;
+    return std::find(m_pushList.begin(), m_pushList.end(), screen) != m_pushList.end();
 }
 
 void GameUI::RunPopStep()
@@ -758,15 +776,19 @@ void GameUI::Update()
     retired.clear();
     if (theGameRenderWindow.IsReady())
         theGameRenderWindow->RestoreViewport();
-    for (UIScreen* screen : GetSetOfVisibleScreens())
+    std::vector<UIScreen*> visible = TakeVisibleScreens();
+    for (UIScreen* screen : visible)
         screen->AdvanceTime();
     {
         MutexLock lock(m_registryMutex);
         m_ghostPool.remove_if(IsFinished);
     }
     m_stateMachine.update(this);
-    for (UIScreen* screen : GetSetOfVisibleScreens())
+    visible.clear();
+    AppendVisibleScreens(visible);
+    for (UIScreen* screen : visible)
         screen->Update();
+    ReturnVisibleScreens(std::move(visible));
     if (GetCurrentReadyScreen())
         UpdateEditMode();
 }
@@ -915,8 +937,10 @@ void GameUI::DrawUI() const
     if (theGameRenderWindow.IsReady())
         theGameRenderWindow->RestoreViewport();
     const bool noHighlight = GetState() != STATE_IDLE;
-    for (const UIScreen* screen : GetSetOfVisibleScreens())
+    std::vector<UIScreen*> visible = TakeVisibleScreens();
+    for (const UIScreen* screen : visible)
         screen->Draw(noHighlight);
+    ReturnVisibleScreens(std::move(visible));
     if (theRenderer.DoesExist()) {
         if (m_isInEditMode && GetCurrentReadyScreen())
             EditDrawOverlay();

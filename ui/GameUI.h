@@ -207,6 +207,13 @@ private:
     void EditSetTool(EditTool_t tool);
     void EditDrawOverlay() const;
     void DebugDrawUI() const;
+    // The visible screens of GetSetOfVisibleScreens in the buffer kept
+    // between frames, which a walk over them takes and hands back, so a
+    // frame's walks allocate nothing; a walk nested in another finds the
+    // buffer taken and gets a fresh one.
+    std::vector<UIScreen*> TakeVisibleScreens() const;
+    void ReturnVisibleScreens(std::vector<UIScreen*>&& visible) const;
+    void AppendVisibleScreens(std::vector<UIScreen*>& visible) const;
 
     void ReadResourceGroups();
     // Only the latest load may report done.
@@ -258,6 +265,8 @@ private:
     bool m_isPointerButtonHeld = false;
     // Guards the registry and the stack against the loading thread's publish.
     mutable Mutex m_registryMutex;
+    // Under the registry mutex.
+    mutable std::vector<UIScreen*> m_visibleScreensBuffer;
 };
 
 extern Subsystem<GameUI> theGameUI;

@@ -42,6 +42,11 @@ TEST(CaseInsensitiveString, OrderingTable)
     for (const Case& c : cases) {
         const int order = CIString(c.first).compare(CIString(c.second));
         EXPECT_EQ((order > 0) - (order < 0), c.order) << c.first << " vs " << c.second;
+        // The map ordering that searches with a plain string agrees.
+        const CaseInsensitiveLess less;
+        EXPECT_EQ(less(c.first, CIString(c.second)), c.order < 0) << c.first << " vs " << c.second;
+        EXPECT_EQ(less(CIString(c.second), c.first), c.order > 0) << c.first << " vs " << c.second;
+        EXPECT_EQ(less(CIString(c.first), CIString(c.second)), c.order < 0) << c.first << " vs " << c.second;
     }
     EXPECT_NE(CIString("\xE9"), CIString("\xC9"));
 }
@@ -63,6 +68,14 @@ TEST(CaseInsensitiveString, ConversionsStopAtTheFirstZeroByte)
     const CIString name("SomeName");
     const CIString part = name.substr(4, 3);
     EXPECT_EQ(part.GetAsString(), "Nam");
+}
+
+TEST(CaseInsensitiveString, APlainStringFindsTheEntryItsKeyWouldFind)
+{
+    const std::map<CIString, int, CaseInsensitiveLess> keys{{"EventName", 1}, {"ab", 2}};
+    EXPECT_EQ(keys.find(std::string("EVENTNAME"))->second, 1);
+    EXPECT_EQ(keys.find(std::string("ab\0cd", 5))->second, 2);
+    EXPECT_EQ(keys.find(std::string("Event")), keys.end());
 }
 
 TEST(UnicodeString, WidensBySignExtensionAndNarrowsToTheLowByte)
