@@ -859,8 +859,10 @@ void TheGame::OnFinishedWithOptionsScreen(const NamedParams&)
 void TheGame::OnAppLoseFocus(const NamedParams&)
 {
     // In play the game itself pauses, which the pause dialog undoes.
-    if (m_gameState.m_currentState == GAME_STATE_PLAYING && !gv_developer.Get())
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING && !gv_developer.Get()) {
+        PauseGame(true);
         return;
+    }
     theSoundSystem2D->PauseAll();
 }
 
