@@ -1,0 +1,526 @@
+// The maps of the journey's later places, under data/maps/<map>: for each
+// "BACK_01" (CMPR, 640 x 480, drawn for the 800 x 600 field), its masks
+// "BACK_01_bgmask" (transparent where water shows the map's water colour)
+// and "BACK_01_fgmask" (opaque where the picture stands over the balls:
+// tree crowns, and the rock, dune or gate each tunnel runs under), I8, and
+// the level-select thumbnail "thumb_back_01" (CMPR, 256 x 192).
+// Each map reads its track's source (tools/trackmaker/<map>.txt) and lays
+// its track bed along the same curves the track file holds; the rest of a
+// map is its own: its ground, water, buildings, rocks and trees.
+#include "tools/artmaker/ArtCanvas.h"
+#include "tools/artmaker/ArtFamily.h"
+#include "tools/artmaker/ArtOutput.h"
+#include "tools/trackmaker/TrackSource.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+constexpr double FIELD_SCALE = 0.8;
+constexpr double PI = 3.14159265358979323846;
+const ArtTexture PICTURE{TPL_FORMAT_CMPR};
+const ArtTexture MASK{TPL_FORMAT_I8};
+
+struct Spot
+{
+    double x, y;
+};
+using Outline = std::vector<Spot>;
+
+// A fixed sequence per map, so every run draws the same picture.
+class Dice
+{
+public:
+    explicit Dice(uint64_t seed) : m_state(seed) {}
+    double Between(double low, double high)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * (static_cast<double>(m_state >> 11) / 9007199254740992.0);
+    }
+
+private:
+    uint64_t m_state;
+};
+
+// The map's track, sampled as the track maker samples it.
+class Track
+{
+public:
+    explicit Track(const std::string& map)
+        : m_source(TrackSource::Read(std::string(QUIL_TRACK_SOURCE_DIR) + "/" + map + ".txt"))
+    {
+    }
+    Outline Curve(const std::string& section) const
+    {
+        for (const TrackSource::Section& s : m_source.sections)
+            if (s.name == section) {
+                Outline curve;
+                for (const TrackSource::Point3& p : TrackSource::Sample(m_source, s))
+                    curve.push_back({p.x, p.y});
+                return curve;
+            }
+        throw std::runtime_error("tools/trackmaker: the track has no section " + section);
+    }
+    std::vector<std::string> Sections() const
+    {
+        std::vector<std::string> names;
+        for (const TrackSource::Section& s : m_source.sections)
+            names.push_back(s.name);
+        return names;
+    }
+    Spot Point(const std::string& name) const
+    {
+        for (const auto& [pointName, at] : m_source.points)
+            if (pointName == name)
+                return {at.first, at.second};
+        throw std::runtime_error("tools/trackmaker: the track has no point " + name);
+    }
+    std::vector<std::pair<Spot, Spot>> Reflectors() const
+    {
+        std::vector<std::pair<Spot, Spot>> walls;
+        for (const TrackSource::Reflector& r : m_source.reflectors)
+            walls.push_back({{r.x1, r.y1}, {r.x2, r.y2}});
+        return walls;
+    }
+
+private:
+    TrackSource::Source m_source;
+};
+
+ArtShape Line(const Outline& points)
+{
+    return [points](cairo_t* c) {
+        cairo_move_to(c, points.front().x, points.front().y);
+        for (const Spot& p : points)
+            cairo_line_to(c, p.x, p.y);
+    };
+}
+
+ArtShape Polygon(const Outline& points)
+{
+    return [points](cairo_t* c) {
+        cairo_move_to(c, points.front().x, points.front().y);
+        for (const Spot& p : points)
+            cairo_line_to(c, p.x, p.y);
+        cairo_close_path(c);
+    };
+}
+
+// A closed curve through the points, rounded by quadratic joins.
+ArtShape Blob(const Outline& points)
+{
+    return [points](cairo_t* c) {
+        const std::size_t n = points.size();
+        const auto mid = [&](std::size_t i) {
+            const Spot& a = points[i % n];
+            const Spot& b = points[(i + 1) % n];
+            return Spot{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        };
+        Spot start = mid(0);
+        cairo_move_to(c, start.x, start.y);
+        for (std::size_t i = 1; i <= n; ++i) {
+            const Spot& control = points[i % n];
+            const Spot end = mid(i);
+            double x0, y0;
+            cairo_get_current_point(c, &x0, &y0);
+            cairo_curve_to(c, x0 + 2.0 / 3.0 * (control.x - x0), y0 + 2.0 / 3.0 * (control.y - y0),
+                           end.x + 2.0 / 3.0 * (control.x - end.x), end.y + 2.0 / 3.0 * (control.y - end.y), end.x,
+                           end.y);
+        }
+        cairo_close_path(c);
+    };
+}
+
+ArtShape Box(double x, double y, double width, double height)
+{
+    return ArtShapes::RoundedRect(x, y, width, height, 0.0);
+}
+
+// A new canvas that draws in game coordinates.
+class Layer : public ArtCanvas
+{
+public:
+    Layer() : ArtCanvas(WIDTH, HEIGHT) { cairo_scale(Cairo(), FIELD_SCALE, FIELD_SCALE); }
+};
+
+void PaintLayer(ArtCanvas& base, const ArtCanvas& layer, double opacity = 1.0)
+{
+    cairo_save(base.Cairo());
+    cairo_identity_matrix(base.Cairo());
+    base.Paint(layer, 0.0, 0.0, opacity);
+    cairo_restore(base.Cairo());
+}
+
+// A shape's blurred silhouette in a colour, laid over the picture.
+void Shade(ArtCanvas& picture, const std::vector<ArtShape>& shapes, ArtColour colour, double blur)
+{
+    Layer shade;
+    for (const ArtShape& shape : shapes)
+        shade.Fill(shape, colour);
+    shade.Blur(blur);
+    PaintLayer(picture, shade);
+}
+
+// The ground: a gradient, soft patches of light and shade, then grains.
+struct Ground
+{
+    uint32_t top, bottom, light, dark, grain;
+    int patches;
+    double patchWidth, patchHeight, grains;
+};
+
+void DrawGround(ArtCanvas& picture, Dice& dice, const Ground& ground)
+{
+    picture.FillVertical(Box(0, 0, 800, 600), 0, 600, ArtColour::Hex(ground.top), ArtColour::Hex(ground.bottom));
+    Layer patches;
+    for (int i = 0; i < ground.patches; ++i) {
+        const double x = dice.Between(-40, 840), y = dice.Between(-30, 630);
+        const double rx = ground.patchWidth * dice.Between(0.6, 1.2), ry = ground.patchHeight * dice.Between(0.6, 1.2);
+        patches.Fill(ArtShapes::Ellipse(x, y, rx, ry), ArtColour::Hex(ground.light, 0.4));
+        patches.Fill(ArtShapes::Ellipse(x + rx * 0.3, y + ry * 0.6, rx * 0.8, ry * 0.5), ArtColour::Hex(ground.dark, 0.3));
+    }
+    patches.Blur(10.0);
+    PaintLayer(picture, patches);
+    for (int i = 0; i < ground.grains; ++i) {
+        const double x = dice.Between(0, 800), y = dice.Between(0, 600), r = dice.Between(0.8, 2.4);
+        picture.Fill(ArtShapes::Circle(x, y, r), ArtColour::Hex(ground.grain, dice.Between(0.2, 0.5)));
+    }
+}
+
+// The track's bed: a shadow, two tones and a worn middle.
+struct Bed
+{
+    uint32_t shadow, edge, floor, middle;
+    double width;
+};
+
+void DrawBed(ArtCanvas& picture, const Track& track, const Bed& bed, const std::set<std::string>& skipped = {})
+{
+    std::vector<Outline> curves;
+    for (const std::string& name : track.Sections())
+        if (!skipped.count(name))
+            curves.push_back(track.Curve(name));
+    Layer shadow;
+    for (const Outline& curve : curves)
+        shadow.Stroke(Line(curve), bed.width + 8, ArtColour::Hex(bed.shadow, 0.55));
+    shadow.Blur(4.0);
+    PaintLayer(picture, shadow);
+    for (const Outline& curve : curves)
+        picture.Stroke(Line(curve), bed.width, ArtColour::Hex(bed.edge));
+    for (const Outline& curve : curves)
+        picture.Stroke(Line(curve), bed.width - 8, ArtColour::Hex(bed.floor));
+    for (const Outline& curve : curves)
+        picture.Stroke(Line(curve), bed.width * 0.3, ArtColour::Hex(bed.middle, 0.6));
+}
+
+// A hole at the end of a track, ringed by the ground's own colour.
+void DrawSinkhole(ArtCanvas& picture, Spot at, uint32_t rim)
+{
+    picture.FillRadial(ArtShapes::Circle(at.x, at.y, 32), at.x, at.y, 32,
+                       {{0.0, ArtColour::Hex(0x050302)}, {0.6, ArtColour::Hex(0x1E140B)},
+                        {0.9, ArtColour::Hex(rim).Lighter(-0.35)}, {1.0, ArtColour::Hex(rim)}});
+    picture.Stroke(ArtShapes::Circle(at.x, at.y, 31), 3.0, ArtColour::Hex(rim).Lighter(-0.2));
+    picture.Stroke(ArtShapes::Circle(at.x - 1, at.y - 1.5, 33), 1.5, ArtColour::Hex(0xFFF4DA, 0.5));
+}
+
+// Water inside an outline, with a darker middle, a shore and glints.
+void DrawWater(ArtCanvas& picture, Dice& dice, const ArtShape& water, Spot centre, double radius, uint32_t shore,
+               uint32_t shallow, uint32_t deep)
+{
+    Layer bank;
+    bank.Stroke(water, 22.0, ArtColour::Hex(shore));
+    bank.Blur(3.0);
+    PaintLayer(picture, bank);
+    picture.FillRadial(water, centre.x, centre.y, radius,
+                       {{0.0, ArtColour::Hex(deep)}, {0.8, ArtColour::Hex(shallow)}, {1.0, ArtColour::Hex(shallow).Lighter(0.15)}});
+    picture.Stroke(water, 2.5, ArtColour::Hex(shore).Lighter(-0.25));
+    cairo_t* c = picture.Cairo();
+    cairo_save(c);
+    cairo_new_path(c);
+    water(c);
+    cairo_clip(c);
+    for (int i = 0; i < 26; ++i) {
+        const double x = centre.x + dice.Between(-radius, radius), y = centre.y + dice.Between(-radius, radius);
+        picture.Stroke(Line({{x, y}, {x + dice.Between(10, 26), y + dice.Between(-1.5, 1.5)}}), 1.3,
+                       ArtColour::Hex(0xE4FAF8, 0.45));
+    }
+    cairo_restore(c);
+}
+
+// A crown of leaves seen from above: a ring of pointed leaves round a dark
+// heart; `spiky` gives the long narrow fronds of a date palm, otherwise the
+// round crown of a sycamore or tamarisk.
+struct Crown
+{
+    double x, y, radius, turn;
+};
+
+ArtShape Leaf(const Crown& crown, double angle, double length, double width)
+{
+    const double dx = std::cos(angle), dy = std::sin(angle), cx = crown.x, cy = crown.y;
+    return [=](cairo_t* c) {
+        cairo_move_to(c, cx, cy);
+        cairo_curve_to(c, cx + dx * length * 0.3 - dy * width, cy + dy * length * 0.3 + dx * width,
+                       cx + dx * length * 0.7 - dy * width * 0.8, cy + dy * length * 0.7 + dx * width * 0.8,
+                       cx + dx * length, cy + dy * length);
+        cairo_curve_to(c, cx + dx * length * 0.7 + dy * width * 0.8, cy + dy * length * 0.7 - dx * width * 0.8,
+                       cx + dx * length * 0.3 + dy * width, cy + dy * length * 0.3 - dx * width, cx, cy);
+        cairo_close_path(c);
+    };
+}
+
+void DrawCrown(ArtCanvas& canvas, const Crown& crown, bool spiky, uint32_t dark, uint32_t light, bool asMask)
+{
+    const int leaves = spiky ? 11 : 7;
+    for (int i = 0; i < leaves; ++i) {
+        const double angle = crown.turn * 2 * PI + i * 2 * PI / leaves;
+        const double length = crown.radius * (spiky ? (i % 3 ? 0.9 : 1.0) : 0.75);
+        const double width = crown.radius * (spiky ? 0.14 : 0.42);
+        const ArtShape leaf = Leaf(crown, angle, length, width);
+        if (asMask) {
+            canvas.Fill(leaf, ArtColour::Grey(1.0));
+            continue;
+        }
+        canvas.FillRadial(leaf, crown.x, crown.y, length,
+                          {{0.0, ArtColour::Hex(dark)}, {1.0, ArtColour::Hex(light)}});
+        if (spiky)
+            canvas.Stroke(Line({{crown.x, crown.y},
+                                {crown.x + std::cos(angle) * length * 0.9, crown.y + std::sin(angle) * length * 0.9}}),
+                          1.0, ArtColour::Hex(light).Lighter(0.3));
+    }
+    if (asMask)
+        return;
+    if (!spiky)
+        canvas.Highlight(crown.x - crown.radius * 0.25, crown.y - crown.radius * 0.25, crown.radius * 0.35,
+                         crown.radius * 0.25, 0.35);
+    canvas.Fill(ArtShapes::Circle(crown.x, crown.y, crown.radius * 0.12), ArtColour::Hex(dark).Lighter(-0.3));
+}
+
+void DrawCrowns(ArtCanvas& picture, const std::vector<Crown>& crowns, bool spiky, uint32_t dark, uint32_t light)
+{
+    Layer shadows;
+    for (const Crown& crown : crowns)
+        DrawCrown(shadows, {crown.x + crown.radius * 0.3, crown.y + crown.radius * 0.25, crown.radius, crown.turn},
+                  spiky, 0, 0, true);
+    shadows.Blur(5.0);
+    Layer tint;
+    cairo_save(tint.Cairo());
+    cairo_identity_matrix(tint.Cairo());
+    tint.Clear(ArtColour::Hex(0x2A1C0C));
+    cairo_set_operator(tint.Cairo(), CAIRO_OPERATOR_DEST_IN);
+    cairo_surface_t* surface = cairo_get_target(shadows.Cairo());
+    cairo_surface_flush(surface);
+    cairo_set_source_surface(tint.Cairo(), surface, 0, 0);
+    cairo_paint(tint.Cairo());
+    cairo_restore(tint.Cairo());
+    PaintLayer(picture, tint, 0.45);
+    for (const Crown& crown : crowns)
+        DrawCrown(picture, crown, spiky, dark, light, false);
+}
+
+// A boulder of facets, lit from the upper left.
+void DrawBoulder(ArtCanvas& picture, Dice& dice, Spot at, double size, uint32_t stone)
+{
+    Outline outline;
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * 2 * PI / 8 + dice.Between(-0.2, 0.2), r = size * dice.Between(0.75, 1.0);
+        outline.push_back({at.x + r * std::cos(angle), at.y + r * 0.8 * std::sin(angle)});
+    }
+    const ArtShape rock = Polygon(outline);
+    picture.SoftShadow(rock, size * 0.25, size * 0.2, 4.0, ArtColour::Grey(0.0, 0.4));
+    picture.FillRadial(rock, at.x - size * 0.4, at.y - size * 0.4, size * 1.6,
+                       {{0.0, ArtColour::Hex(stone).Lighter(0.3)}, {1.0, ArtColour::Hex(stone).Lighter(-0.35)}});
+    picture.Stroke(Line({outline[5], at, outline[1]}), 1.2, ArtColour::Hex(stone).Lighter(-0.4));
+    picture.Stroke(rock, 1.5, ArtColour::Hex(stone).Lighter(-0.5));
+}
+
+// A building's top seen from above with its walls' shadow to the lower
+// right: `rim` lighter along the upper left edges.
+void DrawBlock(ArtCanvas& picture, double x, double y, double width, double height, uint32_t stone, double lift)
+{
+    const ArtShape top = Box(x, y, width, height);
+    picture.SoftShadow(top, lift, lift * 0.8, 3.0, ArtColour::Grey(0.0, 0.45));
+    picture.FillVertical(top, y, y + height, ArtColour::Hex(stone).Lighter(0.12), ArtColour::Hex(stone).Lighter(-0.1));
+    picture.Stroke(Line({{x, y + height}, {x, y}, {x + width, y}}), 2.0, ArtColour::Hex(stone).Lighter(0.35));
+    picture.Stroke(Line({{x + width, y}, {x + width, y + height}, {x, y + height}}), 2.0,
+                   ArtColour::Hex(stone).Lighter(-0.35));
+}
+
+// A pyramid from above: four faces meeting at the apex, lit from the
+// upper left.
+void DrawPyramidTop(ArtCanvas& picture, Spot centre, double half, uint32_t stone)
+{
+    const Spot a{centre.x - half, centre.y - half}, b{centre.x + half, centre.y - half};
+    const Spot c{centre.x + half, centre.y + half}, d{centre.x - half, centre.y + half};
+    picture.SoftShadow(Polygon({a, b, c, d}), half * 0.35, half * 0.3, 8.0, ArtColour::Grey(0.0, 0.5));
+    const ArtColour face = ArtColour::Hex(stone);
+    picture.Fill(Polygon({a, b, centre}), face.Lighter(0.18));
+    picture.Fill(Polygon({d, a, centre}), face.Lighter(0.05));
+    picture.Fill(Polygon({b, c, centre}), face.Lighter(-0.2));
+    picture.Fill(Polygon({c, d, centre}), face.Lighter(-0.32));
+    // Courses of stone across each face.
+    for (int course = 1; course < 12; ++course) {
+        const double f = course / 12.0;
+        const auto towards = [&](Spot corner) {
+            return Spot{corner.x + (centre.x - corner.x) * f, corner.y + (centre.y - corner.y) * f};
+        };
+        picture.Stroke(Polygon({towards(a), towards(b), towards(c), towards(d)}), 0.8, ArtColour::Grey(0.0, 0.18));
+    }
+    for (const Spot& corner : {a, b, c, d})
+        picture.Stroke(Line({corner, centre}), 1.6, face.Lighter(-0.45));
+    picture.Fill(Polygon({{centre.x - half * 0.08, centre.y}, {centre.x, centre.y - half * 0.08},
+                          {centre.x + half * 0.08, centre.y}, {centre.x, centre.y + half * 0.08}}),
+                 ArtColour::Hex(0xF4CE4A));
+}
+
+// An obelisk from high above, late in the day: its square foot and the
+// long shadow it throws to the east.
+void DrawObeliskTop(ArtCanvas& picture, Spot at, double size)
+{
+    picture.Fill(Polygon({{at.x, at.y - size * 0.3}, {at.x + size * 5, at.y + size * 0.6},
+                          {at.x + size * 5.4, at.y + size * 1.0}, {at.x, at.y + size * 0.3}}),
+                 ArtColour::Grey(0.0, 0.3));
+    picture.Fill(Box(at.x - size * 0.7, at.y - size * 0.7, size * 1.4, size * 1.4), ArtColour::Hex(0x8A6E52));
+    picture.Fill(Polygon({{at.x - size * 0.5, at.y - size * 0.5}, {at.x + size * 0.5, at.y - size * 0.5}, at}),
+                 ArtColour::Hex(0xE8C892));
+    picture.Fill(Polygon({{at.x - size * 0.5, at.y - size * 0.5}, {at.x - size * 0.5, at.y + size * 0.5}, at}),
+                 ArtColour::Hex(0xC9A46E));
+    picture.Fill(Polygon({{at.x + size * 0.5, at.y - size * 0.5}, {at.x + size * 0.5, at.y + size * 0.5}, at}),
+                 ArtColour::Hex(0x8C6A44));
+    picture.Fill(Polygon({{at.x - size * 0.5, at.y + size * 0.5}, {at.x + size * 0.5, at.y + size * 0.5}, at}),
+                 ArtColour::Hex(0x6E5034));
+    picture.Fill(ArtShapes::Circle(at.x, at.y, size * 0.15), ArtColour::Hex(0xF7D45A));
+}
+
+// A round column's top: a drum with a capital ring.
+void DrawColumnTop(ArtCanvas& picture, Spot at, double radius, uint32_t stone)
+{
+    picture.SoftShadow(ArtShapes::Circle(at.x, at.y, radius), radius * 0.5, radius * 0.4, 3.0,
+                       ArtColour::Grey(0.0, 0.45));
+    picture.FillRadial(ArtShapes::Circle(at.x, at.y, radius), at.x - radius * 0.4, at.y - radius * 0.4, radius * 1.5,
+                       {{0.0, ArtColour::Hex(stone).Lighter(0.3)}, {1.0, ArtColour::Hex(stone).Lighter(-0.3)}});
+    picture.Stroke(ArtShapes::Circle(at.x, at.y, radius * 0.7), 1.5, ArtColour::Hex(stone).Lighter(-0.25));
+    picture.Stroke(ArtShapes::Circle(at.x, at.y, radius), 1.5, ArtColour::Hex(stone).Lighter(-0.45));
+}
+
+// Tufts of reeds or grass: short strokes fanning from a foot.
+void DrawTufts(ArtCanvas& picture, Dice& dice, const std::vector<Spot>& feet, double height, uint32_t colour)
+{
+    for (const Spot& foot : feet)
+        for (int blade = 0; blade < 7; ++blade) {
+            const double angle = -PI / 2 + dice.Between(-0.7, 0.7), length = height * dice.Between(0.6, 1.0);
+            picture.Stroke(Line({foot, {foot.x + std::cos(angle) * length, foot.y + std::sin(angle) * length}}), 1.6,
+                           ArtColour::Hex(colour).Lighter(dice.Between(-0.2, 0.2)));
+        }
+}
+
+// Points scattered along a curve, a little either side of it.
+std::vector<Spot> Along(Dice& dice, const Outline& curve, int count, double spread)
+{
+    std::vector<Spot> spots;
+    for (int i = 0; i < count; ++i) {
+        const Spot& p = curve[static_cast<std::size_t>(dice.Between(0, static_cast<double>(curve.size()) - 0.01))];
+        spots.push_back({p.x + dice.Between(-spread, spread), p.y + dice.Between(-spread, spread)});
+    }
+    return spots;
+}
+
+// The masks and the thumbnail from what each map gives.
+struct Masks
+{
+    std::vector<ArtShape> water;     // transparent in the background mask
+    std::vector<ArtShape> standing;  // opaque in the foreground mask
+    std::vector<Crown> crowns;
+    bool spikyCrowns = true;
+};
+
+void WriteMaps(ArtOutput& output, const std::string& map, const ArtCanvas& picture, const Masks& masks,
+               uint32_t frame)
+{
+    const std::string folder = "maps/" + map + "/";
+    output.WriteTexture(folder + "BACK_01", picture, PICTURE);
+
+    constexpr int THUMBNAIL_WIDTH = 256;
+    constexpr int THUMBNAIL_HEIGHT = 192;
+    ArtCanvas thumbnail(THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT);
+    thumbnail.Clear(ArtColour::Hex(frame));
+    cairo_save(thumbnail.Cairo());
+    cairo_scale(thumbnail.Cairo(), static_cast<double>(THUMBNAIL_WIDTH) / WIDTH,
+                static_cast<double>(THUMBNAIL_HEIGHT) / HEIGHT);
+    thumbnail.Paint(picture, 0, 0);
+    cairo_restore(thumbnail.Cairo());
+    thumbnail.Stroke(ArtShapes::RoundedRect(2, 2, THUMBNAIL_WIDTH - 4, THUMBNAIL_HEIGHT - 4, 6), 4,
+                     ArtColour::Hex(frame));
+    output.WriteTexture(folder + "thumb_back_01", thumbnail, PICTURE);
+
+    Layer water;
+    for (const ArtShape& shape : masks.water)
+        water.Fill(shape, ArtColour::Grey(0.0));
+    water.Blur(1.5);
+    ArtCanvas background(WIDTH, HEIGHT);
+    background.Clear(ArtColour::Grey(1.0));
+    PaintLayer(background, water);
+    output.WriteTexture(folder + "BACK_01_bgmask", background, MASK);
+
+    Layer standing;
+    for (const ArtShape& shape : masks.standing)
+        standing.Fill(shape, ArtColour::Grey(1.0));
+    for (const Crown& crown : masks.crowns)
+        DrawCrown(standing, crown, masks.spikyCrowns, 0, 0, true);
+    standing.Blur(1.0);
+    ArtCanvas foreground(WIDTH, HEIGHT);
+    foreground.Clear(ArtColour::Grey(0.0));
+    PaintLayer(foreground, standing);
+    output.WriteTexture(folder + "BACK_01_fgmask", foreground, MASK);
+}
+
+// ---------------------------------------------------------------------------
+// oasis: a wide spring-fed lake in green turf, date palms round its shore,
+// the track winding three times across the field round it.
+void DrawOasis(ArtOutput& output)
+{
+    const Track track("oasis");
+    Dice dice(2);
+    Layer picture;
+    DrawGround(picture, dice, {0xE6CF96, 0xD4B777, 0xF6E7BE, 0xAD8A52, 0x8C6A3A, 16, 140, 40, 220});
+    // Turf round the lake, and the lake itself.
+    const ArtShape lake = Blob({{230, 150}, {330, 125}, {470, 130}, {560, 165}, {545, 215}, {440, 240}, {300, 235},
+                                {215, 205}});
+    const ArtShape turf = Blob({{170, 140}, {330, 100}, {520, 105}, {620, 170}, {580, 250}, {420, 275}, {260, 270},
+                                {160, 215}});
+    Shade(picture, {turf}, ArtColour::Hex(0x6F9A3E), 14.0);
+    picture.Fill(Blob({{200, 145}, {330, 112}, {500, 118}, {590, 170}, {560, 235}, {430, 258}, {280, 255},
+                       {185, 210}}),
+                 ArtColour::Hex(0x7FA84A, 0.8));
+    DrawWater(picture, dice, lake, {390, 180}, 190, 0xC7B98A, 0x43A9A6, 0x1D6F80);
+    DrawTufts(picture, dice, Along(dice, {{220, 210}, {300, 240}, {450, 238}, {545, 212}}, 26, 8), 14, 0x5E8A2E);
+    DrawBed(picture, track, {0x6B4B25, 0x9E7A48, 0xC6A36B, 0xD9BC86, 36});
+    DrawSinkhole(picture, track.Point("Sinkhole"), 0xB48F57);
+    for (const Spot& at : {Spot{700, 520}, Spot{90, 520}, Spot{760, 120}})
+        DrawBoulder(picture, dice, at, 20, 0xB99368);
+    const std::vector<Crown> palms = {{190, 150, 46, 0.1}, {610, 200, 42, 0.4}, {545, 120, 38, 0.7},
+                                      {250, 260, 36, 0.2}, {40, 40, 44, 0.5},   {770, 300, 40, 0.9},
+                                      {40, 380, 40, 0.3},  {520, 560, 42, 0.6}, {300, 570, 36, 0.15}};
+    DrawCrowns(picture, palms, true, 0x2F6424, 0x79B84B);
+    WriteMaps(output, "oasis", picture, {{lake}, {}, palms, true}, 0xC99A3B);
+}
+
+void DrawJourney(ArtOutput& output)
+{
+    DrawOasis(output);
+}
+
+const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
+                          DrawJourney);
+}
