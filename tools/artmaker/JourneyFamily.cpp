@@ -516,9 +516,56 @@ void DrawOasis(ArtOutput& output)
     WriteMaps(output, "oasis", picture, {{lake}, {}, palms, true}, 0xC99A3B);
 }
 
+// ---------------------------------------------------------------------------
+// palmgrove: a watered date grove in dark loam, its palms in rows between
+// the track's two branches, a canal along the south with its sluice
+// channels, tamarisks in the corners.
+void DrawPalmgrove(ArtOutput& output)
+{
+    const Track track("palmgrove");
+    Dice dice(3);
+    Layer picture;
+    DrawGround(picture, dice, {0x9C7B4F, 0x86653C, 0xB69563, 0x5E4526, 0x3F2C16, 20, 110, 50, 320});
+    // Grass between the rows and along the canal.
+    Layer grass;
+    for (int i = 0; i < 40; ++i)
+        grass.Fill(ArtShapes::Ellipse(dice.Between(0, 800), dice.Between(0, 600), dice.Between(30, 70),
+                                      dice.Between(12, 24)),
+                   ArtColour::Hex(0x6E8C35, 0.55));
+    grass.Blur(8.0);
+    PaintLayer(picture, grass);
+    // The canal and the channels it feeds across the grove.
+    const ArtShape canal = Blob({{-60, 488}, {200, 476}, {420, 492}, {640, 478}, {860, 490}, {860, 530},
+                                 {640, 516}, {420, 530}, {200, 514}, {-60, 526}});
+    DrawWater(picture, dice, canal, {400, 505}, 420, 0x6B5A34, 0x3C8C8C, 0x215E6C);
+    std::vector<ArtShape> channels;
+    for (double x : {255.0, 345.0, 435.0, 525.0}) {
+        channels.push_back(Box(x - 4, 225, 8, 160));
+        picture.Stroke(Box(x - 6, 225, 12, 160), 3.0, ArtColour::Hex(0x5B4424));
+    }
+    channels.push_back(Box(240, 296, 300, 8));
+    for (const ArtShape& channel : channels)
+        picture.Fill(channel, ArtColour::Hex(0x2F7C84));
+    DrawBed(picture, track, {0x3A2810, 0x7B5A32, 0xA98558, 0xC4A273, 34});
+    DrawSinkhole(picture, track.Point("Sinkhole"), 0x8C6A3E);
+    std::vector<Crown> palms;
+    for (double x : {300.0, 390.0, 480.0})
+        for (double y : {258.0, 342.0})
+            palms.push_back({x + dice.Between(-6, 6), y + dice.Between(-5, 5), 30, dice.Between(0, 1)});
+    for (const Crown& corner : {Crown{40, 60, 44, 0.2}, Crown{770, 560, 46, 0.5}, Crown{30, 430, 40, 0.8},
+                                Crown{780, 420, 38, 0.35}, Crown{300, 40, 36, 0.6}})
+        palms.push_back(corner);
+    DrawCrowns(picture, palms, true, 0x24521D, 0x69A640);
+    const std::vector<Crown> tamarisks = {{690, 40, 34, 0.1}, {150, 560, 36, 0.4}, {600, 570, 30, 0.7}};
+    DrawCrowns(picture, tamarisks, false, 0x3D5E2A, 0x8DAA5C);
+    channels.push_back(canal);
+    WriteMaps(output, "palmgrove", picture, {channels, {}, palms, true}, 0x7E9A3C);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
+    DrawPalmgrove(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
