@@ -562,10 +562,73 @@ void DrawPalmgrove(ArtOutput& output)
     WriteMaps(output, "palmgrove", picture, {channels, {}, palms, true}, 0x7E9A3C);
 }
 
+// A dune's crest from above: the lit windward slope on one side of the
+// sharp crest line, the shadowed lee on the other.
+void DrawDuneCrest(ArtCanvas& picture, const Outline& crest, double depth, uint32_t light, uint32_t shadow)
+{
+    Outline lee = crest;
+    for (Spot& p : lee)
+        p.y += depth;
+    Outline windward = crest;
+    for (Spot& p : windward)
+        p.y -= depth * 1.6;
+    Outline leeSlope = crest;
+    leeSlope.insert(leeSlope.end(), lee.rbegin(), lee.rend());
+    Outline windSlope = crest;
+    windSlope.insert(windSlope.end(), windward.rbegin(), windward.rend());
+    Shade(picture, {Polygon(windSlope)}, ArtColour::Hex(light, 0.5), 10.0);
+    Shade(picture, {Polygon(leeSlope)}, ArtColour::Hex(shadow, 0.55), 6.0);
+    picture.Stroke(Line(crest), 2.0, ArtColour::Hex(light).Lighter(0.25));
+}
+
+// ---------------------------------------------------------------------------
+// dunes: the sand sea at noon, long red-gold crests running across the
+// field, black rocks breaking through, camel thorn, and the two dunes at
+// the north-west and east edges that the caravans come out from under.
+void DrawDunes(ArtOutput& output)
+{
+    const Track track("dunes");
+    Dice dice(5);
+    Layer picture;
+    DrawGround(picture, dice, {0xE8A965, 0xD08A48, 0xF7C58A, 0x9E5A2A, 0x7A4320, 10, 180, 36, 160});
+    for (int ridge = 0; ridge < 7; ++ridge) {
+        const double baseY = 40 + ridge * 86 + dice.Between(-10, 10), phase = dice.Between(0, 6);
+        Outline crest;
+        for (double x = -40; x <= 840; x += 20)
+            crest.push_back({x, baseY + 26 * std::sin(x / 95 + phase) + 10 * std::sin(x / 37 + phase * 2)});
+        DrawDuneCrest(picture, crest, 26, 0xFBD9A4, 0x8E4E22);
+    }
+    // Ripples on the windward slopes.
+    for (int i = 0; i < 90; ++i) {
+        const double x = dice.Between(-20, 800), y = dice.Between(0, 600), length = dice.Between(30, 70);
+        Outline ripple;
+        for (int k = 0; k <= 8; ++k)
+            ripple.push_back({x + length * k / 8.0, y + 2.5 * std::sin(k * 1.1 + y)});
+        picture.Stroke(Line(ripple), 1.2, ArtColour::Hex(0x9A5A2C, 0.25));
+    }
+    DrawBed(picture, track, {0x5E2E10, 0xA8683A, 0xD39A62, 0xE8B47C, 34});
+    DrawSinkhole(picture, track.Point("WestSinkhole"), 0xC98A50);
+    DrawSinkhole(picture, track.Point("EastSinkhole"), 0xC98A50);
+    for (const Spot& at : {Spot{600, 170}, Spot{190, 180}, Spot{400, 520}, Spot{730, 520}, Spot{60, 520}})
+        DrawBoulder(picture, dice, at, dice.Between(16, 26), 0x4A3A34);
+    DrawTufts(picture, dice, {{250, 350}, {620, 360}, {380, 250}, {150, 540}, {520, 540}, {700, 40}}, 12, 0x6B6A2A);
+    // The two dunes the tunnels run under.
+    const ArtShape westDune = Blob({{-40, 20}, {60, 30}, {110, 100}, {70, 175}, {-40, 180}});
+    const ArtShape eastDune = Blob({{840, 80}, {760, 90}, {715, 160}, {765, 235}, {840, 240}});
+    for (const ArtShape& dune : {westDune, eastDune}) {
+        picture.SoftShadow(dune, 8, 8, 8, ArtColour::Hex(0x5A2A0C, 0.6));
+        picture.FillRadial(dune, 300, 0, 700, {{0.0, ArtColour::Hex(0xF8C88C)}, {1.0, ArtColour::Hex(0xB8703A)}});
+    }
+    picture.Stroke(Line({{-40, 100}, {40, 80}, {100, 104}}), 2.0, ArtColour::Hex(0xFFE2B4));
+    picture.Stroke(Line({{840, 160}, {770, 150}, {722, 162}}), 2.0, ArtColour::Hex(0xFFE2B4));
+    WriteMaps(output, "dunes", picture, {{}, {westDune, eastDune}, {}, true}, 0xB8622E);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
     DrawPalmgrove(output);
+    DrawDunes(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
