@@ -624,11 +624,121 @@ void DrawDunes(ArtOutput& output)
     WriteMaps(output, "dunes", picture, {{}, {westDune, eastDune}, {}, true}, 0xB8622E);
 }
 
+// A field of crops seen from above: a rectangle turned a little, rows
+// across it.
+void DrawField(ArtCanvas& picture, Spot centre, double width, double height, double turn, uint32_t crop)
+{
+    cairo_t* c = picture.Cairo();
+    cairo_save(c);
+    cairo_translate(c, centre.x, centre.y);
+    cairo_rotate(c, turn);
+    const ArtShape field = Box(-width / 2, -height / 2, width, height);
+    picture.Fill(field, ArtColour::Hex(crop));
+    for (double y = -height / 2 + 5; y < height / 2; y += 7)
+        picture.Stroke(Line({{-width / 2 + 3, y}, {width / 2 - 3, y}}), 2.0, ArtColour::Hex(crop).Lighter(-0.2));
+    picture.Stroke(field, 2.5, ArtColour::Hex(0x6A5230));
+    cairo_restore(c);
+}
+
+// A boat on the river from above: a hull and its furled sail's yard.
+void DrawBoat(ArtCanvas& picture, Spot at, double turn)
+{
+    cairo_t* c = picture.Cairo();
+    cairo_save(c);
+    cairo_translate(c, at.x, at.y);
+    cairo_rotate(c, turn);
+    const ArtShape hull = [](cairo_t* k) {
+        cairo_move_to(k, -30, 0);
+        cairo_curve_to(k, -20, -10, 20, -10, 32, 0);
+        cairo_curve_to(k, 20, 10, -20, 10, -30, 0);
+        cairo_close_path(k);
+    };
+    picture.SoftShadow(hull, 3, 3, 3, ArtColour::Grey(0.0, 0.4));
+    picture.FillVertical(hull, -8, 8, ArtColour::Hex(0xA8743E), ArtColour::Hex(0x5E3A1A));
+    picture.Fill(Box(-20, -4, 40, 8), ArtColour::Hex(0xC79A62));
+    picture.Stroke(Line({{4, -22}, {-4, 22}}), 3.0, ArtColour::Hex(0xEFE6D0));
+    cairo_restore(c);
+}
+
+// ---------------------------------------------------------------------------
+// riverbank: the river winding south through the field, green fields on
+// both banks, papyrus along the water, a village of mud-brick houses and
+// its stone quay on the east bank, sycamores, a boat; the caravan comes out
+// of a papyrus thicket.
+void DrawRiverbank(ArtOutput& output)
+{
+    const Track track("riverbank");
+    Dice dice(6);
+    Layer picture;
+    DrawGround(picture, dice, {0x8E7A4A, 0x7E6A3C, 0xA89258, 0x4E4020, 0x3A2E16, 18, 120, 50, 260});
+    // The black earth the river waters, and its fields.
+    const Outline riverLine = {{470, -40}, {452, 100}, {414, 220}, {432, 330}, {520, 440}, {585, 640}};
+    Layer silt;
+    silt.Stroke(Line(riverLine), 330, ArtColour::Hex(0x4F3F22, 0.45));
+    silt.Blur(20.0);
+    PaintLayer(picture, silt);
+    const uint32_t crops[] = {0x7FA03A, 0x9BB54A, 0xC6B25A, 0x6E9236};
+    int crop = 0;
+    for (const Spot& at : {Spot{160, 170}, Spot{270, 190}, Spot{180, 240}, Spot{620, 180}, Spot{640, 330},
+                           Spot{700, 520}, Spot{240, 540}, Spot{110, 530}})
+        DrawField(picture, at, dice.Between(80, 110), dice.Between(40, 56), dice.Between(-0.15, 0.15),
+                  crops[crop++ % 4]);
+    // The river: a wide band along its line.
+    const ArtShape river = [riverLine](cairo_t* c) {
+        Outline left, right;
+        for (std::size_t i = 0; i < riverLine.size(); ++i) {
+            const Spot& a = riverLine[i == 0 ? 0 : i - 1];
+            const Spot& b = riverLine[i + 1 < riverLine.size() ? i + 1 : i];
+            const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+            const double half = 52 + 8 * std::sin(i * 1.7);
+            left.push_back({riverLine[i].x - dy / length * half, riverLine[i].y + dx / length * half});
+            right.push_back({riverLine[i].x + dy / length * half, riverLine[i].y - dx / length * half});
+        }
+        Outline all = left;
+        all.insert(all.end(), right.rbegin(), right.rend());
+        Blob(all)(c);
+    };
+    DrawWater(picture, dice, river, {440, 300}, 360, 0x5E6A3A, 0x3D7F8E, 0x1F4F66);
+    // The fords: sandbars where the track crosses.
+    for (const std::string& ford : {"NorthFord", "SouthFord"})
+        picture.Stroke(Line(track.Curve(ford)), 34.0, ArtColour::Hex(0xB8A070, 0.45));
+    DrawBoat(picture, {545, 520}, 1.2);
+    DrawTufts(picture, dice, Along(dice, {{380, 40}, {360, 180}, {350, 330}, {430, 460}, {470, 600}}, 30, 10), 16,
+              0x4F7A2A);
+    DrawTufts(picture, dice, Along(dice, {{530, 40}, {490, 200}, {500, 330}, {610, 450}, {660, 600}}, 30, 10), 16,
+              0x4F7A2A);
+    DrawBed(picture, track, {0x3E2C12, 0x8A6A3C, 0xB6946A, 0xCDB088, 34}, {"NorthFord", "SouthFord"});
+    // The village and its quay.
+    for (const auto& [x, y, w, h] : {std::tuple{620.0, 380.0, 46.0, 34.0}, std::tuple{690.0, 360.0, 38.0, 40.0},
+                                      std::tuple{740.0, 300.0, 40.0, 36.0}, std::tuple{560.0, 340.0, 30.0, 28.0}})
+        DrawBlock(picture, x, y, w, h, 0xB58A5A, 5);
+    for (const auto& [a, b] : track.Reflectors()) {
+        picture.SoftShadow(Line({a, b}), 3, 4, 3, ArtColour::Grey(0.0, 0.5));
+        picture.Stroke(Line({a, b}), 16.0, ArtColour::Hex(0x8C8272));
+        picture.Stroke(Line({a, b}), 10.0, ArtColour::Hex(0xC4BBA6));
+    }
+    DrawSinkhole(picture, track.Point("SinkholeA"), 0x7A6438);
+    DrawSinkhole(picture, track.Point("SinkholeB"), 0x7A6438);
+    const std::vector<Crown> sycamores = {{560, 40, 40, 0.2}, {770, 40, 34, 0.6}, {40, 300, 38, 0.4},
+                                          {300, 380, 30, 0.8}, {760, 600, 40, 0.1}, {20, 600, 36, 0.5}};
+    DrawCrowns(picture, sycamores, false, 0x2E5224, 0x79A050);
+    // The papyrus thicket over the track's way in.
+    const ArtShape thicket = Blob({{-40, 10}, {50, 20}, {110, 80}, {60, 150}, {-40, 150}});
+    picture.SoftShadow(thicket, 6, 6, 6, ArtColour::Grey(0.0, 0.45));
+    picture.Fill(thicket, ArtColour::Hex(0x3F6A26));
+    std::vector<Spot> stems;
+    for (int i = 0; i < 22; ++i)
+        stems.push_back({dice.Between(-10, 80), dice.Between(30, 140)});
+    DrawTufts(picture, dice, stems, 22, 0x8DB85A);
+    WriteMaps(output, "riverbank", picture, {{river}, {thicket}, sycamores, false}, 0x3E7F8A);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
     DrawPalmgrove(output);
     DrawDunes(output);
+    DrawRiverbank(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
