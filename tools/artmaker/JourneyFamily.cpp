@@ -733,12 +733,70 @@ void DrawRiverbank(ArtOutput& output)
     WriteMaps(output, "riverbank", picture, {{river}, {thicket}, sycamores, false}, 0x3E7F8A);
 }
 
+// A pit cut into the rock in steps: each step darker and its upper and
+// left walls in shadow.
+void DrawPit(ArtCanvas& picture, double x, double y, double width, double height, int steps, uint32_t rock)
+{
+    for (int step = 0; step < steps; ++step) {
+        const double inset = step * 14.0;
+        const double left = x + inset, top = y + inset, w = width - 2 * inset, h = height - 2 * inset;
+        const ArtColour floor = ArtColour::Hex(rock).Lighter(-0.1 - 0.08 * step);
+        picture.Fill(Box(left, top, w, h), floor);
+        picture.Fill(Polygon({{left, top}, {left + w, top}, {left + w - 6, top + 6}, {left + 6, top + 6},
+                              {left + 6, top + h - 6}, {left, top + h}}),
+                     floor.Lighter(-0.25));
+        picture.Stroke(Line({{left + w, top}, {left + w, top + h}, {left, top + h}}), 1.5, floor.Lighter(0.3));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// quarry: pale limestone cut in stepped pits, stacks of squared blocks
+// waiting for the sledges, chisel scars, the rock spur the track is cut
+// through, and a few thorn trees on the spoil.
+void DrawQuarry(ArtOutput& output)
+{
+    const Track track("quarry");
+    Dice dice(7);
+    Layer picture;
+    DrawGround(picture, dice, {0xD9CDB0, 0xC2B08A, 0xF2E8D0, 0x8A7A5A, 0x6E644E, 14, 120, 60, 260});
+    // Chisel scars in rows across the bedrock.
+    for (int i = 0; i < 60; ++i) {
+        const double x = dice.Between(0, 800), y = dice.Between(0, 600);
+        for (int k = 0; k < 5; ++k)
+            picture.Stroke(Line({{x + k * 6, y}, {x + k * 6 + 4, y + 7}}), 1.0, ArtColour::Hex(0x8A8068, 0.35));
+    }
+    DrawPit(picture, 560, 160, 190, 110, 3, 0xB8A886);
+    DrawPit(picture, 520, 500, 230, 90, 2, 0xB8A886);
+    DrawPit(picture, 40, 480, 170, 100, 3, 0xB8A886);
+    // The sledge way, wetted so the sledges slide.
+    picture.Stroke(Line({{600, 620}, {640, 540}, {700, 520}}), 26, ArtColour::Hex(0x9C8C66, 0.6));
+    DrawBed(picture, track, {0x3A3020, 0x6E5E42, 0x9A8660, 0xB49E76, 34});
+    DrawSinkhole(picture, track.Point("Sinkhole"), 0xA89C80);
+    // Blocks stacked inside the first fork, and beside the floor.
+    for (const auto& [x, y] : {std::pair{372.0, 112.0}, std::pair{404.0, 112.0}, std::pair{388.0, 134.0},
+                               std::pair{600.0, 380.0}, std::pair{632.0, 380.0}, std::pair{616.0, 402.0},
+                               std::pair{180.0, 200.0}, std::pair{212.0, 214.0}})
+        DrawBlock(picture, x, y, 28, 20, 0xE2D6B4, 4);
+    for (const Spot& at : {Spot{740, 250}, Spot{30, 60}, Spot{770, 560}, Spot{470, 560}})
+        DrawBoulder(picture, dice, at, dice.Between(14, 22), 0xBDB094);
+    const std::vector<Crown> thorns = {{40, 320, 30, 0.3}, {760, 460, 30, 0.8}, {250, 40, 26, 0.5}};
+    DrawCrowns(picture, thorns, false, 0x4C5A2C, 0x8E9A52);
+    // The rock spur the cut runs through.
+    const ArtShape spur = Polygon({{860, 20}, {760, 30}, {710, 70}, {718, 130}, {770, 170}, {860, 170}});
+    picture.SoftShadow(spur, 8, 8, 6, ArtColour::Grey(0.0, 0.5));
+    picture.FillRadial(spur, 720, 40, 200, {{0.0, ArtColour::Hex(0xE6DCC4)}, {1.0, ArtColour::Hex(0x8C8066)}});
+    picture.Stroke(spur, 2.5, ArtColour::Hex(0x5E5642));
+    picture.Stroke(Line({{740, 60}, {770, 90}, {760, 130}}), 1.5, ArtColour::Hex(0x5E5642, 0.7));
+    WriteMaps(output, "quarry", picture, {{}, {spur}, {}, false}, 0x9A8E74);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
     DrawPalmgrove(output);
     DrawDunes(output);
     DrawRiverbank(output);
+    DrawQuarry(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
