@@ -790,6 +790,83 @@ void DrawQuarry(ArtOutput& output)
     WriteMaps(output, "quarry", picture, {{}, {spur}, {}, false}, 0x9A8E74);
 }
 
+// A pylon gate from above: a battered block with a cornice and a dark
+// passage through it, running across the track at (x, y).
+ArtShape Pylon(double x, double y, double width, double depth)
+{
+    return Box(x - depth / 2, y - width / 2, depth, width);
+}
+
+void DrawPylon(ArtCanvas& picture, double x, double y, double width, double depth, uint32_t stone)
+{
+    DrawBlock(picture, x - depth / 2, y - width / 2, depth, width, stone, 10);
+    picture.Stroke(Box(x - depth / 2 + 6, y - width / 2 + 6, depth - 12, width - 12), 2.0,
+                   ArtColour::Hex(stone).Lighter(-0.3));
+    picture.Fill(Box(x - depth / 2 + 10, y - 6, depth - 20, 12), ArtColour::Hex(stone).Lighter(-0.2));
+}
+
+// ---------------------------------------------------------------------------
+// temple: a hall paved in limestone with an aisle of rose granite, a colonnade
+// down each side, the sacred lake at the head of the hall with the
+// mirror slabs below it, two pylons the caravans come in through, and an
+// altar round each sinkhole.
+void DrawTemple(ArtOutput& output)
+{
+    const Track track("temple");
+    Dice dice(8);
+    Layer picture;
+    picture.Fill(Box(0, 0, 800, 600), ArtColour::Hex(0x9C8468));
+    constexpr double FLAG = 50.0;
+    for (int row = 0; row * FLAG < 600; ++row)
+        for (int column = 0; column * FLAG < 800; ++column) {
+            // A granite aisle down the middle of limestone flags.
+            const bool isGranite = column == 7 || column == 8;
+            const ArtColour stone =
+                ArtColour::Hex(isGranite ? 0xA87068 : 0xDCCAAE).Lighter(dice.Between(-0.07, 0.05));
+            const double x = column * FLAG, y = row * FLAG;
+            picture.FillVertical(Box(x + 1, y + 1, FLAG - 2, FLAG - 2), y, y + FLAG, stone.Lighter(0.06),
+                                 stone.Lighter(-0.06));
+            if (isGranite)
+                for (int fleck = 0; fleck < 10; ++fleck)
+                    picture.Fill(ArtShapes::Circle(x + dice.Between(4, 46), y + dice.Between(4, 46), 1.0),
+                                 ArtColour::Hex(0x5A3A36, 0.5));
+        }
+    // The sacred lake with its stone kerb.
+    const ArtShape lake = Box(285, 48, 230, 92);
+    DrawBlock(picture, 270, 34, 260, 120, 0xD8C6A6, 4);
+    DrawWater(picture, dice, lake, {400, 94}, 160, 0xBFAE8C, 0x3F9FA8, 0x1B5E78);
+    for (const Spot& lotus : {Spot{320, 70}, Spot{470, 118}, Spot{430, 66}}) {
+        picture.Fill(ArtShapes::Circle(lotus.x, lotus.y, 8), ArtColour::Hex(0x4A8A3A));
+        picture.Fill(ArtShapes::Circle(lotus.x + 2, lotus.y - 2, 3), ArtColour::Hex(0xF2B8D0));
+    }
+    DrawBed(picture, track, {0x4A2A22, 0x8C6450, 0xB48E74, 0xCCAA8E, 34});
+    for (const auto& [a, b] : track.Reflectors()) {
+        picture.SoftShadow(Line({a, b}), 4, 4, 3, ArtColour::Grey(0.0, 0.5));
+        picture.Stroke(Line({a, b}), 14.0, ArtColour::Hex(0x3E3A46));
+        picture.Stroke(Line({a, b}), 6.0, ArtColour::Hex(0xD8E4EC));
+    }
+    for (const std::string& altar : {"WestAltar", "NorthAltar", "EastAltar"}) {
+        const Spot at = track.Point(altar);
+        picture.Fill(ArtShapes::Circle(at.x, at.y, 44), ArtColour::Hex(0xE8DCC6));
+        picture.Stroke(ArtShapes::Circle(at.x, at.y, 44), 3.0, ArtColour::Hex(0x9C7A5A));
+        DrawSinkhole(picture, at, 0xE8DCC6);
+    }
+    // The colonnades.
+    for (double y = 250; y <= 570; y += 64) {
+        DrawColumnTop(picture, {24, y}, 16, 0xE6D6B8);
+        DrawColumnTop(picture, {776, y - 30}, 16, 0xE6D6B8);
+    }
+    for (const Spot& at : {Spot{250, 60}, Spot{250, 130}, Spot{550, 60}, Spot{550, 130}, Spot{400, 520},
+                           Spot{330, 540}, Spot{470, 540}})
+        DrawColumnTop(picture, at, 14, 0xE6D6B8);
+    const std::vector<Crown> persea = {{120, 40, 30, 0.2}, {680, 40, 30, 0.7}};
+    DrawCrowns(picture, persea, false, 0x2E5A2A, 0x6E9A4A);
+    DrawPylon(picture, 20, 172, 120, 70, 0xDCC7A0);
+    DrawPylon(picture, 780, 152, 120, 70, 0xDCC7A0);
+    WriteMaps(output, "temple", picture, {{lake}, {Pylon(20, 172, 120, 70), Pylon(780, 152, 120, 70)}, persea, false},
+              0xB98A80);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
@@ -797,6 +874,7 @@ void DrawJourney(ArtOutput& output)
     DrawDunes(output);
     DrawRiverbank(output);
     DrawQuarry(output);
+    DrawTemple(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
