@@ -867,6 +867,58 @@ void DrawTemple(ArtOutput& output)
               0xB98A80);
 }
 
+// ---------------------------------------------------------------------------
+// obelisks: red earth at dusk, a plaza of basalt slabs where four
+// obelisks throw long shadows inside the treasure caravan's rounded
+// square, sphinx plinths between the two processional ways, bronze
+// braziers alight, palms along the south.
+void DrawObelisks(ArtOutput& output)
+{
+    const Track track("obelisks");
+    Dice dice(9);
+    Layer picture;
+    DrawGround(picture, dice, {0x9A7A62, 0x6E5444, 0xB89478, 0x3E2E26, 0x2A1E18, 14, 150, 60, 300});
+    // Evening light from the west.
+    Layer dusk;
+    dusk.FillVertical(Box(0, 0, 800, 600), 0, 600, ArtColour::Hex(0xFFB060, 0.18), ArtColour::Hex(0x402060, 0.2));
+    PaintLayer(picture, dusk);
+    // The plaza inside the ring: basalt slabs in rings round its middle.
+    const Spot plaza = track.Point("Plaza");
+    const ArtShape floor = ArtShapes::RoundedRect(plaza.x - 190, plaza.y - 76, 380, 152, 60);
+    picture.Fill(floor, ArtColour::Hex(0x67625A));
+    for (double inset : {20.0, 40.0, 58.0})
+        picture.Stroke(ArtShapes::RoundedRect(plaza.x - 190 + inset, plaza.y - 76 + inset * 0.45, 380 - 2 * inset,
+                                              152 - inset * 0.9, 60 - inset * 0.7),
+                       1.5, ArtColour::Hex(0x8E887E));
+    picture.Stroke(floor, 4.0, ArtColour::Hex(0xB8955E));
+    DrawBed(picture, track, {0x1E1410, 0x6A5240, 0x9A7E60, 0xB09474, 32});
+    // Sphinx plinths between the ways, braziers on the plaza's corners.
+    const Outline sun = track.Curve("SunWay"), moon = track.Curve("MoonWay");
+    for (double x = 40; x < 800; x += 95) {
+        const auto nearest = [x](const Outline& curve) {
+            return std::min_element(curve.begin(), curve.end(), [x](const Spot& a, const Spot& b) {
+                       return std::fabs(a.x - x) < std::fabs(b.x - x);
+                   })->y;
+        };
+        const double y = 0.5 * (nearest(sun) + nearest(moon));
+        DrawBlock(picture, x - 14, y - 7, 28, 14, 0xC8A878, 4);
+    }
+    for (const Spot& at : {Spot{140, 80}, Spot{660, 80}, Spot{130, 300}, Spot{670, 300}}) {
+        DrawColumnTop(picture, at, 10, 0x9C6A3A);
+        picture.Glow(at.x, at.y, 18, ArtColour::Hex(0xFFB040, 0.9));
+    }
+    // The four obelisks of the plaza, seen from above with their shadows.
+    for (const Spot& at : {Spot{plaza.x - 110, plaza.y - 35}, Spot{plaza.x + 60, plaza.y - 35},
+                           Spot{plaza.x - 110, plaza.y + 30}, Spot{plaza.x + 60, plaza.y + 30}})
+        DrawObeliskTop(picture, at, 16);
+    for (const Spot& at : {Spot{40, 540}, Spot{760, 560}, Spot{720, 200}, Spot{70, 180}})
+        DrawBoulder(picture, dice, at, dice.Between(14, 20), 0x5A4A44);
+    const std::vector<Crown> palms = {{60, 560, 34, 0.2}, {200, 575, 30, 0.6}, {600, 575, 30, 0.3},
+                                      {740, 555, 34, 0.8}, {400, 30, 30, 0.5}};
+    DrawCrowns(picture, palms, true, 0x2A4A22, 0x6A8E44);
+    WriteMaps(output, "obelisks", picture, {{}, {}, palms, true}, 0x6E4A8A);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
@@ -875,6 +927,7 @@ void DrawJourney(ArtOutput& output)
     DrawRiverbank(output);
     DrawQuarry(output);
     DrawTemple(output);
+    DrawObelisks(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
