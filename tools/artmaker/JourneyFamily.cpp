@@ -919,6 +919,66 @@ void DrawObelisks(ArtOutput& output)
     WriteMaps(output, "obelisks", picture, {{}, {}, palms, true}, 0x6E4A8A);
 }
 
+// A mastaba from above: a low flat-topped tomb whose walls slope out, a
+// shaft's mouth in its roof.
+void DrawMastaba(ArtCanvas& picture, double x, double y, double width, double height, uint32_t stone)
+{
+    const ArtColour wall = ArtColour::Hex(stone);
+    picture.SoftShadow(Box(x, y, width, height), 6, 5, 5, ArtColour::Grey(0.0, 0.45));
+    picture.Fill(Box(x, y, width, height), wall.Lighter(-0.12));
+    picture.Fill(Polygon({{x, y}, {x + width, y}, {x + width - 8, y + 8}, {x + 8, y + 8}}), wall.Lighter(0.15));
+    picture.Fill(Polygon({{x, y}, {x + 8, y + 8}, {x + 8, y + height - 8}, {x, y + height}}), wall.Lighter(0.05));
+    picture.Fill(Box(x + 8, y + 8, width - 16, height - 16), wall);
+    picture.Fill(Box(x + width * 0.5 - 5, y + height * 0.5 - 5, 10, 10), ArtColour::Hex(0x1A120C));
+    picture.Stroke(Box(x, y, width, height), 1.5, wall.Lighter(-0.4));
+}
+
+// ---------------------------------------------------------------------------
+// necropolis: a grey limestone plateau in the cool of evening, rows of
+// mastaba tombs with their shafts, the causeway of a funeral procession,
+// potsherds in the sand, the great tomb and the eastern tomb the tracks
+// come out from under.
+void DrawNecropolis(ArtOutput& output)
+{
+    const Track track("necropolis");
+    Dice dice(10);
+    Layer picture;
+    DrawGround(picture, dice, {0xA49884, 0x767064, 0xC4B8A0, 0x4E4A52, 0x3A342C, 12, 150, 50, 240});
+    for (int i = 0; i < 80; ++i)
+        picture.Fill(ArtShapes::Ellipse(dice.Between(0, 800), dice.Between(0, 600), dice.Between(2, 4),
+                                        dice.Between(1, 2.5)),
+                     ArtColour::Hex(0xB86A3A, 0.7));
+    // The causeway up from the south.
+    picture.Fill(Polygon({{370, 620}, {430, 620}, {430, 300}, {370, 300}}), ArtColour::Hex(0xCFC3A8));
+    for (double y = 300; y < 620; y += 22)
+        picture.Stroke(Line({{370, y}, {430, y}}), 1.2, ArtColour::Hex(0x8A806C));
+    picture.Stroke(Polygon({{370, 620}, {430, 620}, {430, 300}, {370, 300}}), 2.5, ArtColour::Hex(0x7A705E));
+    for (const auto& [x, y, w, h] :
+         {std::tuple{350.0, 124.0, 80.0, 40.0}, std::tuple{452.0, 130.0, 70.0, 44.0}, std::tuple{384.0, 184.0, 64.0, 36.0},
+          std::tuple{170.0, 380.0, 80.0, 46.0}, std::tuple{20.0, 500.0, 96.0, 52.0}, std::tuple{680.0, 30.0, 90.0, 44.0},
+          std::tuple{60.0, 160.0, 70.0, 44.0}, std::tuple{160.0, 210.0, 60.0, 40.0}, std::tuple{620.0, 520.0, 90.0, 44.0},
+          std::tuple{560.0, 300.0, 56.0, 36.0}})
+        DrawMastaba(picture, x, y, w, h, 0xC8B088);
+    DrawBed(picture, track, {0x2A2420, 0x6E6656, 0x9A9078, 0xB0A68C, 32});
+    for (const auto& [a, b] : track.Reflectors()) {
+        picture.SoftShadow(Line({a, b}), 4, 4, 3, ArtColour::Grey(0.0, 0.5));
+        picture.Stroke(Line({a, b}), 14.0, ArtColour::Hex(0x4A3A2A));
+        picture.Stroke(Line({a, b}), 7.0, ArtColour::Hex(0xE6C88A));
+    }
+    for (const std::string& tomb : {"TombA", "TombB", "TombEast"})
+        DrawSinkhole(picture, track.Point(tomb), 0x8E8474);
+    for (const Spot& at : {Spot{760, 560}, Spot{260, 40}, Spot{20, 300}})
+        DrawBoulder(picture, dice, at, dice.Between(14, 20), 0x7A7266);
+    const std::vector<Crown> acacias = {{300, 560, 32, 0.4}, {540, 560, 28, 0.1}, {480, 28, 28, 0.7}};
+    DrawCrowns(picture, acacias, false, 0x3A4A2A, 0x7A8A52);
+    // The two tombs the tracks come out from under.
+    const ArtShape greatTomb = Box(-10, 26, 200, 100);
+    const ArtShape eastTomb = Box(700, 140, 110, 104);
+    DrawMastaba(picture, -10, 26, 200, 100, 0xD4BC92);
+    DrawMastaba(picture, 700, 140, 110, 104, 0xD4BC92);
+    WriteMaps(output, "necropolis", picture, {{}, {greatTomb, eastTomb}, acacias, false}, 0x6E6656);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
@@ -928,6 +988,7 @@ void DrawJourney(ArtOutput& output)
     DrawQuarry(output);
     DrawTemple(output);
     DrawObelisks(output);
+    DrawNecropolis(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
