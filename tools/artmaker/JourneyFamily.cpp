@@ -979,6 +979,51 @@ void DrawNecropolis(ArtOutput& output)
     WriteMaps(output, "necropolis", picture, {{}, {greatTomb, eastTomb}, acacias, false}, 0x6E6656);
 }
 
+// ---------------------------------------------------------------------------
+// pyramid: the journey's end at sunset: the great pyramid with its golden
+// capstone, two queens' pyramids, the causeway up to its door, the valley
+// temples at the edges the caravans come out from under, sun mirrors in the
+// corners, long shadows to the east.
+void DrawPyramid(ArtOutput& output)
+{
+    const Track track("pyramid");
+    Dice dice(11);
+    Layer picture;
+    DrawGround(picture, dice, {0xE8B470, 0xC8864A, 0xFFD8A0, 0x8A4A26, 0x6A3A1A, 14, 170, 44, 220});
+    Layer sunset;
+    sunset.FillVertical(Box(0, 0, 800, 600), 0, 600, ArtColour::Hex(0xFF8040, 0.12), ArtColour::Hex(0x6A2A50, 0.16));
+    PaintLayer(picture, sunset);
+    // The causeway up to the door.
+    const ArtShape causeway = Polygon({{368, 620}, {432, 620}, {432, 250}, {368, 250}});
+    picture.Fill(causeway, ArtColour::Hex(0xE4CDA0));
+    for (double y = 256; y < 620; y += 18)
+        picture.Stroke(Line({{368, y}, {432, y}}), 1.0, ArtColour::Hex(0x9C8058));
+    picture.Stroke(causeway, 3.0, ArtColour::Hex(0x8C6A40));
+    DrawPyramidTop(picture, {190, 70}, 44, 0xD8B47A);
+    DrawPyramidTop(picture, {620, 60}, 38, 0xD8B47A);
+    DrawPyramidTop(picture, track.Point("Apex"), 118, 0xE0BC80);
+    DrawBed(picture, track, {0x4A2210, 0x9A6038, 0xC89060, 0xE0AC78, 34});
+    for (const auto& [a, b] : track.Reflectors()) {
+        picture.SoftShadow(Line({a, b}), 4, 4, 3, ArtColour::Grey(0.0, 0.5));
+        picture.Stroke(Line({a, b}), 14.0, ArtColour::Hex(0x6A4A1A));
+        picture.Stroke(Line({a, b}), 7.0, ArtColour::Hex(0xFFE08A));
+    }
+    // The door: a dark opening in the pyramid's south face.
+    const Spot door = track.Point("Door");
+    picture.Fill(Box(door.x - 30, door.y - 18, 60, 36), ArtColour::Hex(0x8C6A40));
+    DrawSinkhole(picture, door, 0xB08A58);
+    for (const Spot& at : {Spot{300, 540}, Spot{500, 540}, Spot{40, 40}, Spot{760, 560}})
+        DrawBoulder(picture, dice, at, dice.Between(14, 20), 0xA07040);
+    const std::vector<Crown> palms = {{40, 560, 40, 0.3}, {150, 580, 34, 0.7}, {660, 580, 36, 0.1},
+                                      {780, 250, 34, 0.5}, {20, 250, 34, 0.85}};
+    DrawCrowns(picture, palms, true, 0x2E4A1E, 0x7A9A40);
+    // The valley temples over the tracks' way in.
+    DrawPylon(picture, 14, 426, 110, 90, 0xE8CC98);
+    DrawPylon(picture, 786, 426, 110, 90, 0xE8CC98);
+    WriteMaps(output, "pyramid", picture, {{}, {Pylon(14, 426, 110, 90), Pylon(786, 426, 110, 90)}, palms, true},
+              0xE0A040);
+}
+
 void DrawJourney(ArtOutput& output)
 {
     DrawOasis(output);
@@ -989,6 +1034,7 @@ void DrawJourney(ArtOutput& output)
     DrawTemple(output);
     DrawObelisks(output);
     DrawNecropolis(output);
+    DrawPyramid(output);
 }
 
 const ArtFamily g_journey("journey", "the maps of the journey's later places, each after its track's source",
