@@ -107,8 +107,9 @@ void ProfileManager::ReadAvailableProfilesFile()
     }
     // The listed spelling names the file.
     const auto selected = Find(ProfileName(m_selectedProfile.c_str()));
-    m_selectedProfile = Plain(selected != m_profiles.end() ? *selected : m_profiles.front());
-    if (mustRebuild)
+    const bool isSelectionListed = selected != m_profiles.end();
+    m_selectedProfile = Plain(isSelectionListed ? *selected : m_profiles.front());
+    if (mustRebuild || !isSelectionListed)
         WriteAvailableProfilesFile();
 }
 
