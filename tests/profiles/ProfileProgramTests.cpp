@@ -75,17 +75,6 @@ std::string Big32(uint32_t value)
             static_cast<char>(value)};
 }
 
-// A command typed into the developer console, at a time from the title.
-std::string Console(double at, const std::string& command)
-{
-    char lines[256];
-    std::snprintf(lines, sizeof lines,
-                  "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n%.2f key release 41\n"
-                  "%.2f key press 13\n%.2f key release 13\n",
-                  at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
-    return lines;
-}
-
 const std::vector<std::string> PLAYERS = {"Player1", "Player2", "Player3", "Player4"};
 const char* const FULL_LIST = "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
 
@@ -113,7 +102,7 @@ protected:
     // is built), then the window closed.
     ProgramRun PlayALevel() const
     {
-        return m_run.RunFromTitle(Console(3.0, "Load Level00 Classic easy") + "14.0 close\n", "");
+        return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level00 Classic easy") + "14.0 close\n", "");
     }
     void ExpectPlayed(const std::string& name) const
     {
@@ -222,7 +211,7 @@ TEST_F(PlayedProfilesTest, WithoutASelectedProfileToReadPlayGoesOnWithOne)
                                   "5.0 pointer 0 0.722\n5.5 press A\n5.6 release A\n"   // New adventure
                                   "6.5 pointer 0 -0.183\n7.0 press A\n7.1 release A\n"  // Easy
                                   "22.0 pointer 0 0.528\n22.5 press A\n22.6 release A\n" + // the story
-                                  Console(33.0, "Load") + "46.0 close\n";
+                                  ConsoleCommand(33.0, "Load") + "46.0 close\n";
     const struct
     {
         const char* name;
