@@ -194,10 +194,13 @@ TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
         EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
         for (size_t i = 1; i < PLAYERS.size(); ++i)
             ExpectPlayed(PLAYERS[i]);
-        if (c.isKept)
+        EXPECT_EQ(fs::exists(Profiles() / "Profiles.bad"), c.isKept);
+        if (c.isKept) {
             EXPECT_TRUE(ReadWholeFile(Profiles() / "Profiles.bad") == c.list);
-        if (c.isWritten)
+        }
+        if (c.isWritten) {
             EXPECT_EQ(ReadWholeFile(list), FULL_LIST);
+        }
     }
 }
 
