@@ -1,0 +1,155 @@
+// The game's own screens, read from data/ with its styles, its font and its
+// English texts: every word a player can be shown fits the box that shows
+// it, and each HUD shows what its level's scene sends.
+#include "tests/ui/UITestSupport.h"
+
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "files/LocalizedString.h"
+#include "files/LocalizedStringTable.h"
+#include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
+#include "ui/UIWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace UITestSupport;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path DATA = fs::path(QUIL_SOURCE_DIR) / "data";
+
+// The English texts' keys, in file order.
+std::vector<std::string> EnglishKeys()
+{
+    std::ifstream file(DATA / "locale" / "strings" / "English.txt");
+    std::vector<std::string> keys;
+    const std::regex line(R"(^\s*(#\w+)\s+")");
+    for (std::string text; std::getline(file, text);) {
+        std::smatch match;
+        if (std::regex_search(text, match, line))
+            keys.push_back(match[1]);
+    }
+    return keys;
+}
+
+class ScreenDataTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        AddGameFont("Zarel3");
+        m_data.Write("UIScreenLayout.txt", FontTestSupport::ReadBytes(DATA / "UIScreenLayout.txt"));
+        for (const auto& entry : fs::directory_iterator(DATA / "UIScreens"))
+            m_data.Write("UIScreens/" + entry.path().filename().string(), FontTestSupport::ReadBytes(entry.path()));
+        m_data.Write("locale/strings/English.txt",
+                     FontTestSupport::ReadBytes(DATA / "locale" / "strings" / "English.txt"));
+        LoadStyles(FontTestSupport::ReadBytes(DATA / "UIStyles.txt"));
+        theGameUI->BuildUIScreens();
+    }
+
+    void TearDown() override
+    {
+        theGameUI->DeleteScreens();
+        WidgetTest::TearDown();
+    }
+
+};
+}
+
+namespace
+{
+// Where a text does not fit: the screen, the widget and the text.
+std::string Misfit(const UIScreen& screen, const UIWidget& widget, const UnicodeString& text)
+{
+    return screen.GetName() + "/" + widget.GetName() + ": \"" + text.GetStringVersion() + "\"\n";
+}
+
+// A one-line text fits at the style's own size (before the widget would
+// shrink it); a wrapped one fits the box's height once wrapped.
+bool Fits(const UIWidget& widget, const UnicodeString& text)
+{
+    const float size = widget.GetTextFontSize();
+    const FontBitmap* font = widget.GetFontBitmap();
+    if (widget.IsWordWrapped())
+        return theFontSystem->CalcStringWordWrappedHeight(text, widget.GetSize().x, font, size) <=
+               widget.GetSize().y + 1.0f;
+    const Vector2 needed = theFontSystem->CalcStringRenderSize(text, font, size);
+    return needed.x + widget.GetTextOffset().x <= widget.GetSize().x + 0.5f && needed.y <= widget.GetSize().y + 1.0f;
+}
+
+std::string MisfitsOfShownTexts()
+{
+    std::string misfits;
+    for (const std::string& name : theGameUI->GetScreenNames()) {
+        const UIScreen& screen = *theGameUI->GetScreenForName(name);
+        for (const auto& widget : screen.GetWidgets())
+            if (!widget->GetText().empty() && widget->GetFontBitmap() && !Fits(*widget, widget->GetText()))
+                misfits += Misfit(screen, *widget, widget->GetText());
+    }
+    return misfits;
+}
+
+// Every text a screen's data writes in its widgets fits them.
+TEST_F(ScreenDataTest, EveryWrittenTextFitsItsBox)
+{
+    EXPECT_EQ(MisfitsOfShownTexts(), "");
+}
+
+// The texts the game sends to the screens from the English table: each
+// event with the keys whose texts it can carry. Every widget that takes
+// the event's text shows each of them whole.
+TEST_F(ScreenDataTest, EveryEnglishTextAnEventCanShowFitsTheWidgetsThatShowIt)
+{
+    const std::vector<std::pair<const char*, const char*>> events = {
+        {"UIDisplayItemName", "#(PowerupName|BallSet\\w*Name|Shooter\\w*Name)\\w*"},
+        {"UIDisplayPowerupName", "#PowerupName\\w*"},
+        {"UIDisplayItemDescription", "#(PowerupDescription|BallSet\\w*Description|Shooter\\w*Description)\\w*"},
+        {"UIDisplayPowerupDescription", "#PowerupDescription\\w*"},
+        {"UIDisplayCurrentPowerupLevelDescription", "#(PowerupLevel\\w*|AtMaxLevel|FullyUpgraded)"},
+        {"UIDisplayNextPowerupLevelDescription", "#(PowerupLevel\\w*|AtMaxLevel|FullyUpgraded)"},
+        {"UISetJarsDesc", "#Jar(Caught|Missed)"},
+        {"UISetGotAllJars", "#AllJarsCollected"},
+        {"SetStageDisplayText", "#\\w*Stage\\d+Title"},
+        {"SetStoryText", "#\\w*Stage\\d+Story"},
+        {"UIDisplayCurrentStageAndLevel", "#FreePlay"},
+        {"UIDisplayModeName", "#(Classic|Puzzle|Survival|RadirazeRorIdur|RororuruVezuzu|Zivadiduv)"},
+    };
+    const std::vector<std::string> keys = EnglishKeys();
+    ASSERT_FALSE(keys.empty());
+    std::string misfits;
+    size_t shown = 0;
+    for (const auto& [event, pattern] : events) {
+        const std::regex matching(pattern);
+        for (const std::string& key : keys) {
+            if (!std::regex_match(key, matching))
+                continue;
+            const UnicodeString text = LocalizedStringTable::GetLocaleStringTable()->GetString(key);
+            NamedParams params;
+            params.SetParam("Text", LocalizedString(text));
+            theEventSystem->Fire(event, &params);
+            for (const std::string& name : theGameUI->GetScreenNames()) {
+                const UIScreen& screen = *theGameUI->GetScreenForName(name);
+                for (const auto& widget : screen.GetWidgets())
+                    if (widget->GetText() == text) {
+                        ++shown;
+                        if (!Fits(*widget, text))
+                            misfits += Misfit(screen, *widget, text) + "  (" + key + " by " + event + ")\n";
+                    }
+            }
+        }
+    }
+    EXPECT_GT(shown, 50u);
+    EXPECT_EQ(misfits, "");
+}
+}
