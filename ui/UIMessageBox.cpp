@@ -69,8 +69,10 @@ void UIMessageBox::CentreButtons()
     if (count == 0)
         return;
     const float shift = middle - shown / float(count);
-    for (UIWidget* button : {m_okButton, m_cancelButton})
+    for (UIWidget* button : {m_okButton, m_cancelButton}) {
         button->SetMinsDefault(button->GetMinsDefault() + Vector2(shift, 0.0f));
+        button->SetMins(button->GetMinsDefault());
+    }
 }
 
 UIMessageBox::~UIMessageBox()

@@ -3,6 +3,7 @@
 // it, and each HUD shows what its level's scene sends.
 #include "tests/ui/UITestSupport.h"
 
+#include "animation/EffectSystem.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
@@ -48,19 +49,25 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
+        theEffectSystem.DoCreate();
         AddGameFont("Zarel3");
+        AddEngineFont();
+        theFontSystem.Startup();
         m_data.Write("UIScreenLayout.txt", FontTestSupport::ReadBytes(DATA / "UIScreenLayout.txt"));
         for (const auto& entry : fs::directory_iterator(DATA / "UIScreens"))
             m_data.Write("UIScreens/" + entry.path().filename().string(), FontTestSupport::ReadBytes(entry.path()));
         m_data.Write("locale/strings/English.txt",
                      FontTestSupport::ReadBytes(DATA / "locale" / "strings" / "English.txt"));
-        LoadStyles(FontTestSupport::ReadBytes(DATA / "UIStyles.txt"));
+        m_data.Write("UIStyles.txt", FontTestSupport::ReadBytes(DATA / "UIStyles.txt"));
+        UIStyleManager::LoadUIStyles("UIStyles.txt");
         theGameUI->BuildUIScreens();
     }
 
     void TearDown() override
     {
         theGameUI->DeleteScreens();
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
         WidgetTest::TearDown();
     }
 
@@ -88,15 +95,30 @@ bool Fits(const UIWidget& widget, const UnicodeString& text)
     return needed.x + widget.GetTextOffset().x <= widget.GetSize().x + 0.5f && needed.y <= widget.GetSize().y + 1.0f;
 }
 
+// The screens a player can reach: the style gallery is the developer's
+// sample of looks, squeezed text among them.
+std::vector<const UIScreen*> PlayersScreens()
+{
+    std::vector<const UIScreen*> screens;
+    for (const std::string& name : theGameUI->GetScreenNames())
+        if (name != "StyleGallery")
+            screens.push_back(theGameUI->GetScreenForName(name));
+    return screens;
+}
+
+// A rolling text is longer than its box on purpose.
+bool ShowsWhole(const UIWidget& widget)
+{
+    return widget.GetWidgetTypeString() != "ScrollingWidget" && widget.GetFontBitmap();
+}
+
 std::string MisfitsOfShownTexts()
 {
     std::string misfits;
-    for (const std::string& name : theGameUI->GetScreenNames()) {
-        const UIScreen& screen = *theGameUI->GetScreenForName(name);
-        for (const auto& widget : screen.GetWidgets())
-            if (!widget->GetText().empty() && widget->GetFontBitmap() && !Fits(*widget, widget->GetText()))
-                misfits += Misfit(screen, *widget, widget->GetText());
-    }
+    for (const UIScreen* screen : PlayersScreens())
+        for (const auto& widget : screen->GetWidgets())
+            if (!widget->GetText().empty() && ShowsWhole(*widget) && !Fits(*widget, widget->GetText()))
+                misfits += Misfit(*screen, *widget, widget->GetText());
     return misfits;
 }
 
@@ -134,19 +156,25 @@ TEST_F(ScreenDataTest, EveryEnglishTextAnEventCanShowFitsTheWidgetsThatShowIt)
         for (const std::string& key : keys) {
             if (!std::regex_match(key, matching))
                 continue;
-            const UnicodeString text = LocalizedStringTable::GetLocaleStringTable()->GetString(key);
+            // The widgets that take the event's text are those it empties.
+            NamedParams empty;
+            empty.SetParam("Text", LocalizedString(std::string()));
+            theEventSystem->Fire(event, &empty);
+            std::vector<const UIWidget*> listening;
+            for (const UIScreen* screen : PlayersScreens())
+                for (const auto& widget : screen->GetWidgets())
+                    if (widget->GetText().empty() && ShowsWhole(*widget))
+                        listening.push_back(widget.get());
+            const LocalizedString text(key);
             NamedParams params;
-            params.SetParam("Text", LocalizedString(text));
+            params.SetParam("Text", text);
             theEventSystem->Fire(event, &params);
-            for (const std::string& name : theGameUI->GetScreenNames()) {
-                const UIScreen& screen = *theGameUI->GetScreenForName(name);
-                for (const auto& widget : screen.GetWidgets())
-                    if (widget->GetText() == text) {
-                        ++shown;
-                        if (!Fits(*widget, text))
-                            misfits += Misfit(screen, *widget, text) + "  (" + key + " by " + event + ")\n";
-                    }
-            }
+            for (const UIWidget* widget : listening)
+                if (widget->GetText() == text) {
+                    ++shown;
+                    if (!Fits(*widget, text))
+                        misfits += Misfit(*widget->GetParent(), *widget, text) + "  (" + key + " by " + event + ")\n";
+                }
         }
     }
     EXPECT_GT(shown, 50u);
