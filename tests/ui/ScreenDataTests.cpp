@@ -181,3 +181,75 @@ TEST_F(ScreenDataTest, EveryEnglishTextAnEventCanShowFitsTheWidgetsThatShowIt)
     EXPECT_EQ(misfits, "");
 }
 }
+
+namespace
+{
+// Each level's HUD shows what its scene sends: the figures as texts, the
+// chain lamps lit one more for each matching shot in a row and all put out
+// at a miss.
+TEST_F(ScreenDataTest, EachHudShowsWhatItsSceneSends)
+{
+    struct Hud
+    {
+        const char* screen;
+        std::vector<std::pair<const char*, const char*>> figures;  // event, widget
+        bool lamps;
+    };
+    const std::vector<Hud> huds = {
+        {"Classic_Hud",
+         {{"UIDisplayScore", "Score"},
+          {"UIDisplayNumTrainsRemaining", "TrainsLeft"},
+          {"UIDisplayCurrentStageAndLevel", "StageAndLevel"},
+          {"UIDisplayAnkhCoinCount", "CoinCount"}},
+         true},
+        {"Zivadiduv_Hud",
+         {{"UIDisplayScore", "Score"},
+          {"UIDisplayNumTrainsRemaining", "TrainsLeft"},
+          {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         true},
+        {"Survival_Hud",
+         {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         true},
+        {"RadirazeRorIdur_Hud",
+         {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         true},
+        {"Puzzle_Hud", {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}}, false},
+        {"RororuruVezuzu_Hud",
+         {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         false},
+    };
+    for (const Hud& hud : huds) {
+        SCOPED_TRACE(hud.screen);
+        const UIScreen* screen = theGameUI->GetScreenForName(hud.screen);
+        ASSERT_NE(screen, nullptr);
+        // Each figure rises or falls as the scene sends it anew.
+        for (const auto& [event, name] : hud.figures) {
+            const UIWidget* widget = screen->GetWidgetByName(name);
+            ASSERT_NE(widget, nullptr) << name;
+            for (const char* value : {"120", "3,450"}) {
+                NamedParams params;
+                params.SetParam("Text", LocalizedString(std::string(value)));
+                theEventSystem->Fire(event, &params);
+                EXPECT_EQ(widget->GetText(), UnicodeString(value)) << name;
+            }
+        }
+        if (!hud.lamps)
+            continue;
+        const auto lit = [screen] {
+            std::string lamps;
+            for (const char* name : {"Chain1", "Chain2", "Chain3"})
+                lamps += screen->GetWidgetByName(name)->IsHidden() ? '-' : '*';
+            return lamps;
+        };
+        theEventSystem->Fire("UIDisplayNoChainIndicators", nullptr);
+        EXPECT_EQ(lit(), "---");
+        theEventSystem->Fire("UIDisplayChainIndicator1", nullptr);
+        EXPECT_EQ(lit(), "*--");
+        theEventSystem->Fire("UIDisplayChainIndicator2", nullptr);
+        theEventSystem->Fire("UIDisplayChainIndicator3", nullptr);
+        EXPECT_EQ(lit(), "***");
+        theEventSystem->Fire("UIDisplayNoChainIndicators", nullptr);
+        EXPECT_EQ(lit(), "---");
+    }
+}
+}
