@@ -253,3 +253,27 @@ TEST_F(ScreenDataTest, EachHudShowsWhatItsSceneSends)
     }
 }
 }
+
+namespace
+{
+// A lost level's heading says what lost it: the HUD that showed as the
+// level began picks the words of its mode.
+TEST_F(ScreenDataTest, ALostLevelSaysWhatLostItInItsMode)
+{
+    const UIScreen& over = *theGameUI->GetScreenForName("GameOver");
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Classic_Hud", "#LostCaravanThrough"},   {"Puzzle_Hud", "#LostPuzzleMiss"},
+        {"Survival_Hud", "#LostCaravanThrough"},  {"RadirazeRorIdur_Hud", "#LostRingFull"},
+        {"Zivadiduv_Hud", "#LostCaravanThrough"}, {"RororuruVezuzu_Hud", "#LostCaravanThrough"},
+        {"Classic_Hud", "#LostCaravanThrough"},
+    };
+    for (const auto& [hud, key] : cases) {
+        theEventSystem->Fire(std::string("ShowScreen") + hud, nullptr);
+        std::vector<std::string> shown;
+        for (const char* name : {"Heading", "PuzzleHeading", "RingHeading"})
+            if (!over.GetWidgetByName(name)->IsHidden())
+                shown.push_back(over.GetWidgetByName(name)->GetText().GetStringVersion());
+        EXPECT_EQ(shown, std::vector<std::string>{LocalizedString(std::string(key)).GetStringVersion()}) << hud;
+    }
+}
+}

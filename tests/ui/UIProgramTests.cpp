@@ -192,11 +192,13 @@ TEST_F(UIProgramTest, TheCreditsRollUpAndReturnToTheMenuByThemselves)
                                "6.0 key press 66\n6.1 key release 66\n"
                                "24.0 key press 66\n24.1 key release 66\n"
                                "25.0 close\n",
-                               "", "-bind F1 ShowScreenStack");
+                               "540", "-bind F1 ShowScreenStack");
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t credits = run.output.find(">>>Credits");
     ASSERT_NE(credits, std::string::npos) << run.output;
     EXPECT_NE(run.output.find(">>>MainMenu", credits), std::string::npos) << run.output;
+    // Four seconds in, the game's name has rolled up into the panel.
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_credits", Frame(540)));
 }
 
 // Yellow text pixels where the debug overlay writes its lines, right of
