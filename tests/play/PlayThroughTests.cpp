@@ -260,56 +260,56 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
 
 namespace
 {
-// The adventure's first stage from the main menu: its story, its five
-// levels in order, each won by aimed shots (those of the Classic level of
-// four long trains and of the minute of Survival written by the play
-// recorder), the canopic jars at its end, the pyramid with the second
-// stage's course lit, and the game ended from there with the stage reached
-// saved.
+// The adventure's first stage from the main menu: its story, its seven
+// levels in order, each won by aimed shots (written by the play recorder),
+// the canopic jars at its end, the pyramid with the second stage's course
+// lit, and the game ended from there with the stage reached saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "12000,14400,14950,16060", RedLineCount());
+    const ProgramRun run = Play("adventure-stage.script", "12406,14806,15356,16466", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
     EXPECT_EQ(RedLines(), 0) << log;
-    ExpectInOrder(log, {"event SelectAdventureCampaign", "event StartNewAdventure Easy", "GameUI: pushing screen Story",
-                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
-                        "Creating a scene (campaign: Adventure, mode Classic)",
-                        "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
-                        "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing",
-                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "'NextLevel' executing action 'enter'",
-                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
-                        "Creating a scene (campaign: Adventure, mode Classic)",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "GameUI: pushing screen EndOfLevelAdventureClassic", "'NextLevel' executing action 'enter'",
-                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
-                        "Creating a scene (campaign: Adventure, mode Puzzle)", "GameUI: pushing screen HowToPlayPuzzle",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "GameUI: pushing screen EndOfLevelAdventurePuzzle", "'NextLevel' executing action 'enter'",
-                        "Creating a scene (campaign: Adventure, mode Classic)",
-                        "GameUI: pushing screen EndOfLevelAdventureClassic",
-                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won", "'NextLevel' executing action 'enter'",
-                        "Creating a scene (campaign: Adventure, mode Survival)",
-                        "GameUI: pushing screen HowToPlaySurvival",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "GameUI: pushing screen EndOfLevelAdventureSurvival", "'NextLevel' executing action 'enter'",
-                        "GameUI: pushing screen EndOfStageCanopicJars",
-                        "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
-                        "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
-                        "GameUI: pushing screen StageTransition",
-                        "GameUI: pushing screen DoorTransitionToMainMenuFromPyramid",
-                        "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
-                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
-                        "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
-    EXPECT_EQ(CountOf(log, "Creating a scene (campaign: Adventure"), 5u) << log;
-    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 5u) << log;
+    const char* const classicWon[] = {"Creating a scene (campaign: Adventure, mode Classic)",
+                                      "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                                      "GameUI: pushing screen EndOfLevelAdventureClassic",
+                                      "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                                      "'NextLevel' executing action 'enter'",
+                                      "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene"};
+    std::vector<std::string> expected = {"event SelectAdventureCampaign", "event StartNewAdventure Easy",
+                                         "GameUI: pushing screen Story",
+                                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                                         "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
+                                         "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing"};
+    for (int level = 0; level < 2; ++level)
+        expected.insert(expected.end(), std::begin(classicWon), std::end(classicWon));
+    expected.insert(expected.end(), {"Creating a scene (campaign: Adventure, mode Puzzle)",
+                                     "GameUI: pushing screen HowToPlayPuzzle",
+                                     "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                                     "GameUI: pushing screen EndOfLevelAdventurePuzzle",
+                                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                                     "'NextLevel' executing action 'enter'"});
+    for (int level = 0; level < 3; ++level)
+        expected.insert(expected.end(), std::begin(classicWon), std::end(classicWon));
+    expected.insert(expected.end(),
+                    {"Creating a scene (campaign: Adventure, mode Survival)", "GameUI: pushing screen HowToPlaySurvival",
+                     "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                     "GameUI: pushing screen EndOfLevelAdventureSurvival",
+                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won", "'NextLevel' executing action 'enter'",
+                     "GameUI: pushing screen EndOfStageCanopicJars",
+                     "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
+                     "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
+                     "GameUI: pushing screen StageTransition",
+                     "GameUI: pushing screen DoorTransitionToMainMenuFromPyramid",
+                     "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
+                     "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                     "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
+    ExpectInOrder(log, expected);
+    EXPECT_EQ(CountOf(log, "Creating a scene (campaign: Adventure"), 7u) << log;
+    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 7u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 149u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 123u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -320,13 +320,12 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
     EXPECT_EQ(saved.adventure[1], 0u);
-    // Survival in play; the jars, the last two levels' caught; the pyramid
-    // between the stages with two courses lit; the same pyramid from the
-    // main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(12000)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(14400)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(14950)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(16060)));
+    // Survival in play; the jars; the pyramid between the stages with two
+    // courses lit; the same pyramid from the main menu, with Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(12406)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(14806)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(15356)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(16466)));
 }
 }
 
