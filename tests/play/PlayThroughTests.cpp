@@ -618,8 +618,9 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
 namespace
 {
 // The adventure's end: a first run has the game write a profile saved on
-// the last stage's last level (the developer console passes over every
-// level before it); the second plays it from there as a player meets it:
+// the last stage's last level (the developer console loads the last
+// stage and passes over its levels before the last); the second plays it
+// from there as a player meets it:
 // the pyramid's Continue, the level won by aimed shots (written by the play
 // recorder), the final tally, its Finish, and the pyramid with every
 // stage's course lit.
@@ -628,14 +629,15 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     const ProgramRun save = Play("adventure-final-save.script", "60");
     ASSERT_EQ(save.status, 0) << save.output;
     const std::string saving = Log();
-    EXPECT_EQ(CountOf(saving, "Creating a scene (campaign: Adventure"), 77u) << saving;
-    EXPECT_EQ(CountOf(saving, "GameState EVENT: StageTransitionRequested"), 10u) << saving;
+    ExpectInOrder(saving, {"event StartNewAdventure Easy", "> Load A_11_1 Classic easy", "> NextLevel",
+                           "Creating a scene (campaign: Adventure, mode Survival)", "> EndGame"});
+    EXPECT_EQ(CountOf(saving, "Creating a scene (campaign: Adventure"), 8u) << saving;
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 10u);
     EXPECT_EQ(saved.adventure[1], 6u);
 
-    const ProgramRun run = Play("adventure-final.script", "7800,8820", RedLineCount());
+    const ProgramRun run = Play("adventure-final.script", "7966,8986", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -654,7 +656,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     ASSERT_GE(done.adventure.size(), 12u);
     EXPECT_EQ(done.adventure[11], 1u);
     // The final tally; the whole pyramid.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(7800)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(8820)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(7966)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(8986)));
 }
 }
