@@ -311,12 +311,12 @@ TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
 
 // The adventure's road from the main menu: a new adventure at Easy shows the
 // first stage's story above the stage's doors while its first level loads
-// beneath; once read, the level's help screens come, one shot clears the
-// one-colour train and wins the level, and the tally's Quit goes back to
-// the menus.
+// beneath; once read, the level's help screens come, one shot clears each
+// of its three one-colour trains and wins the level, and the tally's Quit
+// goes back to the menus.
 TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
 {
-    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,3300");
+    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,5380");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     // The UI reports a push before the action that asked for it.
@@ -331,10 +331,10 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(3300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(5380)));
 }
 }
 
