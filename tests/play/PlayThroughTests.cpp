@@ -140,10 +140,8 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
     const std::string log = Log();
     // Not a red line, leaving the solved puzzle for the menus included.
     EXPECT_EQ(RedLines(), 0) << log;
-    // The new profile is named by its number: the typed text is only shown.
-    ExpectInOrder(log, {"GameUI: pushing screen Profiles", "GameUI: pushing screen InputBox",
-                        "UIListener 'Ok' executing action 'enter': 'event commitText'",
-                        "GameUI: popping screen InputBox", "event CommitSelectedProfile",
+    // The new profile is named by its number: no name is asked for.
+    ExpectInOrder(log, {"GameUI: pushing screen Profiles", "event CreateNewProfileConfirm", "event CommitSelectedProfile",
                         "GameUI: pushing screen Store", "> GiveCoins 500",
                         "UIListener 'Upgrade' executing action 'enter'", "GameUI: pushing screen Options",
                         "Selected options: music volume 0.50, sound volume 1.00, high detail 1",
@@ -159,6 +157,7 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
                         "Executing QUIT command..."});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 4u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pushing screen InputBox"), std::string::npos) << log;
     // The coins the cleared trains drop were loaded with the level.
     EXPECT_EQ(log.find("Registration error, texture 'gfx/treasures/AnkhCoin"), std::string::npos) << log;
     EXPECT_EQ(Saved("Profiles.dat"), "Player4\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n");
@@ -235,7 +234,7 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
 // has played: the adventure's first level opens its map for both.
 TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFreePlay)
 {
-    const ProgramRun run = Play("adventure-freeplay.script", "4190,7400", RedLineCount());
+    const ProgramRun run = Play("adventure-freeplay.script", "6260,9470", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the console's way out of free play included.
@@ -253,63 +252,69 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Both Classic levels of the map without their padlocks; Endless in play.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(4190)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(7400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(6260)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(9470)));
 }
 }
 
 namespace
 {
-// The adventure's first stage from the main menu: its story, its five
-// levels in order, each won by aimed shots (those of the Classic level of
-// four long trains and of the minute of Survival written by the play
-// recorder), the canopic jars at its end, the pyramid with the second
-// stage's course lit, and the game ended from there with the stage reached
-// saved.
+// The adventure's first stage from the main menu: its story, its seven
+// levels in order, each won by aimed shots (written by the play recorder),
+// the canopic jars at its end, the pyramid with the second stage's course
+// lit, and the game ended from there with the stage reached saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "12000,14400,14950,16060", RedLineCount());
+    const ProgramRun run = Play("adventure-stage.script", "12406,14806,15356,16466", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
     EXPECT_EQ(RedLines(), 0) << log;
-    ExpectInOrder(log, {"event SelectAdventureCampaign", "event StartNewAdventure Easy", "GameUI: pushing screen Story",
-                        "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
-                        "Creating a scene (campaign: Adventure, mode Classic)",
-                        "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
-                        "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing",
-                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "'NextLevel' executing action 'enter'",
-                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
-                        "Creating a scene (campaign: Adventure, mode Classic)",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "GameUI: pushing screen EndOfLevelAdventureClassic", "'NextLevel' executing action 'enter'",
-                        "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene",
-                        "Creating a scene (campaign: Adventure, mode Puzzle)", "GameUI: pushing screen HowToPlayPuzzle",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "GameUI: pushing screen EndOfLevelAdventurePuzzle", "'NextLevel' executing action 'enter'",
-                        "Creating a scene (campaign: Adventure, mode Classic)",
-                        "GameUI: pushing screen EndOfLevelAdventureClassic",
-                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won", "'NextLevel' executing action 'enter'",
-                        "Creating a scene (campaign: Adventure, mode Survival)",
-                        "GameUI: pushing screen HowToPlaySurvival",
-                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "GameUI: pushing screen NewRank", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        "GameUI: pushing screen EndOfLevelAdventureSurvival", "'NextLevel' executing action 'enter'",
-                        "GameUI: pushing screen EndOfStageCanopicJars",
-                        "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
-                        "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
-                        "GameUI: pushing screen StageTransition",
-                        "GameUI: pushing screen DoorTransitionToMainMenuFromPyramid",
-                        "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
-                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
-                        "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
-    EXPECT_EQ(CountOf(log, "Creating a scene (campaign: Adventure"), 5u) << log;
-    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 5u) << log;
+    // A Classic level won and left for the next, from its play on. (Its
+    // tally comes after the new rank's dialog where one comes first.)
+    const char* const classicWon[] = {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                                      "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                                      "'NextLevel' executing action 'enter'",
+                                      "GameState EVENT: NextLevelRequested OLD: Playing NEW: LoadingScene"};
+    const std::string classic = "Creating a scene (campaign: Adventure, mode Classic)";
+    std::vector<std::string> expected = {"event SelectAdventureCampaign", "event StartNewAdventure Easy",
+                                         "GameUI: pushing screen Story",
+                                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
+                                         classic,
+                                         "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
+                                         "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing"};
+    expected.insert(expected.end(), std::begin(classicWon), std::end(classicWon));
+    expected.push_back(classic);
+    expected.insert(expected.end(), std::begin(classicWon), std::end(classicWon));
+    expected.insert(expected.end(), {"Creating a scene (campaign: Adventure, mode Puzzle)",
+                                     "GameUI: pushing screen HowToPlayPuzzle",
+                                     "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                                     "'NextLevel' executing action 'enter'"});
+    for (int level = 0; level < 3; ++level) {
+        expected.push_back(classic);
+        expected.insert(expected.end(), std::begin(classicWon), std::end(classicWon));
+    }
+    expected.insert(expected.end(),
+                    {"Creating a scene (campaign: Adventure, mode Survival)", "GameUI: pushing screen HowToPlaySurvival",
+                     "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                     "GameUI: pushing screen EndOfLevelAdventureSurvival",
+                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won", "'NextLevel' executing action 'enter'",
+                     "GameUI: pushing screen EndOfStageCanopicJars",
+                     "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
+                     "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
+                     "GameUI: pushing screen StageTransition",
+                     "GameUI: pushing screen DoorTransitionToMainMenuFromPyramid",
+                     "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
+                     "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                     "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
+    ExpectInOrder(log, expected);
+    EXPECT_EQ(CountOf(log, "Creating a scene (campaign: Adventure"), 7u) << log;
+    EXPECT_EQ(CountOf(log, "SceneViewport EVENT: GameWon"), 7u) << log;
+    EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
+    EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 149u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 123u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -320,13 +325,12 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
     EXPECT_EQ(saved.adventure[1], 0u);
-    // Survival in play; the jars, the last two levels' caught; the pyramid
-    // between the stages with two courses lit; the same pyramid from the
-    // main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(12000)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(14400)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(14950)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(16060)));
+    // Survival in play; the jars; the pyramid between the stages with two
+    // courses lit; the same pyramid from the main menu, with Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(12406)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(14806)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(15356)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(16466)));
 }
 }
 
@@ -581,8 +585,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameUI: pushing screen EndOfLevelBonus", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'NextLevel' executing action 'enter'",
                         "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
-                        "GameUI: pushing screen Pyramid",
-                        "'EndAdventure' executing action 'enter': 'event PlaySound UIClick; EndGame'",
+                        "GameUI: pushing screen Pyramid", "GameUI: pushing screen StageTransition",
                         "GameState EVENT: EndGameRequested OLD: StageTransition NEW: LoadingMenus",
                         "GameUI: popping screen DoorTransitionToMainMenuFromPyramid", "GameUI: pushing screen MainMenu",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
@@ -592,8 +595,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
     // A caravan cleared at one shot; the tally, without jar lines; the
-    // pyramid at the adventure's end, without Continue, its way out ending
-    // the game.
+    // pyramid before the third stage, its Main menu ending the game.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2160)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8400)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
@@ -609,5 +611,51 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                              "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> NextLevel",
                              "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition"});
     EXPECT_EQ(skipping.find("Ball_shoot"), std::string::npos) << skipping;
+}
+}
+
+namespace
+{
+// The adventure's end: a first run has the game write a profile saved on
+// the last stage's last level (the developer console loads the last
+// stage and passes over its levels before the last); the second plays it
+// from there as a player meets it:
+// the pyramid's Continue, the level won by aimed shots (written by the play
+// recorder), the final tally, its Finish, and the pyramid with every
+// stage's course lit.
+TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyAndTheWholePyramid)
+{
+    const ProgramRun save = Play("adventure-final-save.script", "60");
+    ASSERT_EQ(save.status, 0) << save.output;
+    const std::string saving = Log();
+    ExpectInOrder(saving, {"event StartNewAdventure Easy", "> Load A_11_1 Classic easy", "> NextLevel",
+                           "Creating a scene (campaign: Adventure, mode Survival)", "> EndGame"});
+    EXPECT_EQ(CountOf(saving, "Creating a scene (campaign: Adventure"), 8u) << saving;
+    const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
+    ASSERT_GE(saved.adventure.size(), 2u);
+    EXPECT_EQ(saved.adventure[0], 10u);
+    EXPECT_EQ(saved.adventure[1], 6u);
+
+    const ProgramRun run = Play("adventure-final.script", "7966,8986", RedLineCount());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    EXPECT_EQ(RedLines(), 0) << log;
+    ExpectInOrder(log, {"'Continue' executing action 'enter': 'event PlaySound UIClick; event ContinueAdventureCampaign'",
+                        "Creating a scene (campaign: Adventure, mode Survival)",
+                        "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                        "GameUI: pushing screen EndOfLevelAdventureFinal",
+                        "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                        "'EndGame' executing action 'enter': 'event PlaySound UIClick; EndGame'",
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "event SelectAdventureCampaign", "GameUI: pushing screen Pyramid"});
+    EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
+    // The adventure completed at Easy: counted, and its course all lit.
+    const SavedStats done = ReadSavedStats(Saved("Player1.prf"));
+    ASSERT_GE(done.adventure.size(), 12u);
+    EXPECT_EQ(done.adventure[11], 1u);
+    // The final tally; the whole pyramid.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(7966)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(8986)));
 }
 }

@@ -8,19 +8,25 @@
 //
 //   playrecorder OUTPUT PLAN [program options...]
 //
-// PLAN is an input script in parts divided by lines holding only "aim".
-// The first part plays as written. At each "aim" the player takes over
-// from the first frame of play once the lines before it have played, and
-// plays until the level is won; the next part's times then count from the
-// win. OUTPUT receives the whole script played: the first part verbatim,
-// the chosen lines and each later part with its times made absolute.
-// Exits with 1 when a level is lost or the plan cannot be read.
+// PLAN is an input script in parts divided by lines holding only "aim" or
+// "idle". The first part plays as written. At each "aim" the player takes
+// over from the first frame of play once the lines before it have played,
+// and plays until the level is won; at each "idle" nobody shoots until the
+// level ends (only a level that cannot be lost is won so). The next part's
+// times then count from the win. A how-to-play or help page that comes up
+// before such a level is played is dismissed with its OK. OUTPUT receives
+// the whole script played: the first part verbatim, the chosen lines and
+// each later part with its times made absolute. Each level's end is
+// reported on the standard error with its seconds of play and the shots
+// fired. Exits with 1 when a level is lost or the plan cannot be read.
 #include "core/Application.h"
 #include "core/TokenizeCommandLine.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/TheGame.h"
 #include "game/scenes/SceneClassicBase.h"
+#include "game/scenes/ScenePuzzle.h"
 #include "game/scenes/SceneRadirazeRorIdur.h"
+#include "game/scenes/SceneRororuruVezuzu.h"
 #include "game/scenes/SceneViewport.h"
 #include "platform/host/HostInputPump.h"
 #include "platform/host/HostInputScript.h"
@@ -42,6 +48,11 @@ struct Recording
     std::vector<std::string> parts;
     size_t nextPart = 1;
     bool isAiming = false;
+    // The part being played is "idle": no shot is fired.
+    std::vector<bool> idleParts;
+    int shots = 0;
+    double playStarted = 0.0;
+    double lastHelpClick = -1.0;
     // The level being aimed at, once in play: the last level's viewport
     // may still stand, won, when the aiming begins.
     const SceneViewport* played = nullptr;
@@ -57,6 +68,12 @@ std::string FormatTime(double seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
+}
+
+bool IsHelpPage(SceneViewport::SceneViewportStates state)
+{
+    return state == SceneViewport::HowToPlay || state == SceneViewport::WildBallHelp ||
+           state == SceneViewport::ColorReplacerHelp || state == SceneViewport::ReflectorHelp;
 }
 
 void Write(HostInputScript& script, const std::string& lines)
@@ -85,31 +102,47 @@ void OnPump(HostInputScript& script, int64_t ticks)
         if (recording.nextPart < recording.parts.size() && script.IsFinished()) {
             recording.isAiming = true;
             recording.played = nullptr;
+            recording.shots = 0;
+            recording.lastHelpClick = -1.0;
             recording.player.Begin(0.0f);
         }
         return;
     }
-    const SceneViewport* viewport = FindViewport();
-    if (viewport == nullptr || (recording.played == nullptr && viewport->GetState() != SceneViewport::Playing) ||
-        (recording.played != nullptr && viewport != recording.played))
-        return;
-    recording.played = viewport;
     // Times written to the millisecond below the frame's own read back
     // inside that frame.
     const double seconds = std::floor(script.GetSeconds(ticks) * 1000.0) / 1000.0;
+    const SceneViewport* viewport = FindViewport();
+    if (viewport != nullptr && recording.played == nullptr && IsHelpPage(viewport->GetState())) {
+        // Every help page has its OK at the same place; a click a second
+        // lets the page come in before it is pressed.
+        if (seconds - recording.lastHelpClick >= 1.0) {
+            recording.lastHelpClick = seconds;
+            Write(script, FormatTime(seconds) + " pointer 0 0.40\n" + FormatTime(seconds + 0.5) + " press A\n" +
+                              FormatTime(seconds + 0.6) + " release A\n");
+        }
+        return;
+    }
+    if (viewport == nullptr || (recording.played == nullptr && viewport->GetState() != SceneViewport::Playing) ||
+        (recording.played != nullptr && viewport != recording.played))
+        return;
+    if (recording.played == nullptr)
+        recording.playStarted = seconds;
+    recording.played = viewport;
     if (viewport->GetState() == SceneViewport::Won) {
-        std::fprintf(stderr, "playrecorder: won at %.3f s\n", seconds);
+        std::fprintf(stderr, "playrecorder: won at %.3f s after %.3f s of play and %d shots\n", seconds,
+                     seconds - recording.playStarted, recording.shots);
         recording.isAiming = false;
         Write(script, MoveScriptTimes(recording.parts[recording.nextPart++], seconds));
         return;
     }
     if (viewport->GetState() == SceneViewport::Lost) {
-        std::fprintf(stderr, "playrecorder: lost at %.3f s\n", seconds);
+        std::fprintf(stderr, "playrecorder: lost at %.3f s after %.3f s of play and %d shots\n", seconds,
+                     seconds - recording.playStarted, recording.shots);
         recording.isLost = true;
         Write(script, FormatTime(seconds + 1.0) + " close\n");
         return;
     }
-    if (viewport->GetState() != SceneViewport::Playing)
+    if (viewport->GetState() != SceneViewport::Playing || recording.idleParts[recording.nextPart])
         return;
     std::vector<std::string> lines;
     const Scene& scene = viewport->GetScene();
@@ -120,9 +153,17 @@ void OnPump(HostInputScript& script, int64_t ticks)
         // Only the treasure caravan's balls win the level.
         if (razi->GetState() == SceneRadirazeRorIdur::Playing && razi->GetWinTrain() != nullptr)
             lines = recording.player.Play(*razi, razi->GetWinTrain());
+    } else if (const auto* puzzle = dynamic_cast<const ScenePuzzle*>(&scene)) {
+        if (puzzle->GetState() == ScenePuzzle::Playing)
+            lines = recording.player.Play(*puzzle);
+    } else if (const auto* bonus = dynamic_cast<const SceneRororuruVezuzu*>(&scene)) {
+        if (bonus->GetState() == SceneRororuruVezuzu::Playing)
+            lines = recording.player.Play(*bonus);
     }
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
+        recording.shots += line == "press A";
         Write(script, FormatTime(seconds) + " " + line + "\n");
+    }
 }
 
 bool ReadPlan(const std::string& path)
@@ -131,11 +172,13 @@ bool ReadPlan(const std::string& path)
     if (!file)
         return false;
     g_recording.parts.emplace_back();
+    g_recording.idleParts.push_back(false);
     std::string line;
     while (std::getline(file, line)) {
-        if (line == "aim")
+        if (line == "aim" || line == "idle") {
             g_recording.parts.emplace_back();
-        else
+            g_recording.idleParts.push_back(line == "idle");
+        } else
             g_recording.parts.back() += line + "\n";
     }
     return true;

@@ -49,15 +49,7 @@ protected:
 
     // The developer console opened at a time, the command typed and run,
     // the console closed.
-    static std::string Console(double at, const std::string& command)
-    {
-        char lines[256];
-        std::snprintf(lines, sizeof lines,
-                      "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
-                      "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
-                      at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
-        return lines;
-    }
+    static std::string Console(double at, const std::string& command) { return ConsoleCommand(at, command); }
 
     GameRunFolder m_run{"flow"};
 };
@@ -323,12 +315,12 @@ TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
 
 // The adventure's road from the main menu: a new adventure at Easy shows the
 // first stage's story above the stage's doors while its first level loads
-// beneath; once read, the level's help screens come, one shot clears the
-// one-colour train and wins the level, and the tally's Quit goes back to
-// the menus.
+// beneath; once read, the level's help screens come, one shot clears each
+// of its three one-colour trains and wins the level, and the tally's Quit
+// goes back to the menus.
 TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
 {
-    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,3300");
+    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,5380");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     // The UI reports a push before the action that asked for it.
@@ -343,10 +335,10 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(3300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(5380)));
 }
 }
 
