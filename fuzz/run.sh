@@ -22,6 +22,11 @@ seeds() {
         fuzz_fontdef) echo tests/data/fonts ;;
         fuzz_packindex) echo fuzz/seeds/packindex ;;
         fuzz_profile) echo fuzz/seeds/profile ;;
+        fuzz_level|fuzz_stages) echo data/levels ;;
+        fuzz_track) echo fuzz/seeds/track ;;
+        fuzz_gameplaydata) echo fuzz/seeds/gameplaydata ;;
+        fuzz_placeables) echo fuzz/seeds/placeables ;;
+        fuzz_mapinfo) echo fuzz/seeds/mapinfo ;;
         *) echo "fuzz/run.sh: no seeds named for $1" >&2; exit 2 ;;
     esac
 }

@@ -134,7 +134,15 @@ bool GameCampaign::BuildLevel(ShooterController& controller, const LevelData& le
         EndRegistration();
         return false;
     }
-    scene->Load(level);
+    try {
+        scene->Load(level);
+    } catch (...) {
+        // The half-built scene goes before the bracket closes, so the next
+        // build starts as this one did.
+        scene.reset();
+        EndRegistration();
+        throw;
+    }
     Scene& loaded = *scene;
     m_sceneViewport =
         std::make_unique<SceneViewport>(*scene.release(), stage, levelIndex, isAtLastLevelOfStage, isAtEndOfGame);

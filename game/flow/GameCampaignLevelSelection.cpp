@@ -66,10 +66,12 @@ bool GameCampaignLevelSelection::CreateScene(ShooterController& controller, cons
 void GameCampaignLevelSelection::PushUIData(const LevelData& level) const
 {
     GetSceneViewport()->PushHudDataToUI();
+    // Behind the viewport's own stage and level line in the main thread's
+    // queue, so that this one replaces it there.
     for (const char* event : {"UIDisplayStage", "UIDisplayCurrentStageAndLevel"}) {
         NamedParams params;
         params.SetParam<std::string>("Text", "#FreePlay");
-        theEventSystem->Fire(event, &params);
+        theEventSystem->FireOnMainThread(event, &params);
     }
     PushLevelNameToUI(level.GetDisplayName());
 }

@@ -2,11 +2,13 @@
 
 #include "animation/AnimSystem.h"
 #include "core/EventSystem.h"
+#include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "game/flow/GameCampaign.h"
 #include "game/results/StatsManager.h"
 #include "profiles/ProfileSystem.h"
 
+#include <exception>
 #include <utility>
 
 namespace
@@ -38,10 +40,26 @@ void GameLevelLoadingThread::Run()
         params.SetParam("Text", m_campaign->GetStageStory(stage));
         theEventSystem->FireOnMainThread("SetStoryText", &params);
     }
-    const bool built = m_levelName.empty()
-                           ? m_campaign->StartNewLevel(*m_shooterController)
-                           : m_campaign->GoToLevel(*m_shooterController, m_levelName, m_levelType);
+    bool built = false;
+    std::string failure;
+    try {
+        built = m_levelName.empty() ? m_campaign->StartNewLevel(*m_shooterController)
+                                    : m_campaign->GoToLevel(*m_shooterController, m_levelName, m_levelType);
+        if (!built)
+            failure = "The level " + LevelName() + " could not be loaded.";
+    } catch (const std::exception& error) {
+        // Bad data, or memory running out while reading it: either way the
+        // level is refused and the program goes on.
+        failure = error.what();
+        theLog->Printf(Rgba::RED, "ERROR: The level %s could not be built: %s\n", LevelName().c_str(),
+                       failure.c_str());
+    }
     theProfileSystem->SaveProfile();
     theAnimSystem.SetDoneWithThreadedLoad(true);
-    m_built(built);
+    m_built(built, failure);
+}
+
+std::string GameLevelLoadingThread::LevelName() const
+{
+    return m_levelName.empty() ? m_campaign->GetCurrentLevelName() : m_levelName;
 }

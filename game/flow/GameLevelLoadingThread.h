@@ -7,6 +7,10 @@
 // It touches nothing of the game's flow directly: the stage texts go to
 // the UI on the main thread (the UI must not change while it draws), and
 // the build's outcome to the callback.
+//
+// A level whose files are damaged or missing throws out of the build: the
+// throw is caught here, reported in red, and handed on as a failed build,
+// so that the game goes back to its menus instead of ending.
 #include "core/ThreadRunnable.h"
 
 #include <functional>
@@ -18,8 +22,9 @@ class ShooterController;
 class GameLevelLoadingThread : public ThreadRunnable
 {
 public:
-    // Whether a level was built.
-    using BuiltCallback = std::function<void(bool built)>;
+    // Whether a level was built; when not, what the player is told (the
+    // reader's message, which names the file and, where known, the line).
+    using BuiltCallback = std::function<void(bool built, const std::string& failure)>;
 
     // An empty level name builds the campaign's current level.
     GameLevelLoadingThread(GameCampaign* campaign, ShooterController* controller, const std::string& levelName,
@@ -28,6 +33,9 @@ public:
     void Run() override;
 
 private:
+    // The level asked for, or the campaign's own.
+    std::string LevelName() const;
+
     GameCampaign* m_campaign;
     ShooterController* m_shooterController;
     std::string m_levelName;

@@ -67,6 +67,7 @@
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
+#include "ui/UIMessageBox.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
 
@@ -462,6 +463,7 @@ bool TheGame::IsDoneLoading() const
 void TheGame::Shutdown()
 {
     UnregisterMemoryPackData();
+    m_levelLoadFailureBox.reset();
     theSoundSystem2D->StopAll();
     if (m_campaign) {
         m_campaign->QuitCampaign();
@@ -792,6 +794,7 @@ void TheGame::RegisterEvents()
     onPlain("DisplayWidescreenDoors", &TheGame::OnDisplayWidescreenDoors);
     onPlain("HideWidescreenDoors", &TheGame::OnHideWidescreenDoors);
     onPlain("OnPauseGame", &TheGame::OnPauseGameEvent);
+    onPlain("CloseLevelLoadFailure", &TheGame::CloseLevelLoadFailure);
     onPlain("OnUnpauseGame", &TheGame::OnUnpauseGameEvent);
     on(GAME_EVENT_FINISHED_WITH_OPTIONS_SCREEN, &TheGame::OnFinishedWithOptionsScreen);
     // The profile is otherwise saved only as a level loads or a game ends:
@@ -856,8 +859,10 @@ void TheGame::OnFinishedWithOptionsScreen(const NamedParams&)
 void TheGame::OnAppLoseFocus(const NamedParams&)
 {
     // In play the game itself pauses, which the pause dialog undoes.
-    if (m_gameState.m_currentState == GAME_STATE_PLAYING && !gv_developer.Get())
+    if (m_gameState.m_currentState == GAME_STATE_PLAYING && !gv_developer.Get()) {
+        PauseGame(true);
         return;
+    }
     theSoundSystem2D->PauseAll();
 }
 
@@ -1166,6 +1171,7 @@ void TheGame::LoadingMenus_RunFrame()
     GameUI::Command_SetScreenInAnim("MainMenu In_up");
     theGameUI->GotoScreen("MainMenu", "", {}, true);
     m_gameState.event(GAME_EVENT_MENUS_LOAD_COMPLETED, this);
+    ShowLevelLoadFailure();
 }
 
 void TheGame::LoadingScene_Entry()
@@ -1180,6 +1186,7 @@ void TheGame::LoadingScene_Entry()
     {
         MutexLock lock(*m_mutex);
         m_levelBuilt = true;
+        m_levelLoadFailure.clear();
     }
     theEventSystem->Fire("BeginLoadingScene", nullptr);
     BeginLoading();
@@ -1187,15 +1194,36 @@ void TheGame::LoadingScene_Entry()
     theThreadSystem->StartAndManage(
         std::make_unique<GameLevelLoadingThread>(
             m_campaign.get(), m_shooterController.get(), m_levelName, m_levelType,
-            [this](bool built) { OnLevelBuilt(built); }),
+            [this](bool built, const std::string& failure) { OnLevelBuilt(built, failure); }),
         Thread::Normal, [this] { DoneLoading(); }, "SceneLoading");
     m_levelName.clear();
 }
 
-void TheGame::OnLevelBuilt(bool built)
+void TheGame::OnLevelBuilt(bool built, const std::string& failure)
 {
     MutexLock lock(*m_mutex);
     m_levelBuilt = built;
+    m_levelLoadFailure = failure;
+}
+
+void TheGame::ShowLevelLoadFailure()
+{
+    std::string failure;
+    {
+        MutexLock lock(*m_mutex);
+        failure.swap(m_levelLoadFailure);
+    }
+    if (failure.empty())
+        return;
+    // Closing a box pops the top dialog: the old one goes first.
+    m_levelLoadFailureBox.reset();
+    m_levelLoadFailureBox.reset(
+        UIMsgBox("The level could not be loaded.\n" + failure, "event CloseLevelLoadFailure", "", "OK", "", "", "", 0.0));
+}
+
+void TheGame::CloseLevelLoadFailure()
+{
+    m_levelLoadFailureBox.reset();
 }
 
 void TheGame::LoadingScene_RunFrame()

@@ -39,6 +39,7 @@ class NamedParams;
 class ShooterController;
 class StartScreenManager;
 class Texture;
+class UIMessageBox;
 
 class TheGame : public SubsystemImplementation, public EventTrackable
 {
@@ -268,7 +269,11 @@ private:
     void BeginLoading();
     void EndLoadingAnimation();
     // What the scene loader handed over for this thread to do.
-    void OnLevelBuilt(bool built);
+    void OnLevelBuilt(bool built, const std::string& failure);
+    // Over the menus a failed level load went back to, the box that says
+    // why; its OK closes it.
+    void ShowLevelLoadFailure();
+    void CloseLevelLoadFailure();
 
     class MenuLoader;
 
@@ -278,6 +283,8 @@ private:
     bool m_loadComplete = false;
     // Guarded by m_mutex with the done flag: the scene loader's outcome.
     bool m_levelBuilt = true;
+    std::string m_levelLoadFailure;
+    std::unique_ptr<UIMessageBox> m_levelLoadFailureBox;
     // The resource-group change of each loading state has begun.
     bool m_hasMenusGroupStartedLoading = false;
     bool m_hasSceneGroupStartedLoading = false;

@@ -189,7 +189,7 @@ void Powerups::RegisterEvents()
 void Powerups::RegisterCommands()
 {
     theCommandSystem->RegisterCommand("UpgradePowerup", UpgradePowerup,
-                                      "Attempts to upgrade the named powerup with ankh coins", "");
+                                      "Upgrades the given powerup by one level", "");
     theCommandSystem->SetCustomTabCompletionHandler("UpgradePowerup", [this](const std::string& partial) {
         return BuildListOfMatchingPowerupsFromPartialName(partial);
     });

@@ -4,6 +4,7 @@
 #include "animation/AnimInstance.h"
 #include "animation/AnimSystem.h"
 #include "core/LogSystem.h"
+#include "core/QuilException.h"
 #include "core/StringUtils.h"
 #include "files/ParseFile.h"
 #include "files/QuilPath.h"
@@ -80,22 +81,30 @@ bool PlaceablesParser::Parse(const QuilPath& path)
         ~Closer() { file.reset(); }
     } closer{m_file};
 
-    while (!m_file->IsAtEndOfFile()) {
-        const int line = m_file->GetLineNum();
-        const std::string keyword = m_file->ParseWord();
-        if (Matches(keyword, "CanopicJarSpawnPoints")) {
-            ParseCanopicJarSpawnPoints();
-        } else if (Matches(keyword, "Placeable")) {
-            ParsePlaceable(line);
-        } else if (Matches(keyword, "Water")) {
-            m_waterColor = m_file->ParseRgbaBytes();
-        } else if (Matches(keyword, "Reflections")) {
-            m_hasReflections = m_file->ParseInt() != 0;
-        } else {
-            Report(Rgba::ORANGE, "Error line %u: Unexpected token %s while parsing Placeables map file.",
-                   static_cast<unsigned>(line), keyword.c_str());
-            m_file->SkipPastBlock();
+    try {
+        while (!m_file->IsAtEndOfFile()) {
+            const int line = m_file->GetLineNum();
+            const std::string keyword = m_file->ParseWord();
+            if (Matches(keyword, "CanopicJarSpawnPoints")) {
+                ParseCanopicJarSpawnPoints();
+            } else if (Matches(keyword, "Placeable")) {
+                ParsePlaceable(line);
+            } else if (Matches(keyword, "Water")) {
+                m_waterColor = m_file->ParseRgbaBytes();
+            } else if (Matches(keyword, "Reflections")) {
+                m_hasReflections = m_file->ParseInt() != 0;
+            } else {
+                Report(Rgba::ORANGE, "Error line %u: Unexpected token %s while parsing Placeables map file.",
+                       static_cast<unsigned>(line), keyword.c_str());
+                m_file->SkipPastBlock();
+            }
         }
+    } catch (QuilException& error) {
+        // The token reader knows neither file nor line; the level's loader
+        // refuses the level with this message.
+        error.SetMessage("Error in placeables file '" + m_file->GetName() + "' on line " +
+                         std::to_string(m_file->GetLineNumForReport()) + ": " + error.GetMessage());
+        error.Show();
     }
     return true;
 }

@@ -126,8 +126,8 @@ Map::Map(const LevelData& levelData, std::vector<GameObjectCollideable*>& collid
     m_backgroundTexture = GetBackgroundTexture(folder, "BACK_01_bgmask");
     if (m_backgroundTexture)
         m_underMask = std::make_unique<MaskCover>(*m_backgroundTexture);
-    QUIL_ASSERT(m_foregroundTexture, MAP_SOURCE, "Could not find background image for map '%s'.",
-                folder.GetStringVersion().c_str());
+    if (!m_foregroundTexture)
+        throw QuilException("Could not find background image for map '" + folder.GetTextForm() + "'.", "Map");
 
     MapInfoParser mapInfo(*this);
     if (!mapInfo.Parse(folder + "MapInfo.txt"))

@@ -22,6 +22,12 @@ GameVarFloat gv_defaultTrackSwitchJunctionSpeed("DefaultTrackSwitchJunctionSpeed
 
 namespace
 {
+// Beyond these a train's steps along the track outgrow the precision of
+// its position, and it stops advancing while the frame waits for it.
+constexpr float LOWEST_SCALE = 0.1f;
+constexpr float HIGHEST_SCALE = 10.0f;
+constexpr float HIGHEST_SPEED = 10000.0f;
+
 std::string FloatText(float value)
 {
     std::ostringstream stream;
@@ -29,6 +35,18 @@ std::string FloatText(float value)
     return stream.str();
 }
 
+// NaN fails both comparisons and is refused with the rest.
+void ExpectWithin(float value, float lowest, float highest, const char* what)
+{
+    if (!(value >= lowest && value <= highest))
+        throw GameDataParser::ValidationError(std::string(what) + " " + FloatText(value) + " is out of range: it must be from " +
+                                              FloatText(lowest) + " to " + FloatText(highest) + ".");
+}
+
+void ExpectScale(const float& scale)
+{
+    ExpectWithin(scale, LOWEST_SCALE, HIGHEST_SCALE, "The scale");
+}
 }
 
 TrackGameplayDataParser::TrackGameplayDataParser(Track& track, const std::vector<TrackSection*>& endingSections,
@@ -45,8 +63,8 @@ bool TrackGameplayDataParser::Parse(const QuilPath& path)
     float minScale = m_track.GetMinScale();
     float maxScale = m_track.GetMaxScale();
     GameDataParser parser(path);
-    parser.AddOptionalValue("MinScale", &minScale)
-        .AddOptionalValue("MaxScale", &maxScale)
+    parser.AddOptionalValue<float>("MinScale", &minScale, ExpectScale)
+        .AddOptionalValue<float>("MaxScale", &maxScale, ExpectScale)
         .AddOptionalHandler("Danger", [this](ParseBuffer& b) { CallOnSection(b, &TrackSection::MarkDangerous); })
         .AddOptionalHandler("SpawnRestrictive",
                             [this](ParseBuffer& b) { CallOnSection(b, &TrackSection::MarkSpawnRestrictive); })
@@ -92,6 +110,7 @@ void TrackGameplayDataParser::ParseTrackSpeed(ParseBuffer& buffer, bool atEnd)
     const TrackSection& section = ExpectNextTokenToBeTrackSection(buffer);
     TrackVert& vert = atEnd ? *section.GetEndTrackVert() : *section.GetStartTrackVert();
     const float speed = buffer.ParseFloat();
+    ExpectWithin(speed, 0.0f, HIGHEST_SPEED, "The speed");
     if (vert.IsSpeedSetByUser()) {
         if (vert.GetSpeed() != speed)
             throw GameDataParser::ValidationError("Error when parsing speed for section '" + section.GetName() +

@@ -186,6 +186,12 @@ std::string HostInputScript::ParseLine(const std::string& line, Action& action) 
             return "text takes the text to type";
         action.kind = Action::TEXT;
         action.text = content.substr(start, end - start + 1);
+    } else if (stricmp(verb, "focus") == 0) {
+        const int gained = oneArgument ? ReadSwitch(first, "gained", "lost") : -1;
+        if (gained < 0)
+            return "focus takes \"lost\" or \"gained\"";
+        action.kind = Action::FOCUS;
+        action.value = static_cast<uint32_t>(gained);
     } else if (stricmp(verb, "close") == 0) {
         if (!noArgument)
             return "close takes nothing";
@@ -220,6 +226,10 @@ void HostInputScript::Apply(const Action& action)
     case Action::KEY_PRESS: HostKeyboard::Get().Press(static_cast<int>(action.value)); break;
     case Action::KEY_RELEASE: HostKeyboard::Get().Release(static_cast<int>(action.value)); break;
     case Action::TEXT: HostKeyboard::Get().Type(action.text); break;
+    case Action::FOCUS:
+        if (!HostSDLInput::RequestFocusChange(action.value != 0))
+            Report("Input script " + m_name + ": there is no window to focus");
+        break;
     case Action::CLOSE:
         if (!HostSDLInput::RequestClose())
             Report("Input script " + m_name + ": there is no window to close");

@@ -21,6 +21,8 @@
 //   3.0  key press 14         keyboard keys by input code, 13 to 109
 //   3.1  key release 14       (14 Escape, 41 Return, 96 to 99 the arrows)
 //   4.0  text hello           types the rest of the line
+//   8.0  focus lost           the window loses the keyboard focus, as when
+//   8.5  focus gained         the user turns to another window; and gains it
 //   9.0  close                closes the window, as the user would
 //
 // A line that does not read is reported with the file's name and the line
@@ -73,6 +75,7 @@ private:
             KEY_PRESS,
             KEY_RELEASE,
             TEXT,
+            FOCUS,
             CLOSE,
         };
         int64_t ticks;

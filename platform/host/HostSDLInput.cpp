@@ -190,6 +190,16 @@ void HostSDLInput::TakeEvents(bool deliver)
     }
 }
 
+bool HostSDLInput::RequestFocusChange(bool gained)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    return SDL_PushEvent(&event) == 1;
+}
+
 bool HostSDLInput::RequestClose()
 {
     if (!SDL_WasInit(SDL_INIT_EVENTS))

@@ -22,4 +22,7 @@ public:
     static void TakeEvents(bool deliver);
     // Queues a quit, as closing the window does; false without a window system.
     static bool RequestClose();
+    // Queues the window's gaining or losing the keyboard focus, as turning
+    // to it or to another window does; false without a window.
+    static bool RequestFocusChange(bool gained);
 };

@@ -91,6 +91,13 @@ VIRetraceCallback HostVideoOutput::SetPostRetraceCallback(VIRetraceCallback call
     return previous;
 }
 
+bool HostVideoOutput::TakeFocusChange(bool& hasFocus)
+{
+    const HostWindow::FocusChange change = m_window->TakeFocusChange();
+    hasFocus = change == HostWindow::FOCUS_GAINED;
+    return change != HostWindow::FOCUS_UNCHANGED;
+}
+
 bool HostVideoOutput::IsCloseRequested() const
 {
     return m_window->IsCloseRequested();

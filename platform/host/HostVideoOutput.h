@@ -45,6 +45,9 @@ public:
     // One retrace of the current mode: 1001/60000 s at 60 Hz, 1/50 s in PAL.
     double GetRetracePeriodSeconds() const { return m_pacer.GetPeriod(); }
     bool IsCloseRequested() const;
+    // True when the window gained or lost the keyboard focus since the last
+    // call; hasFocus then tells which came last.
+    bool TakeFocusChange(bool& hasFocus);
     // The window's mapping of a mouse position onto the picture (HostWindow).
     bool MapWindowToPicture(int windowX, int windowY, float& x, float& y) const;
     // Read from QUIL_DUMP_FRAMES when the output is first used.

@@ -22,6 +22,8 @@ struct HostWindow::Impl
     // Written by the event watch, which SDL may call on whichever thread
     // queues an event.
     std::atomic<bool> closeRequested{false};
+    // The last focus change not yet taken (HostWindow::FocusChange).
+    std::atomic<int> focusChange{0};
     std::atomic<bool> fullScreenToggleRequested{false};
 
     // Sees every event as it is queued, without taking it off the queue.
@@ -35,6 +37,10 @@ struct HostWindow::Impl
         case SDL_WINDOWEVENT:
             if (event->window.event == SDL_WINDOWEVENT_CLOSE)
                 impl->closeRequested = true;
+            else if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                impl->focusChange = FOCUS_LOST;
+            else if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                impl->focusChange = FOCUS_GAINED;
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event->key.keysym;
@@ -233,4 +239,9 @@ bool HostWindow::IsOpen() const
 bool HostWindow::IsCloseRequested() const
 {
     return m_impl->closeRequested;
+}
+
+HostWindow::FocusChange HostWindow::TakeFocusChange()
+{
+    return static_cast<FocusChange>(m_impl->focusChange.exchange(FOCUS_UNCHANGED));
 }

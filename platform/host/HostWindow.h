@@ -32,6 +32,15 @@ public:
     // True once the user has closed the window.
     bool IsCloseRequested() const;
 
+    enum FocusChange
+    {
+        FOCUS_UNCHANGED = 0,
+        FOCUS_LOST,
+        FOCUS_GAINED,
+    };
+    // The window's latest change of keyboard focus since the last call.
+    FocusChange TakeFocusChange();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

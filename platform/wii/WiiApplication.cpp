@@ -7,6 +7,7 @@
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "platform/host/HostResetAndPower.h"
+#include "platform/host/HostVideoOutput.h"
 #include "platform/host/OSReset.h"
 #include "platform/host/SystemConfiguration.h"
 #include "platform/host/VideoInterface.h"
@@ -71,6 +72,7 @@ int WiiApplication::PlatformRunMainLoop()
         // The console calls the button callbacks as the buttons are pressed;
         // the host hands over its signals and the window's close here.
         HostResetAndPower::Get().DeliverPendingPresses();
+        DeliverFocusChange();
         if (m_resetRequested && !IsFileSystemWriting()) {
             m_resetRequested = false;
             PrepareToEndProgram();
@@ -83,6 +85,16 @@ int WiiApplication::PlatformRunMainLoop()
         }
     }
     return 0;
+}
+
+void WiiApplication::DeliverFocusChange()
+{
+    // The window's focus is what the console's losing the player's
+    // attention is here; the focus flag itself stays as it is, so play that
+    // the loss paused is resumed from the pause dialog.
+    bool hasFocus = true;
+    if (HostVideoOutput::Get().TakeFocusChange(hasFocus))
+        theEventSystem->Fire(hasFocus ? "OnAppGainFocus" : "OnAppLoseFocus", nullptr);
 }
 
 void WiiApplication::PrepareToEndProgram()

@@ -47,6 +47,9 @@ private:
     // Stops the sounds, blanks the picture and requests a shutdown without
     // saving, before the program ends through the operating system.
     void PrepareToEndProgram();
+    // Fires "OnAppLoseFocus" or "OnAppGainFocus" when the window's focus
+    // changed since the last frame.
+    void DeliverFocusChange();
 };
 
 extern WiiApplication theWiiApplication;

@@ -458,6 +458,30 @@ protected:
     }
 };
 
+// The rate multiplier scales the emitter's time: at 0 a stopped effect
+// stays where it is, at 1 it ends as it does without one.
+TEST_F(EmitterTest, ARateMultiplierOfZeroFreezesTheEffects)
+{
+    m_data.Write("UIScreenLayout.txt", "screen Fx {\n"
+                                       "  widget EffectEmitter Frozen { EffectName Sparkle EffectRateMultiplier 0\n"
+                                       "    StartOn EventToStopEffectsOn Stop }\n"
+                                       "  widget EffectEmitter Plain { EffectName Sparkle EffectRateMultiplier 1.0\n"
+                                       "    StartOn EventToStopEffectsOn Stop }\n"
+                                       "}");
+    theGameUI->BuildUIScreens();
+    UIScreen& screen = *theGameUI->GetScreenForName("Fx");
+    UIEffectEmitter& frozen = *static_cast<UIEffectEmitter*>(screen.GetWidgetByName("Frozen"));
+    UIEffectEmitter& plain = *static_cast<UIEffectEmitter*>(screen.GetWidgetByName("Plain"));
+    theEventSystem->Fire("Stop", nullptr);
+    for (int frame = 0; frame < 6; ++frame) {
+        theTimeSystem->GetApplicationClock()->AdvanceTime(0.05);
+        frozen.Update();
+        plain.Update();
+    }
+    EXPECT_EQ(frozen.GetEmitter().GetEffectCount(), 1u);
+    EXPECT_EQ(plain.GetEmitter().GetEffectCount(), 0u);
+}
+
 TEST_F(EmitterTest, StartsNeedAVisibleScreenAndStopAndKillEndEveryEffect)
 {
     m_data.Write("UIScreenLayout.txt", "screen Fx {\n"
@@ -509,6 +533,34 @@ public:
 };
 
 using WidgetDrawTest = WidgetTest;
+
+// An accurate slider's thumb centre travels the whole widget, half the
+// thumb overhanging each end; a standard one keeps the thumb inside.
+TEST_F(WidgetDrawTest, AnAccurateSlidersThumbCentreTravelsTheWholeWidget)
+{
+    WriteTexture("ui/thumb", 20, 10);
+    LoadStyles("WidgetStyle Bar { Normal { Thumb texture ui/thumb } }");
+    const auto screen = ParseScreen("screen S { widget Slider A { mins 100 50 size 200 30 style \"Bar\" "
+                                    "sliderType ACCURATE }\n"
+                                    "  widget Slider S { mins 100 50 size 200 30 style \"Bar\" sliderType other } }");
+    const struct
+    {
+        const char* name;
+        float start;  // the thumb's left edge at the lowest step
+        float travel; // how far its centre goes over the steps
+    } sliders[] = {{"A", 90.0f, 200.0f}, {"S", 100.0f, 180.0f}};
+    for (const auto& row : sliders) {
+        SCOPED_TRACE(row.name);
+        UISlider& slider = *static_cast<UISlider*>(screen->GetWidgetByName(row.name));
+        for (const float fraction : {0.0f, 0.5f, 1.0f}) {
+            slider.SetPercentage(fraction);
+            const AABB2 thumb = slider.GetThumbBounds();
+            EXPECT_FLOAT_EQ(thumb.mins.x, row.start + slider.GetFraction() * row.travel) << fraction;
+            EXPECT_FLOAT_EQ(thumb.maxs.x - thumb.mins.x, 20.0f);
+            EXPECT_EQ(thumb.mins.y, 60.0f);
+        }
+    }
+}
 
 TEST_F(WidgetDrawTest, ASliderDrawsItsFillUpToTheThumbAndLightsOnlyOverTheThumb)
 {

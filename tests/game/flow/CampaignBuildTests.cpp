@@ -3,12 +3,16 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameCampaignLevelSelection.h"
 #include "game/flow/GameCampaignStageProgression.h"
+#include "game/flow/GameLevelLoadingThread.h"
 #include "game/scenes/Scene.h"
 #include "game/scenes/ScenePuzzle.h"
 #include "game/scenes/SceneViewport.h"
 #include "game/shooter/ShooterController.h"
 #include "graphics/TextureManager.h"
+#include "platform/host/HostFolderTree.h"
+#include "profiles/ProfileSystem.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/game/flow/CampaignTestSupport.h"
 #include "tests/game/scenes/PuzzleSceneTestSupport.h"
 #include "tests/input/InputTestSupport.h"
@@ -285,5 +289,135 @@ TEST_F(CampaignBuildTest, ALevelIsFoundByItsNameAndItsMode)
     ASSERT_TRUE(GoTo("p11", "PUZZLE"));
     EXPECT_EQ(Position(), "1,1");
     EXPECT_EQ(m_campaign->GetSceneViewport()->GetScene().GetSceneTypeName(), "Puzzle");
+}
+} // namespace
+
+namespace
+{
+// A level whose files are damaged, and what the refusal must name.
+struct DamagedLevel
+{
+    const char* what;
+    // The level file's words after its map's line, and the files written
+    // into the data beside it.
+    std::string mapLine;
+    std::vector<std::pair<std::string, std::string>> files;
+    // In the refusal's text: the file, and the line where the reader knows it.
+    std::vector<std::string> named;
+};
+
+const std::string TRAIN = "Ammo { red }\nTrain { TrackSegment A TrackSegmentOffset 300 FlavorList { red red blue } }\n";
+
+// Built on the loading thread as the game builds it, each is refused: the
+// thread hands over a failure naming the file, says so in red, leaves the
+// campaign without a level and the animations running again, and the next
+// good level builds.
+TEST_F(CampaignBuildTest, ADamagedLevelIsRefusedOnTheLoadingThreadWithItsFile)
+{
+    FileTestSupport::TempFolder profiles;
+    theFileSystem->AddFileTree("ProfileDataPath", new HostFolderTree("ProfileDataPath", profiles.Path(), true));
+    theProfileSystem.DoCreate();
+    theProfileSystem->Startup();
+    const std::string loop = TrackTestSupport::Verts({"0 0 0", "400 0 0", "400 200 0"}) +
+                             TrackTestSupport::Sections({{"A", "0 1 2"}, {"B", "2 0"}});
+    const std::string gameplayData = "MinScale 1.0\nMaxScale 1.0\n";
+    const std::vector<DamagedLevel> levels = {
+        {"no map", "", {}, {"levels/Puzzle/Damaged.lvl", "names no map folder"}},
+        {"no map folder", "MapPath maps/Missing\n", {}, {"maps/Missing/path.zr3trk", "does not exist"}},
+        {"no track file", "MapPath maps/Bare\n", {{"maps/Bare/Placeables.txt", ""}}, {"maps/Bare/path.zr3trk"}},
+        {"refused track", "MapPath maps/Test01\n",
+         {{"maps/Test01/path.zr3trk", "Verts\n{\n    Vert 0 zero 0\n}\n"}},
+         {"maps/Test01/path.zr3trk", "on line 3"}},
+        {"no starting section", "MapPath maps/Test01\n", {{"maps/Test01/path.zr3trk", loop}},
+         {"maps/Test01", "no starting section"}},
+        {"damaged gameplay data", "MapPath maps/Test01\n",
+         {{"maps/Test01/pathGamePlayData.txt", gameplayData + "Danger Nowhere\n"}},
+         {"maps/Test01/pathGamePlayData.txt", "line number 3", "Nowhere"}},
+        {"a scale out of range", "MapPath maps/Test01\n",
+         {{"maps/Test01/pathGamePlayData.txt", "MinScale 1000000\n"}},
+         {"maps/Test01/pathGamePlayData.txt", "line number 1", "out of range"}},
+        {"a huge negative speed", "MapPath maps/Test01\n",
+         {{"maps/Test01/pathGamePlayData.txt", gameplayData + "StartSpeed A -100000000000000000000000000000\n"}},
+         {"maps/Test01/pathGamePlayData.txt", "line number 3", "out of range"}},
+        {"a damaged level file", "MapPath maps/Test01\nTrackFile Gone.zr3trk\n", {},
+         {"maps/Test01/Gone.zr3trk", "does not exist"}},
+        {"damaged placeables", "MapPath maps/Test01\n",
+         {{"maps/Test01/Placeables.txt", "Placeable\n{\n    name Palm\n    pos (40,\n}\n"}},
+         {"maps/Test01/Placeables.txt", "line 5"}},
+    };
+    for (const DamagedLevel& level : levels) {
+        SCOPED_TRACE(level.what);
+        m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({800.0f}));
+        m_data.Write("maps/Test01/pathGamePlayData.txt", gameplayData);
+        m_data.Write("maps/Test01/Placeables.txt", "");
+        for (const auto& [file, text] : level.files)
+            m_data.Write(file, text);
+        m_data.Write("levels/Puzzle/Damaged.lvl", level.mapLine + TRAIN);
+        MakePuzzleCampaign();
+        m_log.Take();
+
+        bool built = true;
+        std::string failure;
+        theAnimSystem.SetDoneWithThreadedLoad(false);
+        GameLevelLoadingThread loader(m_campaign.get(), m_controller.get(), "Damaged", "Puzzle",
+                                      [&](bool isBuilt, const std::string& text) {
+                                          built = isBuilt;
+                                          failure = text;
+                                      });
+        OnLoadingThread([&] {
+            loader.Run();
+            return true;
+        });
+        EXPECT_FALSE(built);
+        for (const std::string& part : level.named)
+            EXPECT_NE(failure.find(part), std::string::npos) << part << " in: " << failure;
+        std::vector<std::string> red;
+        for (const LogEntry& entry : m_log.Take())
+            if (entry.colour == "red" && entry.text.find("could not be built") != std::string::npos)
+                red.push_back(entry.text);
+        ASSERT_EQ(red.size(), 1u);
+        EXPECT_NE(red[0].find(level.named[0]), std::string::npos) << red[0];
+        EXPECT_EQ(m_campaign->GetSceneViewport(), nullptr);
+        EXPECT_TRUE(theAnimSystem.IsDoneWithThreadedLoad());
+        EXPECT_FALSE(m_sound.m_isRegistering);
+    }
+    // The data mended, the same campaign builds its levels again.
+    m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({800.0f}));
+    m_data.Write("maps/Test01/pathGamePlayData.txt", gameplayData);
+    m_data.Write("maps/Test01/Placeables.txt", "");
+    EXPECT_TRUE(GoTo("P00"));
+    theProfileSystem->Shutdown();
+    theProfileSystem.DoDestroy();
+}
+
+// Every free-play mode's HUD line reads "Free Play": with the thread system
+// running, what the build on the loading thread sends the UI is queued for
+// the main thread, and the campaign's line comes after the viewport's own.
+TEST_F(CampaignBuildTest, EveryFreePlayModeShowsFreePlayOnItsStageLine)
+{
+    theThreadSystem.DoCreate();
+    theThreadSystem->Startup();
+    for (const char* mode : {"classic", "survival", "radirazeroridur", "zivadiduv"}) {
+        SCOPED_TRACE(mode);
+        m_data.Write(std::string("levels/") + mode + "Stages.txt", "Stage { Puzzle P00.lvl }\n");
+        m_campaign = GameCampaign::Create(mode, "Easy");
+        ASSERT_NE(m_campaign, nullptr);
+        m_events.Take();
+        ASSERT_TRUE(GoTo("P00"));
+        std::vector<std::string> lines;
+        for (const std::string& event : m_events.Take())
+            if (event.rfind("UIDisplayCurrentStageAndLevel", 0) == 0)
+                lines.push_back(event);
+        EXPECT_EQ(lines, std::vector<std::string>{}) << "sent before the main thread's next frame";
+        theEventSystem->FireQueuedEvents();
+        for (const std::string& event : m_events.Take())
+            if (event.rfind("UIDisplayCurrentStageAndLevel", 0) == 0)
+                lines.push_back(event);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "UIDisplayCurrentStageAndLevel Text=#FreePlay");
+    }
+    m_campaign.reset();
+    theThreadSystem->PrepareForShutdown();
+    theThreadSystem.DoDestroy();
 }
 } // namespace

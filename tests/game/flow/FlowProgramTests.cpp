@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -429,5 +433,116 @@ TEST_F(FlowProgramTest, TheStoreFromTheMainMenuShowsAPowerupAndItsUpgradeButtonB
                         "Trying to buy powerup \"slow\" which you can't afford (your coins: 0, cost: 1500)."});
     EXPECT_EQ(log.find("unkown texture"), std::string::npos) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("store_slow", Frame(560)));
+}
+}
+
+namespace
+{
+// The window losing the focus in play pauses the level, as the console's
+// losing the player does; in developer mode it pauses only the sounds, so
+// the level plays on under the debugger.
+TEST_F(FlowProgramTest, LosingTheWindowsFocusPausesPlayOutsideDeveloperMode)
+{
+    const ProgramRun run = Run(Console(3.0, "Load Level00 Classic easy") +
+                                   "14.0 pointer 0 0.40\n"
+                                   "14.5 press A\n14.6 release A\n" // OK on the how-to-play screen
+                                   "16.0 press A\n16.1 release A\n" // and on the mirror's help
+                                   "18.0 focus lost\n18.5 focus gained\n" +
+                                   Console(19.0, "Developer 0") + "21.0 focus lost\n22.0 close\n",
+                               "0");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing", "> Developer 0",
+                        "GameUI: pushing screen Paused"});
+    EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 1u) << log;
+}
+
+// The file system's number of a file, which a file written anew and
+// renamed over it changes; 0 when there is none.
+ino_t FileNumber(const std::filesystem::path& path)
+{
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A level whose files are damaged, loaded from the console, one after
+// another: each is refused with a red line naming its file, the profile is
+// saved, the game goes back to the main menu with a box naming the file,
+// and the program goes on to its end.
+TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoesOn)
+{
+    // A disc whose game data has a few damaged levels and maps beside its
+    // own (the disc's folder takes no links that lead out of it).
+    const std::filesystem::path disc = m_run.Path() / "disc";
+    const std::filesystem::path data = disc / "data";
+    const std::filesystem::path source = std::filesystem::path(QUIL_SOURCE_DIR) / "data";
+    std::filesystem::create_directories(disc);
+    std::filesystem::copy(source, data, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::filesystem::path(QUIL_SOURCE_DIR) / "banner", disc / "banner");
+    const std::string onDisc = "QUIL_DISC_DIR='" + disc.string() + "' ";
+    const auto write = [&data](const std::string& name, const std::string& text) {
+        std::filesystem::remove(data / name);
+        std::filesystem::create_directories((data / name).parent_path());
+        std::ofstream(data / name) << text;
+    };
+    const std::string level = ReadWholeFile(source / "levels/radirazeroridur/Level01.lvl");
+    const auto onMap = [&level](const std::string& map) {
+        std::string text = level;
+        text.replace(text.find("maps/Caravanserai"), 17, map);
+        return text;
+    };
+    const auto copyMap = [&](const std::string& map) {
+        std::filesystem::copy(source / "maps/Caravanserai", data / "maps" / map);
+        write("levels/radirazeroridur/" + map + ".lvl", onMap("maps/" + map));
+    };
+    std::string noMap = level;
+    noMap.erase(noMap.find("MapPath"), noMap.find('\n', noMap.find("MapPath")) - noMap.find("MapPath"));
+    write("levels/radirazeroridur/NoMap.lvl", noMap);
+    write("levels/radirazeroridur/NoFolder.lvl", onMap("maps/Missing"));
+    copyMap("BadData");
+    write("maps/BadData/pathGamePlayData.txt", "MaxScale 10000000\n");
+    copyMap("BadPlaces");
+    write("maps/BadPlaces/Placeables.txt", "Placeable\n{\n    pos (40,\n}\n");
+
+    const std::vector<std::pair<std::string, std::string>> loads = {
+        {"NoMap", "levels/RadirazeRorIdur/NoMap.lvl"},
+        {"NoFolder", "maps/Missing/path.zr3trk"},
+        {"BadData", "maps/BadData/pathGamePlayData.txt"},
+        {"BadPlaces", "maps/BadPlaces/Placeables.txt"},
+    };
+    std::string script;
+    double at = 3.0;
+    for (const auto& [name, file] : loads) {
+        script += Console(at, "Load " + name + " RadirazeRorIdur easy");
+        // The box's OK, once the menus are back.
+        script += std::to_string(at + 6.0) + " pointer -0.4 0.27\n" + std::to_string(at + 6.5) + " press A\n" +
+                  std::to_string(at + 6.6) + " release A\n";
+        at += 8.0;
+    }
+    // The first start made the profile; only the level loads write it again.
+    const ProgramRun first = m_run.RunFromTitle("1.0 close\n", "0", "-Developer 1", onDisc);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::filesystem::path profile = m_run.Save() / "Profiles" / "Player1.prf";
+    const ino_t firstFile = FileNumber(profile);
+    ASSERT_NE(firstFile, 0u);
+
+    const ProgramRun run = m_run.RunFromTitle(script + std::to_string(at) + " close\n", "0",
+                                              "-Developer 1", onDisc);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    std::vector<std::string> order;
+    for (const auto& [name, file] : loads) {
+        order.push_back("> Load " + name + " RadirazeRorIdur easy");
+        order.push_back("ERROR: The level " + name + " could not be built: ");
+        order.push_back(file);
+        order.push_back("GameState EVENT: EndGameRequested OLD: LoadingScene NEW: LoadingMenus");
+        order.push_back("GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus");
+        order.push_back("GameUI: pushing screen MessageBox");
+        order.push_back("GameUI: popping screen MessageBox");
+    }
+    ExpectInOrder(log, order);
+    EXPECT_EQ(CountOf(log, "could not be built"), loads.size()) << log;
+    // Written again: the safe write puts a new file in its place.
+    EXPECT_NE(FileNumber(profile), firstFile);
 }
 }

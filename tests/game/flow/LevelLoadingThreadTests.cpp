@@ -87,7 +87,7 @@ protected:
         ShooterController controller;
         theAnimSystem.SetDoneWithThreadedLoad(false);
         GameLevelLoadingThread loader(&campaign, &controller, levelName, levelType,
-                                      [&outcome](bool built) { outcome = built ? 1 : 0; });
+                                      [&outcome](bool built, const std::string&) { outcome = built ? 1 : 0; });
         CampaignTestSupport::OnLoadingThread([&] {
             loader.Run();
             return true;

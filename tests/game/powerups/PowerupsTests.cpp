@@ -283,6 +283,15 @@ TEST_F(PowerupsTest, StartsWithItsCommandNoSelectionAndAProfileRequestAfterTheGa
     EXPECT_EQ(text, "No Powerup Selected");
     EXPECT_NE(theCommandSystem->FindInternalCommand("SetPowerupLevel"), nullptr);
     EXPECT_EQ(theCommandSystem->HandleCustomTabCompletion("SetPowerupLevel", "ST"), std::vector<std::string>{"stop"});
+    // Both commands say what they do in the console's help.
+    ConsoleTestSupport::LogRecorder help;
+    for (const char* command : {"UpgradePowerup", "SetPowerupLevel"})
+        theCommandSystem->FindInternalCommand(command)->PrintHelpWithUsage();
+    EXPECT_EQ(help.Take(),
+              (std::vector<ConsoleTestSupport::LogEntry>{
+                  ConsoleTestSupport::White("  UpgradePowerup  -  Upgrades the given powerup by one level\n"),
+                  ConsoleTestSupport::White(
+                      "  SetPowerupLevel  -  Attempts to set the powerup level for the named powerup\n")}));
 
     theEventSystem->Fire("GameThreadedLoadComplete", nullptr);
     EXPECT_EQ(recorder.Names(),

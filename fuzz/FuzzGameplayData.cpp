@@ -1,0 +1,25 @@
+// libFuzzer target: a track's gameplay data, read into the map's track as
+// it is built, then the track walked from each starting section as trains
+// walk it.
+#include "FuzzHeap.h"
+#include "FuzzLevelFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzLevelFiles::StartUp("quil-fuzz-gameplaydata");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (FuzzSupport::MentionsInclude(text))
+        return 0;
+    FuzzLevelFiles::Write("maps/Fuzz/pathGamePlayData.txt", text);
+    const FuzzHeap::Budget budget;
+    FuzzLevelFiles::Try([] { FuzzLevelFiles::BuildAndWalkTrack(); });
+    return 0;
+}
