@@ -509,7 +509,7 @@ void DrawOasis(ArtOutput& output)
     DrawSinkhole(picture, track.Point("Sinkhole"), 0xB48F57);
     for (const Spot& at : {Spot{700, 520}, Spot{90, 520}, Spot{760, 120}})
         DrawBoulder(picture, dice, at, 20, 0xB99368);
-    const std::vector<Crown> palms = {{190, 150, 46, 0.1}, {610, 200, 42, 0.4}, {545, 120, 38, 0.7},
+    const std::vector<Crown> palms = {{205, 182, 42, 0.1}, {610, 200, 42, 0.4}, {540, 240, 30, 0.7},
                                       {250, 260, 36, 0.2}, {40, 40, 44, 0.5},   {770, 300, 40, 0.9},
                                       {40, 380, 40, 0.3},  {520, 560, 42, 0.6}, {300, 570, 36, 0.15}};
     DrawCrowns(picture, palms, true, 0x2F6424, 0x79B84B);

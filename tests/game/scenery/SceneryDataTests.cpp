@@ -38,6 +38,7 @@ protected:
     {
         theFileSystem.DoCreate();
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
+        theFileSystem->AddFileTree("TestDataPath", new HostFolderTree("TestDataPath", QUIL_TEST_DATA_DIR, false));
         theRenderer.DoCreate();
         theRenderer->Startup();
         theTextureManager.DoCreate();
@@ -68,17 +69,22 @@ protected:
         theFileSystem.DoDestroy();
     }
 
-    // The red lines of the load, if any. The track may come from another
-    // map's folder.
-    std::vector<std::string> Load(const std::string& map, const std::string& trackMap = "")
+    // The red lines of the load of a map's track and scenery, if any.
+    std::vector<std::string> Load(const std::string& map)
+    {
+        return Load(map, QuilPath("GameDataPath", "maps/" + map + "/Placeables.txt"));
+    }
+
+    // The red lines of the load of a map's track and another scenery file.
+    std::vector<std::string> Load(const std::string& map, const QuilPath& placeables)
     {
         LogRecorder log;
         Random::Seed(20261214);
         theTextureManager->BeginRegistration(1);
-        TrackParser trackParser(QuilPath("GameDataPath", "maps/" + (trackMap.empty() ? map : trackMap) + "/path.zr3trk"));
+        TrackParser trackParser(QuilPath("GameDataPath", "maps/" + map + "/path.zr3trk"));
         m_track = std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL);
         PlaceablesParser parser(*m_track, trackParser.GetNamedPoints());
-        EXPECT_TRUE(parser.Parse(QuilPath("GameDataPath", "maps/" + map + "/Placeables.txt")));
+        EXPECT_TRUE(parser.Parse(placeables));
         theTextureManager->EndRegistration();
         theTextureManager->CommitRegistration();
         for (GameObjectCollideable* placeable : parser.GetPlaceables())
@@ -107,9 +113,10 @@ protected:
 };
 }
 
-TEST_F(SceneryDataTest, TheOasisSceneryLoadsCleanlyAndDrawsAsItsGoldenFrameShows)
+// Every kind of placeable on the palm oasis's track.
+TEST_F(SceneryDataTest, ThePalmOasisFixtureSceneryLoadsCleanlyAndDrawsAsItsGoldenFrameShows)
 {
-    EXPECT_EQ(Load("oasis"), std::vector<std::string>());
+    EXPECT_EQ(Load("geb", QuilPath("TestDataPath", "scenery/PalmOasisPlaceables.txt")), std::vector<std::string>());
     EXPECT_EQ(m_placeables.size(), 18u);
     EXPECT_EQ(m_jarSpawnPoints, 4u);
     const std::vector<Pyramid*> pyramids = All<Pyramid>();
@@ -146,10 +153,9 @@ TEST_F(SceneryDataTest, TheOasisSceneryLoadsCleanlyAndDrawsAsItsGoldenFrameShows
     EXPECT_TRUE(GoldenImage::Matches("oasis_placeables", rgb, 640, 480));
 }
 
-// geb is drawn over the oasis track (the same source makes both tracks).
 TEST_F(SceneryDataTest, ThePalmOasisSceneryLoadsCleanly)
 {
-    EXPECT_EQ(Load("geb", "oasis"), std::vector<std::string>());
+    EXPECT_EQ(Load("geb"), std::vector<std::string>());
     EXPECT_EQ(m_placeables.size(), 13u);
     EXPECT_EQ(All<Pyramid>().size(), 2u);
     EXPECT_EQ(m_jarSpawnPoints, 3u);
@@ -185,3 +191,42 @@ TEST_F(SceneryDataTest, ThePalmGroveMushroomsEachHoldALegOfASwitch)
     EXPECT_EQ(All<Pyramid>().size(), 1u);
     EXPECT_EQ(m_jarSpawnPoints, 3u);
 }
+
+// Every map of the journey: its scenery loads on its track without a red
+// line, its mushrooms each hold a leg of a switch, every warning tip
+// watches a section of the track, and canopic jars have somewhere to rise
+// (but on the plazas made for the treasure caravan, which has none).
+struct MapScenery
+{
+    const char* map;
+    std::size_t mushrooms;
+    std::size_t pyramids;
+    std::size_t jarSpawnPoints;
+};
+
+class EveryMapScenery : public SceneryDataTest, public testing::WithParamInterface<MapScenery>
+{
+};
+
+TEST_P(EveryMapScenery, LoadsCleanlyOnItsTrack)
+{
+    const MapScenery& expected = GetParam();
+    EXPECT_EQ(Load(expected.map), std::vector<std::string>());
+    const std::vector<Mushroom*> mushrooms = All<Mushroom>();
+    EXPECT_EQ(mushrooms.size(), expected.mushrooms);
+    for (Mushroom* mushroom : mushrooms)
+        EXPECT_FALSE(mushroom->IsInert()) << mushroom->GetData().m_name;
+    const std::vector<Pyramid*> pyramids = All<Pyramid>();
+    EXPECT_EQ(pyramids.size(), expected.pyramids);
+    for (const Pyramid* pyramid : pyramids)
+        EXPECT_NE(pyramid->GetLinkedSection(), nullptr);
+    EXPECT_EQ(m_jarSpawnPoints, expected.jarSpawnPoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journey, EveryMapScenery,
+                         testing::Values(MapScenery{"oasis", 0, 1, 3}, MapScenery{"palmgrove", 4, 1, 3},
+                                         MapScenery{"dunes", 0, 2, 3}, MapScenery{"riverbank", 0, 2, 3},
+                                         MapScenery{"quarry", 8, 1, 3}, MapScenery{"temple", 0, 3, 3},
+                                         MapScenery{"obelisks", 0, 0, 0}, MapScenery{"necropolis", 0, 3, 3},
+                                         MapScenery{"pyramid", 0, 1, 3}),
+                         [](const testing::TestParamInfo<MapScenery>& info) { return std::string(info.param.map); });

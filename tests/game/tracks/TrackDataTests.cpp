@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,10 +106,10 @@ protected:
     }
 };
 
-TEST_F(TrackDataTest, TheOasisTrackLoadsWithItsGameplayData)
+TEST_F(TrackDataTest, ThePalmOasisTrackLoadsWithItsGameplayData)
 {
     LogRecorder log;
-    const std::unique_ptr<Track> track = Load("maps/oasis/path.zr3trk");
+    const std::unique_ptr<Track> track = Load("maps/geb/path.zr3trk");
     EXPECT_TRUE(RedLines(log).empty());
 
     EXPECT_EQ(track->GetTrackSections().size(), 9u);
@@ -133,9 +134,9 @@ TEST_F(TrackDataTest, TheOasisTrackLoadsWithItsGameplayData)
             EXPECT_GT(vert->GetSpeed(), 0.0f) << section->GetName();
 }
 
-TEST_F(TrackDataTest, TheOasisTrackDrawsItsSwitchesReflectorsAndDebugLines)
+TEST_F(TrackDataTest, ThePalmOasisTrackDrawsItsSwitchesReflectorsAndDebugLines)
 {
-    const std::unique_ptr<Track> track = Load("maps/oasis/path.zr3trk");
+    const std::unique_ptr<Track> track = Load("maps/geb/path.zr3trk");
     theEventSystem->Fire("SpawnReflectors", nullptr);
     gv_showSwitchDebug.Set(true);
 
@@ -158,14 +159,14 @@ TEST_F(TrackDataTest, TheOasisTrackDrawsItsSwitchesReflectorsAndDebugLines)
             rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16)});
         }
     }
-    EXPECT_TRUE(GoldenImage::Matches("oasis_track", rgb, 640, 480));
+    EXPECT_TRUE(GoldenImage::Matches("geb_track", rgb, 640, 480));
 }
 
-TEST_F(TrackDataTest, OnTheOasisTrackATracerRunsToTheEndsAndBlockersRollToTheirLimits)
+TEST_F(TrackDataTest, OnThePalmOasisTrackATracerRunsToTheEndsAndBlockersRollToTheirLimits)
 {
     // As a level loads: the registration blocker marks its frames for the batch.
     theTextureManager->BeginRegistration(1);
-    TrackParser parser(QuilPath("GameDataPath", "maps/oasis/path.zr3trk"));
+    TrackParser parser(QuilPath("GameDataPath", "maps/geb/path.zr3trk"));
     const auto track = std::make_unique<Track>(parser, Track::CREATION_MODE_NORMAL);
     delete new TrackBlocker(nullptr, nullptr);
     theTextureManager->EndRegistration();
@@ -206,7 +207,7 @@ TEST_F(TrackDataTest, OnTheOasisTrackATracerRunsToTheEndsAndBlockersRollToTheirL
             queue.Sort();
             queue.Render();
             queue.Clear();
-            EXPECT_TRUE(GoldenImage::Matches("oasis_blockers_" + std::to_string(step), FrameRGB(), 640, 480));
+            EXPECT_TRUE(GoldenImage::Matches("geb_blockers_" + std::to_string(step), FrameRGB(), 640, 480));
         }
         for (const auto& blocker : blockers)
             blocker->Update(0.05);
@@ -215,3 +216,49 @@ TEST_F(TrackDataTest, OnTheOasisTrackATracerRunsToTheEndsAndBlockersRollToTheirL
         EXPECT_EQ(blocker->GetPos(), blocker->GetLimitPos().GetPosition());
 }
 }
+
+// Every map of the journey: its track loads with its gameplay data without
+// a red line, with the sections, forks and reflectors its source's header
+// promises; each end of a Classic track lies beyond a danger
+// stretch long enough to warn, and every stretch has a speed.
+struct MapTrack
+{
+    const char* map;
+    std::size_t starts, ends, forks, reflectors;
+    bool hasDanger;
+};
+
+class EveryMapTrack : public TrackDataTest, public testing::WithParamInterface<MapTrack>
+{
+};
+
+TEST_P(EveryMapTrack, LoadsWithItsGameplayData)
+{
+    const MapTrack& expected = GetParam();
+    LogRecorder log;
+    const std::unique_ptr<Track> track = Load("maps/" + std::string(expected.map) + "/path.zr3trk");
+    EXPECT_TRUE(RedLines(log).empty());
+    EXPECT_EQ(track->GetStartingTrackSections().size(), expected.starts);
+    EXPECT_EQ(track->GetEndingTrackSections().size(), expected.ends);
+    const auto& switches = track->GetTrackSwitches();
+    EXPECT_EQ(std::count_if(switches.begin(), switches.end(), [](const TrackSwitch* s) { return s->IsFork(); }),
+              static_cast<std::ptrdiff_t>(expected.forks));
+    EXPECT_EQ(track->GetTrackReflectors().size(), expected.reflectors);
+    if (expected.hasDanger)
+        EXPECT_GT(track->GetMaxLengthFromStartOfDangerTrackToEnd(), 70.0f);
+    const auto& ends = track->GetEndingTrackSections();
+    for (const TrackSection* section : track->GetTrackSections()) {
+        const bool isEnd = std::find(ends.begin(), ends.end(), section) != ends.end();
+        EXPECT_EQ(section->IsDangerous(), expected.hasDanger && isEnd) << section->GetName();
+        for (const TrackVert* vert : section->GetTrackVerts())
+            EXPECT_GT(vert->GetSpeed(), 0.0f) << section->GetName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journey, EveryMapTrack,
+                         testing::Values(MapTrack{"oasis", 1, 1, 0, 0, true}, MapTrack{"palmgrove", 1, 1, 1, 1, true},
+                                         MapTrack{"dunes", 2, 2, 0, 0, true}, MapTrack{"riverbank", 1, 2, 1, 1, true},
+                                         MapTrack{"quarry", 1, 1, 2, 0, true}, MapTrack{"temple", 2, 3, 1, 2, true},
+                                         MapTrack{"obelisks", 2, 2, 0, 0, false},
+                                         MapTrack{"necropolis", 2, 3, 1, 1, true}, MapTrack{"pyramid", 2, 1, 0, 2, true}),
+                         [](const testing::TestParamInfo<MapTrack>& info) { return std::string(info.param.map); });

@@ -252,13 +252,13 @@ private:
     const TrackSection& m_start;
 };
 
-TEST_F(TrainDataTest, ATrainOfTheDefaultBallsRollsAlongTheOasisTrackForTwoSeconds)
+TEST_F(TrainDataTest, ATrainOfTheDefaultBallsRollsAlongThePalmOasisTrackForTwoSeconds)
 {
     TrainTestSupport::RecordingSound sound;
     SoundHolder::Install(theSoundSystem2D, &sound);
     MoverTestSupport::SetGameStep(1.0 / 60.0);
     theTextureManager->BeginRegistration(1);
-    TrackParser parser(QuilPath("GameDataPath", "maps/oasis/path.zr3trk"));
+    TrackParser parser(QuilPath("GameDataPath", "maps/geb/path.zr3trk"));
     Track track(parser, Track::CREATION_MODE_NORMAL);
     const std::vector<std::string> colours{"red", "red", "green", "blue", "blue", "blue", "yellow",
                                            "purple", "purple", "green", "wild", "red"};
@@ -292,7 +292,7 @@ struct Flight : BallProjectile
     void Place(const Vector2& position) { m_position = position; }
 };
 
-TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfTheOasisTrainAndBurstsThem)
+TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfThePalmOasisTrainAndBurstsThem)
 {
     TrainTestSupport::RecordingSound sound;
     SoundHolder::Install(theSoundSystem2D, &sound);
@@ -315,7 +315,7 @@ TEST_F(TrainDataTest, ABlueShotSlidesIntoTheBluesOfTheOasisTrainAndBurstsThem)
                              }));
 
     theTextureManager->BeginRegistration(1);
-    TrackParser parser(QuilPath("GameDataPath", "maps/oasis/path.zr3trk"));
+    TrackParser parser(QuilPath("GameDataPath", "maps/geb/path.zr3trk"));
     Track track(parser, Track::CREATION_MODE_NORMAL);
     const std::vector<std::string> colours{"red", "red", "green", "blue", "blue", "yellow", "purple", "purple", "red"};
     auto train = std::make_unique<Train>(track, WalkingStrategy(colours, *track.GetTrackSectionByName("NorthTunnel")));
