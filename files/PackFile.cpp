@@ -173,7 +173,7 @@ bool PackFile::ReadDictionaryEntryVersion0(Reader& reader)
     uint32_t length = 0;
     std::string path;
     const bool hasLength = reader.ReadU32(length);
-    if (hasLength && length > MAXIMUM_PATH_BYTES - reader.GetPathBytesRead()) {
+    if (hasLength && length <= reader.GetRemaining() && length > MAXIMUM_PATH_BYTES - reader.GetPathBytesRead()) {
         reader.ReportDamage(entryName + " has a path of " + std::to_string(length) + " bytes, past the " +
                             std::to_string(MAXIMUM_PATH_BYTES) + " the paths of a pack may hold together");
         return false;

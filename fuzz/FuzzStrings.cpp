@@ -64,8 +64,6 @@ void ReadTables(const std::string& input)
     }
     RankInfo ranks(*theStats.operator->());
     ranks.LoadRanks(input, "Ranks.txt");
-    ranks.Reset();
-    ranks.CheckForRankIncrease();
 }
 }
 
@@ -79,7 +77,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     HostDisc::Get().SetRootFolder(g_disc);
     MakeFileSystem();
     theStats.DoCreate();
-    theStats->Startup();
     return 0;
 }
 

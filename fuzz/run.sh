@@ -31,6 +31,15 @@ seeds() {
     esac
 }
 
+# Options of a target's own. The UI's fatal reports on a damaged screen file
+# unwind through half-built screens, whose widgets the program's end would
+# have freed: not leaks of a game that goes on.
+options() {
+    case "$1" in
+        fuzz_ui) echo -detect_leaks=0 ;;
+    esac
+}
+
 # Headless, as every test runs; the sound library's null output keeps the
 # system's audio libraries (and their own leaks) out of the profile target.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
@@ -49,7 +58,8 @@ for program in "$build"/fuzz_*; do
     for seed in $(seeds "$name"); do
         if [ -f "$seed" ]; then cp "$seed" "$corpora/$name/"; else folders+=("$seed"); fi
     done
-    "$program" -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # shellcheck disable=SC2046 # options are separate words
+    "$program" -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 $(options "$name") \
         -artifact_prefix="$build/findings/$name-" "$corpora/$name" "${folders[@]}" \
         > "$build/logs/$name.log" 2>&1 &
     names+=("$name")

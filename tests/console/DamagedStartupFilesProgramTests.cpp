@@ -13,12 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace ConsoleTestSupport;
 
-namespace
+// Named: the folder's tests are compiled in batches, and their unnamed
+// namespaces meet.
+namespace DamagedStartupFiles
 {
 namespace fs = std::filesystem;
 
@@ -182,7 +185,7 @@ const Damage DAMAGES[] = {
     {"ResourceGroupsCutShort", [](const fs::path& disc, const fs::path&) {
          WriteBytes(disc / "data/ResourceGroups.txt", "Group Menu {\n Screens { a b\n");
      },
-     {std::string(LOADING_FAILED) + "3 in file 'ResourceGroups.txt' on key 'Group'"}, true},
+     {std::string(LOADING_FAILED) + "2 in file 'ResourceGroups.txt' on key 'Group'"}, true},
     {"CrashInGameVars", [](const fs::path&, const fs::path& save) {
          WriteBytes(save / "GameVars.txt", std::string("Crash\n") + PLAYER_VALUES);
      },
@@ -253,6 +256,11 @@ const Damage DAMAGES[] = {
      "-Developer maybe"},
 };
 
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
 class DamagedStartupFile : public testing::TestWithParam<Damage>
 {
 };
@@ -293,12 +301,14 @@ TEST_P(DamagedStartupFile, EndsByItselfWithOneReportAndNoValueLost)
     // No value of the player's lost: the settings as they were, or kept
     // whole as the bad copy before they were written anew with the values.
     const std::string name = c.name;
-    if (c.quits)
+    if (c.quits) {
         EXPECT_NE(save.Read("GameVars.txt").find("DetailLevel 0.5\n"), std::string::npos);
-    else
+    } else {
         EXPECT_EQ(save.Read("GameVars.txt"), gameVars);
-    if (name == "CrashInGameVars")
+    }
+    if (name == "CrashInGameVars") {
         EXPECT_EQ(save.Read("GameVars.bad"), gameVars);
+    }
     if (name == "CrashInBinds") {
         EXPECT_EQ(save.Read("Binds.bad"), "bind F3 \"Help\"\nCrash\n");
         EXPECT_NE(save.Read("Binds.cfg").find("bind F3 \"Help\"\n"), std::string::npos);

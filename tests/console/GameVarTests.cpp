@@ -30,8 +30,9 @@ TEST(GameVarBool, OnlyExactWordsOrZeroAndOneSetIt)
         variable.SetFromString(c.text);
         EXPECT_EQ(variable.Get(), c.expected) << "'" << c.text << "'";
         // Text that sets nothing is refused with a red line, once however
-        // often it comes (the command line is applied three times).
-        const bool isRefused = std::string(c.text) != "true" && std::string(c.text) != "false" &&
+        // often it comes (the command line is applied three times). The
+        // command system never gives an empty text: it shows the value.
+        const bool isRefused = *c.text && std::string(c.text) != "true" && std::string(c.text) != "false" &&
                                std::string(c.text) != "1" && std::string(c.text) != "0";
         variable.SetFromString(c.text);
         const std::vector<LogEntry> refusal{
