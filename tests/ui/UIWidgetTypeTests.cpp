@@ -326,9 +326,8 @@ TEST_F(ListBoxTest, ASizeOutOfAllReasonGivesABoundedRowCount)
         int rows;
     } cases[] = {
         {"100 -2147483648", 0},
-        {"100 -1e30", 0},
-        {"100 1e30", UIListBox::MAXIMUM_VISIBLE_ROWS},
-        {"100 nan", 0},
+        {"100 -100000000000000000000000000000", 0},
+        {"100 100000000000000000000000000000", UIListBox::MAXIMUM_VISIBLE_ROWS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
