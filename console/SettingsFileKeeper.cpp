@@ -1,77 +1,18 @@
 #include "console/SettingsFileKeeper.h"
 
 #include "console/CommandSubsystem.h"
-#include "core/LogSystem.h"
-#include "files/FileSystem.h"
-#include "files/QuilFileBinary.h"
 
-#include <new>
-
-namespace
+SettingsFileKeeper::SettingsFileKeeper(const QuilPath& path) : m_keeper(path, " at start")
 {
-bool CopyFile(const QuilPath& from, const QuilPath& to)
-{
-    try {
-        QuilFileBinary source(from, std::ios::in);
-        if (!source.IsOpen())
-            return false;
-        const std::string bytes = source.ReadIntoString();
-        if (bytes.empty() && source.GetSize() > 0)
-            return false;
-        source.Close();
-        QuilFileBinary copy(to, std::ios::out);
-        if (!copy.IsOpen())
-            return false;
-        copy.Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
-        const bool written = static_cast<bool>(copy.GetStream().flush());
-        // Closing commits the file; a failed commit leaves the stream bad.
-        copy.Close();
-        return written && static_cast<bool>(copy.GetStream());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-}
-
-SettingsFileKeeper::SettingsFileKeeper(const QuilPath& path) : m_path(path)
-{
-}
-
-QuilPath SettingsFileKeeper::GetBadCopyPath() const
-{
-    return m_path.GetWithoutExtension() + ".bad";
 }
 
 void SettingsFileKeeper::Run()
 {
     if (m_hasRun.exchange(true))
         return;
-    const CommandSystem::FileRun run = theCommandSystem->ExecCommandsFromFile(m_path);
-    m_mustKeepOldFile = run != CommandSystem::FILE_RUN_IN_FULL;
-    m_couldNotRead = run == CommandSystem::FILE_NOT_READ;
-}
-
-bool SettingsFileKeeper::PrepareToWrite()
-{
-    if (!m_mustKeepOldFile)
-        return true;
-    if (!theFileSystem.IsReady() || !theFileSystem->DoesFileExist(m_path)) {
-        m_mustKeepOldFile = false;
-        return true;
-    }
-    const std::string name = theFileSystem->GetNameForMessages(m_path);
-    const QuilPath copyPath = GetBadCopyPath();
-    // What could not be read at start cannot be copied now either.
-    if (m_couldNotRead || !CopyFile(m_path, copyPath)) {
-        theLog->Printf(Rgba::RED,
-                       "ERROR: '%s' was not read in full at start, and could not be kept as '%s'; it was not "
-                       "written, so nothing in it is lost.\n",
-                       name.c_str(), copyPath.GetFileNamePart().c_str());
-        return false;
-    }
-    theLog->Printf(Rgba::RED, "ERROR: '%s' was not read in full at start; it is kept as '%s' before it is written "
-                              "anew.\n",
-                   name.c_str(), theFileSystem->GetNameForMessages(copyPath).c_str());
-    m_mustKeepOldFile = false;
-    return true;
+    const CommandSystem::FileRun run = theCommandSystem->ExecCommandsFromFile(GetPath());
+    if (run == CommandSystem::FILE_NOT_READ)
+        m_keeper.NoteNotRead();
+    else if (run != CommandSystem::FILE_RUN_IN_FULL)
+        m_keeper.NoteReadInPart();
 }

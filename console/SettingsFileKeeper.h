@@ -2,12 +2,9 @@
 // A settings file of the player's ("GameVars.txt", "Binds.cfg") is run at
 // start and written anew later. If it was not read in full (it could not be
 // read, it was too large, it held a NUL byte, an include or a line of it was
-// skipped), writing it would drop whatever was not read. So before the next
-// write its old bytes are kept beside it, once, as "<name>.bad": the name
-// without its extension, since storage names hold at most 12 characters.
-// When that copy cannot be made, or the file could not be read at all, it
-// is not written.
-#include "files/QuilPath.h"
+// skipped), writing it would drop whatever was not read: an UnreadFileKeeper
+// keeps it as "<name>.bad" first, or holds the write back.
+#include "files/UnreadFileKeeper.h"
 
 #include <atomic>
 
@@ -16,19 +13,16 @@ class SettingsFileKeeper
 public:
     explicit SettingsFileKeeper(const QuilPath& path);
 
-    const QuilPath& GetPath() const { return m_path; }
-    QuilPath GetBadCopyPath() const;
+    const QuilPath& GetPath() const { return m_keeper.GetPath(); }
 
     // Runs the file's commands, once, and notes whether it was read in
     // full. A shutdown right at the start calls it before writing, so that
     // a file never read is not written over.
     void Run();
     // True when the file may now be written.
-    bool PrepareToWrite();
+    bool PrepareToWrite() { return m_keeper.PrepareToWrite(); }
 
 private:
-    const QuilPath m_path;
+    UnreadFileKeeper m_keeper;
     std::atomic<bool> m_hasRun = false;
-    std::atomic<bool> m_mustKeepOldFile = false;
-    std::atomic<bool> m_couldNotRead = false;
 };

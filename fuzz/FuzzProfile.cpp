@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ProfileSystem::ChunkHeaders headers;
-    if (ProfileSystem::ScanChunkHeaders("Fuzz", bytes, headers)) {
+    if (ProfileSystem::ScanChunkHeaders("Fuzz", bytes, headers) != ProfileSystem::SCAN_OF_ANOTHER_VERSION) {
         for (const auto& [name, header] : headers) {
             SubsystemImplementation* implementation = FindImplementation(name);
             const std::unique_ptr<ProfileChunk> chunk(Factory<ProfileChunk>::Create(name));

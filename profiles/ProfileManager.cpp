@@ -50,7 +50,7 @@ std::string ReadLine(std::istream& stream)
     return name;
 }
 
-ProfileManager::ProfileManager(const QuilPath& root) : m_root(root)
+ProfileManager::ProfileManager(const QuilPath& root) : m_root(root), m_listKeeper(GetListPath(), "")
 {
     if (!theFileSystem->DoesDirectoryExist(m_root))
         theFileSystem->MakeDirectory(m_root);
@@ -65,14 +65,16 @@ bool ProfileManager::IsValidProfileName(const std::string& name)
                        [](char c) { return c >= 0x20 && c <= 0x7E && c != '/' && c != '\\'; });
 }
 
-void ProfileManager::ParseAvailableProfiles(const std::string& text, std::string& selected, ProfileList& profiles)
+bool ProfileManager::ParseAvailableProfiles(const std::string& text, std::string& selected, ProfileList& profiles)
 {
     std::istringstream stream(text);
-    const auto accept = [](const std::string& name) {
+    bool isWhole = true;
+    const auto accept = [&isWhole](const std::string& name) {
         if (IsValidProfileName(name))
             return true;
         theLog->Printf(Rgba::YELLOW, "%s: '%s' cannot name a profile file; the line is dropped.\n", PROFILE_LIST_FILE,
                        name.c_str());
+        isWhole = false;
         return false;
     };
     selected.clear();
@@ -88,24 +90,82 @@ void ProfileManager::ParseAvailableProfiles(const std::string& text, std::string
         if (std::find(profiles.begin(), profiles.end(), listed) == profiles.end())
             profiles.push_back(listed);
     }
+    return isWhole;
 }
 
 void ProfileManager::ReadAvailableProfilesFile()
 {
     m_profiles.clear();
     m_selectedProfile.clear();
-    QuilFileText file(m_root / BasicPath<>(PROFILE_LIST_FILE), std::ios_base::in);
-    if (!file.IsOpen())
+    const bool isWhole = ReadListFile();
+    const bool mustRebuild = !isWhole || m_profiles.empty();
+    if (mustRebuild)
+        ListProfilesFromTheirFiles();
+    if (m_profiles.empty()) {
+        m_selectedProfile.clear();
         return;
-    const std::string text = file.ReadIntoString();
-    file.Close();
-    ParseAvailableProfiles(text, m_selectedProfile, m_profiles);
+    }
+    // The listed spelling names the file.
+    const auto selected = Find(ProfileName(m_selectedProfile.c_str()));
+    const bool isSelectionListed = selected != m_profiles.end();
+    m_selectedProfile = Plain(isSelectionListed ? *selected : m_profiles.front());
+    if (mustRebuild || !isSelectionListed)
+        WriteAvailableProfilesFile();
 }
 
-bool ProfileManager::WriteAvailableProfilesFile() const
+bool ProfileManager::ReadListFile()
 {
+    const QuilPath path = GetListPath();
+    QuilFileText file(path, std::ios_base::in);
+    if (!file.IsOpen()) {
+        // There but unreadable (storage reported why), or a folder.
+        if (!theFileSystem->DoesFileExist(path) && !theFileSystem->DoesDirectoryExist(path))
+            return true;
+        m_listKeeper.NoteNotRead();
+        return false;
+    }
+    if (file.GetSize() > MAXIMUM_LIST_FILE_SIZE) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: it holds %lld bytes, more than a list of profiles may "
+                                  "hold (%lld).\n",
+                       theFileSystem->GetNameForMessages(path).c_str(), static_cast<long long>(file.GetSize()),
+                       static_cast<long long>(MAXIMUM_LIST_FILE_SIZE));
+        m_listKeeper.NoteReadInPart();
+        return false;
+    }
+    const std::string text = file.ReadIntoString();
+    file.Close();
+    if (ParseAvailableProfiles(text, m_selectedProfile, m_profiles))
+        return true;
+    m_listKeeper.NoteReadInPart();
+    return false;
+}
+
+void ProfileManager::ListProfilesFromTheirFiles()
+{
+    m_profiles.clear();
+    const std::string extension = std::string(".") + ProfileSystem::PROFILE_FILE_EXT;
+    for (const std::string& fileName :
+         theFileSystem->GetListOfFilesBeginningWith("", ProfileSystem::PROFILE_FILE_EXT, m_root)) {
+        const std::string name = fileName.substr(0, fileName.size() - extension.size());
+        if (IsValidProfileName(name) && !IsListed(ProfileName(name.c_str())))
+            m_profiles.emplace_back(name.c_str());
+    }
+    if (m_profiles.empty())
+        return;
+    std::string names;
+    for (const ProfileName& name : m_profiles)
+        names += (names.empty() ? "" : ", ") + Plain(name);
+    theLog->Printf(Rgba::YELLOW, "%s names no profile or could not be read; the profiles are listed again from "
+                                 "their files: %s.\n",
+                   PROFILE_LIST_FILE, names.c_str());
+}
+
+bool ProfileManager::WriteAvailableProfilesFile()
+{
+    if (!m_listKeeper.PrepareToWrite())
+        return false;
     // The safe write replaces the old list only once the new one is whole.
-    QuilFileText file(m_root / BasicPath<>(PROFILE_LIST_FILE), std::ios_base::out);
+    QuilFileText file(GetListPath(), std::ios_base::out);
     if (!file.IsOpen()) {
         theLog->Printf(Rgba::RED, "%s did not open for writing; the list of profiles was not saved.\n",
                        PROFILE_LIST_FILE);
@@ -206,8 +266,10 @@ bool ProfileManager::RemoveSelectedProfile(bool deleteFile)
     else
         theProfileSystem->SaveProfile();
     m_selectedProfile.clear();
-    if (!m_profiles.empty())
-        SelectProfile(ProfileName(m_profiles.front()));
+    // The first that loads: one of another version cannot be selected.
+    for (const ProfileName& name : ProfileList(m_profiles))
+        if (SelectProfile(name))
+            break;
     WriteAvailableProfilesFile();
     return true;
 }

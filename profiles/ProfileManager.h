@@ -11,12 +11,19 @@
 // warning. The file is replaced whole by a safe write; a failed write is
 // logged.
 //
+// A list that names no profile, or that could not be read in full, is made
+// again from the profile files there, so that no profile is lost to it and
+// none is made anew over its file; a damaged list is kept as "Profiles.bad"
+// before it is written (see UnreadFileKeeper). While any profile is listed,
+// one is selected.
+//
 // Changing the selection saves the profile being left and loads the new
 // one. When the new one cannot be loaded or created, nothing is saved: the
 // previous profile is selected and loaded again (none: nothing selected) and
 // the list stays as it was.
 #include "core/BasicCaseInsensitiveString.h"
 #include "files/QuilPath.h"
+#include "files/UnreadFileKeeper.h"
 
 #include <iosfwd>
 #include <string>
@@ -31,6 +38,8 @@ public:
     static constexpr const char* PROFILE_LIST_FILE = "Profiles.dat";
     static constexpr const char* NO_PROFILE_SELECTED = "NOPROFILESELECTED";
     static constexpr size_t MAXIMUM_NAME_LENGTH = 8;
+    // Thousands of names; a larger list was not written by the game.
+    static constexpr int64_t MAXIMUM_LIST_FILE_SIZE = 64 * 1024;
 
     // Makes the root folder if missing and reads the list file.
     explicit ProfileManager(const QuilPath& root);
@@ -49,19 +58,26 @@ public:
     bool RemoveProfile(const ProfileName& name, bool deleteFile);
 
     void ReadAvailableProfilesFile();
-    bool WriteAvailableProfilesFile() const;
+    bool WriteAvailableProfilesFile();
 
     static bool IsValidProfileName(const std::string& name);
-    // The selected name and the list from the list file's text.
-    static void ParseAvailableProfiles(const std::string& text, std::string& selected, ProfileList& profiles);
+    // The selected name and the list from the list file's text; false when
+    // a line was dropped.
+    static bool ParseAvailableProfiles(const std::string& text, std::string& selected, ProfileList& profiles);
 
 private:
     ProfileList::const_iterator Find(const ProfileName& name) const;
     bool IsListed(const ProfileName& name) const { return Find(name) != m_profiles.end(); }
     // After a failed load or creation: back to the previous profile, unsaved.
     void ReturnToProfile(const std::string& previous);
+    QuilPath GetListPath() const { return m_root / BasicPath<>(PROFILE_LIST_FILE); }
+    // False when the list file is there but was not read in full.
+    bool ReadListFile();
+    // Every profile file there, in name order.
+    void ListProfilesFromTheirFiles();
 
     QuilPath m_root;
+    UnreadFileKeeper m_listKeeper;
     ProfileList m_profiles;
     std::string m_selectedProfile;
 };

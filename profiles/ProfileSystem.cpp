@@ -85,13 +85,39 @@ void ProfileSystem::Startup()
 
 void ProfileSystem::PostThreadedLoadAfterStartup()
 {
+    ReportUnreadChunks();
     m_isProfileOpen = false;
     std::string().swap(m_profileBytes);
-    for (const auto& [name, header] : m_chunkHeaders) {
-        if (!header.hasBeenRead)
-            theLog->Printf(Rgba::YELLOW, "Chunk data found for subsystem '%s' which was not read.\n", name.c_str());
-    }
     m_isStartupLoadingFinished = true;
+}
+
+void ProfileSystem::ReportUnreadChunks()
+{
+    bool isAnyUnread = false;
+    for (const auto& [name, header] : m_chunkHeaders) {
+        if (!header.hasBeenRead) {
+            theLog->Printf(Rgba::YELLOW, "Chunk data found for subsystem '%s' which was not read.\n", name.c_str());
+            isAnyUnread = true;
+        }
+    }
+    // The next save would drop those records.
+    if (isAnyUnread && m_isProfileOpen)
+        NoteProfileReadInPart();
+}
+
+UnreadFileKeeper& ProfileSystem::GetKeeper(const std::string& profileName) const
+{
+    return m_unreadProfiles.try_emplace(profileName, GetProfilePath(profileName), "").first->second;
+}
+
+void ProfileSystem::NoteProfileReadInPart()
+{
+    GetKeeper(m_openProfileName).NoteReadInPart();
+}
+
+void ProfileSystem::NoteProfileNotRead(const std::string& profileName)
+{
+    GetKeeper(profileName).NoteNotRead();
 }
 
 void ProfileSystem::PrepareForShutdown()
@@ -130,6 +156,8 @@ bool ProfileSystem::LoadProfile()
         if (ok)
             ReadSubsystemChunk(holder->GetSubsystemName());
     }
+    if (ok)
+        ReportUnreadChunks();
     return ok;
 }
 
@@ -145,6 +173,9 @@ bool ProfileSystem::WriteProfile(const std::string& profileName) const
     if (!ProfileManager::IsValidProfileName(profileName))
         return false;
     const QuilPath path = GetProfilePath(profileName);
+    const auto unread = m_unreadProfiles.find(profileName);
+    if (unread != m_unreadProfiles.end() && !unread->second.PrepareToWrite())
+        return false;
     std::string bytes = Big32(PROFILE_FILE_VERSION);
     try {
         for (SubsystemBaseParent* holder : theSubsystemManager.GetAllSubsystems())
@@ -200,9 +231,14 @@ void ProfileSystem::OpenProfileForRead(const std::string& profileName)
     std::string().swap(m_profileBytes);
     if (!ProfileManager::IsValidProfileName(profileName))
         return;
-    QuilFileBinary file(GetProfilePath(profileName), std::ios_base::in);
-    if (!file.IsOpen())
+    const QuilPath path = GetProfilePath(profileName);
+    QuilFileBinary file(path, std::ios_base::in);
+    if (!file.IsOpen()) {
+        // There but unreadable (storage reported why): never written over.
+        if (theFileSystem->DoesFileExist(path))
+            NoteProfileNotRead(profileName);
         return;
+    }
     file.ReadIntoString(m_profileBytes);
     m_openProfileName = profileName;
     m_isProfileOpen = true;
@@ -214,59 +250,60 @@ bool ProfileSystem::ReadProfileChunkHeaders(const std::string& profileName)
     m_chunkHeaders.clear();
     if (!m_isProfileOpen)
         return false;
-    return ScanChunkHeaders(profileName, m_profileBytes, m_chunkHeaders);
+    const ScanResult scan = ScanChunkHeaders(profileName, m_profileBytes, m_chunkHeaders);
+    if (scan != SCAN_WHOLE)
+        NoteProfileReadInPart();
+    return scan != SCAN_OF_ANOTHER_VERSION;
 }
 
-bool ProfileSystem::ScanChunkHeaders(const std::string& profileName, const std::string& bytes, ChunkHeaders& headers)
+ProfileSystem::ScanResult ProfileSystem::ScanChunkHeaders(const std::string& profileName, const std::string& bytes,
+                                                          ChunkHeaders& headers)
 {
     if (bytes.size() < 4) {
         ReportDamage(profileName, 0, "the file version is cut short");
-        return false;
+        return SCAN_OF_ANOTHER_VERSION;
     }
     const uint32_t version = ReadBig32At(bytes, 0);
     if (version != PROFILE_FILE_VERSION) {
         theLog->Printf(Rgba::YELLOW, "Tried to read profile '%s' which is version '%u', current version is '%u'.\n",
                        profileName.c_str(), version, PROFILE_FILE_VERSION);
-        return false;
+        return SCAN_OF_ANOTHER_VERSION;
     }
     uint64_t at = 4;
+    const auto damaged = [&](uint64_t record, const std::string& what) {
+        ReportDamage(profileName, record, what);
+        return SCAN_DAMAGED;
+    };
+    ScanResult result = SCAN_WHOLE;
     while (at < bytes.size()) {
         const uint64_t record = at;
-        if (bytes.size() - at < 4) {
-            ReportDamage(profileName, record, "a chunk name's length is cut short");
-            break;
-        }
+        if (bytes.size() - at < 4)
+            return damaged(record, "a chunk name's length is cut short");
         const uint32_t nameLength = ReadBig32At(bytes, at);
         at += 4;
-        if (nameLength == 0) {
-            ReportDamage(profileName, record, "a chunk has an empty name");
-            break;
-        }
-        if (nameLength > bytes.size() - at) {
-            ReportDamage(profileName, record, "a chunk name runs past the end of the file");
-            break;
-        }
+        if (nameLength == 0)
+            return damaged(record, "a chunk has an empty name");
+        if (nameLength > bytes.size() - at)
+            return damaged(record, "a chunk name runs past the end of the file");
         const std::string name = bytes.substr(at, nameLength);
         at += nameLength;
-        if (bytes.size() - at < 8) {
-            ReportDamage(profileName, record, "the version or size of chunk '" + name + "' is cut short");
-            break;
-        }
+        if (bytes.size() - at < 8)
+            return damaged(record, "the version or size of chunk '" + name + "' is cut short");
         ChunkHeader header;
         header.version = ReadBig32At(bytes, at);
         header.size = ReadBig32At(bytes, at + 4);
         at += 8;
-        if (header.size > bytes.size() - at) {
-            ReportDamage(profileName, record, "the data of chunk '" + name + "' runs past the end of the file");
-            break;
-        }
+        if (header.size > bytes.size() - at)
+            return damaged(record, "the data of chunk '" + name + "' runs past the end of the file");
         header.position = at;
         at += header.size;
-        if (!headers.emplace(name, header).second)
+        if (!headers.emplace(name, header).second) {
             theLog->Printf(Rgba::YELLOW, "Duplicate profile chunk data for subsystem '%s' in profile '%s'\n",
                            name.c_str(), profileName.c_str());
+            result = SCAN_DAMAGED;
+        }
     }
-    return true;
+    return result;
 }
 
 void ProfileSystem::ReadSubsystemChunkEvent(const NamedParams& params)
@@ -275,17 +312,20 @@ void ProfileSystem::ReadSubsystemChunkEvent(const NamedParams& params)
     if (params.GetParam("Name", &subsystemName) != NamedParams::PARAM_FOUND)
         return;
     const std::string& profileName = GetSelectedProfileName();
-    if (profileName.empty())
-        return;
-    if (!m_isProfileOpen) {
+    if (!profileName.empty() && !m_isProfileOpen)
         theLog->Printf(Rgba::RED,
                        "Subsystem '%s' asked for profile chunk (current profile is '%s'), but the file is not open "
                        "for reading.\n",
                        subsystemName.c_str(), profileName.c_str());
+    // Once running, the subsystems hold a profile's data: a late request
+    // must not reset them.
+    if (m_isStartupLoadingFinished)
         return;
-    }
+    // Without a profile to read, a subsystem starts from a new profile's
+    // defaults rather than from nothing.
     InitializeProfileChunk(subsystemName);
-    ReadSubsystemChunk(subsystemName);
+    if (!profileName.empty() && m_isProfileOpen)
+        ReadSubsystemChunk(subsystemName);
 }
 
 void ProfileSystem::InitializeProfileChunk(const std::string& subsystemName)
@@ -318,12 +358,14 @@ void ProfileSystem::ReadSubsystemChunk(const std::string& subsystemName)
                        "Profile '%s' had old version of profile data for subsystem profile chunk '%s', skipping "
                        "read.\n",
                        m_openProfileName.c_str(), subsystemName.c_str());
+        NoteProfileReadInPart();
         return;
     }
-    ReadChunkRecord(m_openProfileName, m_profileBytes, subsystemName, header, *chunk, *implementation);
+    if (!ReadChunkRecord(m_openProfileName, m_profileBytes, subsystemName, header, *chunk, *implementation))
+        NoteProfileReadInPart();
 }
 
-void ProfileSystem::ReadChunkRecord(const std::string& profileName, const std::string& bytes,
+bool ProfileSystem::ReadChunkRecord(const std::string& profileName, const std::string& bytes,
                                     const std::string& chunkName, const ChunkHeader& header, ProfileChunk& chunk,
                                     SubsystemImplementation& implementation)
 {
@@ -343,8 +385,9 @@ void ProfileSystem::ReadChunkRecord(const std::string& profileName, const std::s
     } catch (const QuilException& error) {
         problem = "chunk '" + chunkName + "' could not be read: " + error.GetMessage();
     }
-    if (!problem.empty()) {
-        ReportDamage(profileName, header.position, problem);
-        chunk.Initialize(implementation);
-    }
+    if (problem.empty())
+        return true;
+    ReportDamage(profileName, header.position, problem);
+    chunk.Initialize(implementation);
+    return false;
 }

@@ -11,9 +11,17 @@
 // with the byte where the damage lies. A profile is put together in memory
 // and reaches storage in one safe write, so a failed save keeps the old file
 // whole and reports false.
+//
+// A profile file that was not read in full (of another version, damaged, a
+// chunk skipped or left unread, or not readable at all) is never written
+// over unseen: before its first write it is kept as "<name>.bad" (see
+// UnreadFileKeeper). While the subsystems start, each one that asks for its
+// chunk starts from a new profile's defaults when no profile can be read,
+// so no subsystem is left without profile data.
 #include "core/EventTrackable.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
+#include "files/UnreadFileKeeper.h"
 
 #include <cstdint>
 #include <map>
@@ -40,6 +48,13 @@ public:
         bool hasBeenRead = false;
     };
     using ChunkHeaders = std::map<std::string, ChunkHeader>;
+
+    enum ScanResult
+    {
+        SCAN_OF_ANOTHER_VERSION,  // nothing was taken from the file
+        SCAN_DAMAGED,             // the records before the damage were taken
+        SCAN_WHOLE,
+    };
 
     ProfileSystem();
     ~ProfileSystem() override;
@@ -70,12 +85,13 @@ public:
     // False when saving is off (storage had no room at start-up).
     static bool IsSavingAllowed();
 
-    // The records of a whole profile file, checked against its length;
-    // false when its version is not ours. Damage and duplicates are logged.
-    static bool ScanChunkHeaders(const std::string& profileName, const std::string& bytes, ChunkHeaders& headers);
+    // The records of a whole profile file, checked against its length.
+    // Damage and duplicates (of which the first is kept) are logged.
+    static ScanResult ScanChunkHeaders(const std::string& profileName, const std::string& bytes,
+                                       ChunkHeaders& headers);
     // One scanned record read by its chunk; a chunk that fails is logged as
-    // damage and given its defaults again.
-    static void ReadChunkRecord(const std::string& profileName, const std::string& bytes, const std::string& chunkName,
+    // damage, given its defaults again, and the answer is false.
+    static bool ReadChunkRecord(const std::string& profileName, const std::string& bytes, const std::string& chunkName,
                                 const ChunkHeader& header, ProfileChunk& chunk, SubsystemImplementation& implementation);
 
     ProfileManager& GetProfileManager() { return *m_profileManager; }
@@ -89,6 +105,13 @@ private:
     void InitializeProfileChunk(const std::string& subsystemName);
     void InitializeProfileChunks();
     void ReadSubsystemChunk(const std::string& subsystemName);
+    // Names the records of the open profile that no chunk read.
+    void ReportUnreadChunks();
+    // The open profile will be kept before it is written (see
+    // UnreadFileKeeper).
+    void NoteProfileReadInPart();
+    void NoteProfileNotRead(const std::string& profileName);
+    UnreadFileKeeper& GetKeeper(const std::string& profileName) const;
     // Appends the subsystem's record to the file being put together.
     void WriteSubsystemChunk(const std::string& subsystemName, const QuilPath& path, std::string& bytes) const;
     const std::string& GetSelectedProfileName() const;
@@ -101,6 +124,9 @@ private:
     std::string m_openProfileName;
     std::string m_profileBytes;
     bool m_isStartupLoadingFinished = false;
+    // The profiles not read in full this session, by file name; a write,
+    // const to its callers, keeps the old file first.
+    mutable std::map<std::string, UnreadFileKeeper> m_unreadProfiles;
 };
 
 extern Subsystem<ProfileSystem> theProfileSystem;

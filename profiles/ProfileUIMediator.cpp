@@ -94,6 +94,10 @@ void ProfileUIMediator::OnGameStart()
     }
     DisplaySelectedProfile();
     PushProfileListToUI(true);
+    // The screen offers New only while a profile can be made: without this,
+    // it would offer it with four profiles and answer with a failure.
+    Fire(m_profileManager.GetAvailableProfiles().size() < LAST_PLAYER_NUMBER ? "EnableCreateNewProfile"
+                                                                             : "DisableCreateNewProfile");
     const auto inUse = std::count_if(m_playerNumbers.begin(), m_playerNumbers.end(),
                                      [](const auto& entry) { return entry.second; });
     Fire(inUse > 1 && inUse < 4 ? "EnableDeletePlayer" : "DisableDeletePlayer");

@@ -42,6 +42,18 @@ inline size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// Input-script lines that open the developer console at a time, type the
+// command and run it, and close the console.
+inline std::string ConsoleCommand(double at, const std::string& command)
+{
+    char lines[256];
+    std::snprintf(lines, sizeof lines,
+                  "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
+                  "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
+                  at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
+    return lines;
+}
+
 class GameRunFolder
 {
 public:

@@ -35,6 +35,7 @@ UIMessageBox::UIMessageBox(const Data& data)
             m_message->SetText(data.text);
         ModifyWidget(m_okButton, data.okCommand, data.okLabel);
         ModifyWidget(m_cancelButton, data.cancelCommand, data.cancelLabel);
+        CentreButtons();
         if (auto* timer = dynamic_cast<UITimer*>(m_timer)) {
             if (data.timeOut > 0.0) {
                 timer->SetTimeOut(data.timeOut);
@@ -47,6 +48,31 @@ UIMessageBox::UIMessageBox(const Data& data)
         }
     }
     theGameUI->PushDialog(MESSAGE_BOX_SCREEN);
+}
+
+// The shown buttons are centred under the message: one alone stands in the
+// middle, two keep their distance on either side of it. Both move together,
+// so the distance the screen's data gives them is kept for the next box.
+void UIMessageBox::CentreButtons()
+{
+    if (!m_message || !m_okButton || !m_cancelButton)
+        return;
+    const auto centreOf = [](const UIWidget& widget) { return widget.GetMinsDefault().x + widget.GetSize().x * 0.5f; };
+    const float middle = centreOf(*m_message);
+    float shown = 0.0f;
+    int count = 0;
+    for (const UIWidget* button : {m_okButton, m_cancelButton})
+        if (!button->IsHidden()) {
+            shown += centreOf(*button);
+            ++count;
+        }
+    if (count == 0)
+        return;
+    const float shift = middle - shown / float(count);
+    for (UIWidget* button : {m_okButton, m_cancelButton}) {
+        button->SetMinsDefault(button->GetMinsDefault() + Vector2(shift, 0.0f));
+        button->SetMins(button->GetMinsDefault());
+    }
 }
 
 UIMessageBox::~UIMessageBox()

@@ -30,6 +30,8 @@ public:
     UIMessageBox& operator=(const UIMessageBox&) = delete;
 
 private:
+    void CentreButtons();
+
     UIWidget* m_message = nullptr;
     UIWidget* m_okButton = nullptr;
     UIWidget* m_cancelButton = nullptr;

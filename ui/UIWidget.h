@@ -134,6 +134,7 @@ public:
     void SetText(const UnicodeString& text) { m_text = text; }
     // Localises first: a leading "#" is a string-table key.
     void SetText(const std::string& text);
+    bool IsWordWrapped() const { return m_wordWrap; }
     HorizontalAlignment GetTextAlignment() const { return m_textAlignment; }
     VerticalAlignment GetTextVerticalAlignment() const { return m_textVerticalAlignment; }
     void SetTextVerticalAlignment(VerticalAlignment alignment) { m_textVerticalAlignment = alignment; }

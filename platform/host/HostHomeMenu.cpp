@@ -199,12 +199,16 @@ void HostHomeMenu::DrawButton(int button)
     const Rgb white = {255, 255, 255};
     SoftwareGX& gx = *theGX;
     if (button == HBM_CHOICE_SYSTEM_MENU) {
+        // A house, not an arrow: a chimney, a roof overhanging the walls
+        // and a door in the button's own colour.
+        DrawQuad(x + 0.09f * scale, y - 0.2f, x + 0.15f * scale, y - 0.08f, white, white);
         gx.Begin(GXPrimitive::Triangles, 4, 3);
-        Emit(x - 0.2f * scale, y - 0.02f, white);
-        Emit(x, y - 0.22f, white);
-        Emit(x + 0.2f * scale, y - 0.02f, white);
+        Emit(x - 0.25f * scale, y - 0.03f, white);
+        Emit(x, y - 0.23f, white);
+        Emit(x + 0.25f * scale, y - 0.03f, white);
         gx.End();
-        DrawQuad(x - 0.13f * scale, y - 0.02f, x + 0.13f * scale, y + 0.2f, white, white);
+        DrawQuad(x - 0.16f * scale, y - 0.04f, x + 0.16f * scale, y + 0.2f, white, white);
+        DrawQuad(x - 0.045f * scale, y + 0.06f, x + 0.045f * scale, y + 0.2f, bottom, bottom);
     } else if (button == HBM_CHOICE_RESTART) {
         // Most of a ring, with an arrowhead at its open end.
         constexpr int SEGMENTS = 24;

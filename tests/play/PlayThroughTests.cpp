@@ -140,10 +140,8 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
     const std::string log = Log();
     // Not a red line, leaving the solved puzzle for the menus included.
     EXPECT_EQ(RedLines(), 0) << log;
-    // The new profile is named by its number: the typed text is only shown.
-    ExpectInOrder(log, {"GameUI: pushing screen Profiles", "GameUI: pushing screen InputBox",
-                        "UIListener 'Ok' executing action 'enter': 'event commitText'",
-                        "GameUI: popping screen InputBox", "event CommitSelectedProfile",
+    // The new profile is named by its number: no name is asked for.
+    ExpectInOrder(log, {"GameUI: pushing screen Profiles", "event CreateNewProfileConfirm", "event CommitSelectedProfile",
                         "GameUI: pushing screen Store", "> GiveCoins 500",
                         "UIListener 'Upgrade' executing action 'enter'", "GameUI: pushing screen Options",
                         "Selected options: music volume 0.50, sound volume 1.00, high detail 1",
@@ -159,6 +157,7 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
                         "Executing QUIT command..."});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 4u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pushing screen InputBox"), std::string::npos) << log;
     // The coins the cleared trains drop were loaded with the level.
     EXPECT_EQ(log.find("Registration error, texture 'gfx/treasures/AnkhCoin"), std::string::npos) << log;
     EXPECT_EQ(Saved("Profiles.dat"), "Player4\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n");
@@ -468,7 +467,7 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
                         "GameUI: pushing screen StoreBallSets",
                         "'LeaveToLevel' executing action 'enter': 'TransitionToSavedScreenStack; PlayUIAnim In "
                         "Paused; event PauseMusic'",
-                        "Music track requested: MenuMusic", "'Resume' executing action 'enter'",
+                        "Music track requested: MorningSands", "'Resume' executing action 'enter'",
                         "GameUI: popping screen Paused", "Playing effect \"Ball_shoot\"",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "event StoreOpenedFromMenu; GotoScreen Store", "GameUI: pushing screen Store",

@@ -10,6 +10,7 @@ using namespace ProfileTestSupport;
 
 namespace
 {
+namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
 Names Plain(const ProfileManager::ProfileList& list)
@@ -145,17 +146,121 @@ TEST_F(ProfileManagerTest, AProfileWhoseFileWentCannotBeSelectedAndNothingIsRewr
 
 TEST_F(ProfileManagerTest, AFailedCreationKeepsTheOldFileAndListsNothing)
 {
+    Put("Profiles.dat", "Player1\nPlayer1\n");
+    Put("Player1.prf", File("one", "b1"));
     Put("Player2.prf", File("old", "data"));
     StartAndLoad();
-    HostNAND::Get().FailNextRename();
+    // Storage fails both writes: the profile left, then the new one.
+    HostNAND::Get().ForceResult(HostNAND::CALL_SAFE_CLOSE, NAND_RESULT_ACCESS_DENIED, 2);
     EXPECT_FALSE(Manager().CreateAndSelectProfile("Player2"));
     EXPECT_EQ(Saved("Player2.prf"), File("old", "data"));
-    EXPECT_EQ(Manager().GetSelectedProfileName(), "");
-    EXPECT_TRUE(Manager().GetAvailableProfiles().empty());
-    EXPECT_FALSE(Exists("Profiles.dat"));
+    EXPECT_EQ(Manager().GetSelectedProfileName(), "Player1");
+    EXPECT_EQ(Plain(Manager().GetAvailableProfiles()), Names{"Player1"});
+    EXPECT_EQ(Saved("Profiles.dat"), "Player1\nPlayer1\n");
 
     // Names that cannot be files are refused before storage sees them.
     EXPECT_FALSE(Manager().CreateAndSelectProfile("../x"));
     EXPECT_FALSE(Manager().CreateAndSelectProfile("Player123"));
+}
+
+// A list that names no profile or could not be read in full is made again
+// from the profile files there: none is lost, none is made anew over its
+// file, and a damaged list is kept as "Profiles.bad" before it is written.
+TEST_F(ProfileManagerTest, ADamagedListIsMadeAgainFromTheProfileFiles)
+{
+    std::string random;
+    for (unsigned int i = 0, x = 7; i < 300; ++i, x = x * 1103515245 + 12345)
+        random += static_cast<char>(x >> 16);
+    std::string tooLong;
+    while (tooLong.size() <= static_cast<size_t>(ProfileManager::MAXIMUM_LIST_FILE_SIZE))
+        tooLong += "Player1\n";
+    enum Kind
+    {
+        NO_FILE,
+        TEXT,
+        LARGER_THAN_STORAGE_READS,
+        FOLDER
+    };
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        std::string list;
+        bool isKept;  // as Profiles.bad
+        bool isWritten;
+    } cases[] = {
+        {"missing", NO_FILE, "", false, true},
+        {"empty", TEXT, "", false, true},
+        {"blank", TEXT, "\n  \n\t\r\n", false, true},
+        {"nothing selected and none listed", TEXT, "NOPROFILESELECTED\n", false, true},
+        {"random bytes", TEXT, random, true, true},
+        {"too long for a list", TEXT, tooLong, true, true},
+        {"larger than a saved file may be", LARGER_THAN_STORAGE_READS, "Player2\n", false, false},
+        {"a folder", FOLDER, "", false, false},
+    };
+    const fs::path folder = m_folders.Save().Path() / "Profiles";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        std::vector<std::string> files;
+        for (int number = 1; number <= 4; ++number) {
+            const std::string name = "Player" + std::to_string(number);
+            files.push_back(File("one" + std::to_string(number), "b"));
+            Put(name + ".prf", files.back());
+        }
+        if (c.kind == FOLDER)
+            fs::create_directories(folder / "Profiles.dat");
+        else if (c.kind == TEXT)
+            Put("Profiles.dat", c.list);
+        else if (c.kind == LARGER_THAN_STORAGE_READS)
+            PutLarger("Profiles.dat", c.list);
+
+        StartAndLoad();
+        EXPECT_EQ(Plain(Manager().GetAvailableProfiles()), (Names{"Player1", "Player2", "Player3", "Player4"}));
+        EXPECT_EQ(Manager().GetSelectedProfileName(), "Player1");
+        EXPECT_EQ(g_alpha->m_text, "one1");
+        const std::string rebuilt = "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
+        if (c.isWritten)
+            EXPECT_EQ(Saved("Profiles.dat"), rebuilt);
+        else if (c.kind == LARGER_THAN_STORAGE_READS)
+            EXPECT_GT(SizeOf("Profiles.dat"), 4u * 1024 * 1024);
+        else
+            EXPECT_TRUE(fs::is_directory(folder / "Profiles.dat"));
+        if (c.isKept)
+            EXPECT_TRUE(Saved("Profiles.bad") == c.list);
+        else
+            EXPECT_FALSE(Exists("Profiles.bad"));
+        theProfileSystem->PrepareForShutdown();
+        theProfileSystem.DoDestroy();
+        for (int number = 1; number <= 4; ++number)
+            EXPECT_EQ(Saved("Player" + std::to_string(number) + ".prf"), files[number - 1]) << number;
+    }
+}
+
+// While any profile is listed, one is selected and read at start: the list's
+// own choice when it is listed, the first listed otherwise.
+TEST_F(ProfileManagerTest, WhileAProfileIsListedOneIsSelected)
+{
+    const struct
+    {
+        const char* list;
+        const char* selected;
+        const char* alpha;
+    } cases[] = {
+        {"NOPROFILESELECTED\nPlayer2\nPlayer1\n", "Player2", "two"},
+        {"Player9\nPlayer1\nPlayer2\n", "Player1", "one"},
+        {"player2\nPlayer1\nPlayer2\n", "Player2", "two"},
+    };
+    Put("Player1.prf", File("one", "b1"));
+    Put("Player2.prf", File("two", "b2"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        Put("Profiles.dat", c.list);
+        StartAndLoad();
+        EXPECT_EQ(Manager().GetSelectedProfileName(), c.selected);
+        EXPECT_EQ(g_alpha->m_text, c.alpha);
+        theProfileSystem->PrepareForShutdown();
+        theProfileSystem.DoDestroy();
+    }
 }
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,5 +67,181 @@ TEST_F(ProfileProgramTest, TheFirstRunMakesFourProfilesAndADamagedOneChangesNoth
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("Profile 'Player1' is damaged"), std::string::npos) << second.output;
     EXPECT_EQ(Contents(m_run.Save()), before);
+}
+
+std::string Big32(uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+const std::vector<std::string> PLAYERS = {"Player1", "Player2", "Player3", "Player4"};
+const char* const FULL_LIST = "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
+
+// Four profiles that have played a level (copies of one), Player1 selected.
+class PlayedProfilesTest : public ProfileProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        const ProgramRun first = PlayALevel();
+        ASSERT_EQ(first.status, 0) << first.output;
+        m_played = ReadWholeFile(Profiles() / "Player1.prf");
+        ASSERT_EQ(m_played.substr(0, 4), Big32(1));
+    }
+
+    void PutPlayedProfiles() const
+    {
+        fs::remove_all(Profiles());
+        fs::create_directories(Profiles());
+        for (const std::string& name : PLAYERS)
+            std::ofstream(Profiles() / (name + ".prf"), std::ios::binary) << m_played;
+        std::ofstream(Profiles() / "Profiles.dat", std::ios::binary) << FULL_LIST;
+    }
+    // Level00 loaded from the console (the game saves the profile once it
+    // is built), then the window closed.
+    ProgramRun PlayALevel() const
+    {
+        return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level00 Classic easy") + "14.0 close\n", "");
+    }
+    void ExpectPlayed(const std::string& name) const
+    {
+        EXPECT_TRUE(ReadWholeFile(Profiles() / (name + ".prf")) == m_played) << name;
+        EXPECT_FALSE(fs::exists(Profiles() / (name + ".bad"))) << name;
+    }
+
+    std::string m_played;
+};
+
+// A selected profile the game could not read in full is kept as
+// "Player1.bad" before the level's save writes it; the others stay as
+// they were.
+TEST_F(PlayedProfilesTest, AProfileNotReadInFullIsKeptAndTheOthersAreUntouched)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", m_played.substr(0, 30)},
+        {"another version", Big32(2) + m_played.substr(4)},
+        {"a newer version", Big32(0xFFFFFFFF) + m_played.substr(4)},
+        {"a record of a newer game", m_played + Big32(6) + "Trophy" + Big32(1) + Big32(2) + "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutPlayedProfiles();
+        std::ofstream(Profiles() / "Player1.prf", std::ios::binary) << c.bytes;
+        const ProgramRun run = PlayALevel();
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(CountOf(run.output, "Player1.prf' was not read in full; it is kept as '"), 1u) << run.output;
+        EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.bad") == c.bytes);
+        EXPECT_EQ(ReadWholeFile(Profiles() / "Player1.prf").substr(0, 4), Big32(1));
+        for (size_t i = 1; i < PLAYERS.size(); ++i)
+            ExpectPlayed(PLAYERS[i]);
+        EXPECT_EQ(ReadWholeFile(Profiles() / "Profiles.dat"), FULL_LIST);
+    }
+}
+
+// A list of profiles the game could not read loses none of them: they are
+// listed again from their files, the first is played on with its own data
+// (as with the list whole), and no profile file is made anew.
+TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
+{
+    PutPlayedProfiles();
+    const ProgramRun whole = PlayALevel();
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const std::string replayed = ReadWholeFile(Profiles() / "Player1.prf");
+    ASSERT_NE(replayed, m_played);
+
+    std::string random;
+    for (unsigned int i = 0, x = 11; i < 500; ++i, x = x * 1103515245 + 12345)
+        random += static_cast<char>(x >> 16);
+    const struct
+    {
+        const char* name;
+        std::string list;  // "(folder)", "(huge)": a folder, a file larger than storage reads
+        bool isKept;     // as Profiles.bad
+        bool isWritten;  // with the list made again
+    } cases[] = {
+        {"empty", "", false, true},
+        {"blank", "\n \n\t\n", false, true},
+        {"random bytes", random, true, true},
+        {"huge", "(huge)", false, false},
+        {"a folder", "(folder)", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutPlayedProfiles();
+        const fs::path list = Profiles() / "Profiles.dat";
+        fs::remove(list);
+        if (c.list == "(folder)") {
+            fs::create_directory(list);
+        } else {
+            std::ofstream file(list, std::ios::binary);
+            file << c.list;
+            const std::string piece(64 * 1024, 'x');
+            for (int i = 0; c.list == "(huge)" && i <= 64; ++i)
+                file << piece;
+        }
+        const ProgramRun run = PlayALevel();
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("the profiles are listed again from their files: Player1, Player2, Player3, "
+                                  "Player4."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == replayed);
+        EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
+        for (size_t i = 1; i < PLAYERS.size(); ++i)
+            ExpectPlayed(PLAYERS[i]);
+        EXPECT_EQ(fs::exists(Profiles() / "Profiles.bad"), c.isKept);
+        if (c.isKept) {
+            EXPECT_TRUE(ReadWholeFile(Profiles() / "Profiles.bad") == c.list);
+        }
+        if (c.isWritten) {
+            EXPECT_EQ(ReadWholeFile(list), FULL_LIST);
+        }
+    }
+}
+
+// With nothing selected (a list the game writes itself when the selected
+// profile could not be loaded) or the selected profile's file gone, a new
+// adventure from the menus and "Load" from the console play on Player1.
+TEST_F(PlayedProfilesTest, WithoutASelectedProfileToReadPlayGoesOnWithOne)
+{
+    const std::string adventure = "1.0 press A\n1.1 release A\n"                       // the title
+                                  "3.0 pointer 0 -0.342\n3.5 press A\n3.6 release A\n"  // Adventure
+                                  "5.0 pointer 0 0.722\n5.5 press A\n5.6 release A\n"   // New adventure
+                                  "6.5 pointer 0 -0.183\n7.0 press A\n7.1 release A\n"  // Easy
+                                  "22.0 pointer 0 0.528\n22.5 press A\n22.6 release A\n" + // the story
+                                  ConsoleCommand(33.0, "Load") + "46.0 close\n";
+    const struct
+    {
+        const char* name;
+        const char* list;
+        bool hasPlayer1File;
+    } cases[] = {
+        {"nothing selected", "NOPROFILESELECTED\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n", true},
+        {"the selected profile's file gone", FULL_LIST, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutPlayedProfiles();
+        std::ofstream(Profiles() / "Profiles.dat", std::ios::binary) << c.list;
+        if (!c.hasPlayer1File)
+            fs::remove(Profiles() / "Player1.prf");
+        const ProgramRun run = m_run.RunFromTitle(adventure, "");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string log = m_run.Log();
+        ExpectInOrder(log, {"GameUI: pushing screen difficultyAdventure",
+                            "GameState EVENT: SceneLoadCompleted OLD: Wait NEW: Playing", "> Load",
+                            "GameState EVENT: NewGameRequested OLD: Playing NEW: LoadingScene"});
+        EXPECT_EQ(ReadWholeFile(Profiles() / "Profiles.dat"), FULL_LIST);
+        const std::string player1 = ReadWholeFile(Profiles() / "Player1.prf");
+        EXPECT_EQ(player1.substr(0, 4), Big32(1));
+        EXPECT_NE(player1, m_played);
+        for (size_t i = 1; i < PLAYERS.size(); ++i)
+            ExpectPlayed(PLAYERS[i]);
+    }
 }
 }

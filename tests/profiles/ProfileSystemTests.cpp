@@ -1,4 +1,5 @@
 #include "ProfileTestSupport.h"
+#include "tests/GameRun.h"
 
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
@@ -35,13 +36,32 @@ TEST_F(ProfileSystemTest, StartUpRequestsInitializeAndReadTheSelectedProfile)
     EXPECT_EQ(g_alpha->m_text, "first");
     EXPECT_EQ(g_beta->m_text, "second");
 
-    // A request once loading is over finds the file closed.
+    // A request once loading is over finds the file closed, and leaves the
+    // subsystem's data as they are.
     FinishLoading();
+    g_alpha->m_text = "played";
     FileTestSupport::LogCapture log;
     g_alpha->LoadProfileData();
     EXPECT_NE(log.Take().find("Subsystem 'Alpha' asked for profile chunk (current profile is 'Player1'), but the "
                               "file is not open for reading."),
               std::string::npos);
+    EXPECT_EQ(g_alpha->m_text, "played");
+}
+
+// With nothing selected, or the selected profile's file gone, every
+// subsystem still starts from a new profile's defaults.
+TEST_F(ProfileSystemTest, WithoutAProfileToReadEverySubsystemStartsFromDefaults)
+{
+    for (const char* list : {"", PLAYER1_LIST}) {
+        SCOPED_TRACE(list);
+        Put("Profiles.dat", list);
+        g_alpha->m_text = g_beta->m_text = "constructed";
+        StartAndLoad();
+        EXPECT_EQ(g_alpha->m_text, "default");
+        EXPECT_EQ(g_beta->m_text, "default");
+        theProfileSystem->PrepareForShutdown();
+        theProfileSystem.DoDestroy();
+    }
 }
 
 TEST_F(ProfileSystemTest, AFileOfAnotherVersionLoadsNothing)
@@ -153,6 +173,81 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CutInTheVersion", std::string("\0\0", 2),
                    "Profile 'Player1' is damaged at byte 0: the file version is cut short", "default", "default"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+struct UnreadCase
+{
+    const char* name;
+    std::string bytes;
+    const char* alpha;  // as read
+};
+
+// A profile that was not read in full is kept, once, as "Player1.bad"
+// before it is first written; the save holds what could be read.
+TEST_F(ProfileSystemTest, AProfileNotReadInFullIsKeptOnceBeforeItIsWritten)
+{
+    const UnreadCase cases[] = {
+        {"another version", Big32(2) + Record("Alpha", 1, Text("first")), "default"},
+        {"a newer version", Big32(0xFFFFFFFF) + Record("Alpha", 1, Text("first")), "default"},
+        {"cut in the version", std::string("\0\0", 2), "default"},
+        {"cut in a record", ALPHA + BETA.substr(0, 14), "first"},
+        {"a chunk of another version", ALPHA + Record("Beta", 3, Text("second")), "first"},
+        {"a chunk that reads past its record", ALPHA + Record("Beta", 2, Big32(9) + "second"), "first"},
+        {"a record nobody reads", ALPHA + Record("Legacy", 7, "old") + BETA, "first"},
+        {"a duplicate record", ALPHA + Record("Alpha", 1, Text("again")) + BETA, "first"},
+    };
+    const std::string other = File("two", "b2");
+    for (const UnreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("Profiles.dat", "Player1\nPlayer1\nPlayer2\n");
+        Put("Player1.prf", c.bytes);
+        Put("Player2.prf", other);
+        std::filesystem::remove(m_folders.Save().Path() / "Profiles" / "Player1.bad");
+        StartAndLoad();
+        EXPECT_EQ(g_alpha->m_text, c.alpha);
+        FileTestSupport::LogCapture log;
+        EXPECT_TRUE(theProfileSystem->SaveProfile());
+        g_alpha->m_text = "later";
+        EXPECT_TRUE(theProfileSystem->SaveProfile());
+        const std::string said = log.Take();
+        EXPECT_EQ(CountOf(said, "Player1.prf' was not read in full; it is kept as '"), 1u) << said;
+        EXPECT_NE(said.find("Player1.bad' before it is written anew."), std::string::npos) << said;
+        EXPECT_EQ(Saved("Player1.bad"), c.bytes);
+        EXPECT_EQ(Saved("Player1.prf"), File("later", g_beta->m_text));
+        EXPECT_EQ(Saved("Player2.prf"), other);
+        EXPECT_FALSE(Exists("Player2.bad"));
+        theProfileSystem->PrepareForShutdown();
+        theProfileSystem.DoDestroy();
+    }
+
+    // A profile read whole is written without a copy.
+    std::filesystem::remove(m_folders.Save().Path() / "Profiles" / "Player1.bad");
+    Put("Player1.prf", File("first", "second"));
+    StartAndLoad();
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_FALSE(Exists("Player1.bad"));
+}
+
+// A profile storage would not read (here: larger than a saved file may be)
+// cannot be copied either: it is never written, and the subsystems play on
+// with a new profile's defaults.
+TEST_F(ProfileSystemTest, AProfileThatCouldNotBeReadIsNeverWritten)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    PutLarger("Player1.prf", File("first", "second"));
+    const uintmax_t size = SizeOf("Player1.prf");
+    FileTestSupport::LogCapture log;
+    StartAndLoad();
+    EXPECT_EQ(g_alpha->m_text, "default");
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    const std::string said = log.Take();
+    EXPECT_EQ(CountOf(said, "Player1.prf' was not read in full, and could not be kept as 'Player1.bad'; it was not "
+                            "written, so nothing in it is lost."),
+              1u)
+        << said;
+    EXPECT_EQ(SizeOf("Player1.prf"), size);
+    EXPECT_FALSE(Exists("Player1.bad"));
+}
 
 TEST_F(ProfileSystemTest, ADuplicateRecordIsReportedAndTheFirstRead)
 {

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +120,20 @@ protected:
     }
 
     void Put(const std::string& name, const std::string& bytes) const { m_folders.Save().Write("Profiles/" + name, bytes); }
+    // A file larger than storage reads, written a piece at a time: the test
+    // program's memory is the engine's first region.
+    void PutLarger(const std::string& name, const std::string& start) const
+    {
+        Put(name, start);
+        std::ofstream file(m_folders.Save().Path() / "Profiles" / name, std::ios::binary | std::ios::app);
+        const std::string piece(64 * 1024, 'x');
+        for (int i = 0; i <= 64; ++i)
+            file << piece;
+    }
+    uintmax_t SizeOf(const std::string& name) const
+    {
+        return std::filesystem::file_size(m_folders.Save().Path() / "Profiles" / name);
+    }
     std::string Saved(const std::string& name) const { return m_folders.Save().Read("Profiles/" + name); }
     bool Exists(const std::string& name) const
     {

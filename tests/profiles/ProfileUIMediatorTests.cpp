@@ -131,6 +131,8 @@ TEST_F(ProfileUIMediatorTest, TheFirstStartMakesFourPlayersAndSelectsTheFirst)
     EXPECT_EQ(Last("UIDisplaySelectedProfile", "Text"), "Player1");
     EXPECT_EQ(Shown(), (Names{"Player1", "Player2", "Player3", "Player4"}));
     EXPECT_EQ(Last("UISetSelectedProfile", "String"), "Player1");
+    EXPECT_TRUE(WasFired("DisableCreateNewProfile"));
+    EXPECT_FALSE(WasFired("EnableCreateNewProfile"));
     EXPECT_EQ(m_events.m_fired.back(), "DisableDeletePlayer");
 }
 
@@ -141,6 +143,8 @@ TEST_F(ProfileUIMediatorTest, ConfirmsFillTheLowestFreeNumbers)
     Put("Player3.prf", File("three", "b"));
     StartAndLoad();
     theProfileSystem->OnGameStart();
+    EXPECT_TRUE(WasFired("EnableCreateNewProfile"));
+    EXPECT_FALSE(WasFired("DisableCreateNewProfile"));
     EXPECT_EQ(m_events.m_fired.back(), "EnableDeletePlayer");
 
     Fire("CreateNewProfileConfirm");

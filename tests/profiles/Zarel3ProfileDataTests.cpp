@@ -153,7 +153,7 @@ protected:
     {
         const std::string bytes = Big32(1) + Record(Zarel3ProfileData::PROFILEDATA_NAME, 1, payload);
         ProfileSystem::ChunkHeaders headers;
-        ASSERT_TRUE(ProfileSystem::ScanChunkHeaders("Player1", bytes, headers));
+        ASSERT_EQ(ProfileSystem::ScanChunkHeaders("Player1", bytes, headers), ProfileSystem::SCAN_WHOLE);
         const auto& [name, header] = *headers.begin();
         const std::unique_ptr<ProfileChunk> chunk(Factory<ProfileChunk>::Create(name));
         ASSERT_NE(chunk, nullptr);

@@ -111,6 +111,41 @@ TEST_F(DialogTest, MessageBoxButtonsNeedLabelAndCommandAndNoActionOutlivesItsBox
     }
 }
 
+// The shown buttons stand centred under the message: one alone in the
+// middle, two at the distance the data gives them, whatever came before.
+TEST_F(DialogTest, AMessageBoxCentresTheButtonsItShows)
+{
+    Build("screen Base { widget Label L { } }\n"
+          "screen MessageBox {\n"
+          "  widget Label DisplayText { mins 100 0 size 400 50 }\n"
+          "  widget Button Ok { mins 120 100 size 100 40 }\n"
+          "  widget Button Cancel { mins 380 100 size 100 40 }\n"
+          "}\n");
+    theGameUI->GotoScreen("Base", "", {}, true);
+    struct Case
+    {
+        const char* okCommand;
+        const char* cancelCommand;
+        float okX;
+        float cancelX;
+    };
+    const float hidden = -1.0f;
+    for (const Case& c : {Case{"event A", "event B", 120.0f, 380.0f}, Case{"event A", "", 250.0f, hidden},
+                          Case{"", "event B", hidden, 250.0f}, Case{"event A", "event B", 120.0f, 380.0f}}) {
+        SCOPED_TRACE(std::string(c.okCommand) + "|" + c.cancelCommand);
+        const std::unique_ptr<UIMessageBox> box(UIMsgBox("Text", c.okCommand, c.cancelCommand, "OK", "Cancel", "", "", 0));
+        Frames(2);
+        for (const auto& [name, x] : {std::pair{"Ok", c.okX}, std::pair{"Cancel", c.cancelX}}) {
+            const UIWidget& button = Widget("MessageBox", name);
+            EXPECT_EQ(button.IsHidden(), x == hidden) << name;
+            if (x != hidden) {
+                EXPECT_FLOAT_EQ(button.GetMins().x, x) << name;
+                EXPECT_FLOAT_EQ(button.GetMins().y, 100.0f) << name;
+            }
+        }
+    }
+}
+
 TEST_F(DialogTest, ACountdownRunsItsCommandUnlessTheBoxIsDeletedFirst)
 {
     auto box = std::unique_ptr<UIMessageBox>(

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -71,23 +72,40 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
 }
 
 // The first start makes four profiles; the menu's small button opens their
-// screen over the menu with the list filled, Player1 shown and Delete
-// disabled, and Back leaves it.
+// screen over the menu with the list filled, Player1 shown and New and
+// Delete disabled (four profiles), and Back leaves it. A click on a name
+// chooses it and leaves the list's frame as it was.
 TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
 {
     const ProgramRun run = Run("3.0 press A\n3.1 release A\n" // anywhere on the title
                                "5.0 pointer -0.2 0.70\n"        // over Profiles
                                "6.0 press A\n6.1 release A\n"
+                               "7.0 pointer 0 -0.2\n" // Player3
+                               "7.5 press A\n7.6 release A\n"
                                "8.0 key press 66\n8.1 key release 66\n" // F1
                                "8.5 key press 14\n8.6 key release 14\n" // Esc
                                "10.0 key press 66\n10.1 key release 66\n"
                                "11.0 close\n",
-                               "460", "-bind F1 ShowScreenStack");
+                               "440,490", "-bind F1 ShowScreenStack");
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t profiles = run.output.find(">>>Profiles");
     ASSERT_NE(profiles, std::string::npos) << run.output;
     EXPECT_EQ(run.output.find(">>>Profiles", profiles + 1), std::string::npos) << run.output;
-    EXPECT_TRUE(GoldenImage::MatchesFile("ui_profiles", Frame(460)));
+    // Outside the list's rows (where the pointer stays) nothing changes when
+    // a name is chosen: the heading, the frame and the buttons stay.
+    int width = 0, height = 0;
+    const std::vector<uint8_t> before = GoldenImage::ReadRgb(Frame(440), width, height);
+    const std::vector<uint8_t> chosen = GoldenImage::ReadRgb(Frame(490), width, height);
+    ASSERT_EQ(before.size(), chosen.size());
+    size_t changedOutsideRows = 0;
+    for (int y = 40; y < 440; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool inRows = x >= 205 && x < 435 && y >= 150 && y < 320;
+            if (!inRows)
+                changedOutsideRows += before[(y * width + x) * 3] != chosen[(y * width + x) * 3];
+        }
+    EXPECT_EQ(changedOutsideRows, 0u);
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_profiles", Frame(490)));
 }
 
 TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
@@ -174,11 +192,13 @@ TEST_F(UIProgramTest, TheCreditsRollUpAndReturnToTheMenuByThemselves)
                                "6.0 key press 66\n6.1 key release 66\n"
                                "24.0 key press 66\n24.1 key release 66\n"
                                "25.0 close\n",
-                               "", "-bind F1 ShowScreenStack");
+                               "540", "-bind F1 ShowScreenStack");
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t credits = run.output.find(">>>Credits");
     ASSERT_NE(credits, std::string::npos) << run.output;
     EXPECT_NE(run.output.find(">>>MainMenu", credits), std::string::npos) << run.output;
+    // Four seconds in, the game's name has rolled up into the panel.
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_credits", Frame(540)));
 }
 
 // Yellow text pixels where the debug overlay writes its lines, right of

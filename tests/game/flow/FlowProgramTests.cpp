@@ -45,15 +45,7 @@ protected:
 
     // The developer console opened at a time, the command typed and run,
     // the console closed.
-    static std::string Console(double at, const std::string& command)
-    {
-        char lines[256];
-        std::snprintf(lines, sizeof lines,
-                      "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
-                      "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
-                      at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
-        return lines;
-    }
+    static std::string Console(double at, const std::string& command) { return ConsoleCommand(at, command); }
 
     GameRunFolder m_run{"flow"};
 };

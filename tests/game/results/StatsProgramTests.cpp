@@ -32,8 +32,10 @@ protected:
 };
 
 // A first run makes the profiles; the statistics of Player1, the selected
-// one, are then given figures, and the screen shows them formatted.
-TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
+// one, are then given figures. The main menu's row under its panel opens
+// the statistics, which show them formatted, and, back in the menu, the
+// treasure room.
+TEST_F(StatsProgramTest, TheMenusOpenTheStatisticsWithTheProfilesFiguresAndTheTreasureRoom)
 {
     const ProgramRun first = Run("10 close\n", "");
     ASSERT_EQ(first.status, 0) << first.output;
@@ -49,14 +51,20 @@ TEST_F(StatsProgramTest, TheStatisticsScreenShowsTheProfilesFigures)
     PutBig32(bytes, values + 10 * 4, 1);      // misses
     std::ofstream(profile, std::ios::binary) << bytes;
 
-    const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
-                               "3.2 text GotoScreen Stats1\n"
-                               "3.4 key press 41\n3.45 key release 41\n"
-                               "3.6 key press 13\n3.65 key release 13\n"
-                               "6.0 close\n",
-                               "300", "-Developer 1");
+    const ProgramRun run = Run("3.0 press A\n3.1 release A\n" // anywhere on the title
+                               "5.0 pointer -0.8 0.70\n"       // Statistics, under the panel
+                               "6.0 press A\n6.1 release A\n"
+                               "9.0 key press 14\n9.1 key release 14\n" // Esc: the menu again
+                               "11.0 pointer 0.85 0.70\n"      // Treasures
+                               "12.0 press A\n12.1 release A\n"
+                               "15.0 close\n",
+                               "480,840", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", m_run.FrameFromTitle(300)));
+    ExpectInOrder(m_run.Log(), {"UIListener 'Statistics' executing action 'enter'", "GameUI: pushing screen Stats1",
+                                "GameUI: popping screen Stats1", "UIListener 'Treasures' executing action 'enter'",
+                                "GameUI: pushing screen TreasureRoom"});
+    EXPECT_TRUE(GoldenImage::MatchesFile("stats_screen", m_run.FrameFromTitle(480)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("treasure_room", m_run.FrameFromTitle(840)));
 }
 }
 

@@ -1,0 +1,67 @@
+#include "files/UnreadFileKeeper.h"
+
+#include "core/LogSystem.h"
+#include "files/FileSystem.h"
+#include "files/QuilFileBinary.h"
+
+#include <new>
+
+namespace
+{
+bool CopyFile(const QuilPath& from, const QuilPath& to)
+{
+    try {
+        QuilFileBinary source(from, std::ios::in);
+        if (!source.IsOpen())
+            return false;
+        const std::string bytes = source.ReadIntoString();
+        if (bytes.empty() && source.GetSize() > 0)
+            return false;
+        source.Close();
+        QuilFileBinary copy(to, std::ios::out);
+        if (!copy.IsOpen())
+            return false;
+        copy.Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
+        const bool written = static_cast<bool>(copy.GetStream().flush());
+        // Closing commits the file; a failed commit leaves the stream bad.
+        copy.Close();
+        return written && static_cast<bool>(copy.GetStream());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+}
+
+UnreadFileKeeper::UnreadFileKeeper(const QuilPath& path, const char* whenRead) : m_path(path), m_whenRead(whenRead)
+{
+}
+
+QuilPath UnreadFileKeeper::GetBadCopyPath() const
+{
+    return m_path.GetWithoutExtension() + ".bad";
+}
+
+bool UnreadFileKeeper::PrepareToWrite()
+{
+    if (!m_mustKeepOldFile)
+        return true;
+    if (!theFileSystem.DoesExist() || !theFileSystem->DoesFileExist(m_path)) {
+        m_mustKeepOldFile = false;
+        return true;
+    }
+    const std::string name = theFileSystem->GetNameForMessages(m_path);
+    const QuilPath copyPath = GetBadCopyPath();
+    // What could not be read before cannot be copied now either.
+    if (m_couldNotRead || !CopyFile(m_path, copyPath)) {
+        if (!m_hasReportedRefusal.exchange(true))
+            theLog->Printf(Rgba::RED,
+                           "ERROR: '%s' was not read in full%s, and could not be kept as '%s'; it was not "
+                           "written, so nothing in it is lost.\n",
+                           name.c_str(), m_whenRead.c_str(), copyPath.GetFileNamePart().c_str());
+        return false;
+    }
+    theLog->Printf(Rgba::RED, "ERROR: '%s' was not read in full%s; it is kept as '%s' before it is written anew.\n",
+                   name.c_str(), m_whenRead.c_str(), theFileSystem->GetNameForMessages(copyPath).c_str());
+    m_mustKeepOldFile = false;
+    return true;
+}

@@ -1,0 +1,279 @@
+// The game's own screens, read from data/ with its styles, its font and its
+// English texts: every word a player can be shown fits the box that shows
+// it, and each HUD shows what its level's scene sends.
+#include "tests/ui/UITestSupport.h"
+
+#include "animation/EffectSystem.h"
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "files/LocalizedString.h"
+#include "files/LocalizedStringTable.h"
+#include "ui/UIScreen.h"
+#include "ui/UIStyleManager.h"
+#include "ui/UIWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace UITestSupport;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path DATA = fs::path(QUIL_SOURCE_DIR) / "data";
+
+// The English texts' keys, in file order.
+std::vector<std::string> EnglishKeys()
+{
+    std::ifstream file(DATA / "locale" / "strings" / "English.txt");
+    std::vector<std::string> keys;
+    const std::regex line(R"(^\s*(#\w+)\s+")");
+    for (std::string text; std::getline(file, text);) {
+        std::smatch match;
+        if (std::regex_search(text, match, line))
+            keys.push_back(match[1]);
+    }
+    return keys;
+}
+
+class ScreenDataTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        theEffectSystem.DoCreate();
+        AddGameFont("Zarel3");
+        AddEngineFont();
+        theFontSystem.Startup();
+        m_data.Write("UIScreenLayout.txt", FontTestSupport::ReadBytes(DATA / "UIScreenLayout.txt"));
+        for (const auto& entry : fs::directory_iterator(DATA / "UIScreens"))
+            m_data.Write("UIScreens/" + entry.path().filename().string(), FontTestSupport::ReadBytes(entry.path()));
+        m_data.Write("locale/strings/English.txt",
+                     FontTestSupport::ReadBytes(DATA / "locale" / "strings" / "English.txt"));
+        m_data.Write("UIStyles.txt", FontTestSupport::ReadBytes(DATA / "UIStyles.txt"));
+        UIStyleManager::LoadUIStyles("UIStyles.txt");
+        theGameUI->BuildUIScreens();
+    }
+
+    void TearDown() override
+    {
+        theGameUI->DeleteScreens();
+        theEffectSystem->Shutdown();
+        theEffectSystem.DoDestroy();
+        WidgetTest::TearDown();
+    }
+
+};
+}
+
+namespace
+{
+// Where a text does not fit: the screen, the widget and the text.
+std::string Misfit(const UIScreen& screen, const UIWidget& widget, const UnicodeString& text)
+{
+    return screen.GetName() + "/" + widget.GetName() + ": \"" + text.GetStringVersion() + "\"\n";
+}
+
+// A one-line text fits at the style's own size (before the widget would
+// shrink it); a wrapped one fits the box's height once wrapped.
+bool Fits(const UIWidget& widget, const UnicodeString& text)
+{
+    const float size = widget.GetTextFontSize();
+    const FontBitmap* font = widget.GetFontBitmap();
+    if (widget.IsWordWrapped())
+        return theFontSystem->CalcStringWordWrappedHeight(text, widget.GetSize().x, font, size) <=
+               widget.GetSize().y + 1.0f;
+    const Vector2 needed = theFontSystem->CalcStringRenderSize(text, font, size);
+    return needed.x + widget.GetTextOffset().x <= widget.GetSize().x + 0.5f && needed.y <= widget.GetSize().y + 1.0f;
+}
+
+// The screens a player can reach: the style gallery is the developer's
+// sample of looks, squeezed text among them.
+std::vector<const UIScreen*> PlayersScreens()
+{
+    std::vector<const UIScreen*> screens;
+    for (const std::string& name : theGameUI->GetScreenNames())
+        if (name != "StyleGallery")
+            screens.push_back(theGameUI->GetScreenForName(name));
+    return screens;
+}
+
+// A rolling text is longer than its box on purpose.
+bool ShowsWhole(const UIWidget& widget)
+{
+    return widget.GetWidgetTypeString() != "ScrollingWidget" && widget.GetFontBitmap();
+}
+
+std::string MisfitsOfShownTexts()
+{
+    std::string misfits;
+    for (const UIScreen* screen : PlayersScreens())
+        for (const auto& widget : screen->GetWidgets())
+            if (!widget->GetText().empty() && ShowsWhole(*widget) && !Fits(*widget, widget->GetText()))
+                misfits += Misfit(*screen, *widget, widget->GetText());
+    return misfits;
+}
+
+// Every text a screen's data writes in its widgets fits them.
+TEST_F(ScreenDataTest, EveryWrittenTextFitsItsBox)
+{
+    EXPECT_EQ(MisfitsOfShownTexts(), "");
+}
+
+// The texts the game sends to the screens from the English table: each
+// event with the keys whose texts it can carry. Every widget that takes
+// the event's text shows each of them whole.
+TEST_F(ScreenDataTest, EveryEnglishTextAnEventCanShowFitsTheWidgetsThatShowIt)
+{
+    const std::vector<std::pair<const char*, const char*>> events = {
+        {"UIDisplayItemName", "#(PowerupName|BallSet\\w*Name|Shooter\\w*Name)\\w*"},
+        {"UIDisplayPowerupName", "#PowerupName\\w*"},
+        {"UIDisplayItemDescription", "#(PowerupDescription|BallSet\\w*Description|Shooter\\w*Description)\\w*"},
+        {"UIDisplayPowerupDescription", "#PowerupDescription\\w*"},
+        {"UIDisplayCurrentPowerupLevelDescription", "#(PowerupLevel\\w*|AtMaxLevel|FullyUpgraded)"},
+        {"UIDisplayNextPowerupLevelDescription", "#(PowerupLevel\\w*|AtMaxLevel|FullyUpgraded)"},
+        {"UISetJarsDesc", "#Jar(Caught|Missed)"},
+        {"UISetGotAllJars", "#AllJarsCollected"},
+        {"SetStageDisplayText", "#\\w*Stage\\d+Title"},
+        {"SetStoryText", "#\\w*Stage\\d+Story"},
+        {"UIDisplayCurrentStageAndLevel", "#FreePlay"},
+        {"UIDisplayModeName", "#(Classic|Puzzle|Survival|RadirazeRorIdur|RororuruVezuzu|Zivadiduv)"},
+    };
+    const std::vector<std::string> keys = EnglishKeys();
+    ASSERT_FALSE(keys.empty());
+    std::string misfits;
+    size_t shown = 0;
+    for (const auto& [event, pattern] : events) {
+        const std::regex matching(pattern);
+        for (const std::string& key : keys) {
+            if (!std::regex_match(key, matching))
+                continue;
+            // The widgets that take the event's text are those it empties.
+            NamedParams empty;
+            empty.SetParam("Text", LocalizedString(std::string()));
+            theEventSystem->Fire(event, &empty);
+            std::vector<const UIWidget*> listening;
+            for (const UIScreen* screen : PlayersScreens())
+                for (const auto& widget : screen->GetWidgets())
+                    if (widget->GetText().empty() && ShowsWhole(*widget))
+                        listening.push_back(widget.get());
+            const LocalizedString text(key);
+            NamedParams params;
+            params.SetParam("Text", text);
+            theEventSystem->Fire(event, &params);
+            for (const UIWidget* widget : listening)
+                if (widget->GetText() == text) {
+                    ++shown;
+                    if (!Fits(*widget, text))
+                        misfits += Misfit(*widget->GetParent(), *widget, text) + "  (" + key + " by " + event + ")\n";
+                }
+        }
+    }
+    EXPECT_GT(shown, 50u);
+    EXPECT_EQ(misfits, "");
+}
+}
+
+namespace
+{
+// Each level's HUD shows what its scene sends: the figures as texts, the
+// chain lamps lit one more for each matching shot in a row and all put out
+// at a miss.
+TEST_F(ScreenDataTest, EachHudShowsWhatItsSceneSends)
+{
+    struct Hud
+    {
+        const char* screen;
+        std::vector<std::pair<const char*, const char*>> figures;  // event, widget
+        bool lamps;
+    };
+    const std::vector<Hud> huds = {
+        {"Classic_Hud",
+         {{"UIDisplayScore", "Score"},
+          {"UIDisplayNumTrainsRemaining", "TrainsLeft"},
+          {"UIDisplayCurrentStageAndLevel", "StageAndLevel"},
+          {"UIDisplayAnkhCoinCount", "CoinCount"}},
+         true},
+        {"Zivadiduv_Hud",
+         {{"UIDisplayScore", "Score"},
+          {"UIDisplayNumTrainsRemaining", "TrainsLeft"},
+          {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         true},
+        {"Survival_Hud",
+         {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         true},
+        {"RadirazeRorIdur_Hud",
+         {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         true},
+        {"Puzzle_Hud", {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}}, false},
+        {"RororuruVezuzu_Hud",
+         {{"UIDisplayScore", "Score"}, {"UIDisplayCurrentStageAndLevel", "StageAndLevel"}},
+         false},
+    };
+    for (const Hud& hud : huds) {
+        SCOPED_TRACE(hud.screen);
+        const UIScreen* screen = theGameUI->GetScreenForName(hud.screen);
+        ASSERT_NE(screen, nullptr);
+        // Each figure rises or falls as the scene sends it anew.
+        for (const auto& [event, name] : hud.figures) {
+            const UIWidget* widget = screen->GetWidgetByName(name);
+            ASSERT_NE(widget, nullptr) << name;
+            for (const char* value : {"120", "3,450"}) {
+                NamedParams params;
+                params.SetParam("Text", LocalizedString(std::string(value)));
+                theEventSystem->Fire(event, &params);
+                EXPECT_EQ(widget->GetText(), UnicodeString(value)) << name;
+            }
+        }
+        if (!hud.lamps)
+            continue;
+        const auto lit = [screen] {
+            std::string lamps;
+            for (const char* name : {"Chain1", "Chain2", "Chain3"})
+                lamps += screen->GetWidgetByName(name)->IsHidden() ? '-' : '*';
+            return lamps;
+        };
+        theEventSystem->Fire("UIDisplayNoChainIndicators", nullptr);
+        EXPECT_EQ(lit(), "---");
+        theEventSystem->Fire("UIDisplayChainIndicator1", nullptr);
+        EXPECT_EQ(lit(), "*--");
+        theEventSystem->Fire("UIDisplayChainIndicator2", nullptr);
+        theEventSystem->Fire("UIDisplayChainIndicator3", nullptr);
+        EXPECT_EQ(lit(), "***");
+        theEventSystem->Fire("UIDisplayNoChainIndicators", nullptr);
+        EXPECT_EQ(lit(), "---");
+    }
+}
+}
+
+namespace
+{
+// A lost level's heading says what lost it: the HUD that showed as the
+// level began picks the words of its mode.
+TEST_F(ScreenDataTest, ALostLevelSaysWhatLostItInItsMode)
+{
+    const UIScreen& over = *theGameUI->GetScreenForName("GameOver");
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Classic_Hud", "#LostCaravanThrough"},   {"Puzzle_Hud", "#LostPuzzleMiss"},
+        {"Survival_Hud", "#LostCaravanThrough"},  {"RadirazeRorIdur_Hud", "#LostRingFull"},
+        {"Zivadiduv_Hud", "#LostCaravanThrough"}, {"RororuruVezuzu_Hud", "#LostCaravanThrough"},
+        {"Classic_Hud", "#LostCaravanThrough"},
+    };
+    for (const auto& [hud, key] : cases) {
+        theEventSystem->Fire(std::string("ShowScreen") + hud, nullptr);
+        std::vector<std::string> shown;
+        for (const char* name : {"Heading", "PuzzleHeading", "RingHeading"})
+            if (!over.GetWidgetByName(name)->IsHidden())
+                shown.push_back(over.GetWidgetByName(name)->GetText().GetStringVersion());
+        EXPECT_EQ(shown, std::vector<std::string>{LocalizedString(std::string(key)).GetStringVersion()}) << hud;
+    }
+}
+}
