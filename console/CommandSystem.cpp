@@ -27,6 +27,32 @@ const char* const PIECE_STOP_CHARS = "\";";
 thread_local int t_nesting = 0;
 thread_local bool t_isStopped = false;
 
+// The line of a file of the player's (in the save folder) that this thread
+// is running, or null. Such a file is run at every start, so a command in it
+// that ends the program would end every start: it is refused there, and the
+// file counts as not read in full, so its old bytes are kept.
+thread_local const std::string* t_playerFileLine = nullptr;
+thread_local bool t_isPlayerLineRefused = false;
+
+class PlayerFileLine
+{
+public:
+    explicit PlayerFileLine(const std::string* location) : m_outer(t_playerFileLine)
+    {
+        if (location)
+            t_playerFileLine = location;
+        t_isPlayerLineRefused = false;
+    }
+    ~PlayerFileLine() { t_playerFileLine = m_outer; }
+    PlayerFileLine(const PlayerFileLine&) = delete;
+    PlayerFileLine& operator=(const PlayerFileLine&) = delete;
+
+    bool IsRefused() const { return t_isPlayerLineRefused; }
+
+private:
+    const std::string* m_outer;
+};
+
 class NestingLevel
 {
 public:
@@ -327,13 +353,15 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
         }
 
         bool isReadInFull = buffer.WasReadInFull();
+        const bool isPlayerFile = theFileSystem->GetFirstWritableFileTree(path) != nullptr;
         while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
             const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + name + "'";
             const std::string line = buffer.ParseStringToEndOfLine();
             // One bad line (a value a variable refuses, a failing command)
             // must not keep the rest of a settings file from running.
             try {
-                if (!RunCommandString(line, location))
+                const PlayerFileLine playerLine(isPlayerFile ? &location : nullptr);
+                if (!RunCommandString(line, location) || playerLine.IsRefused())
                     isReadInFull = false;
             } catch (const std::bad_alloc&) {
                 throw;
@@ -416,6 +444,13 @@ void CommandSystem::Command_Help(const std::string& arguments)
 
 void CommandSystem::Command_Crash(const std::string&)
 {
+    if (t_playerFileLine) {
+        theLog->Printf(Rgba::RED, "ERROR: %s: the Crash command is not run from the player's settings; it was "
+                                  "skipped.\n",
+                       t_playerFileLine->c_str());
+        t_isPlayerLineRefused = true;
+        return;
+    }
     QUIL_FAIL("CommandSystem", "The Crash command was executed.");
 }
 

@@ -91,7 +91,8 @@ public:
 
     // Built-in commands.
     void Command_Help(const std::string& arguments);
-    [[noreturn]] void Command_Crash(const std::string& arguments);
+    // Ends the program, unless it runs from a file of the player's.
+    void Command_Crash(const std::string& arguments);
     [[noreturn]] void Command_ThrowStd(const std::string& arguments);
     [[noreturn]] void Command_ThrowQuil(const std::string& arguments);
     void Command_Alias(const std::string& arguments);

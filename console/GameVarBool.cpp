@@ -1,5 +1,7 @@
 #include "console/GameVarBool.h"
 
+#include "core/LogSystem.h"
+
 #include <sstream>
 
 GameVarBool::GameVarBool(const BasicCaseInsensitiveString<>& name, bool value, ArchiveFlag archiveFlag,
@@ -22,8 +24,13 @@ void GameVarBool::SetFromString(const std::string& text)
     if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))
         stream >> std::boolalpha;
     bool value;
-    if (stream >> value)
+    if (stream >> value) {
         m_value = value;
+    } else if (text != m_lastRefusedText) {
+        m_lastRefusedText = text;
+        theLog->Printf(Rgba::RED, "ERROR: Game variable '%s' refused '%s': it takes true, false, 1 or 0.\n",
+                       GetName().GetAsString().c_str(), text.c_str());
+    }
     OnSet();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 #include "console/GameVar.h"
 
+#include <atomic>
+#include <string>
+
 // A switch. From text it takes only the exact words "true" and "false" (when
 // the text begins with a letter) or the numbers 0 and 1; anything else keeps
-// the value, and the change function runs either way.
+// the value, with a red line (once for the same text: the command line is
+// applied three times at start), and the change function runs either way.
 class GameVarBool : public GameVar
 {
 public:
@@ -22,4 +26,5 @@ public:
 
 private:
     std::atomic<bool> m_value;
+    std::string m_lastRefusedText;
 };

@@ -14,8 +14,10 @@ namespace
 const std::thread::id s_mainThreadId = std::this_thread::get_id();
 }
 
-void AssertionFailure(int line, const char* sourceName, const char* buildTag,
-                      const char* expression, const char* format, ...)
+// Weak, so that a fuzz target can put its own report in its place
+// (fuzz/FuzzFatalReport.h); the program has no other.
+__attribute__((weak)) void AssertionFailure(int line, const char* sourceName, const char* buildTag,
+                                            const char* expression, const char* format, ...)
 {
     // Atomic, so that two threads failing at once cannot both report.
     static std::atomic<bool> assertionInProgress = false;

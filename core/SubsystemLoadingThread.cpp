@@ -1,9 +1,12 @@
 #include "core/SubsystemLoadingThread.h"
 
+#include "core/AssertionFailure.h"
 #include "core/LogSystem.h"
+#include "core/QuilException.h"
 #include "core/SubsystemBaseParent.h"
 #include "core/ThreadSystem.h"
 
+#include <new>
 #include <utility>
 
 namespace
@@ -11,6 +14,23 @@ namespace
 bool IsStopRequested()
 {
     return theThreadSystem.DoesExist() && theThreadSystem->IsStopRequested();
+}
+
+// The data read here comes from the disc and the game cannot go on without
+// it: a file that could not be read ends the program with the engine's
+// report, which names the file and line, instead of an uncaught exception.
+template <class Step>
+void RunStep(SubsystemBaseParent* subsystem, Step step)
+{
+    try {
+        step();
+    } catch (const QuilException& exception) {
+        QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data:\n%s",
+                  subsystem->GetSubsystemName().c_str(), exception.what());
+    } catch (const std::bad_alloc&) {
+        QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data: there is not enough "
+                  "memory for it.", subsystem->GetSubsystemName().c_str());
+    }
 }
 }
 
@@ -24,7 +44,7 @@ void SubsystemLoadingThread::Run()
     for (SubsystemBaseParent* subsystem : m_subsystems) {
         if (IsStopRequested())
             return;
-        subsystem->PreThreadedLoadAfterStartup();
+        RunStep(subsystem, [subsystem] { subsystem->PreThreadedLoadAfterStartup(); });
     }
 
     theLog->Printf("Starting threaded startup loading for all subsystems...\n");
@@ -33,13 +53,13 @@ void SubsystemLoadingThread::Run()
             return;
         theLog->Printf("Starting threaded startup loading for subsystem \"%s\"...\n",
                        subsystem->GetSubsystemName().c_str());
-        subsystem->ThreadedLoadAfterStartup();
+        RunStep(subsystem, [subsystem] { subsystem->ThreadedLoadAfterStartup(); });
     }
     theLog->Printf("Completed threaded startup loading for all subsystems.\n");
 
     for (SubsystemBaseParent* subsystem : m_subsystems) {
         if (IsStopRequested())
             return;
-        subsystem->PostThreadedLoadAfterStartup();
+        RunStep(subsystem, [subsystem] { subsystem->PostThreadedLoadAfterStartup(); });
     }
 }

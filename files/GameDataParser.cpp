@@ -5,10 +5,21 @@
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
 
+#include <new>
 #include <optional>
 
 namespace
 {
+// Text of the file quoted in a message is cut: a line of megabytes would be
+// copied into each enclosing entry's message, and the log shows only the
+// first 2047 bytes of a line anyway.
+constexpr std::size_t MAXIMUM_QUOTED_LENGTH = 200;
+
+std::string Quoted(const std::string& text)
+{
+    return text.size() <= MAXIMUM_QUOTED_LENGTH ? text : text.substr(0, MAXIMUM_QUOTED_LENGTH) + "...";
+}
+
 // The rest of the entry's line as a message shows it: without the blanks
 // after the key or a carriage return of a CR LF line end.
 std::string RestOfLine(ParseBuffer& buffer)
@@ -17,7 +28,7 @@ std::string RestOfLine(ParseBuffer& buffer)
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     line.erase(0, line.find_first_not_of(" \t"));
-    return line;
+    return Quoted(line);
 }
 }
 
@@ -146,11 +157,19 @@ void GameDataParser::ParseNextKey()
     try {
         UseParsedKey(key);
     } catch (ValidationError& error) {
-        error.SetMessage(DescribeLocation("Validation error") + " on key '" + key + "': \n" + error.GetMessage());
+        error.SetMessage(DescribeLocation("Validation error") + " on key '" + Quoted(key) + "': \n" +
+                         error.GetMessage());
         error.Show();
     } catch (SyntaxErrorException& error) {
-        error.SetMessage(DescribeLocation("Syntax error") + " on key '" + key + "': \n" + error.GetMessage());
+        error.SetMessage(DescribeLocation("Syntax error") + " on key '" + Quoted(key) + "': \n" + error.GetMessage());
         error.Show();
+    } catch (const std::bad_alloc&) {
+        // Outside data asked for more than the heap holds: reported as a
+        // file that cannot be read, with where it happened.
+        const ValidationError error(DescribeLocation("Validation error") + " on key '" + Quoted(key) +
+                                    "': \nthere is not enough memory to read it.");
+        error.LogToConsole();
+        error.raise();
     }
 }
 
@@ -162,12 +181,12 @@ void GameDataParser::UseParsedKey(const std::string& key)
     }
     if (const auto value = m_values.find(key); value != m_values.end()) {
         if (value->second->SetFromBuffer(*m_parseBuffer))
-            throw ValidationError("Tried to set key '" + key + "' more than once, ignoring.");
+            throw ValidationError("Tried to set key '" + Quoted(key) + "' more than once, ignoring.");
         value->second->CheckValidation();
         return;
     }
     const std::string rest = RestOfLine(*m_parseBuffer);
-    throw ValidationError("Unknown key '" + key + "' with value '" + rest + "'.");
+    throw ValidationError("Unknown key '" + Quoted(key) + "' with value '" + rest + "'.");
 }
 
 void GameDataParser::CheckRequiredValues()

@@ -46,10 +46,13 @@ public:
         return true;
     }
 
+    uint64_t GetPathBytesRead() const { return m_pathBytesRead; }
+
     bool ReadText(uint32_t length, std::string& text)
     {
         if (length > GetRemaining())
             return false;
+        m_pathBytesRead += length;
         text.assign(length, '\0');
         if (length != 0 && !m_pack.ReadAt(m_position, text.data(), length))
             return false;
@@ -68,6 +71,7 @@ private:
     uint64_t m_size;
     uint64_t m_position = 0;
     unsigned int m_entriesRead = 0;
+    uint64_t m_pathBytesRead = 0;
 };
 
 PackFile::PackFile(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath)
@@ -129,8 +133,11 @@ void PackFile::ReadPack(uint64_t packSize)
         reader.ReportDamage("it is too short for its header");
         return;
     }
-    if (version != 0)
+    // Random bytes end here too: the pack is named, not silently empty.
+    if (version != 0) {
+        reader.ReportDamage("its version is " + std::to_string(version) + ", and only version 0 is read");
         return;
+    }
     ReadPackVersion0(reader);
 }
 
@@ -148,6 +155,11 @@ void PackFile::ReadPackVersion0(Reader& reader)
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
+        if (i == MAXIMUM_ENTRIES) {
+            reader.ReportDamage("its dictionary holds " + std::to_string(count) + " entries, more than the " +
+                                std::to_string(MAXIMUM_ENTRIES) + " a pack may hold");
+            return;
+        }
         if (!ReadDictionaryEntryVersion0(reader))
             return;
     }
@@ -160,7 +172,13 @@ bool PackFile::ReadDictionaryEntryVersion0(Reader& reader)
     const std::string entryName = "entry " + std::to_string(reader.GetEntriesRead() + 1);
     uint32_t length = 0;
     std::string path;
-    if (!reader.ReadU32(length) || !reader.ReadText(length, path)) {
+    const bool hasLength = reader.ReadU32(length);
+    if (hasLength && length <= reader.GetRemaining() && length > MAXIMUM_PATH_BYTES - reader.GetPathBytesRead()) {
+        reader.ReportDamage(entryName + " has a path of " + std::to_string(length) + " bytes, past the " +
+                            std::to_string(MAXIMUM_PATH_BYTES) + " the paths of a pack may hold together");
+        return false;
+    }
+    if (!hasLength || !reader.ReadText(length, path)) {
         reader.ReportDamage(entryName + " has a path that runs past the end");
         return false;
     }

@@ -24,13 +24,19 @@ class QuilFileBinary;
 // A damaged pack never makes the reader allocate or read beyond the pack:
 // each offset, length and count is checked against the pack's size, and the
 // first that does not fit ends the dictionary with a red log line naming the
-// pack; the entries read before it stay.
+// pack; the entries read before it stay. The dictionary lives in the first
+// memory region, so the entries a pack may hold, and the bytes of their
+// paths, are limited as well: far above what the game's data needs, far
+// below what would fill the region.
 //
 // The pack file stays open for the tree's life. It has one read position,
 // guarded by the tree's lock, so threads may read entries at once.
 class PackFile : public FileTree
 {
 public:
+    static constexpr uint32_t MAXIMUM_ENTRIES = 16384;
+    static constexpr uint32_t MAXIMUM_PATH_BYTES = 1024 * 1024;
+
     struct PackEntry
     {
         bool m_isDirectory = false;

@@ -41,7 +41,7 @@ build_target() {
     name="fuzz_$(echo "${target#Fuzz}" | tr 'A-Z' 'a-z')"
     # shellcheck disable=SC2086
     # A target that does not link fails the build (xargs passes the failure on).
-    clang++ -std=c++20 $flags $linker -fsanitize=fuzzer -DSDL_MAIN_HANDLED -I"$root" \
+    clang++ -std=c++20 $flags $linker -fsanitize=fuzzer -DSDL_MAIN_HANDLED -DQUIL_SOURCE_DIR="\"$root\"" -I"$root" \
         "$source" "$build/libquil_fuzz.a" $libs -o "$build/$name" || return 1
     echo "built $build/$name"
 }

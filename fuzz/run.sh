@@ -12,7 +12,8 @@ build="$root/build-fuzz"
 seconds="${1:-30}"
 "$root/fuzz/build.sh" "$build"
 
-# The seed folders of each target, relative to the checkout.
+# The seeds of each target, relative to the checkout: folders, and files
+# that are copied into the target's corpus.
 seeds() {
     case "$1" in
         fuzz_png|fuzz_jpg|fuzz_tga|fuzz_tpl) echo tests/data/images ;;
@@ -27,7 +28,20 @@ seeds() {
         fuzz_gameplaydata) echo fuzz/seeds/gameplaydata ;;
         fuzz_placeables) echo fuzz/seeds/placeables ;;
         fuzz_mapinfo) echo fuzz/seeds/mapinfo ;;
+        fuzz_ui) echo data/UIScreenLayout.txt data/UIScreens data/UIStyles.txt data/ResourceGroups.txt ;;
+        fuzz_effects) echo data/effects data/anims data/CustomCursors.txt tests/data/effects tests/data/cursors ;;
+        fuzz_sound) echo data/GameSounds.txt data/sound ;;
+        fuzz_strings) echo data/locale/strings data/Ranks.txt fuzz/seeds/strings ;;
         *) echo "fuzz/run.sh: no seeds named for $1" >&2; exit 2 ;;
+    esac
+}
+
+# Options of a target's own. The UI's fatal reports on a damaged screen file
+# unwind through half-built screens, whose widgets the program's end would
+# have freed: not leaks of a game that goes on.
+options() {
+    case "$1" in
+        fuzz_ui) echo -detect_leaks=0 ;;
     esac
 }
 
@@ -45,9 +59,13 @@ for program in "$build"/fuzz_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name="$(basename "$program")"
     mkdir -p "$corpora/$name"
-    # shellcheck disable=SC2046
-    "$program" -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$build/findings/$name-" "$corpora/$name" $(seeds "$name") \
+    folders=()
+    for seed in $(seeds "$name"); do
+        if [ -f "$seed" ]; then cp "$seed" "$corpora/$name/"; else folders+=("$seed"); fi
+    done
+    # shellcheck disable=SC2046 # options are separate words
+    "$program" -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 $(options "$name") \
+        -artifact_prefix="$build/findings/$name-" "$corpora/$name" "${folders[@]}" \
         > "$build/logs/$name.log" 2>&1 &
     names+=("$name")
     pids+=($!)

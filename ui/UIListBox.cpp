@@ -54,7 +54,11 @@ void UIListBox::MoveSliderToTop()
 void UIListBox::LoadFromParseBuffer(ParseBuffer& buffer)
 {
     UIWidget::LoadFromParseBuffer(buffer);
-    m_visibleRowCount = static_cast<int>(GetSize().y / GetRowHeight());
+    // A size of the data's that makes no sense (negative, huge, not a
+    // number) gives no rows or as many as could ever be drawn, never a count
+    // whose sums with the row indices overflow.
+    const float rows = GetSize().y / GetRowHeight();
+    m_visibleRowCount = rows > 0.0f ? static_cast<int>(std::min(rows, static_cast<float>(MAXIMUM_VISIBLE_ROWS))) : 0;
 }
 
 void UIListBox::ParseParameter(const std::string& keyword, ParseBuffer& buffer)

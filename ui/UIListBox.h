@@ -20,6 +20,8 @@ class UIListBox : public UIWidget
 {
 public:
     static constexpr const char* NAME = "ListBox";
+    // Far more rows than any screen shows.
+    static constexpr int MAXIMUM_VISIBLE_ROWS = 4096;
     using StringPairList = std::vector<std::pair<std::string, LocalizedString>>;
 
     std::string GetWidgetTypeString() const override { return NAME; }

@@ -2,10 +2,12 @@
 
 #include "core/LogSystem.h"
 #include "core/Rgba.h"
+#include "files/ParseFile.h"
 #include "files/QuilFileText.h"
 #include "files/QuilPath.h"
 #include "game/results/StatsManager.h"
 
+#include <cstdint>
 #include <sstream>
 
 void RankInfo::LoadRanks()
@@ -17,6 +19,14 @@ void RankInfo::LoadRanks()
         theLog->Printf(Rgba::RED, "%s: cannot be opened; the player holds no rank.\n", name.c_str());
         return;
     }
+    const int64_t size = file.GetSize();
+    if (size > ParseFile::MAXIMUM_TEXT_FILE_SIZE) {
+        theLog->Printf(Rgba::RED, "%s: holds %lld bytes, more than the %lld a text file may hold; the player holds no "
+                                  "rank.\n",
+                       name.c_str(), static_cast<long long>(size),
+                       static_cast<long long>(ParseFile::MAXIMUM_TEXT_FILE_SIZE));
+        return;
+    }
     LoadRanks(file.ReadIntoString(), name);
 }
 
@@ -24,6 +34,11 @@ void RankInfo::LoadRanks(const std::string& text, const std::string& fileName)
 {
     std::istringstream stream(text);
     for (int pair = 1; !(stream >> std::ws).eof(); ++pair) {
+        if (pair > MAXIMUM_RANKS) {
+            theLog->Printf(Rgba::RED, "%s: holds more than the %d ranks a table may hold; the ranks end there.\n",
+                           fileName.c_str(), MAXIMUM_RANKS);
+            break;
+        }
         RankData rank;
         if (!(stream >> rank.m_threshold >> rank.m_name)) {
             theLog->Printf(Rgba::RED,

@@ -17,11 +17,15 @@ public:
         std::string m_name;
     };
 
+    // Far more ranks than a player could climb; a longer table is cut there.
+    static constexpr int MAXIMUM_RANKS = 1000;
+
     explicit RankInfo(const StatsManager& stats) : m_stats(stats) {}
 
     // Appends the pairs of "Ranks.txt" under "GameDataPath". A pair that
     // cannot be read ends the table with a red line naming the file and the
-    // pair; so does a file that gives no rank at all.
+    // pair; so does a file that gives no rank at all, and the rank after the
+    // last one allowed. A file larger than a text file may be is not read.
     void LoadRanks();
     // Parses a table from text; the file name is for the messages.
     void LoadRanks(const std::string& text, const std::string& fileName);

@@ -61,6 +61,12 @@ int ReadSwitch(const std::string& word, const char* on, const char* off)
 bool HostInputScript::LoadFile(const std::string& path)
 {
     m_name = path;
+    // A folder opens, and reads as nothing at all.
+    std::error_code folderError;
+    if (std::filesystem::is_directory(path, folderError)) {
+        Report("Input script " + path + " is a folder, not a file; it is not played");
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         Report("Input script " + path + " cannot be read");

@@ -83,7 +83,8 @@ std::optional<HostModuleFile> HostModuleFile::Parse(const unsigned char* bytes, 
         module.m_isModuleList = true;
     else if (std::memcmp(magic, MODULE_MAGIC, 4) != 0)
         return std::nullopt;
-    if (!reader.ReadU32(module.m_dataBlockSize) || !reader.ReadNames(module.m_imports) ||
+    if (!reader.ReadU32(module.m_dataBlockSize) || module.m_dataBlockSize > MAXIMUM_DATA_BLOCK_SIZE ||
+        !reader.ReadNames(module.m_imports) ||
         !reader.ReadNames(module.m_exports) || !reader.ReadU32(module.m_packSize))
         return std::nullopt;
     module.m_pack = reader.Take(module.m_packSize);

@@ -14,6 +14,9 @@
 struct HostModuleFile
 {
     static constexpr uint32_t VERSION = 1;
+    // A larger zero-filled block would take most of a memory region: such
+    // a module is refused as damaged.
+    static constexpr uint32_t MAXIMUM_DATA_BLOCK_SIZE = 1024 * 1024;
 
     bool m_isModuleList = false;
     uint32_t m_dataBlockSize = 0;
@@ -23,7 +26,8 @@ struct HostModuleFile
     const unsigned char* m_pack = nullptr;
     uint32_t m_packSize = 0;
 
-    // Nothing when the bytes are not a whole container.
+    // Nothing when the bytes are not a whole container, or its data block is
+    // over the limit.
     static std::optional<HostModuleFile> Parse(const unsigned char* bytes, uint64_t size);
     static std::string Write(bool isModuleList, uint32_t dataBlockSize, const std::vector<std::string>& imports,
                              const std::vector<std::string>& exports, const std::string& pack);

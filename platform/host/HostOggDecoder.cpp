@@ -81,7 +81,8 @@ FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned
         return FMOD_ERR_LOADING_FILE;
     m_vorbis->isOpen = true;
     for (int link = 0; link < GetLinkCount(); ++link) {
-        if (GetChannels(link) < 1 || GetChannels(link) > 2 || GetFrames(link) < 0)
+        if (GetChannels(link) < 1 || GetChannels(link) > 2 || GetFrames(link) < 0 || GetRate(link) < MINIMUM_RATE ||
+            GetRate(link) > MAXIMUM_RATE)
             return FMOD_ERR_UNSUPPORTED_FORMAT;
     }
     return FMOD_OK;
@@ -91,7 +92,11 @@ int HostOggDecoder::GetLinkCount() const { return static_cast<int>(ov_streams(&m
 
 int HostOggDecoder::GetChannels(int link) const { return ov_info(&m_vorbis->file, link)->channels; }
 
-int HostOggDecoder::GetRate(int link) const { return static_cast<int>(ov_info(&m_vorbis->file, link)->rate); }
+int HostOggDecoder::GetRate(int link) const
+{
+    const long rate = ov_info(&m_vorbis->file, link)->rate;
+    return rate < 0 || rate > MAXIMUM_RATE ? -1 : static_cast<int>(rate);
+}
 
 int64_t HostOggDecoder::GetFrames(int link) const { return ov_pcm_total(&m_vorbis->file, link); }
 

@@ -11,13 +11,20 @@
 class HostOggDecoder
 {
 public:
+    // The sample rates a sound may have; one outside them is refused: a
+    // rate of 2^31 would ask the mixer for billions of frames a second.
+    static constexpr int MINIMUM_RATE = 1000;
+    static constexpr int MAXIMUM_RATE = 192000;
+
     HostOggDecoder();
     ~HostOggDecoder();
     HostOggDecoder(const HostOggDecoder&) = delete;
     HostOggDecoder& operator=(const HostOggDecoder&) = delete;
 
     // The range is `length` bytes at `offset`; a length of 0 runs to the
-    // file's end. Data that does not begin as Ogg is FMOD_ERR_NOT_OGG.
+    // file's end. Data that does not begin as Ogg is FMOD_ERR_NOT_OGG; a link
+    // of another channel count or rate than those supported is
+    // FMOD_ERR_UNSUPPORTED_FORMAT.
     FMOD_RESULT Open(const char* path, unsigned int offset, unsigned int length);
 
     int GetLinkCount() const;

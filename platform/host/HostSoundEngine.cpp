@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -113,7 +114,13 @@ void HostSoundEngine::SetMemoryHooks(FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_MEMOR
 
 void* HostSoundEngine::Allocate(size_t size)
 {
-    return s_alloc ? s_alloc(static_cast<unsigned int>(size), 0) : std::malloc(size);
+    // The engine's hooks throw when the heap is full; the kit's callers
+    // expect null, as from the console's allocator.
+    try {
+        return s_alloc ? s_alloc(static_cast<unsigned int>(size), 0) : std::malloc(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void HostSoundEngine::Free(void* block)
@@ -452,8 +459,13 @@ FMOD::Sound* HostSoundEngine::MakeSound(FMOD_MODE mode, const std::string& path,
 FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link)
 {
     FMOD::Sound::Data& data = *sound->m_data;
+    if (static_cast<uint64_t>(data.frames) * static_cast<uint64_t>(data.channels) * sizeof(int16_t) >
+        MAXIMUM_SAMPLE_BYTES)
+        return FMOD_ERR_OUT_OF_MEMORY;
     const size_t count = static_cast<size_t>(data.frames) * static_cast<size_t>(data.channels);
     data.samples = static_cast<int16_t*>(Allocate(std::max<size_t>(count, 1) * sizeof(int16_t)));
+    if (!data.samples)
+        return FMOD_ERR_OUT_OF_MEMORY;
     if (!decoder.SeekToLinkStart(link) || decoder.Read(link, data.samples, static_cast<long>(data.frames)) != data.frames)
         return FMOD_ERR_LOADING_FILE;
     alGetError();
@@ -502,7 +514,7 @@ FMOD_RESULT HostSoundEngine::CreateSound(const char* fileName, FMOD_MODE mode, c
         alGenBuffers(STREAM_BUFFERS, data.streamBuffers);
         data.freeBuffers.assign(data.streamBuffers, data.streamBuffers + STREAM_BUFFERS);
         data.staging = static_cast<int16_t*>(Allocate(STREAM_BUFFER_FRAMES * data.channels * sizeof(int16_t)));
-        return FMOD_OK;
+        return data.staging ? FMOD_OK : FMOD_ERR_OUT_OF_MEMORY;
     };
 
     HostOggDecoder* decoder = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     static constexpr int OUTPUT_RATE = 48000;
     static constexpr int MAX_CHANNELS = 64;
     static constexpr unsigned int DEFAULT_BUFFER_FRAMES = 1024;
+    // A sound held in memory (not streamed) may decode to this much; a file
+    // that claims more is refused before anything is allocated for it.
+    static constexpr size_t MAXIMUM_SAMPLE_BYTES = 16 * 1024 * 1024;
 
     // Failures a test can ask for; the next calls fail as told.
     struct Faults
@@ -41,12 +45,16 @@ public:
     // The memory hooks; null hooks use the C library.
     static void SetMemoryHooks(FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_MEMORY_REALLOCCALLBACK realloc,
                                FMOD_MEMORY_FREECALLBACK free);
+    // Null when the heap is full.
     static void* Allocate(size_t size);
     static void Free(void* block);
     template <class T, class... Args>
     static T* New(Args&&... args)
     {
-        return new (Allocate(sizeof(T))) T(std::forward<Args>(args)...);
+        void* block = Allocate(sizeof(T));
+        if (!block)
+            throw std::bad_alloc();
+        return new (block) T(std::forward<Args>(args)...);
     }
     template <class T>
     static void Delete(T* object)

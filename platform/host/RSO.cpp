@@ -140,6 +140,12 @@ uintptr_t RSOFindExportSymbolAddr(RSOObjectHeader* module, const char* name)
     return reinterpret_cast<uintptr_t>(&GetMemoryPack);
 }
 
+bool RSOCheckModule(const RSOObjectHeader* module, uint32_t size)
+{
+    const auto file = HostModuleFile::Parse(reinterpret_cast<const unsigned char*>(module), size);
+    return file && !file->m_isModuleList;
+}
+
 uint32_t RSOGetDataBlockSize(const RSOObjectHeader* module)
 {
     return ByteOrder::ReadBig32(reinterpret_cast<const unsigned char*>(module) + 8);

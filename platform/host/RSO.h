@@ -21,6 +21,9 @@ bool RSOIsImportSymbolResolvedAll(const RSOObjectHeader* module);
 // The export's address, or 0 when the module has none of that name.
 uintptr_t RSOFindExportSymbolAddr(RSOObjectHeader* module, const char* name);
 
+// True when the loaded bytes are a whole module whose header can be
+// trusted; the console takes its header on trust, this PC checks it first.
+bool RSOCheckModule(const RSOObjectHeader* module, uint32_t size);
 // The header's data block size, read from a loaded module of at least 32
 // bytes, before it is linked.
 uint32_t RSOGetDataBlockSize(const RSOObjectHeader* module);

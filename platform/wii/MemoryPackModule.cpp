@@ -19,9 +19,14 @@ void* s_moduleList = nullptr;
 RSOObjectHeader* s_module = nullptr;
 bool s_hasRegisteredPack = false;
 
+// Null when the heap cannot give it: the file it was for counts as one that
+// could not be read.
 void* AllocateAligned(uint32_t size)
 {
-    return ::operator new(size, DVD_BUFFER_ALIGNMENT);
+    void* block = ::operator new(size, DVD_BUFFER_ALIGNMENT, std::nothrow);
+    if (!block)
+        OSReport("Not enough memory for %lu bytes of the memory pack module\n", static_cast<unsigned long>(size));
+    return block;
 }
 
 void FreeAligned(void* block)
@@ -56,6 +61,10 @@ void* LoadFileFromDVD(const char* name, uint32_t* size)
         return nullptr;
     }
     void* buffer = AllocateAligned(length);
+    if (!buffer) {
+        DVDClose(&fileInfo);
+        return nullptr;
+    }
     DVDReadAsyncPrio(&fileInfo, buffer, static_cast<int32_t>(length), 0, DVDReadCallback, 2);
     for (;;) {
         switch (DVDGetCommandBlockStatus(&fileInfo.cb)) {
@@ -84,10 +93,21 @@ RSOObjectHeader* LoadRso(const char* name, FileLoader loader)
     auto* module = static_cast<RSOObjectHeader*>(loader(name, &size));
     if (!module)
         return nullptr;
+    // The header's sizes are believed only once the bytes are known to be
+    // a whole module.
+    if (!RSOCheckModule(module, size)) {
+        OSReport("%s is not a whole module\n", name);
+        FreeAligned(module);
+        return nullptr;
+    }
     const uint32_t dataBlockSize = RSOGetDataBlockSize(module);
     void* dataBlock = nullptr;
     if (dataBlockSize != 0) {
         dataBlock = AllocateAligned(dataBlockSize);
+        if (!dataBlock) {
+            FreeAligned(module);
+            return nullptr;
+        }
         std::memset(dataBlock, 0, dataBlockSize);
     }
     if (!RSOLinkList(module, dataBlock, size)) {

@@ -59,8 +59,9 @@ public:
                                                            uint32_t* inodesNeeded);
 
     // Larger files are refused unread: they were never written by the game,
-    // and reading one would take most of the first memory region.
-    static constexpr uint32_t MAXIMUM_READ_SIZE = 4 * 1024 * 1024;
+    // and reading one, with the copies and the structures its reader makes
+    // of it, would take most of the first memory region.
+    static constexpr uint32_t MAXIMUM_READ_SIZE = 1024 * 1024;
 
 private:
     void ReadWhole();

@@ -171,8 +171,8 @@ TEST(DamagedSettings, BigFilesAreRefusedBeforeTheyAreRead)
         const char* file;  // "save/..." or "data/..."
         const char* limit;
     } cases[] = {
-        {"save/GameVars.txt", "4194304 a saved file may hold"},
-        {"save/Binds.cfg", "4194304 a saved file may hold"},
+        {"save/GameVars.txt", "1048576 a saved file may hold"},
+        {"save/Binds.cfg", "1048576 a saved file may hold"},
         {"data/Default.cfg", "2097152 a text file may hold"},
         {"data/CustomCursors.txt", "2097152 a text file may hold"},
         {"data/AnimDefs.txt", "2097152 a text file may hold"},

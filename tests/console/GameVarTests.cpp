@@ -26,8 +26,18 @@ TEST(GameVarBool, OnlyExactWordsOrZeroAndOneSetIt)
     };
     for (const Case& c : cases) {
         GameVarBool variable("TestBool", c.start);
+        LogRecorder log;
         variable.SetFromString(c.text);
         EXPECT_EQ(variable.Get(), c.expected) << "'" << c.text << "'";
+        // Text that sets nothing is refused with a red line, once however
+        // often it comes (the command line is applied three times). The
+        // command system never gives an empty text: it shows the value.
+        const bool isRefused = *c.text && std::string(c.text) != "true" && std::string(c.text) != "false" &&
+                               std::string(c.text) != "1" && std::string(c.text) != "0";
+        variable.SetFromString(c.text);
+        const std::vector<LogEntry> refusal{
+            Red("ERROR: Game variable 'TestBool' refused '" + std::string(c.text) + "': it takes true, false, 1 or 0.\n")};
+        EXPECT_EQ(log.Take(), isRefused ? refusal : std::vector<LogEntry>{}) << "'" << c.text << "'";
     }
 }
 

@@ -172,6 +172,10 @@ TEST_F(MemoryPackTest, BrokenFilesAndFailedReadsRegisterNothing)
         {"module missing", ModuleList(), "", 0, 0},
         {"module cut short", ModuleList(), good.substr(0, good.size() - 3), 0, 0},
         {"module list given as module", ModuleList(), ModuleList(), 0, 0},
+        // Refused before anything is allocated for the block.
+        {"data block of 4 GiB", ModuleList(), Module(PackOf("a.txt", "a"), {"GetMemoryPack"}, {}, 0xFFFFFFE0u), 0, 0},
+        {"data block over the limit", ModuleList(),
+         Module(PackOf("a.txt", "a"), {"GetMemoryPack"}, {}, HostModuleFile::MAXIMUM_DATA_BLOCK_SIZE + 32), 0, 0},
         {"fatal error", ModuleList(), good, 1, DVD_STATE_FATAL_ERROR},
         {"no disc", ModuleList(), good, 1, DVD_STATE_NO_DISK},
         {"wrong disc", ModuleList(), good, 2, DVD_STATE_WRONG_DISK},

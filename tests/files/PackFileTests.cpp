@@ -197,7 +197,10 @@ TEST_F(PackFileTest, IgnoredBytesMayHoldAnythingButOnlyVersionZeroIsRead)
     WriteU32(pack, 8, 1);
     LogCapture log;
     auto versionOne = Mount(pack, "v1.qpk");
-    EXPECT_EQ(log.Take(), "") << "a pack of another version is silently empty";
+    const std::string logged = log.Take();
+    const std::string report = "v1.qpk' is damaged: its version is 1, and only version 0 is read.";
+    EXPECT_NE(logged.find(report), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(report), logged.rfind(report)) << logged;
     EXPECT_FALSE(versionOne->DoesFileExist(BasicPath<>("readme.txt")));
     EXPECT_FALSE(versionOne->DoesDirectoryExist(BasicPath<>("sound")));
     EXPECT_TRUE(List(*versionOne, "", false).empty());
@@ -318,6 +321,36 @@ TEST(DamagedPackTest, EachViolationStopsTheDictionaryAndKeepsEarlierEntries)
         if (c.kept > 0) {
             EXPECT_EQ(ReadWhole(pack, "one.txt"), "1");
         }
+    }
+}
+
+// A dictionary that would fill the first memory region stops at the limits
+// and keeps the entries before them.
+TEST(DamagedPackTest, EntriesAndPathBytesStopAtTheirLimits)
+{
+    Files many;
+    for (uint32_t i = 0; i <= PackFile::MAXIMUM_ENTRIES; ++i)
+        many.emplace_back(std::to_string(i), "");
+    const std::string longPath(PackFile::MAXIMUM_PATH_BYTES - 8, 'p');
+    const struct
+    {
+        const char* name;
+        std::string pack;
+        const char* message;
+        size_t kept;
+    } cases[] = {
+        {"one entry too many", MakePack(many), "holds 16385 entries, more than the 16384 a pack may hold",
+         PackFile::MAXIMUM_ENTRIES},
+        {"paths too long together", MakePack({{longPath, "1"}, {"later/name.txt", "2"}}),
+         "entry 2 has a path of 14 bytes, past the 1048576 the paths of a pack may hold together", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        MemoryPackFile pack(reinterpret_cast<const unsigned char*>(c.pack.data()), static_cast<int>(c.pack.size()));
+        pack.Initialize();
+        EXPECT_NE(log.Take().find(c.message), std::string::npos);
+        EXPECT_EQ(List(pack, "", false).size(), c.kept);
     }
 }
 

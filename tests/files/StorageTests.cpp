@@ -152,7 +152,7 @@ TEST_F(StorageTest, AFileTooLargeToHaveBeenSavedIsRefusedUnreadNamingItInTheSave
     EXPECT_FALSE(Open("big.txt", std::ios::in)->IsOpen());
     EXPECT_TRUE(Open("fits.txt", std::ios::in)->IsOpen());
     EXPECT_NE(log.Take().find("ERROR: '" + (m_folders.Save().Path() / "big.txt").string() +
-                              "' was not read: it holds 4194305 bytes, more than the 4194304 a saved file may hold."),
+                              "' was not read: it holds 1048577 bytes, more than the 1048576 a saved file may hold."),
               std::string::npos);
 }
 

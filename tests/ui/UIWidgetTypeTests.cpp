@@ -316,6 +316,33 @@ TEST_F(ListBoxTest, AnEmptyListIgnoresInputAndNoSlotsStillScroll)
     EXPECT_EQ(none.GetTextPosIsOver(Vector2(1, 1)), -1);
 }
 
+// Sizes no screen has give no rows or a bounded count, and selecting any row
+// then overflows nothing (the sanitizer build checks the sums).
+TEST_F(ListBoxTest, ASizeOutOfAllReasonGivesABoundedRowCount)
+{
+    const struct
+    {
+        const char* size;
+        int rows;
+    } cases[] = {
+        {"100 -2147483648", 0},
+        {"100 -100000000000000000000000000000", 0},
+        {"100 100000000000000000000000000000", UIListBox::MAXIMUM_VISIBLE_ROWS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const auto screen = ParseScreen(std::string("screen T { widget ListBox Z { size ") + c.size +
+                                        " EventToPopulateFrom Fill } }");
+        UIListBox& list = *static_cast<UIListBox*>(screen->GetWidgetByName("Z"));
+        EXPECT_EQ(list.GetVisibleRowCount(), c.rows);
+        Fill(3);
+        list.SetSelectedString("k2", false);
+        EXPECT_EQ(list.GetSelectedString(), "k2");
+        EXPECT_GE(list.GetTopIndex(), 0);
+        EXPECT_LE(list.GetTopIndex(), 3);
+    }
+}
+
 // A scrolling widget on a screen of the UI clock.
 class ScrollingTest : public UITest
 {

@@ -120,12 +120,16 @@ TEST_F(StatsManagerTest, BadRankPairsEndTheTableWithARedLine)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         const char* rankAtTopScore;
         bool complains;
     };
+    std::string tooMany;
+    for (int i = 0; i <= RankInfo::MAXIMUM_RANKS; ++i)
+        tooMany += std::to_string(i) + " R" + std::to_string(i) + "\n";
     const Case cases[] = {
         {"0 A 10 B\n  \n", "B", false},   // white space after the last name adds nothing
+        {tooMany, "R999", true},           // the table ends at its limit
         {"0 A 10 B x C 20 D", "B", true}, // not a number: stop there
         {"0 A 10", "A", true},            // a threshold without a name
         {"", "", true},                   // no rank at all
@@ -140,8 +144,8 @@ TEST_F(StatsManagerTest, BadRankPairsEndTheTableWithARedLine)
         theStats->Reset();
         Fire("AddToScore", "Score", 100000);
         theStats->CheckForRankIncrease();
-        EXPECT_EQ(theStats->GetRankInfo().GetCurrentRankName(), c.rankAtTopScore) << c.text;
-        EXPECT_EQ(logged.find("Ranks.txt") != std::string::npos, c.complains) << c.text << logged;
+        EXPECT_EQ(theStats->GetRankInfo().GetCurrentRankName(), c.rankAtTopScore) << c.text.substr(0, 100);
+        EXPECT_EQ(logged.find("Ranks.txt") != std::string::npos, c.complains) << c.text.substr(0, 100) << logged;
     }
 }
 
