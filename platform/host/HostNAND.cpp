@@ -72,6 +72,32 @@ void HostNAND::Init()
     m_saveFolder = HostFolders::GetSaveFolder();
     std::error_code error;
     fs::create_directories(m_saveFolder / TEMPORARY_FOLDER_NAME, error);
+    UndoUnfinishedCreations(m_saveFolder);
+}
+
+fs::path HostNAND::CreationNote(const fs::path& file)
+{
+    return file.parent_path() / ("." + file.filename().string() + CREATION_NOTE_SUFFIX);
+}
+
+void HostNAND::UndoUnfinishedCreations(const fs::path& folder)
+{
+    const std::string suffix = CREATION_NOTE_SUFFIX;
+    std::vector<fs::path> notes;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix))
+            notes.push_back(entry->path());
+    }
+    for (const fs::path& note : notes) {
+        const std::string name = note.filename().string();
+        const fs::path file = note.parent_path() / name.substr(1, name.size() - 1 - suffix.size());
+        std::error_code sizeError;
+        if (fs::is_regular_file(fs::symlink_status(file, sizeError)) && fs::file_size(file, sizeError) == 0)
+            fs::remove(file, sizeError);
+        fs::remove(note, sizeError);
+    }
 }
 
 fs::path HostNAND::GetSaveFolder() const

@@ -17,6 +17,11 @@
 // as the temporaries of safe writes and the "/tmp" folder) are not listed
 // and cannot be reached.
 //
+// A file that NANDCreate makes stays empty until its first write ends: a
+// note beside it (CreationNote) says so meanwhile, and Init takes away a
+// noted file that is still empty, left by a program that died in between,
+// so that a new file appears whole or not at all.
+//
 // Tests make the storage misbehave: force the next results of any call,
 // force the answer of the space check, make the rename that ends a safe
 // write fail (as if the program died before it), and count the calls.
@@ -44,12 +49,13 @@ public:
 
     static constexpr const char* HOME_FOLDER = "/title/00010000/5a524c33/data";
     static constexpr const char* TEMPORARY_FOLDER_NAME = ".storage-tmp-area";
+    static constexpr const char* CREATION_NOTE_SUFFIX = ".being-created";
 
     static HostNAND& Get();
     HostNAND();
 
     // Takes the save folder from the environment again and makes it, with
-    // the "/tmp" folder, if missing.
+    // the "/tmp" folder, if missing; undoes the creations left unfinished.
     void Init();
     std::filesystem::path GetSaveFolder() const;
 
@@ -76,10 +82,16 @@ public:
     void ResetTestHooks();
 
     static bool IsStorageName(const std::string& name);
+    // Hidden from listings, as the temporaries of safe writes are.
+    static std::filesystem::path CreationNote(const std::filesystem::path& file);
     // The result code for a failed host call.
     static int32_t ResultFromErrno(int error);
 
 private:
+    // A noted file still empty is taken away with its note; a written one
+    // keeps its place.
+    static void UndoUnfinishedCreations(const std::filesystem::path& folder);
+
     std::filesystem::path m_saveFolder;
     mutable std::mutex m_mutex;
     std::map<Call, std::deque<int32_t>> m_forcedResults;

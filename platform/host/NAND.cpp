@@ -91,6 +91,11 @@ void SyncFolder(const fs::path& folder)
     }
 }
 
+void ForgetCreation(const fs::path& file)
+{
+    ::unlink(HostNAND::CreationNote(file).c_str());
+}
+
 void CloseDescriptor(NANDFileInfo* info)
 {
     if (info->hostDescriptor >= 0)
@@ -170,9 +175,20 @@ int32_t NANDCreate(const char* path, uint8_t, uint8_t)
     const HostNAND::Location location = Changeable(path);
     if (location.result != NAND_RESULT_OK)
         return location.result;
-    const int descriptor = ::open(location.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (descriptor < 0)
+    struct stat existing;
+    if (::lstat(location.hostPath.c_str(), &existing) == 0)
+        return NAND_RESULT_EXISTS;
+    // The note is on the disk before the file is.
+    const int note = ::open(HostNAND::CreationNote(location.hostPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (note < 0)
         return HostNAND::ResultFromErrno(errno);
+    ::close(note);
+    const int descriptor = ::open(location.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (descriptor < 0) {
+        const int error = errno;
+        ForgetCreation(location.hostPath);
+        return HostNAND::ResultFromErrno(error);
+    }
     ::close(descriptor);
     return NAND_RESULT_OK;
 }
@@ -188,7 +204,10 @@ int32_t NANDDelete(const char* path)
     if (!fs::exists(fs::symlink_status(location.hostPath, error)))
         return NAND_RESULT_NOT_FOUND;
     fs::remove_all(location.hostPath, error);
-    return error ? HostNAND::ResultFromErrno(error.value()) : NAND_RESULT_OK;
+    if (error)
+        return HostNAND::ResultFromErrno(error.value());
+    ForgetCreation(location.hostPath);
+    return NAND_RESULT_OK;
 }
 
 int32_t NANDMove(const char* path, const char* destination)
@@ -204,6 +223,7 @@ int32_t NANDMove(const char* path, const char* destination)
     if (::rename(from.hostPath.c_str(), (to.hostPath / from.hostPath.filename()).c_str()) != 0)
         return HostNAND::ResultFromErrno(errno);
     SyncFolder(to.hostPath);
+    ForgetCreation(from.hostPath);
     return NAND_RESULT_OK;
 }
 
@@ -240,6 +260,8 @@ int32_t NANDClose(NANDFileInfo* info)
     const bool synced = !wrote || ::fsync(info->hostDescriptor) == 0;
     const int error = errno;
     CloseDescriptor(info);
+    if (wrote && synced)
+        ForgetCreation(info->hostPath);
     return synced ? NAND_RESULT_OK : HostNAND::ResultFromErrno(error);
 }
 
@@ -329,6 +351,7 @@ int32_t NANDSimpleSafeClose(NANDFileInfo* info)
     if (::rename(info->temporaryHostPath.c_str(), info->hostPath.c_str()) != 0)
         return HostNAND::ResultFromErrno(errno);
     SyncFolder(fs::path(info->hostPath).parent_path());
+    ForgetCreation(info->hostPath);
     info->temporaryHostPath.clear();
     info->isSafe = false;
     return NAND_RESULT_OK;

@@ -127,6 +127,27 @@ TEST_F(StorageTest, ACommitCutShortBeforeTheRenameLeavesTheOldFile)
     EXPECT_EQ(m_folders.Save().Read("Profile1.sav"), "new save");
 }
 
+// The storage makes a new file empty before its first safe write: a program
+// that dies before that write ends leaves no empty file for the next start.
+TEST_F(StorageTest, ANewFileWhoseFirstCommitDiedIsGoneAtTheNextStart)
+{
+    Save("Old.sav", "kept");
+    HostNAND::Get().FailNextRename();
+    LogCapture log;
+    Save("New.sav", "never in place");
+    EXPECT_EQ(m_folders.Save().Read("New.sav"), "") << "as the storage made it";
+
+    NANDInit();
+    EXPECT_FALSE(fs::exists(m_folders.Save().Path() / "New.sav"));
+    EXPECT_EQ(m_folders.Save().Read("Old.sav"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folders.Save().Path()), fs::directory_iterator()), 3)
+        << "the old save, the banner and the storage's /tmp folder: no note is left";
+
+    Save("New.sav", "in place");
+    NANDInit();
+    EXPECT_EQ(m_folders.Save().Read("New.sav"), "in place");
+}
+
 TEST_F(StorageTest, NamesLongerThanTwelveCharactersAreRefused)
 {
     uint8_t type = 0;
