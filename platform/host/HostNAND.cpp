@@ -72,7 +72,7 @@ void HostNAND::Init()
     m_saveFolder = HostFolders::GetSaveFolder();
     std::error_code error;
     fs::create_directories(m_saveFolder / TEMPORARY_FOLDER_NAME, error);
-    UndoUnfinishedCreations(m_saveFolder);
+    ForgetUnfinishedCreations(m_saveFolder);
 }
 
 fs::path HostNAND::CreationNote(const fs::path& file)
@@ -80,7 +80,7 @@ fs::path HostNAND::CreationNote(const fs::path& file)
     return file.parent_path() / ("." + file.filename().string() + CREATION_NOTE_SUFFIX);
 }
 
-void HostNAND::UndoUnfinishedCreations(const fs::path& folder)
+void HostNAND::ForgetUnfinishedCreations(const fs::path& folder)
 {
     const std::string suffix = CREATION_NOTE_SUFFIX;
     std::vector<fs::path> notes;
@@ -90,14 +90,8 @@ void HostNAND::UndoUnfinishedCreations(const fs::path& folder)
         if (name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix))
             notes.push_back(entry->path());
     }
-    for (const fs::path& note : notes) {
-        const std::string name = note.filename().string();
-        const fs::path file = note.parent_path() / name.substr(1, name.size() - 1 - suffix.size());
-        std::error_code sizeError;
-        if (fs::is_regular_file(fs::symlink_status(file, sizeError)) && fs::file_size(file, sizeError) == 0)
-            fs::remove(file, sizeError);
-        fs::remove(note, sizeError);
-    }
+    for (const fs::path& note : notes)
+        fs::remove(note, error);
 }
 
 fs::path HostNAND::GetSaveFolder() const

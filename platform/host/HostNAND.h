@@ -17,10 +17,10 @@
 // as the temporaries of safe writes and the "/tmp" folder) are not listed
 // and cannot be reached.
 //
-// A file that NANDCreate makes stays empty until its first write ends: a
-// note beside it (CreationNote) says so meanwhile, and Init takes away a
-// noted file that is still empty, left by a program that died in between,
-// so that a new file appears whole or not at all.
+// A file that NANDCreate makes is only a hidden note (CreationNote) until
+// its first write ends and puts it in place; until then the storage shows
+// it as an empty file. Init forgets the notes a program that died left, so
+// that a new file appears whole or not at all.
 //
 // Tests make the storage misbehave: force the next results of any call,
 // force the answer of the space check, make the rename that ends a safe
@@ -55,7 +55,7 @@ public:
     HostNAND();
 
     // Takes the save folder from the environment again and makes it, with
-    // the "/tmp" folder, if missing; undoes the creations left unfinished.
+    // the "/tmp" folder, if missing; forgets the creations left unfinished.
     void Init();
     std::filesystem::path GetSaveFolder() const;
 
@@ -88,9 +88,7 @@ public:
     static int32_t ResultFromErrno(int error);
 
 private:
-    // A noted file still empty is taken away with its note; a written one
-    // keeps its place.
-    static void UndoUnfinishedCreations(const std::filesystem::path& folder);
+    static void ForgetUnfinishedCreations(const std::filesystem::path& folder);
 
     std::filesystem::path m_saveFolder;
     mutable std::mutex m_mutex;

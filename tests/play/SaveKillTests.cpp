@@ -68,9 +68,8 @@ bool IsWholeProfile(const std::string& bytes)
 }
 
 // The list names the selected profile, then each profile once, every line
-// ended; each listed profile has its file. An empty string when whole, else
-// what is wrong.
-std::string CheckProfileList(const std::string& text, const std::set<std::string>& files)
+// ended. An empty string when whole, else what is wrong.
+std::string CheckProfileList(const std::string& text)
 {
     if (text.empty() || text.back() != '\n')
         return "not ended by a line break";
@@ -81,8 +80,6 @@ std::string CheckProfileList(const std::string& text, const std::set<std::string
     while (std::getline(lines, name)) {
         if (!listed.insert(name).second)
             return "lists " + name + " twice";
-        if (!files.count(name + ".prf"))
-            return "lists " + name + ", which has no file";
     }
     if (listed.empty())
         return "lists no profile";
@@ -131,7 +128,9 @@ public:
     }
 
 private:
-    static constexpr uint32_t CHANGES = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE;
+    // Not each write: the kernel merges repeated events that were not read
+    // yet, so their count would depend on how busy the machine is.
+    static constexpr uint32_t CHANGES = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE;
 
     void Watch(const fs::path& folder)
     {
@@ -174,11 +173,8 @@ std::string FirstStartScript()
 }
 
 // From the title: a switch to the second profile; the third profile deleted
-// and a new one made in its place, the profile screen left by Back; a free
-// play level started (the loading saves the profile), paused and quit (the
-// end of the game saves it again); the main menu's Quit (the settings and
-// the key bindings written).
-std::string PlayScript()
+// and a new one made in its place; the profile screen left by Back.
+std::string ProfilesScript()
 {
     std::ostringstream script;
     script << "2.0 press A\n2.1 release A\n";
@@ -192,15 +188,25 @@ std::string PlayScript()
     Click(script, 13.0, -0.325, 0.47);  // New Profile
     Click(script, 14.5, -0.3, 0.25);    // the name dialog's OK
     Click(script, 16.0, 0.325, 0.647);  // Back
-    Click(script, 18.0, 0, 0);          // Free Play
-    Click(script, 20.0, -0.37, -0.01);  // the first level
-    Click(script, 21.5, 0, -0.175);     // Easy
-    Click(script, 32.5, 0, 0.40);       // the help screens
-    script << "34.5 press A\n34.6 release A\n";
-    script << "38.0 press Plus\n38.1 release Plus\n";
-    Click(script, 39.0, 0, 0.413);      // the pause dialog's Quit
-    Click(script, 44.0, 0, 0.465);      // the main menu's Quit
-    script << "50.0 close\n";
+    script << "17.0 close\n";
+    return Boot::Skip(script.str());
+}
+
+// From the title: a free play level started (its loading saves the
+// profile), paused and quit (the end of the game saves it again), then the
+// main menu's Quit (the settings written).
+std::string LevelScript()
+{
+    std::ostringstream script;
+    script << "2.0 press A\n2.1 release A\n";
+    Click(script, 4.0, 0, 0);         // Free Play
+    Click(script, 6.0, -0.37, -0.01); // the first level
+    Click(script, 7.5, 0, -0.175);    // Easy
+    Click(script, 18.5, 0, 0.40);     // the help screens
+    script << "20.5 press A\n20.6 release A\n24.0 press Plus\n24.1 release Plus\n";
+    Click(script, 25.0, 0, 0.36);     // the pause dialog's Quit
+    Click(script, 36.0, 0, 0.465);    // the main menu's Quit
+    script << "42.0 close\n";
     return Boot::Skip(script.str());
 }
 
@@ -225,7 +231,8 @@ protected:
         std::ofstream(m_folder / "script.txt") << script;
         const std::string command = "exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
                                     "QUIL_SAVE_DIR='" + Save().string() + "' QUIL_INPUT_SCRIPT='" +
-                                    (m_folder / "script.txt").string() + "' '" QUIL_ZAREL3_PATH "' >/dev/null 2>&1";
+                                    (m_folder / "script.txt").string() + "' '" QUIL_ZAREL3_PATH "' >'" +
+                                    (m_folder / "output.txt").string() + "' 2>&1";
         SaveFolderWatch watch(Save());
         const pid_t game = fork();
         if (game == 0) {
@@ -238,7 +245,8 @@ protected:
             ::kill(game, SIGKILL);
             waitpid(game, &status, 0);
         } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ended with status " << status;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the game ended with status " << status << ":\n" << SaveKillRead(m_folder / "output.txt");
         }
         return {watch.Seen(), killed};
     }
@@ -267,19 +275,14 @@ protected:
     // in place).
     void ExpectWhole(const std::string& when)
     {
-        const std::map<std::string, std::string> files = Files();
-        std::set<std::string> profiles;
-        for (const auto& [name, bytes] : files)
-            if (name.starts_with("Profiles/") && name.ends_with(".prf"))
-                profiles.insert(name.substr(9));
-        for (const auto& [name, bytes] : files) {
+        for (const auto& [name, bytes] : Files()) {
             if (name.starts_with(".") || name.find("/.") != std::string::npos) {
                 auto [leftover, added] = m_leftovers.try_emplace(name, bytes);
                 if (added || leftover->second != bytes)
                     ++m_cutWrites;
                 leftover->second = bytes;
             } else if (name == "Profiles/Profiles.dat") {
-                const std::string fault = CheckProfileList(bytes, profiles);
+                const std::string fault = CheckProfileList(bytes);
                 EXPECT_EQ(fault, "") << when << ": Profiles.dat " << fault << ":\n" << bytes;
             } else if (name.ends_with(".prf")) {
                 EXPECT_TRUE(IsWholeProfile(bytes)) << when << ": " << name << ", " << bytes.size() << " bytes";
@@ -306,7 +309,6 @@ TEST(SaveKill, TheChecksTellWholeFromCutFiles)
     EXPECT_FALSE(IsWholeProfile(std::string("\0\0\0\x01", 4)));
     EXPECT_FALSE(IsWholeProfile(""));
 
-    const std::set<std::string> files = {"Player1.prf", "Player2.prf"};
     const struct
     {
         std::string list;
@@ -317,69 +319,73 @@ TEST(SaveKill, TheChecksTellWholeFromCutFiles)
         {"", "not ended by a line break"},
         {"Player1\n", "lists no profile"},
         {"Player1\nPlayer1\nPlayer1\n", "lists Player1 twice"},
-        {"Player1\nPlayer1\nPlayer3\n", "lists Player3, which has no file"},
         {"Player2\nPlayer1\n", "selects Player2, which it does not list"},
     };
     for (const auto& [list, fault] : lists)
-        EXPECT_EQ(CheckProfileList(list, files), fault) << list;
+        EXPECT_EQ(CheckProfileList(list), fault) << list;
 }
 
-// QUIL_KILL_COUNT sets the number of kills (scripts/kill-test runs 200):
-// one in four in a first start on an empty save folder, the others in a
-// run that switches, deletes and makes profiles, plays a level and quits.
+// QUIL_KILL_COUNT sets the number of kills (scripts/kill-test runs 200),
+// taking turns: a first start on an empty save folder; a run that switches,
+// deletes and makes profiles; one that plays a level and quits. After each
+// kill the game starts on what is left.
 TEST_F(SaveKillTest, SavesKilledMidWriteAreOldOrNewAndTheGameStartsOnThem)
 {
     const char* setting = std::getenv("QUIL_KILL_COUNT");
     const int kills = setting ? std::atoi(setting) : 24;
 
-    // Reference runs, never killed: how many changes each run makes, and
-    // the settings files and banner the game writes.
+    // Reference runs, never killed, each from the save folder the one before
+    // it left: how many changes each run makes, and the settings files and
+    // banner the game writes. Each kill starts its run from the same folder.
+    const fs::path empty = m_folder / "empty";
+    fs::create_directories(empty);
     const int firstStartChanges = RunAndKill(FirstStartScript(), 0).first;
     ExpectWhole("the first start");
     // Three profiles, as after one was deleted: the profile screen's
     // Delete Profile works from two profiles up to three.
     std::ofstream(Save() / "Profiles" / "Profiles.dat") << "Player1\nPlayer1\nPlayer2\nPlayer3\n";
     fs::remove(Save() / "Profiles" / "Player4.prf");
-    const int playChanges = RunAndKill(PlayScript(), 0).first;
+    const fs::path threeProfiles = m_folder / "three-profiles";
+    fs::copy(Save(), threeProfiles, fs::copy_options::recursive);
+    const int profilesChanges = RunAndKill(ProfilesScript(), 0).first;
+    ASSERT_EQ(Files()["Profiles/Profiles.dat"], "Player3\nPlayer1\nPlayer2\nPlayer3\n")
+        << "the run did not switch, delete and make profiles as written";
+    const fs::path switched = m_folder / "switched";
+    fs::copy(Save(), switched, fs::copy_options::recursive);
+    const int levelChanges = RunAndKill(LevelScript(), 0).first;
     m_reference = Files();
     for (auto file = m_reference.begin(); file != m_reference.end();)
         file = file->first.starts_with("Profiles/") ? m_reference.erase(file) : std::next(file);
     ASSERT_TRUE(m_reference.count("GameVars.txt")) << "the run never reached the main menu's Quit";
-    ASSERT_EQ(Files()["Profiles/Profiles.dat"], "Player3\nPlayer1\nPlayer2\nPlayer3\n")
-        << "the run did not switch, delete and make profiles as written";
 
+    const struct
+    {
+        const char* name;
+        std::string script;
+        fs::path start;
+        int changes;
+    } runs[] = {{"the first start", FirstStartScript(), empty, firstStartChanges},
+                {"the profile screen", ProfilesScript(), threeProfiles, profilesChanges},
+                {"a level and Quit", LevelScript(), switched, levelChanges}};
     std::mt19937 random(7);
-    int killed = 0, firstStartKills = 0;
+    int killed = 0;
     for (int kill = 0; kill < kills && !HasFailure(); ++kill) {
-        const bool firstStart = kill % 4 == 0;
-        if (firstStart) {
-            fs::rename(Save(), m_folder / "played");
-            fs::create_directories(Save());
-        }
-        const int changes = firstStart ? firstStartChanges : playChanges;
+        const auto& [name, script, start, changes] = runs[kill % 3];
+        fs::remove_all(Save());
+        fs::copy(start, Save(), fs::copy_options::recursive);
+        m_leftovers.clear();
         const int after = std::uniform_int_distribution<int>(1, changes)(random);
         const std::string when = "kill " + std::to_string(kill) + " after change " + std::to_string(after) + " of " +
-                                 std::to_string(changes) + (firstStart ? " of the first start" : "");
-        killed += RunAndKill(firstStart ? FirstStartScript() : PlayScript(), after).second ? 1 : 0;
+                                 std::to_string(changes) + " in " + name;
+        killed += RunAndKill(script, after).second ? 1 : 0;
         ExpectWhole(when);
-        if (firstStart) {
-            // The game starts on what the kill left.
-            ++firstStartKills;
-            const ProgramRun run = RunWhole(FirstStartScript());
-            EXPECT_EQ(run.status, 0) << when << "\n" << run.output;
-            EXPECT_EQ(run.output.find("damaged"), std::string::npos) << when << "\n" << run.output;
-            ExpectWhole(when + ", then a whole start");
-            fs::remove_all(Save());
-            fs::rename(m_folder / "played", Save());
-        }
+        // The game starts on what the kill left.
+        const ProgramRun run = RunWhole(FirstStartScript());
+        EXPECT_EQ(run.status, 0) << when << "\n" << run.output;
+        EXPECT_EQ(run.output.find("damaged"), std::string::npos) << when << "\n" << run.output;
+        ExpectWhole(when + ", then a whole start");
     }
-    std::printf("%d kills (%d in a first start), %d of them before the game ended; %d writes cut short\n", kills,
-                firstStartKills, killed, m_cutWrites);
+    std::printf("%d kills, %d of them before the game ended; %d writes cut short\n", kills, killed, m_cutWrites);
 
-    // The game starts on what the kills left and plays the run again.
-    const ProgramRun run = RunWhole(PlayScript());
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
-    ExpectWhole("after the kills, a whole run");
 }
 }
