@@ -468,7 +468,7 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
                         "GameUI: pushing screen StoreBallSets",
                         "'LeaveToLevel' executing action 'enter': 'TransitionToSavedScreenStack; PlayUIAnim In "
                         "Paused; event PauseMusic'",
-                        "Music track requested: MenuMusic", "'Resume' executing action 'enter'",
+                        "Music track requested: MorningSands", "'Resume' executing action 'enter'",
                         "GameUI: popping screen Paused", "Playing effect \"Ball_shoot\"",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "event StoreOpenedFromMenu; GotoScreen Store", "GameUI: pushing screen Store",

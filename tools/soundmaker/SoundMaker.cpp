@@ -8,6 +8,7 @@
 // bytes. The music is written so that its end runs into its start: notes
 // and echoes that ring past the end of the loop are folded back onto its
 // beginning, and the loop has no seam.
+#include "tools/soundmaker/Music.h"
 #include "tools/soundmaker/OggVorbisWriter.h"
 
 #include <algorithm>
@@ -25,133 +26,8 @@ namespace
 {
 constexpr int EFFECT_RATE = 22050;
 constexpr int MUSIC_RATE = 22050;
-constexpr double TWO_PI = 6.283185307179586;
 
-using Samples = std::vector<float>;
-
-// A fixed-seed generator, the same on every machine.
-class Noise
-{
-public:
-    explicit Noise(uint32_t seed) : m_state(seed) {}
-    float Next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return static_cast<float>(m_state >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
-    }
-
-private:
-    uint32_t m_state;
-};
-
-double MidiToHertz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-
-// Attack, then exponential decay with the given time constant.
-float Pluck(double t, double attack, double decay)
-{
-    if (t < 0.0)
-        return 0.0f;
-    const double rise = t < attack ? t / attack : 1.0;
-    return static_cast<float>(rise * std::exp(-(t - std::min(t, attack)) / decay));
-}
-
-// Attack, hold, release; 0 outside.
-float Swell(double t, double attack, double hold, double release)
-{
-    if (t < 0.0 || t > attack + hold + release)
-        return 0.0f;
-    if (t < attack)
-        return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * t / attack));
-    if (t < attack + hold)
-        return 1.0f;
-    return static_cast<float>(0.5 + 0.5 * std::cos(M_PI * (t - attack - hold) / release));
-}
-
-class OnePoleLowPass
-{
-public:
-    OnePoleLowPass(double hertz, int rate) : m_k(static_cast<float>(1.0 - std::exp(-TWO_PI * hertz / rate))) {}
-    float operator()(float in) { return m_state += m_k * (in - m_state); }
-
-private:
-    float m_k;
-    float m_state = 0.0f;
-};
-
-// A state-variable band pass. It is stable up to a sixth of the rate, where
-// higher centres are held.
-class BandPass
-{
-public:
-    BandPass(double hertz, double q, int rate)
-        : m_f(static_cast<float>(2.0 * std::sin(M_PI * std::min(hertz, rate / 6.0) / rate))),
-          m_q(static_cast<float>(1.0 / q))
-    {
-    }
-    float operator()(float in)
-    {
-        m_low += m_f * m_band;
-        const float high = in - m_low - m_q * m_band;
-        m_band += m_f * high;
-        return m_band;
-    }
-
-private:
-    float m_f;
-    float m_q;
-    float m_low = 0.0f;
-    float m_band = 0.0f;
-};
-
-// A plucked string (Karplus-Strong): a burst of noise circulating in a
-// delay line with a gentle low pass.
-Samples PluckedString(double hertz, double seconds, int rate, uint32_t seed, float brightness = 0.5f,
-                      float sustain = 0.996f)
-{
-    Noise noise(seed);
-    const auto period = static_cast<size_t>(std::max(2.0, std::round(rate / hertz)));
-    std::vector<float> line(period);
-    OnePoleLowPass soften(rate * 0.15 * (0.5 + brightness), rate);
-    for (float& value : line)
-        value = soften(noise.Next());
-    Samples out(static_cast<size_t>(seconds * rate));
-    size_t at = 0;
-    float previous = 0.0f;
-    for (float& sample : out) {
-        const float current = line[at];
-        sample = current;
-        line[at] = sustain * (brightness * current + (1.0f - brightness) * 0.5f * (current + previous));
-        previous = current;
-        at = (at + 1) % period;
-    }
-    // A short fade at the end so nothing clicks.
-    const size_t fade = std::min<size_t>(out.size(), static_cast<size_t>(0.02 * rate));
-    for (size_t i = 0; i < fade; ++i)
-        out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
-    return out;
-}
-
-// A bell: inharmonic partials, each decaying at its own rate.
-float Bell(double t, double hertz, double decay)
-{
-    static const double ratios[] = {1.0, 2.0, 2.76, 5.4, 8.93};
-    static const double levels[] = {1.0, 0.5, 0.35, 0.2, 0.1};
-    double sum = 0.0;
-    for (int i = 0; i < 5; ++i)
-        sum += levels[i] * std::sin(TWO_PI * hertz * ratios[i] * t) * std::exp(-t * (1.0 + i) / decay);
-    return t < 0.0 ? 0.0f : static_cast<float>(sum * std::min(1.0, t / 0.002) * 0.45);
-}
-
-void Normalise(Samples& samples, float peak)
-{
-    float highest = 0.0f;
-    for (float value : samples)
-        highest = std::max(highest, std::fabs(value));
-    if (highest > 0.0f) {
-        for (float& value : samples)
-            value *= peak / highest;
-    }
-}
+using namespace Synthesis;
 
 Samples MakeEffect(double seconds, const std::function<float(double)>& voice)
 {
@@ -354,226 +230,6 @@ Samples MakeTimerBell()
     Normalise(out, 0.7f);
     return out;
 }
-
-// The menu music: a calm tune in D hijaz at 100 beats a minute, sixteen
-// bars that repeat: eight of a plucked lute, eight of a reed flute that
-// answers it, over a soft pad, a bass and a hand drum.
-class MenuTune
-{
-public:
-    static constexpr double BEAT = 0.6;
-    static constexpr int BARS = 16;
-    static constexpr double LOOP = BARS * 4 * BEAT;
-
-    Samples Make()
-    {
-        m_left.assign(static_cast<size_t>(LOOP * MUSIC_RATE), 0.0f);
-        m_right.assign(m_left.size(), 0.0f);
-        AddPad();
-        AddBass();
-        AddMelody();
-        AddFlute();
-        AddDrum();
-        AddEcho();
-        Samples stereo(m_left.size() * 2);
-        for (size_t i = 0; i < m_left.size(); ++i) {
-            stereo[i * 2] = std::tanh(m_left[i]);
-            stereo[i * 2 + 1] = std::tanh(m_right[i]);
-        }
-        Normalise(stereo, 0.8f);
-        return stereo;
-    }
-
-private:
-    // Adds a voice at a time in seconds, folding what rings past the end
-    // back onto the start; pan runs from -1 (left) to 1 (right).
-    void Add(double start, const Samples& voice, float level, float pan)
-    {
-        const auto first = static_cast<size_t>(start * MUSIC_RATE);
-        const float left = level * std::sqrt(0.5f * (1.0f - pan));
-        const float right = level * std::sqrt(0.5f * (1.0f + pan));
-        for (size_t i = 0; i < voice.size(); ++i) {
-            const size_t at = (first + i) % m_left.size();
-            m_left[at] += voice[i] * left;
-            m_right[at] += voice[i] * right;
-        }
-    }
-
-    // Root notes of the bars' chords and their thirds and fifths.
-    struct Chord
-    {
-        int root;
-        int third;
-        int fifth;
-    };
-    static constexpr Chord D = {50, 54, 57};
-    static constexpr Chord G_MINOR = {55, 58, 62};
-    static constexpr Chord C_MINOR = {48, 51, 55};
-    static constexpr Chord E_FLAT = {51, 55, 58};
-    static constexpr Chord CHORDS[BARS] = {D, G_MINOR, C_MINOR, D, D,       G_MINOR, E_FLAT, D,
-                                           G_MINOR, G_MINOR, E_FLAT, D, C_MINOR, G_MINOR, E_FLAT, D};
-
-    // A melody as bars of (length in beats, note), 0 resting, from a beat
-    // of the tune on; gives (beat, length, note) of each note.
-    static std::vector<std::tuple<double, double, int>> Notes(
-        double firstBeat, const std::vector<std::vector<std::pair<double, int>>>& bars)
-    {
-        std::vector<std::tuple<double, double, int>> notes;
-        for (size_t bar = 0; bar < bars.size(); ++bar) {
-            double beat = firstBeat + static_cast<double>(bar) * 4.0;
-            for (const auto& [length, note] : bars[bar]) {
-                if (note)
-                    notes.emplace_back(beat, length, note);
-                beat += length;
-            }
-        }
-        return notes;
-    }
-
-    void AddPad()
-    {
-        for (int bar = 0; bar < BARS; ++bar) {
-            const Chord& chord = CHORDS[bar];
-            const int notes[] = {chord.root + 12, chord.third + 12, chord.fifth + 12};
-            const double length = 4 * BEAT + 1.2;
-            for (int n = 0; n < 3; ++n) {
-                Samples voice(static_cast<size_t>(length * MUSIC_RATE));
-                OnePoleLowPass warm(900.0, MUSIC_RATE);
-                const double hertz = MidiToHertz(notes[n]);
-                for (size_t i = 0; i < voice.size(); ++i) {
-                    const double t = static_cast<double>(i) / MUSIC_RATE;
-                    double value = 0.0;
-                    for (int h = 1; h <= 6; ++h)
-                        value += std::sin(TWO_PI * hertz * h * t * (1.0 + 0.0015 * (n - 1))) / h;
-                    voice[i] = warm(static_cast<float>(value)) * Swell(t, 0.6, 4 * BEAT - 0.6, 1.2);
-                }
-                Add(bar * 4 * BEAT, voice, 0.07f, -0.6f + 0.6f * static_cast<float>(n));
-            }
-        }
-    }
-
-    void AddBass()
-    {
-        uint32_t seed = 100;
-        for (int bar = 0; bar < BARS; ++bar) {
-            const int root = CHORDS[bar].root - 12;
-            const std::pair<double, int> hits[] = {{0.0, root}, {1.5, root}, {2.0, root + 7}, {3.0, root}};
-            for (const auto& [beat, note] : hits)
-                Add((bar * 4 + beat) * BEAT, PluckedString(MidiToHertz(note), 1.2, MUSIC_RATE, seed++, 0.2f, 0.995f),
-                    0.55f, 0.0f);
-        }
-    }
-
-    void AddMelody()
-    {
-        static const std::vector<std::tuple<double, double, int>> melody = Notes(0.0, {
-            {{0.5, 69}, {0.5, 70}, {1, 69}, {0.5, 66}, {0.5, 67}, {1, 69}},
-            {{1, 70}, {0.5, 69}, {0.5, 67}, {1, 66}, {1, 67}},
-            {{0.5, 72}, {0.5, 70}, {0.5, 69}, {0.5, 67}, {1, 67}, {1, 63}},
-            {{0.5, 66}, {0.5, 67}, {2, 69}, {1, 0}},
-            {{1, 74}, {0.5, 72}, {0.5, 70}, {1, 69}, {0.5, 70}, {0.5, 69}},
-            {{1, 67}, {1, 70}, {0.5, 69}, {0.5, 67}, {1, 66}},
-            {{0.5, 67}, {0.5, 66}, {1, 63}, {0.5, 66}, {0.5, 67}, {1, 69}},
-            {{1, 66}, {2, 62}, {1, 0}},
-        });
-        uint32_t seed = 200;
-        for (const auto& [beat, length, note] : melody) {
-            const double ring = std::max(1.0, length * BEAT + 0.6);
-            Add(beat * BEAT, PluckedString(MidiToHertz(note), ring, MUSIC_RATE, seed++, 0.55f, 0.997f), 0.45f, 0.3f);
-            // A soft octave above on long notes, like a second string.
-            if (length >= 1.0)
-                Add(beat * BEAT + 0.01,
-                    PluckedString(MidiToHertz(note + 12), ring, MUSIC_RATE, seed++, 0.5f, 0.995f), 0.12f, -0.2f);
-        }
-    }
-
-    // A breathy reed flute with a slow vibrato, for the second half.
-    void AddFlute()
-    {
-        static const std::vector<std::tuple<double, double, int>> melody = Notes(32.0, {
-            {{2, 74}, {1, 72}, {1, 70}},
-            {{1, 69}, {1, 70}, {2, 67}},
-            {{1, 67}, {1, 70}, {2, 75}},
-            {{1.5, 74}, {0.5, 72}, {2, 69}},
-            {{1, 72}, {1, 75}, {1, 74}, {1, 72}},
-            {{2, 70}, {1, 69}, {1, 67}},
-            {{1, 67}, {1, 66}, {1, 63}, {1, 66}},
-            {{2.5, 69}, {1.5, 0}},
-        });
-        Noise noise(400);
-        for (const auto& [beat, length, note] : melody) {
-            const double seconds = length * BEAT;
-            const double hertz = MidiToHertz(note);
-            Samples voice(static_cast<size_t>((seconds + 0.3) * MUSIC_RATE));
-            OnePoleLowPass breath(2500.0, MUSIC_RATE);
-            double phase = 0.0;
-            for (size_t i = 0; i < voice.size(); ++i) {
-                const double t = static_cast<double>(i) / MUSIC_RATE;
-                const double vibrato = 1.0 + 0.004 * std::min(1.0, t / 0.4) * std::sin(TWO_PI * 5.0 * t);
-                phase += TWO_PI * hertz * vibrato / MUSIC_RATE;
-                const double tone = std::sin(phase) + 0.25 * std::sin(2.0 * phase) + 0.08 * std::sin(3.0 * phase);
-                voice[i] = (static_cast<float>(tone) + 0.15f * breath(noise.Next())) *
-                           Swell(t, 0.08, std::max(0.0, seconds - 0.1), 0.3);
-            }
-            Add(beat * BEAT, voice, 0.2f, -0.15f);
-        }
-    }
-
-    void AddDrum()
-    {
-        // Eighths of a bar: D (deep) and T (rim), with a softer ghost stroke.
-        const char* pattern = "DT.TD.T.";
-        // The last bar rolls into the repeat.
-        const char* fill = "DT.TDTTT";
-        Noise noise(300);
-        for (int bar = 0; bar < BARS; ++bar) {
-            for (int eighth = 0; eighth < 8; ++eighth) {
-                const double start = (bar * 4 + eighth * 0.5) * BEAT;
-                const char stroke = (bar == BARS - 1 ? fill : pattern)[eighth];
-                if (stroke == 'D') {
-                    Samples deep(static_cast<size_t>(0.35 * MUSIC_RATE));
-                    for (size_t i = 0; i < deep.size(); ++i) {
-                        const double t = static_cast<double>(i) / MUSIC_RATE;
-                        deep[i] = static_cast<float>(std::sin(TWO_PI * (95.0 * t - 40.0 * t * t))) * Pluck(t, 0.002, 0.09);
-                    }
-                    Add(start, deep, 0.5f, 0.0f);
-                } else if (stroke == 'T' || bar % 2 == 1) {
-                    BandPass rim(stroke == 'T' ? 3200.0 : 4200.0, 2.5, MUSIC_RATE);
-                    Samples tek(static_cast<size_t>(0.08 * MUSIC_RATE));
-                    for (size_t i = 0; i < tek.size(); ++i) {
-                        const double t = static_cast<double>(i) / MUSIC_RATE;
-                        tek[i] = rim(noise.Next()) * Pluck(t, 0.0005, 0.02);
-                    }
-                    Add(start, tek, stroke == 'T' ? 0.5f : 0.2f, -0.25f);
-                }
-            }
-        }
-    }
-
-    // A dotted-eighth echo across the sides, run over the loop twice so the
-    // echoes of the end fall onto the start.
-    void AddEcho()
-    {
-        const auto delay = static_cast<size_t>(0.75 * BEAT * MUSIC_RATE);
-        const size_t size = m_left.size();
-        std::vector<float> left(m_left), right(m_right);
-        std::vector<float> echoLeft(size, 0.0f), echoRight(size, 0.0f);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (size_t i = 0; i < size; ++i) {
-                const size_t from = (i + size - delay) % size;
-                echoLeft[i] = 0.35f * (right[from] + echoRight[from] * 0.8f);
-                echoRight[i] = 0.35f * (left[from] + echoLeft[from] * 0.8f);
-            }
-        }
-        for (size_t i = 0; i < size; ++i) {
-            m_left[i] += echoLeft[i];
-            m_right[i] += echoRight[i];
-        }
-    }
-
-    Samples m_left;
-    Samples m_right;
-};
 
 bool Write(const std::string& folder, const std::string& name, const Samples& samples, int channels, int rate,
            float quality, int serial)
@@ -789,12 +445,14 @@ Samples MakeDangerMusic()
     const double seconds = 16 * beat;
     Samples left(static_cast<size_t>(seconds * MUSIC_RATE)), right(left.size());
     Noise noise(103);
+    // The drone is tuned to whole cycles over the loop, so it runs through the seam.
+    const double low = std::round(MidiToHertz(38) * seconds) / seconds;
+    const double high = std::round(MidiToHertz(45) * seconds) / seconds;
     for (size_t i = 0; i < left.size(); ++i) {
         const double t = static_cast<double>(i) / MUSIC_RATE;
         const double inBeat = std::fmod(t, beat);
         const double inHalf = std::fmod(t, beat / 2.0);
-        const float drone = 0.25f * static_cast<float>(std::sin(TWO_PI * MidiToHertz(38) * t) +
-                                                       0.5 * std::sin(TWO_PI * MidiToHertz(45) * t));
+        const float drone = 0.25f * static_cast<float>(std::sin(TWO_PI * low * t) + 0.5 * std::sin(TWO_PI * high * t));
         const float drum = static_cast<float>(std::sin(TWO_PI * (90.0 * inBeat - 60.0 * inBeat * inBeat))) *
                            Pluck(inBeat, 0.002, 0.08);
         const int bassNote = (static_cast<int>(t / (4 * beat)) % 2 == 0) ? 38 : 39;
@@ -888,7 +546,7 @@ int main(int argc, char** argv)
     int serial = 1;
     for (const Effect& effect : effects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
-    ok = Write(folder, "menu_theme", MenuTune().Make(), 2, MUSIC_RATE, 0.1f, serial++) && ok;
+    ok = Write(folder, "menu_theme", Music::MakeMenuTheme(MUSIC_RATE), 2, MUSIC_RATE, 0.1f, serial++) && ok;
     // After the music, so that the files made before keep their serials.
     const std::vector<Effect> levelEffects = {
         {"level_complete", MakeLevelComplete()},
@@ -980,5 +638,8 @@ int main(int argc, char** argv)
     };
     for (const Effect& effect : ballEffects)
         ok = Write(folder, effect.name, effect.samples, 1, EFFECT_RATE, 0.3f, serial++) && ok;
+    // The stages' music and the bonus levels' piece.
+    for (const Music::Piece& piece : Music::MakeLevelPieces(MUSIC_RATE))
+        ok = Write(folder, piece.file, piece.samples, 2, MUSIC_RATE, 0.1f, serial++) && ok;
     return ok ? 0 : 1;
 }
