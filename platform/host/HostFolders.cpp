@@ -12,10 +12,12 @@ const char* GetSetting(const char* variable)
     return value && *value ? value : nullptr;
 }
 
-// The programs are built inside the checkout (build/release/zarel3), so the
-// first folder above the program that holds "data" is the checkout's; a
-// checkout moved or copied elsewhere finds its own data. Without one, the
-// place a build two levels down would expect, so that reports name it.
+// A program built inside a checkout (build/release/zarel3) finds it as the
+// first folder above itself that holds "data", so a checkout moved or copied
+// elsewhere finds its own data. A build folder made elsewhere (cmake -B)
+// has none above it and reads the checkout it was configured from. Without
+// either, the place a build two levels down would expect, so that reports
+// name it.
 fs::path FindDataFolderAboveProgram()
 {
     std::error_code error;
@@ -28,6 +30,8 @@ fs::path FindDataFolderAboveProgram()
         if (folder == folder.root_path())
             break;
     }
+    if (fs::is_directory(fs::path(QUIL_CHECKOUT_DIR) / "data", error))
+        return fs::path(QUIL_CHECKOUT_DIR) / "data";
     return program.parent_path().parent_path().parent_path() / "data";
 }
 }

@@ -72,6 +72,26 @@ void HostNAND::Init()
     m_saveFolder = HostFolders::GetSaveFolder();
     std::error_code error;
     fs::create_directories(m_saveFolder / TEMPORARY_FOLDER_NAME, error);
+    ForgetUnfinishedCreations(m_saveFolder);
+}
+
+fs::path HostNAND::CreationNote(const fs::path& file)
+{
+    return file.parent_path() / ("." + file.filename().string() + CREATION_NOTE_SUFFIX);
+}
+
+void HostNAND::ForgetUnfinishedCreations(const fs::path& folder)
+{
+    const std::string suffix = CREATION_NOTE_SUFFIX;
+    std::vector<fs::path> notes;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix))
+            notes.push_back(entry->path());
+    }
+    for (const fs::path& note : notes)
+        fs::remove(note, error);
 }
 
 fs::path HostNAND::GetSaveFolder() const

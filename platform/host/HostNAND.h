@@ -17,6 +17,11 @@
 // as the temporaries of safe writes and the "/tmp" folder) are not listed
 // and cannot be reached.
 //
+// A file that NANDCreate makes is only a hidden note (CreationNote) until
+// its first write ends and puts it in place; until then the storage shows
+// it as an empty file. Init forgets the notes a program that died left, so
+// that a new file appears whole or not at all.
+//
 // Tests make the storage misbehave: force the next results of any call,
 // force the answer of the space check, make the rename that ends a safe
 // write fail (as if the program died before it), and count the calls.
@@ -44,12 +49,13 @@ public:
 
     static constexpr const char* HOME_FOLDER = "/title/00010000/5a524c33/data";
     static constexpr const char* TEMPORARY_FOLDER_NAME = ".storage-tmp-area";
+    static constexpr const char* CREATION_NOTE_SUFFIX = ".being-created";
 
     static HostNAND& Get();
     HostNAND();
 
     // Takes the save folder from the environment again and makes it, with
-    // the "/tmp" folder, if missing.
+    // the "/tmp" folder, if missing; forgets the creations left unfinished.
     void Init();
     std::filesystem::path GetSaveFolder() const;
 
@@ -76,10 +82,14 @@ public:
     void ResetTestHooks();
 
     static bool IsStorageName(const std::string& name);
+    // Hidden from listings, as the temporaries of safe writes are.
+    static std::filesystem::path CreationNote(const std::filesystem::path& file);
     // The result code for a failed host call.
     static int32_t ResultFromErrno(int error);
 
 private:
+    static void ForgetUnfinishedCreations(const std::filesystem::path& folder);
+
     std::filesystem::path m_saveFolder;
     mutable std::mutex m_mutex;
     std::map<Call, std::deque<int32_t>> m_forcedResults;

@@ -17,7 +17,9 @@ public:
     void WaitForNextRetrace();
 
 private:
-    static constexpr double VIRTUAL_WAIT_LIMIT_SECONDS = 20.0;
+    // Long enough for a level's loading on a machine many times
+    // over-committed (a busy test run), which must not change the frames.
+    static constexpr double VIRTUAL_WAIT_LIMIT_SECONDS = 120.0;
     using Clock = std::chrono::steady_clock;
 
     std::chrono::duration<double> m_period{1001.0 / 60000.0};

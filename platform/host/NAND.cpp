@@ -25,6 +25,14 @@ std::optional<int32_t> Forced(HostNAND::Call call)
     return HostNAND::Get().TakeForcedResult(call);
 }
 
+// A file NANDCreate made that no write has put in place yet: only its
+// note is on the host (see HostNAND).
+bool IsPending(const fs::path& file)
+{
+    struct stat info;
+    return ::lstat(file.c_str(), &info) != 0 && ::lstat(HostNAND::CreationNote(file).c_str(), &info) == 0;
+}
+
 int32_t TypeOf(const HostNAND::Location& location, uint8_t& type)
 {
     if (location.isAncestor) {
@@ -32,8 +40,13 @@ int32_t TypeOf(const HostNAND::Location& location, uint8_t& type)
         return NAND_RESULT_OK;
     }
     struct stat info;
-    if (::stat(location.hostPath.c_str(), &info) != 0)
-        return HostNAND::ResultFromErrno(errno);
+    if (::stat(location.hostPath.c_str(), &info) != 0) {
+        const int error = errno;
+        if (!IsPending(location.hostPath))
+            return HostNAND::ResultFromErrno(error);
+        type = NAND_TYPE_FILE;
+        return NAND_RESULT_OK;
+    }
     if (S_ISDIR(info.st_mode))
         type = NAND_TYPE_DIRECTORY;
     else if (S_ISREG(info.st_mode))
@@ -56,10 +69,16 @@ std::vector<std::string> ListStorageNames(const fs::path& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
+    const std::string suffix = HostNAND::CREATION_NOTE_SUFFIX;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (HostNAND::IsStorageName(name))
             names.push_back(name);
+        else if (name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix)) {
+            const std::string pending = name.substr(1, name.size() - 1 - suffix.size());
+            if (HostNAND::IsStorageName(pending) && IsPending(folder / pending))
+                names.push_back(pending);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -89,6 +108,11 @@ void SyncFolder(const fs::path& folder)
         ::fsync(descriptor);
         ::close(descriptor);
     }
+}
+
+void ForgetCreation(const fs::path& file)
+{
+    ::unlink(HostNAND::CreationNote(file).c_str());
 }
 
 void CloseDescriptor(NANDFileInfo* info)
@@ -170,10 +194,15 @@ int32_t NANDCreate(const char* path, uint8_t, uint8_t)
     const HostNAND::Location location = Changeable(path);
     if (location.result != NAND_RESULT_OK)
         return location.result;
-    const int descriptor = ::open(location.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (descriptor < 0)
+    struct stat existing;
+    if (::lstat(location.hostPath.c_str(), &existing) == 0 || IsPending(location.hostPath))
+        return NAND_RESULT_EXISTS;
+    if (::lstat(location.hostPath.parent_path().c_str(), &existing) != 0)
         return HostNAND::ResultFromErrno(errno);
-    ::close(descriptor);
+    const int note = ::open(HostNAND::CreationNote(location.hostPath).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (note < 0)
+        return HostNAND::ResultFromErrno(errno);
+    ::close(note);
     return NAND_RESULT_OK;
 }
 
@@ -185,10 +214,17 @@ int32_t NANDDelete(const char* path)
     if (location.result != NAND_RESULT_OK)
         return location.result;
     std::error_code error;
+    if (IsPending(location.hostPath)) {
+        ForgetCreation(location.hostPath);
+        return NAND_RESULT_OK;
+    }
     if (!fs::exists(fs::symlink_status(location.hostPath, error)))
         return NAND_RESULT_NOT_FOUND;
     fs::remove_all(location.hostPath, error);
-    return error ? HostNAND::ResultFromErrno(error.value()) : NAND_RESULT_OK;
+    if (error)
+        return HostNAND::ResultFromErrno(error.value());
+    ForgetCreation(location.hostPath);
+    return NAND_RESULT_OK;
 }
 
 int32_t NANDMove(const char* path, const char* destination)
@@ -201,9 +237,13 @@ int32_t NANDMove(const char* path, const char* destination)
     const HostNAND::Location to = Changeable(destination);
     if (to.result != NAND_RESULT_OK)
         return to.result;
-    if (::rename(from.hostPath.c_str(), (to.hostPath / from.hostPath.filename()).c_str()) != 0)
+    const fs::path target = to.hostPath / from.hostPath.filename();
+    const bool pending = IsPending(from.hostPath);
+    const fs::path moved = pending ? HostNAND::CreationNote(from.hostPath) : from.hostPath;
+    if (::rename(moved.c_str(), (pending ? HostNAND::CreationNote(target) : target).c_str()) != 0)
         return HostNAND::ResultFromErrno(errno);
     SyncFolder(to.hostPath);
+    ForgetCreation(from.hostPath);
     return NAND_RESULT_OK;
 }
 
@@ -220,13 +260,19 @@ int32_t NANDOpen(const char* path, NANDFileInfo* info, uint8_t access)
     if (type != NAND_TYPE_FILE)
         return NAND_RESULT_ACCESS_DENIED;
     const int flags = access == NAND_ACCESS_READ ? O_RDONLY : access == NAND_ACCESS_WRITE ? O_WRONLY : O_RDWR;
-    const int descriptor = ::open(location.hostPath.c_str(), flags);
+    // A file not yet in place is written in its note, which the close puts
+    // in place.
+    const bool pending = IsPending(location.hostPath);
+    const fs::path opened = pending ? HostNAND::CreationNote(location.hostPath) : location.hostPath;
+    const int descriptor = ::open(opened.c_str(), flags);
     if (descriptor < 0)
         return HostNAND::ResultFromErrno(errno);
     *info = NANDFileInfo();
     info->hostDescriptor = descriptor;
     info->access = access;
     info->hostPath = location.hostPath.string();
+    if (pending)
+        info->temporaryHostPath = opened.string();
     return NAND_RESULT_OK;
 }
 
@@ -240,6 +286,12 @@ int32_t NANDClose(NANDFileInfo* info)
     const bool synced = !wrote || ::fsync(info->hostDescriptor) == 0;
     const int error = errno;
     CloseDescriptor(info);
+    if (wrote && synced && !info->temporaryHostPath.empty()) {
+        if (::rename(info->temporaryHostPath.c_str(), info->hostPath.c_str()) != 0)
+            return HostNAND::ResultFromErrno(errno);
+        SyncFolder(fs::path(info->hostPath).parent_path());
+    }
+    info->temporaryHostPath.clear();
     return synced ? NAND_RESULT_OK : HostNAND::ResultFromErrno(error);
 }
 
@@ -329,6 +381,7 @@ int32_t NANDSimpleSafeClose(NANDFileInfo* info)
     if (::rename(info->temporaryHostPath.c_str(), info->hostPath.c_str()) != 0)
         return HostNAND::ResultFromErrno(errno);
     SyncFolder(fs::path(info->hostPath).parent_path());
+    ForgetCreation(info->hostPath);
     info->temporaryHostPath.clear();
     info->isSafe = false;
     return NAND_RESULT_OK;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
@@ -218,5 +219,8 @@ void OSHostWaitForResumedThreads(double limitSeconds)
         return;
     OpenDeferredGates();
     std::unique_lock<std::mutex> lock(g_runningMutex);
-    g_runningChanged.wait_for(lock, std::chrono::duration<double>(limitSeconds), [] { return g_running == 0; });
+    if (!g_runningChanged.wait_for(lock, std::chrono::duration<double>(limitSeconds), [] { return g_running == 0; }))
+        std::fprintf(stderr, "Virtual time: threads still run after %.0f s of waiting; the frame goes on without them, "
+                             "and this run may differ from others of the same script.\n",
+                     limitSeconds);
 }

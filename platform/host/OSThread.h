@@ -43,7 +43,8 @@ OSThread* OSGetCurrentThread();
 // OSResumeThread has ended, so that work on other threads (a level or data
 // loading) takes the same number of frames on any machine. Returns at once
 // when called from such a thread, and after `limitSeconds` of wall time in
-// any case, so a thread that waits on the caller cannot hang the program.
+// any case, so a thread that waits on the caller cannot hang the program
+// (said on the standard error: from there on the run is not repeatable).
 // In virtual time a thread resumed by the main thread starts only here (or
 // when it is joined): its work and the main thread's never run side by
 // side, so a scripted run logs the same lines in the same order each time.

@@ -12,9 +12,10 @@
 
 namespace
 {
-// As the retrace's wait: long enough for any load, short enough that a
-// thread waiting on the main thread cannot hang a scripted run.
-constexpr double VIRTUAL_SLEEP_WAIT_LIMIT_SECONDS = 20.0;
+// As the retrace's wait: long enough for a level's loading on a machine
+// many times over-committed (a busy test run), short enough that a thread
+// waiting on the main thread cannot hang a scripted run.
+constexpr double VIRTUAL_SLEEP_WAIT_LIMIT_SECONDS = 120.0;
 }
 
 WiiThreadImplementation::WiiThreadImplementation() : m_mainThread(OSGetCurrentThread())

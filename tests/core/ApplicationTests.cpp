@@ -85,27 +85,48 @@ TEST(Application, OnlyDeveloperModeWritesTheLogFile)
     EXPECT_FALSE(hasLogFile);
 }
 
+// The program, run from the given folder, with no folder named by the
+// environment.
+ProgramRun RunCopyOfZarel3(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(QUIL_ZAREL3_PATH, folder / "zarel3");
+    return RunShellCommand(
+        "env -u QUIL_DATA_DIR -u QUIL_DISC_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
+        "QUIL_SAVE_DIR='" + (folder / "saves").string() + "' '" + (folder / "zarel3").string() + "' -Quit");
+}
+
 // The program finds the data of the checkout it sits in, wherever that
-// checkout has been moved, with no folder named by the environment.
+// checkout has been moved.
 TEST(Application, AMovedCheckoutReadsItsOwnData)
 {
     char folder[] = "/tmp/zarel3-moved-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::filesystem::path checkout(folder);
     const std::filesystem::path source(QUIL_SOURCE_DIR);
-    std::filesystem::create_directories(checkout / "build" / "release");
-    std::filesystem::copy_file(QUIL_ZAREL3_PATH, checkout / "build" / "release" / "zarel3");
     for (const char* part : {"data", "banner"})
         std::filesystem::copy(source / part, checkout / part, std::filesystem::copy_options::recursive);
     std::ofstream(checkout / "data" / "Default.cfg", std::ios::app) << "\nEcho data of the moved checkout\n";
 
-    const ProgramRun run = RunShellCommand(
-        "env -u QUIL_DATA_DIR -u QUIL_DISC_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 "
-        "QUIL_SAVE_DIR='" + (checkout / "saves").string() + "' '" +
-        (checkout / "build" / "release" / "zarel3").string() + "' -Quit");
+    const ProgramRun run = RunCopyOfZarel3(checkout / "build" / "release");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("data of the moved checkout"), std::string::npos) << run.output;
     std::filesystem::remove_all(checkout);
+}
+
+// A build folder outside any checkout (cmake -B elsewhere), one level or
+// two below a folder without data, reads the checkout it was made from.
+TEST(Application, AProgramOutsideAnyCheckoutReadsTheCheckoutItWasBuiltFrom)
+{
+    char folder[] = "/tmp/zarel3-outside-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    for (const std::filesystem::path& build : {std::filesystem::path(folder), std::filesystem::path(folder) / "x"}) {
+        const ProgramRun run = RunCopyOfZarel3(build / "build");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output.find("was not found"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Executing QUIT command"), std::string::npos) << run.output;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Application, RunFrameAfterShutdownDoesNothing)

@@ -127,6 +127,32 @@ TEST_F(StorageTest, ACommitCutShortBeforeTheRenameLeavesTheOldFile)
     EXPECT_EQ(m_folders.Save().Read("Profile1.sav"), "new save");
 }
 
+// The storage makes a new file before its first safe write: a program that
+// dies before that write ends leaves no file, empty or cut, on the host nor
+// for the next start.
+TEST_F(StorageTest, ANewFileAppearsWholeOrNotAtAll)
+{
+    Save("Old.sav", "kept");
+    HostNAND::Get().FailNextRename();
+    LogCapture log;
+    Save("New.sav", "never in place");
+    EXPECT_FALSE(fs::exists(m_folders.Save().Path() / "New.sav"));
+    std::set<BasicPath<>> files;
+    m_tree->GetDirectoryContents(BasicPath<>(""), nullptr, &files);
+    EXPECT_TRUE(files.count(BasicPath<>("New.sav"))) << "made, and empty until written";
+    EXPECT_EQ(Contents(*Open("New.sav", std::ios::in)), "");
+
+    NANDInit();
+    EXPECT_FALSE(m_tree->DoesFileExist(BasicPath<>("New.sav")));
+    EXPECT_EQ(m_folders.Save().Read("Old.sav"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folders.Save().Path()), fs::directory_iterator()), 3)
+        << "the old save, the banner and the storage's /tmp folder: no note is left";
+
+    Save("New.sav", "in place");
+    NANDInit();
+    EXPECT_EQ(m_folders.Save().Read("New.sav"), "in place");
+}
+
 TEST_F(StorageTest, NamesLongerThanTwelveCharactersAreRefused)
 {
     uint8_t type = 0;
