@@ -258,19 +258,22 @@ bool ProfileManager::RemoveSelectedProfile(bool deleteFile)
 {
     if (m_selectedProfile.empty())
         return false;
-    const auto listed = Find(ProfileName(m_selectedProfile.c_str()));
+    const ProfileName removed(m_selectedProfile.c_str());
+    const auto listed = Find(removed);
     if (listed != m_profiles.end())
         m_profiles.erase(listed);
-    if (deleteFile)
-        theFileSystem->RemoveFile(GetPathToProfile(ProfileName(m_selectedProfile.c_str())));
-    else
+    if (!deleteFile)
         theProfileSystem->SaveProfile();
     m_selectedProfile.clear();
     // The first that loads: one of another version cannot be selected.
     for (const ProfileName& name : ProfileList(m_profiles))
         if (SelectProfile(name))
             break;
+    // The list stops naming the profile before its file goes, so a stop
+    // between the two never leaves a list that names a missing file.
     WriteAvailableProfilesFile();
+    if (deleteFile)
+        theFileSystem->RemoveFile(GetPathToProfile(removed));
     return true;
 }
 
