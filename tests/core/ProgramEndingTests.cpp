@@ -101,9 +101,10 @@ TEST(ProgramEnding, SigtermDuringALongReadAtStartEndsTheProgramBeforeTheReadIsDo
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("zarel3-busy-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "save");
+    // Just under the size a saved file may have, so that it is read, slowly.
     {
         std::ofstream archive(folder / "save" / "GameVars.txt");
-        for (int i = 0; i < 200'000; ++i)
+        for (int i = 0; i < 100'000; ++i)
             archive << "ShowFPS 1\n";
     }
     const std::string log = (folder / "log").string();
@@ -122,7 +123,7 @@ TEST(ProgramEnding, SigtermDuringALongReadAtStartEndsTheProgramBeforeTheReadIsDo
     EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output.substr(0, 3000);
     EXPECT_NE(run.output.find("The power button was pressed while the program was busy; it ends now."),
               std::string::npos);
-    EXPECT_EQ(run.output.find("lines=200000"), std::string::npos);
+    EXPECT_EQ(run.output.find("lines=100000"), std::string::npos);
     EXPECT_EQ(run.output.find("Shutting down subsystem"), std::string::npos);
 }
 }

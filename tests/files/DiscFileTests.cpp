@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 
+#include "files/PackFile.h"
 #include "files/PackFileWriter.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostDisc.h"
@@ -315,8 +316,8 @@ TEST_F(DiscTest, UnrecordedReadsNeverRunOutAndAHugePackIsWhole)
 
     // Written here rather than by the pack writer, which holds every file
     // in memory at once. Entry i names the bytes of the number i in the
-    // digits at the pack's start.
-    constexpr uint32_t ENTRIES = 70000;
+    // digits at the pack's start; as many entries as a pack may hold.
+    constexpr uint32_t ENTRIES = PackFile::MAXIMUM_ENTRIES;
     std::string digits;
     std::string dictionary(9, '\0');
     const auto appendU32 = [&dictionary](uint32_t value) {
@@ -343,7 +344,7 @@ TEST_F(DiscTest, UnrecordedReadsNeverRunOutAndAHugePackIsWhole)
     LogCapture log;
     theFileSystem->AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
     EXPECT_EQ(log.Take(), "");
-    for (uint32_t i : {0u, 65535u, 65536u, ENTRIES - 1}) {
+    for (uint32_t i : {0u, ENTRIES / 2, ENTRIES - 1}) {
         std::string bytes;
         unsigned int size = 0;
         theFileSystem->ReadIntoBuffer(QuilPath("GameDataPath", "many/" + std::to_string(i) + ".txt"), bytes, size);

@@ -514,8 +514,8 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     double at = 3.0;
     for (const auto& [name, file] : loads) {
         script += Console(at, "Load " + name + " RadirazeRorIdur easy");
-        // The box's OK, once the menus are back.
-        script += std::to_string(at + 6.0) + " pointer -0.4 0.27\n" + std::to_string(at + 6.5) + " press A\n" +
+        // The box's OK, centred alone under the message, once the menus are back.
+        script += std::to_string(at + 6.0) + " pointer 0 0.27\n" + std::to_string(at + 6.5) + " press A\n" +
                   std::to_string(at + 6.6) + " release A\n";
         at += 8.0;
     }
