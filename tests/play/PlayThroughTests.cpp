@@ -24,9 +24,34 @@ protected:
     // A script of tests/data/play/, its times and the frame numbers counted
     // from the program's start.
     // environment: further settings put before the program's name.
+    // Every play-through's sound is captured, and checked never to clip:
+    // the mix goes through a limiter, so no two samples running are at
+    // full scale.
     ProgramRun Play(const std::string& script, const std::string& frames, const std::string& environment = "") const
     {
-        return PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames, environment);
+        const fs::path capture = m_folder / "capture.wav";
+        fs::remove(capture);
+        ProgramRun run = PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames,
+                                  environment + " QUIL_AUDIO_CAPTURE='" + capture.string() + "'");
+        EXPECT_EQ(ClippedRuns(ReadWholeFile(capture)), 0) << script;
+        return run;
+    }
+
+    // Pairs of samples running in one channel of a 16-bit stereo WAV file
+    // that are both at full scale; -1 for a file that is not one.
+    static long ClippedRuns(const std::string& wav)
+    {
+        constexpr size_t HEADER = 44;
+        if (wav.size() < HEADER || wav.compare(0, 4, "RIFF") != 0)
+            return -1;
+        const auto sample = [&wav](size_t at) {
+            return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
+        };
+        const auto isFull = [](int16_t value) { return value >= 32767 || value <= -32767; };
+        long runs = 0;
+        for (size_t at = HEADER + 4; at + 1 < wav.size(); at += 2)
+            runs += isFull(sample(at)) && isFull(sample(at - 4));
+        return runs;
     }
 
     ProgramRun PlayFile(const std::string& path, const std::string& frames, const std::string& environment = "") const

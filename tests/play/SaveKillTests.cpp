@@ -84,9 +84,9 @@ std::string ProfileSwitchingScript(int switches)
     };
     double time = 4.0;
     for (int i = 0; i < switches; ++i, time += 4.0) {
-        click(time, -0.2, 0.70);                               // Profiles
-        click(time + 1.5, -0.27, i % 2 == 0 ? -0.22 : -0.296); // Player2, then Player1
-        click(time + 2.2, -0.30, 0.646);                       // OK
+        click(time, -0.217, 0.844);                             // Profiles
+        click(time + 1.5, -0.293, i % 2 == 0 ? -0.265 : -0.357); // Player2, then Player1
+        click(time + 2.2, -0.325, 0.779);                      // OK
     }
     script << time << " close\n";
     return Boot::Skip(script.str());

@@ -88,10 +88,10 @@ TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
                                "3.2 text Load OneShot Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n" // OK on the how-to-play screen
+                               "14.0 pointer 0 0.482\n" // OK on the how-to-play screen
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n" // and on the mirror's help
-                               "17.0 pointer -0.17 0.2\n"        // under the train's way
+                               "17.0 pointer -0.184 0.241\n"        // under the train's way
                                "21.7 press A\n21.8 release A\n"
                                "30.0 close\n",
                                "1662,1720", "-Developer 1");
@@ -117,7 +117,7 @@ TEST_F(StatsProgramTest, TheEndOfAStageShowsTheMissedJarsThenMovesOn)
                                "3.2 text Load OneShot Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n"
+                               "14.0 pointer 0 0.482\n"
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n"
                                "20.0 key press 13\n20.05 key release 13\n"

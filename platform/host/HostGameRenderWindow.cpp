@@ -1,0 +1,71 @@
+#include "platform/host/HostGameRenderWindow.h"
+
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "input/InputDescription.h"
+#include "input/InputDevice.h"
+#include "input/InputEvent.h"
+#include "input/InputSubsystem.h"
+#include "platform/host/HostVideoOutput.h"
+
+namespace
+{
+constexpr int KEY_F11 = KeyF1 + 10;
+
+// The keyboard's Alt counts even though the remote declares an Alt of its
+// own that is never held.
+bool IsAltHeld()
+{
+    for (const InputDevice* device : theInputSystem->GetDevices())
+        if (device->IsInputSupported(KeyAlt) && device->GetInputChannel(KeyAlt)->GetValue() != 0)
+            return true;
+    return false;
+}
+}
+
+IntVector2 HostGameRenderWindow::PlatformGetSafeRegionSize() const
+{
+    return GameRenderWindow::PlatformGetSafeRegionSize();
+}
+
+float HostGameRenderWindow::GetPixelAspectRatio() const
+{
+    return HostVideoOutput::GetWindowPixelAspectRatio(GetWidth(), GetHeight());
+}
+
+bool HostGameRenderWindow::IsFullscreen() const
+{
+    return HostVideoOutput::Get().IsFullScreen();
+}
+
+void HostGameRenderWindow::ChangeResolution(int, int, bool fullScreen)
+{
+    HostVideoOutput::Get().SetFullScreen(fullScreen);
+}
+
+void HostGameRenderWindow::PlatformStartup()
+{
+    if (theInputSystem.IsReady())
+        m_keyHandler = theInputSystem->RegisterHandlerCallback(
+            [this](const InputEvent& event) { return ProcessFullscreenKeys(event); }, nullptr);
+}
+
+void HostGameRenderWindow::PlatformShutdown()
+{
+    if (m_keyHandler != 0 && theInputSystem.IsReady())
+        theInputSystem->UnregisterHandlerCallback(m_keyHandler);
+    m_keyHandler = 0;
+}
+
+bool HostGameRenderWindow::ProcessFullscreenKeys(const InputEvent& event)
+{
+    if (!event.IsType(InputEvent::PRESSED))
+        return false;
+    if (event.GetData() != KEY_F11 && !(event.GetData() == KeyReturn && IsAltHeld()))
+        return false;
+    ChangeResolution(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), !IsFullscreen());
+    NamedParams params;
+    params.SetParam("IsFullscreen", IsFullscreen());
+    theEventSystem->Fire("GameRenderWindowChangeFullscreen", &params);
+    return true;
+}
