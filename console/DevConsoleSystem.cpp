@@ -12,7 +12,6 @@
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "input/InputChannel.h"
-#include "input/InputDevice.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 
@@ -83,16 +82,6 @@ int ReadInputValue(InputDescription input)
     return channel ? channel->GetValue() : 0;
 }
 
-// Whether some device holds the input: the remote has Shift and Control
-// channels of its own, which must not hide the keyboard's.
-bool IsHeldOnAnyDevice(InputDescription input)
-{
-    for (const InputDevice* device : theInputSystem->GetDevices())
-        if (device->IsInputSupported(input) && device->GetInputChannel(input)->GetValue() != 0)
-            return true;
-    return false;
-}
-
 std::string WithoutTrailingSpaces(const std::string& text)
 {
     const std::size_t end = text.find_last_not_of(' ');
@@ -118,7 +107,11 @@ bool DevConsoleSystem::ProcessInputEvent(const InputEvent& event)
     if (!m_isOpen) {
         if (!event.IsType(InputEvent::PRESSED) || input != KeyTilde)
             return false;
-        if ((IsHeldOnAnyDevice(KeyShift) && IsHeldOnAnyDevice(KeyControl)) || gv_developer.Get())
+        // The remote has Shift and Control channels of its own, never held: the
+        // keyboard's count all the same.
+        const bool shiftAndControl =
+            theInputSystem->IsInputHeldOnAnyDevice(KeyShift) && theInputSystem->IsInputHeldOnAnyDevice(KeyControl);
+        if (shiftAndControl || gv_developer.Get())
             m_isOpen = true;
         // Taken either way: the key that may open the console never reaches the game.
         return true;

@@ -3,7 +3,6 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "input/InputDescription.h"
-#include "input/InputDevice.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "platform/host/HostVideoOutput.h"
@@ -11,16 +10,6 @@
 namespace
 {
 constexpr int KEY_F11 = KeyF1 + 10;
-
-// The keyboard's Alt counts even though the remote declares an Alt of its
-// own that is never held.
-bool IsAltHeld()
-{
-    for (const InputDevice* device : theInputSystem->GetDevices())
-        if (device->IsInputSupported(KeyAlt) && device->GetInputChannel(KeyAlt)->GetValue() != 0)
-            return true;
-    return false;
-}
 }
 
 IntVector2 HostGameRenderWindow::PlatformGetSafeRegionSize() const
@@ -61,7 +50,7 @@ bool HostGameRenderWindow::ProcessFullscreenKeys(const InputEvent& event)
 {
     if (!event.IsType(InputEvent::PRESSED))
         return false;
-    if (event.GetData() != KEY_F11 && !(event.GetData() == KeyReturn && IsAltHeld()))
+    if (event.GetData() != KEY_F11 && !(event.GetData() == KeyReturn && theInputSystem->IsInputHeldOnAnyDevice(KeyAlt)))
         return false;
     ChangeResolution(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), !IsFullscreen());
     NamedParams params;
