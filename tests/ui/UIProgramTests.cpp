@@ -155,7 +155,7 @@ TEST_F(UIProgramTest, TheOptionsMusicSliderSetsTheMusicLevel)
     const ProgramRun untouched = Run(menuToOptions + "10.0 close\n", "", options, environment);
     ASSERT_EQ(untouched.status, 0) << untouched.output;
     const double full = CapturedLevel(capture, 8.0 + Boot::SECONDS, 9.5 + Boot::SECONDS);
-    const ProgramRun run = Run(menuToOptions + "7.0 pointer 0 0.139\n7.5 press A\n7.6 release A\n" // music
+    const ProgramRun run = Run(menuToOptions + "7.0 pointer -0.031 -0.12\n7.5 press A\n7.6 release A\n" // music
                                                "7.8 key press 66\n7.9 key release 66\n10.0 close\n",
                                "", options, environment);
     ASSERT_EQ(run.status, 0) << run.output;
