@@ -33,24 +33,34 @@ protected:
         fs::remove(capture);
         ProgramRun run = PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames,
                                   environment + " QUIL_AUDIO_CAPTURE='" + capture.string() + "'");
-        EXPECT_EQ(ClippedRuns(ReadWholeFile(capture)), 0) << script;
+        EXPECT_EQ(ClippedRuns(capture), 0) << script;
         return run;
     }
 
     // Pairs of samples running in one channel of a 16-bit stereo WAV file
-    // that are both at full scale; -1 for a file that is not one.
-    static long ClippedRuns(const std::string& wav)
+    // that are both at full scale; -1 for a file that is not one. Read in
+    // small pieces: a capture of minutes would not fit the test's heap.
+    static long ClippedRuns(const fs::path& wav)
     {
-        constexpr size_t HEADER = 44;
-        if (wav.size() < HEADER || wav.compare(0, 4, "RIFF") != 0)
+        std::ifstream stream(wav, std::ios::binary);
+        char header[44];
+        if (!stream.read(header, sizeof header) || std::string(header, 4) != "RIFF")
             return -1;
-        const auto sample = [&wav](size_t at) {
-            return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
-        };
-        const auto isFull = [](int16_t value) { return value >= 32767 || value <= -32767; };
+        const auto isFull = [](int value) { return value >= 32767 || value <= -32767; };
+        bool wasFull[2] = {false, false};
         long runs = 0;
-        for (size_t at = HEADER + 4; at + 1 < wav.size(); at += 2)
-            runs += isFull(sample(at)) && isFull(sample(at - 4));
+        std::vector<char> piece(1 << 16);
+        size_t channel = 0;
+        while (stream.read(piece.data(), static_cast<std::streamsize>(piece.size())) || stream.gcount() > 0) {
+            const size_t count = static_cast<size_t>(stream.gcount()) & ~size_t(1);
+            for (size_t at = 0; at < count; at += 2, channel ^= 1) {
+                const int value = static_cast<int16_t>(static_cast<uint8_t>(piece[at]) |
+                                                       static_cast<uint8_t>(piece[at + 1]) << 8);
+                const bool full = isFull(value);
+                runs += full && wasFull[channel];
+                wasFull[channel] = full;
+            }
+        }
         return runs;
     }
 
