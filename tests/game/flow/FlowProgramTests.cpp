@@ -468,7 +468,8 @@ ino_t FileNumber(const std::filesystem::path& path)
 // A level whose files are damaged, loaded from the console, one after
 // another: each is refused with a red line naming its file, the profile is
 // saved, the game goes back to the main menu with a box naming the file
-// and the console open again, and the program goes on to its end.
+// and the console open, and the program goes on to its end. Chosen from
+// free play's menus, such a level leads back to its level-select page.
 TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoesOn)
 {
     // A disc whose game data has a few damaged levels and maps beside its
@@ -553,6 +554,23 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_message_box", Frame(396)));
     // Written again: the safe write puts a new file in its place.
     EXPECT_NE(FileNumber(profile), firstFile);
+
+    // Chosen on free play's Endless page, a level whose track is refused
+    // leads back to that page, under the box.
+    write("maps/geb/path.zr3trk", "Verts\n{\n    Vert 0 zero 0\n}\n");
+    const ProgramRun menus = m_run.RunFromTitle("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+                                                "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
+                                                "5.0 pointer 0.474 -0.469\n5.5 press A\n5.6 release A\n" // Endless
+                                                "6.5 pointer -0.37 -0.01\n7.5 press A\n7.6 release A\n"
+                                                "9.0 pointer 0 -0.175\n9.5 press A\n9.6 release A\n" // Easy
+                                                "20.0 close\n",
+                                                "0", "-Developer 1", onDisc);
+    ASSERT_EQ(menus.status, 0) << menus.output;
+    const std::string menuLog = ReadLog();
+    ExpectInOrder(menuLog, {"event SelectFreeplayCampaign classic", "event StartNewFreeplayLevel Easy",
+                            "ERROR: The level Level01 could not be built: ", "maps/geb/path.zr3trk",
+                            "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                            "GameUI: going to screen 'FreeplayLevelSelect'", "GameUI: pushing screen MessageBox"});
 }
 }
 
