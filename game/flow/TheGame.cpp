@@ -1170,8 +1170,19 @@ void TheGame::LoadingMenus_RunFrame()
     EndLoadingAnimation();
     theTextureManager->CommitRegistration();
     theGameUI->PopDialog(1);
+    std::string failure;
+    {
+        MutexLock lock(*m_mutex);
+        failure.swap(m_levelLoadFailure);
+    }
+    if (failure.empty()) {
+        GameUI::Command_SetScreenInAnim("MainMenu In_up");
+        theGameUI->GotoScreen("MainMenu", "", {}, true);
+    }
     m_gameState.event(GAME_EVENT_MENUS_LOAD_COMPLETED, this);
-    ShowMenusAfterLoading();
+    // The menus' selections on the way back are taken only in the menus.
+    if (!failure.empty())
+        ShowLevelLoadFailure(failure);
 }
 
 void TheGame::LoadingScene_Entry()
@@ -1206,18 +1217,8 @@ void TheGame::OnLevelBuilt(bool built, const std::string& failure)
     m_levelLoadFailure = failure;
 }
 
-void TheGame::ShowMenusAfterLoading()
+void TheGame::ShowLevelLoadFailure(const std::string& failure)
 {
-    std::string failure;
-    {
-        MutexLock lock(*m_mutex);
-        failure.swap(m_levelLoadFailure);
-    }
-    if (failure.empty()) {
-        GameUI::Command_SetScreenInAnim("MainMenu In_up");
-        theGameUI->GotoScreen("MainMenu", "", {}, true);
-        return;
-    }
     // Closing a box pops the top dialog: an old one goes before the screen
     // changes.
     m_levelLoadFailureBox.reset();
@@ -1231,6 +1232,7 @@ void TheGame::ReturnToLevelChoice()
     if (m_levelChosenAtConsole) {
         // The red line that names the file is on show there; a console
         // closed while the level loaded opens again.
+        GameUI::Command_SetScreenInAnim("MainMenu In_up");
         theGameUI->GotoScreen("MainMenu", "", {}, true);
         if (theDevConsole.IsReady())
             theDevConsole->Open();

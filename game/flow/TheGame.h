@@ -272,9 +272,8 @@ private:
     void OnLevelBuilt(bool built, const std::string& failure);
     // After a failed level load, back where the level was chosen (that
     // campaign's level-select screen, or the console), under the box that
-    // says why; its OK closes it. Other loads of the menus end on the main
-    // menu.
-    void ShowMenusAfterLoading();
+    // says why; its OK closes it.
+    void ShowLevelLoadFailure(const std::string& failure);
     void ReturnToLevelChoice();
     void CloseLevelLoadFailure();
 
