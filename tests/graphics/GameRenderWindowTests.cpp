@@ -221,7 +221,7 @@ TEST_F(GameRenderWindowTest, StartupReadiesTheWindowAndConnectsInputAndZoomEvent
     input.keyboard->HoldAlt(true);
     EXPECT_FALSE(input.HandleInputEvent(InputEvent(InputEvent::RELEASED, KeyReturn, 0)));
     EXPECT_TRUE(input.HandleInputEvent(returnPressed));
-    EXPECT_EQ(reports, std::vector<bool>{true});  // the console stays full screen
+    EXPECT_EQ(reports, std::vector<bool>{true});  // the window, windowed at first, goes full screen
     connection.Disconnect();
 
     const struct
