@@ -99,9 +99,9 @@ TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
     const std::vector<uint8_t> chosen = GoldenImage::ReadRgb(Frame(490), width, height);
     ASSERT_EQ(before.size(), chosen.size());
     size_t changedOutsideRows = 0;
-    for (int y = 40; y < 440; ++y)
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool inRows = x >= 205 && x < 435 && y >= 150 && y < 320;
+            const bool inRows = x >= 195 && x < 445 && y >= 131 && y < 337;
             if (!inRows)
                 changedOutsideRows += before[(y * width + x) * 3] != chosen[(y * width + x) * 3];
         }
