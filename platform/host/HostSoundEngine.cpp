@@ -971,6 +971,12 @@ void HostSoundEngine::RunStreamer()
 void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
 {
     m_al->render(m_al->device, stereo, frames);
+    // The limiter holds the mix at full scale at most, and a sample at 1.0
+    // still becomes the 16-bit output's largest value: a little headroom
+    // keeps every sample under it (0.26 dB quieter).
+    constexpr float HEADROOM = 0.97f;
+    for (int i = 0; i < frames * 2; ++i)
+        stereo[i] *= HEADROOM;
     if (!m_capture->IsOpen())
         return;
     if (fromCallback)
