@@ -558,11 +558,11 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     // Chosen on free play's Endless page, a level whose track is refused
     // leads back to that page, under the box.
     write("maps/geb/path.zr3trk", "Verts\n{\n    Vert 0 zero 0\n}\n");
-    const ProgramRun menus = m_run.RunFromTitle("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+    const ProgramRun menus = m_run.RunFromTitle("1.0 pointer 0 0.494\n1.5 press A\n1.6 release A\n" // the title
                                                 "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
-                                                "5.0 pointer 0.474 -0.469\n5.5 press A\n5.6 release A\n" // Endless
-                                                "6.5 pointer -0.37 -0.01\n7.5 press A\n7.6 release A\n"
-                                                "9.0 pointer 0 -0.175\n9.5 press A\n9.6 release A\n" // Easy
+                                                "5.0 pointer 0.514 -0.566\n5.5 press A\n5.6 release A\n" // Endless
+                                                "6.5 pointer -0.401 -0.012\n7.5 press A\n7.6 release A\n"
+                                                "9.0 pointer 0 -0.211\n9.5 press A\n9.6 release A\n" // Easy
                                                 "20.0 close\n",
                                                 "0", "-Developer 1", onDisc);
     ASSERT_EQ(menus.status, 0) << menus.output;
@@ -588,7 +588,7 @@ TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
     const auto help = [](double at) {
         char lines[160];
         std::snprintf(lines, sizeof lines,
-                      "%.2f pointer 0 0.40\n%.2f press A\n%.2f release A\n%.2f press A\n%.2f release A\n"
+                      "%.2f pointer 0 0.482\n%.2f press A\n%.2f release A\n%.2f press A\n%.2f release A\n"
                       "%.2f pointer 0.9 -0.9\n",
                       at, at + 0.5, at + 0.6, at + 2.0, at + 2.1, at + 2.5);
         return std::string(lines);
