@@ -107,7 +107,11 @@ bool DevConsoleSystem::ProcessInputEvent(const InputEvent& event)
     if (!m_isOpen) {
         if (!event.IsType(InputEvent::PRESSED) || input != KeyTilde)
             return false;
-        if ((ReadInputValue(KeyShift) != 0 && ReadInputValue(KeyControl) != 0) || gv_developer.Get())
+        // The remote has Shift and Control channels of its own, never held: the
+        // keyboard's count all the same.
+        const bool shiftAndControl =
+            theInputSystem->IsInputHeldOnAnyDevice(KeyShift) && theInputSystem->IsInputHeldOnAnyDevice(KeyControl);
+        if (shiftAndControl || gv_developer.Get())
             m_isOpen = true;
         // Taken either way: the key that may open the console never reaches the game.
         return true;
@@ -421,19 +425,26 @@ void DevConsoleSystem::Render() const
                             Rgba::WHITE, true);
 
     // The line at the print position lowest, older ones above it; the ring
-    // of lines wraps once it is full.
+    // of lines wraps once it is full. A line wider than the picture goes on
+    // over as many rows as it needs.
+    const float textWidth = picture.x - 2.0f * CONSOLE_MARGIN;
     const int held = theLog->GetLinesHeld();
     int index = theLog->m_printPosition;
     int shown = 0;
-    for (float top = commandTop - CONSOLE_MARGIN - CONSOLE_TEXT_SIZE; top > -CONSOLE_TEXT_SIZE && shown < held;
-         top -= CONSOLE_TEXT_SIZE, ++shown, --index) {
+    for (float bottom = commandTop - CONSOLE_MARGIN; bottom > 0.0f && shown < held; ++shown, --index) {
         if (index < 0) {
             if (held < LogSystem::MAXIMUM_LINES)
                 break;
             index += LogSystem::MAXIMUM_LINES;
         }
         const LogSystemLine line = theLog->GetLine(index);
-        theRenderer->XYPrintString(Vector2(CONSOLE_MARGIN, top), UnicodeString(line.m_text), font, line.m_colour,
-                                   CONSOLE_TEXT_SIZE, 0.0f);
+        const UnicodeString text(line.m_text);
+        const float height =
+            std::max(CONSOLE_TEXT_SIZE, font.CalcStringWordWrappedHeight(text, textWidth, CONSOLE_TEXT_SIZE));
+        const float top = bottom - height;
+        theRenderer->PrintStringWordWrapped(AABB2(CONSOLE_MARGIN, top, CONSOLE_MARGIN + textWidth, bottom), text,
+                                            line.m_colour, CONSOLE_TEXT_SIZE, font, HALIGN_LEFT,
+                                            VALIGN_TOP);
+        bottom = top;
     }
 }

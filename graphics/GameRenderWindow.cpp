@@ -18,7 +18,10 @@
 GameVarUnsigned gv_RenderWidth("RenderWidth", 1024u);
 GameVarUnsigned gv_RenderHeight("RenderHeight", 768u);
 GameVarBool gv_RenderFullscreen("RenderFullscreen", false);
-GameVarFloat gv_SafeRegionZoomParam("SafeRegionZoomParam", 0.5f, GameVar::ARCHIVE);
+// A television hides the picture's edges, so its zoom would start half way;
+// the PC's screen shows them all (HostGameRenderWindow), so it starts at the
+// whole picture.
+GameVarFloat gv_SafeRegionZoomParam("SafeRegionZoomParam", 1.0f, GameVar::ARCHIVE);
 
 namespace
 {

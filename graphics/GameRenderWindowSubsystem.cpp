@@ -4,7 +4,7 @@
 #include "graphics/RendererSubsystem.h"
 #include "graphics/VideoSubsystem.h"
 #include "input/InputSubsystem.h"
-#include "platform/wii/WiiGameRenderWindow.h"
+#include "platform/host/HostGameRenderWindow.h"
 #include "profiles/ProfileSystem.h"
 
 template <>
@@ -25,5 +25,5 @@ GameRenderWindowSubsystem::GameRenderWindowSubsystem() : SubsystemBase<GameRende
 
 void GameRenderWindowSubsystem::DoCreate()
 {
-    m_implementation = new WiiGameRenderWindow;
+    m_implementation = new HostGameRenderWindow;
 }

@@ -112,6 +112,14 @@ const std::shared_ptr<InputChannel>& PlatformInputSystem::GetInputChannel(InputD
     return InputChannel::NULL_PTR;
 }
 
+bool PlatformInputSystem::IsInputHeldOnAnyDevice(InputDescription inputDescription) const
+{
+    for (const InputDevice* device : m_devices)
+        if (device->IsInputSupported(inputDescription) && device->GetInputChannel(inputDescription)->GetValue() != 0)
+            return true;
+    return false;
+}
+
 IntVector2 PlatformInputSystem::GetIntVector2FromInputChannels(InputDescription x, InputDescription y) const
 {
     const std::shared_ptr<InputChannel>& xChannel = GetInputChannel(x, DEVICEID_UNKNOWN);

@@ -62,6 +62,9 @@ public:
     // device lacks the input or no device has that id.
     const std::shared_ptr<InputChannel>& GetInputChannel(InputDescription inputDescription,
                                                          unsigned int deviceId) const;
+    // Whether any device's channel of the input reads non-zero: a key the
+    // keyboard holds counts though the remote has a channel of that code too.
+    bool IsInputHeldOnAnyDevice(InputDescription inputDescription) const;
     // Values from any device; a missing channel reads 0.
     IntVector2 GetIntVector2FromInputChannels(InputDescription x, InputDescription y) const;
     Vector2 GetVector2FromInputChannels(InputDescription x, InputDescription y) const;

@@ -14,6 +14,7 @@
 #include "game/powerups/Powerups.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "profiles/ProfileSystem.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
 #include "ui/UIMessageBox.h"
@@ -247,6 +248,8 @@ void Zarel3ProfileData::RegisterEvents()
     RegisterEvent("PickLowDetail", &Zarel3ProfileData::OnPickLowDetail);
     RegisterEvent("OkDisplaySettings", &Zarel3ProfileData::OnOKDisplaySettings);
     RegisterEvent("CancelDisplaySettings", &Zarel3ProfileData::OnCancelDisplaySettings);
+    RegisterEvent("GameRenderWindowChangeFullscreen", &Zarel3ProfileData::OnWindowChangedFullscreen);
+    RegisterEvent("OnFinishedWithOptionsScreen", &Zarel3ProfileData::OnFinishedWithOptions);
     RegisterEvent("IncreaseSafeRegionZoomParam", &Zarel3ProfileData::OnSafeRegionZoomChanged);
     RegisterEvent("DecreaseSafeRegionZoomParam", &Zarel3ProfileData::OnSafeRegionZoomChanged);
     RegisterEvent("ChangeBallSet", &Zarel3ProfileData::OnChangeBallSet);
@@ -266,7 +269,7 @@ void Zarel3ProfileData::ResetProfile()
         entry.second = false;
     m_hasPlayedMap[FIRST_MAP] = true;
 
-    gv_SafeRegionZoomParam.Set(0.5f);
+    gv_SafeRegionZoomParam.Set(gv_SafeRegionZoomParam.GetDefault());
     m_finalizedOptions.safeRegionZoom = gv_SafeRegionZoomParam.Get();
     m_finalizedOptions.soundEffectsVolume = theSoundSystem2D->GetSoundEffectsVolume();
     m_finalizedOptions.musicVolume = theSoundSystem2D->GetMusicVolume();
@@ -284,6 +287,9 @@ void Zarel3ProfileData::ResetProfile()
 
 void Zarel3ProfileData::OnProfileRead()
 {
+    // The window opens as it opens, whatever the profile kept: the options
+    // show it as it is.
+    m_finalizedOptions.fullScreen = theGameRenderWindow->IsFullscreen();
     PushCurrentSettingsToOptionsScreen();
     SetupPowerupScreenWithSeenColors();
     SetupShooterAndBallSet();
@@ -537,6 +543,18 @@ void Zarel3ProfileData::OnChangeSoundEffectsVolume(const NamedParams& params)
 void Zarel3ProfileData::OnChangeMusicVolume(const NamedParams& params)
 {
     params.GetParam("Value", &m_pendingOptions.musicVolume);
+}
+
+void Zarel3ProfileData::OnFinishedWithOptions()
+{
+    if (theProfileSystem.IsReady())
+        theProfileSystem->SaveProfile();
+}
+
+void Zarel3ProfileData::OnWindowChangedFullscreen()
+{
+    m_finalizedOptions.fullScreen = theGameRenderWindow->IsFullscreen();
+    Announce(m_finalizedOptions.fullScreen ? "PickFullScreen" : "PickWindowed");
 }
 
 void Zarel3ProfileData::OnSafeRegionZoomChanged()

@@ -99,6 +99,12 @@ private:
     void OnPickHighDetail() { m_pendingOptions.highDetail = true; }
     void OnPickLowDetail() { m_pendingOptions.highDetail = false; }
     void OnSafeRegionZoomChanged();
+    // The settings the player has settled are kept at once: a player who
+    // confirms them and quits before the next save would otherwise lose them.
+    void OnFinishedWithOptions();
+    // F11 or Alt+Return switched the window: the options show, and keep,
+    // the window as it now is.
+    void OnWindowChangedFullscreen();
     void OnViewedWildBallPuzzleHelp() { m_hasViewedWildBallPuzzleHelp = true; }
     void OnViewedColorReplacerPuzzleHelp() { m_hasViewedColorReplacerPuzzleHelp = true; }
     void OnViewedReflectorHelp() { m_hasViewedReflectorHelp = true; }

@@ -2,6 +2,7 @@
 
 #include "core/StringUtils.h"
 #include "input/InputDescription.h"
+#include "platform/host/HostKeyRouter.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostRemote.h"
 #include "platform/host/HostSDLInput.h"
@@ -229,8 +230,15 @@ void HostInputScript::Apply(const Action& action)
     case Action::RELEASE: remote.Release(action.value); break;
     case Action::NUNCHUK: remote.SetDeviceType(action.value ? WPAD_DEV_FREESTYLE : WPAD_DEV_CORE); break;
     case Action::REMOTE: remote.SetConnected(action.value != 0); break;
-    case Action::KEY_PRESS: HostKeyboard::Get().Press(static_cast<int>(action.value)); break;
-    case Action::KEY_RELEASE: HostKeyboard::Get().Release(static_cast<int>(action.value)); break;
+    case Action::KEY_PRESS: {
+        // As a real key does: the press, then the character it types.
+        HostKeyRouter& router = HostKeyRouter::Get();
+        router.Press(static_cast<int>(action.value));
+        if (const char typed = router.GetTypedCharacter(static_cast<int>(action.value)))
+            HostKeyboard::Get().Type(std::string(1, typed));
+        break;
+    }
+    case Action::KEY_RELEASE: HostKeyRouter::Get().Release(static_cast<int>(action.value)); break;
     case Action::TEXT: HostKeyboard::Get().Type(action.text); break;
     case Action::FOCUS:
         if (!HostSDLInput::RequestFocusChange(action.value != 0))

@@ -19,7 +19,10 @@
 //   1.0  nunchuk in           plug a Nunchuk in ("out" pulls it out)
 //   2.0  remote off           disconnect the remote ("on" reconnects it)
 //   3.0  key press 14         keyboard keys by input code, 13 to 109
-//   3.1  key release 14       (14 Escape, 41 Return, 96 to 99 the arrows)
+//   3.1  key release 14       (14 Escape, 41 Return, 96 to 99 the arrows),
+//                             as the window's keys go (HostKeyRouter); a
+//                             press types its character too (Shift held
+//                             by its own key, 107)
 //   4.0  text hello           types the rest of the line
 //   8.0  focus lost           the window loses the keyboard focus, as when
 //   8.5  focus gained         the user turns to another window; and gains it

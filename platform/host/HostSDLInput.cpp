@@ -1,36 +1,15 @@
 #include "platform/host/HostSDLInput.h"
 
 #include "input/InputDescription.h"
+#include "platform/host/HostKeyRouter.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostRemote.h"
-#include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostVideoOutput.h"
-#include "platform/host/WPAD.h"
 
 #include <SDL.h>
 
 namespace
 {
-uint32_t GetRemoteButton(SDL_Scancode key)
-{
-    switch (key) {
-    case SDL_SCANCODE_UP: return WPAD_BUTTON_UP;
-    case SDL_SCANCODE_DOWN: return WPAD_BUTTON_DOWN;
-    case SDL_SCANCODE_LEFT: return WPAD_BUTTON_LEFT;
-    case SDL_SCANCODE_RIGHT: return WPAD_BUTTON_RIGHT;
-    case SDL_SCANCODE_EQUALS:
-    case SDL_SCANCODE_KP_PLUS: return WPAD_BUTTON_PLUS;
-    case SDL_SCANCODE_MINUS:
-    case SDL_SCANCODE_KP_MINUS: return WPAD_BUTTON_MINUS;
-    case SDL_SCANCODE_1: return WPAD_BUTTON_1;
-    case SDL_SCANCODE_2: return WPAD_BUTTON_2;
-    case SDL_SCANCODE_HOME: return WPAD_BUTTON_HOME;
-    case SDL_SCANCODE_Z: return WPAD_BUTTON_Z;
-    case SDL_SCANCODE_C: return WPAD_BUTTON_C;
-    default: return 0;
-    }
-}
-
 int GetKeyboardCode(SDL_Scancode key)
 {
     // The letter codes follow the rows of the keyboard.
@@ -104,32 +83,13 @@ void OnKey(const SDL_KeyboardEvent& event)
 {
     if (event.repeat)
         return;
-    const bool down = event.type == SDL_KEYDOWN;
-    const SDL_Scancode key = event.keysym.scancode;
-    HostRemote& remote = HostRemote::Get();
-    if (key == SDL_SCANCODE_F5) {
-        if (down)
-            HostResetAndPower::Get().PressReset();
+    const int code = GetKeyboardCode(event.keysym.scancode);
+    if (code == UNKNOWN_INPUT_DESCRIPTION)
         return;
-    }
-    if (key == SDL_SCANCODE_N) {
-        if (down)
-            remote.SetDeviceType(remote.GetDeviceType() == WPAD_DEV_FREESTYLE ? WPAD_DEV_CORE : WPAD_DEV_FREESTYLE);
-        return;
-    }
-    if (const uint32_t button = GetRemoteButton(key)) {
-        if (down)
-            remote.Press(button);
-        else
-            remote.Release(button);
-        return;
-    }
-    if (const int code = GetKeyboardCode(key)) {
-        if (down)
-            HostKeyboard::Get().Press(code);
-        else
-            HostKeyboard::Get().Release(code);
-    }
+    if (event.type == SDL_KEYDOWN)
+        HostKeyRouter::Get().Press(code);
+    else
+        HostKeyRouter::Get().Release(code);
 }
 
 void MovePointer(int windowX, int windowY)

@@ -4,13 +4,9 @@
 // the stand-in devices:
 // - the mouse is the remote's pointer, valid while it is over the picture;
 //   the left button is A, the right button B;
-// - the arrow keys are the remote's cross, "=" (or keypad "+") Plus, "-"
-//   (or keypad "-") Minus, "1" and "2" the buttons 1 and 2, Home the HOME
-//   button; N plugs the Nunchuk in and pulls it out, and Z and C are its
-//   buttons;
-// - F5 is the console's reset button;
-// - every other key goes to the keyboard (HostKeyboard) by its position on
-//   a US layout, and typed text goes there as characters.
+// - the keys go by their position on a US layout to HostKeyRouter, which
+//   gives some to the remote and the others to the keyboard (HostKeyboard),
+//   and typed text goes to the keyboard as characters.
 // Key repeats are ignored. The window's own events, which the window saw
 // as they were queued, are taken off the queue here too; the mouse leaving
 // the window takes the pointer off the picture.

@@ -247,13 +247,15 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         return FMOD_ERR_HARDWARE_BUFFER;
     // No effect sends: the kit has no effects, and each of the mixer's
     // voices would keep the state of every send (0.75 MB for the default two).
+    // The limiter keeps loud moments of the mix under full scale rather
+    // than letting the 16-bit output clip them.
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            OUTPUT_RATE,
                                  ALC_MONO_SOURCES,         maxChannels,
                                  ALC_STEREO_SOURCES,       maxChannels,
                                  ALC_HRTF_SOFT,            ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_TRUE,
                                  ALC_MAX_AUXILIARY_SENDS,  0,
                                  0};
     m_al->context = alcCreateContext(m_al->device, attributes);
@@ -969,6 +971,12 @@ void HostSoundEngine::RunStreamer()
 void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
 {
     m_al->render(m_al->device, stereo, frames);
+    // The limiter holds the mix at full scale at most, and a sample at 1.0
+    // still becomes the 16-bit output's largest value: a little headroom
+    // keeps every sample under it (0.26 dB quieter).
+    constexpr float HEADROOM = 0.97f;
+    for (int i = 0; i < frames * 2; ++i)
+        stereo[i] *= HEADROOM;
     if (!m_capture->IsOpen())
         return;
     if (fromCallback)

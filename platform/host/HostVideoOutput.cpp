@@ -3,6 +3,7 @@
 #include "platform/host/DisplayBufferFormat.h"
 #include "platform/host/HostTimeBase.h"
 #include "platform/host/HostWindow.h"
+#include "platform/host/SystemConfiguration.h"
 
 HostVideoOutput& HostVideoOutput::Get()
 {
@@ -57,7 +58,7 @@ void HostVideoOutput::Flush()
     const GXRenderModeObj& mode = m_current.renderMode;
     m_pacer.SetPeriod(mode.tvFormat == VI_PAL ? 1.0 / 50.0 : 1001.0 / 60000.0);
     HostTimeBase::SetVideoFramePeriod(m_pacer.GetPeriod());
-    m_window->Configure(mode.fbWidth, mode.xfbHeight, m_pixelAspectRatio);
+    m_window->Configure(mode.fbWidth, mode.xfbHeight, GetWindowPixelAspectRatio(mode.fbWidth, mode.xfbHeight));
 }
 
 void HostVideoOutput::WaitForRetrace()
@@ -96,6 +97,24 @@ bool HostVideoOutput::TakeFocusChange(bool& hasFocus)
     const HostWindow::FocusChange change = m_window->TakeFocusChange();
     hasFocus = change == HostWindow::FOCUS_GAINED;
     return change != HostWindow::FOCUS_UNCHANGED;
+}
+
+float HostVideoOutput::GetWindowPixelAspectRatio(unsigned int width, unsigned int height)
+{
+    if (width == 0 || height == 0)
+        return 1.0f;
+    const float shape = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? 16.0f / 9.0f : 4.0f / 3.0f;
+    return shape * static_cast<float>(height) / static_cast<float>(width);
+}
+
+void HostVideoOutput::SetFullScreen(bool fullScreen)
+{
+    m_window->SetFullScreen(fullScreen);
+}
+
+bool HostVideoOutput::IsFullScreen() const
+{
+    return m_window->IsFullScreen();
 }
 
 bool HostVideoOutput::IsCloseRequested() const

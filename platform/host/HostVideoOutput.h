@@ -3,8 +3,10 @@
 // shown frame buffer and the black flag, each with a pending copy that
 // VIFlush makes current; the retrace count; the window, the frame dump and
 // the retrace pacing. The host's own controls are here too:
-// - the pixel aspect ratio the window scales the picture by (the video
-//   device sets it with its mode);
+// - the pixel aspect ratio the window gives the picture: a PC screen's
+//   pixels are square, and the window is shaped 4:3, or 16:9 when the
+//   console's aspect setting says so (GetWindowPixelAspectRatio);
+// - whether the window is full screen;
 // - virtual time (HostTimeBase): retraces return at once instead of pacing
 //   real time, and each one moves the time base on by one frame;
 // - whether the user has closed the window;
@@ -41,7 +43,11 @@ public:
     unsigned int GetNextField() const;
     VIRetraceCallback SetPostRetraceCallback(VIRetraceCallback callback);
 
-    void SetPixelAspectRatio(float pixelAspectRatio) { m_pixelAspectRatio = pixelAspectRatio; }
+    // Width over height of one picture pixel in the window, for a picture of
+    // that size: 1 for the default 640 x 480 at 4:3.
+    static float GetWindowPixelAspectRatio(unsigned int width, unsigned int height);
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
     // One retrace of the current mode: 1001/60000 s at 60 Hz, 1/50 s in PAL.
     double GetRetracePeriodSeconds() const { return m_pacer.GetPeriod(); }
     bool IsCloseRequested() const;
@@ -69,7 +75,6 @@ private:
     bool m_isInitialised = false;
     unsigned int m_retraceCount = 0;
     VIRetraceCallback m_postRetraceCallback = nullptr;
-    float m_pixelAspectRatio = 1.0f;
     std::unique_ptr<HostWindow> m_window;
     HostFrameDumper m_frameDumper;
     HostFrameTimer m_frameTimer;

@@ -24,7 +24,6 @@ struct HostWindow::Impl
     std::atomic<bool> closeRequested{false};
     // The last focus change not yet taken (HostWindow::FocusChange).
     std::atomic<int> focusChange{0};
-    std::atomic<bool> fullScreenToggleRequested{false};
 
     // Sees every event as it is queued, without taking it off the queue.
     static int SDLCALL WatchEvent(void* userData, SDL_Event* event)
@@ -42,13 +41,6 @@ struct HostWindow::Impl
             else if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 impl->focusChange = FOCUS_GAINED;
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keysym& key = event->key.keysym;
-            const bool altEnter = key.sym == SDLK_RETURN && (key.mod & KMOD_ALT);
-            if (!event->key.repeat && (key.sym == SDLK_F11 || altEnter))
-                impl->fullScreenToggleRequested = true;
-            break;
-        }
         default:
             break;
         }
@@ -109,12 +101,10 @@ struct HostWindow::Impl
             std::fprintf(stderr, "Host display: cannot make the picture's texture (%s)\n", SDL_GetError());
     }
 
-    void ApplyFullScreenToggle()
+    void ApplyFullScreen()
     {
-        if (!fullScreenToggleRequested.exchange(false))
-            return;
-        fullScreen = !fullScreen;
-        SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (window)
+            SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     // The largest rectangle of the picture's shape that fits the window, centred.
@@ -175,6 +165,7 @@ void HostWindow::Configure(unsigned int width, unsigned int height, float pixelA
         SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
         if (impl.videoStarted && !impl.IsHeadlessDriver())
             impl.OpenWindow();
+        impl.ApplyFullScreen();
     } else if (impl.window && sizeChanged) {
         SDL_SetWindowSize(impl.window, impl.GetDisplayWidth(), static_cast<int>(height));
     }
@@ -187,7 +178,6 @@ void HostWindow::Show(const uint8_t* displayBuffer, unsigned int rowBytes)
     Impl& impl = *m_impl;
     if (!impl.renderer)
         return;
-    impl.ApplyFullScreenToggle();
     SDL_SetRenderDrawColor(impl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl.renderer);
     if (displayBuffer && impl.texture) {
@@ -229,6 +219,19 @@ bool HostWindow::MapWindowToPicture(int windowX, int windowY, float& x, float& y
     x = static_cast<float>((pictureX - impl.width * 0.5) / halfHeight);
     y = static_cast<float>((pictureY - halfHeight) / halfHeight);
     return true;
+}
+
+void HostWindow::SetFullScreen(bool fullScreen)
+{
+    if (fullScreen == m_impl->fullScreen)
+        return;
+    m_impl->fullScreen = fullScreen;
+    m_impl->ApplyFullScreen();
+}
+
+bool HostWindow::IsFullScreen() const
+{
+    return m_impl->fullScreen;
 }
 
 bool HostWindow::IsOpen() const

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <memory>
 
-// The PC's window onto the TV picture: an SDL2 window showing the display
-// buffer, scaled to fit with the mode's pixel aspect ratio and bordered in
-// black. It can be resized; F11 or Alt+Enter toggles full screen. With
+// The PC's window onto the picture: an SDL2 window showing the display
+// buffer, scaled smoothly to the largest size that fits with the picture's
+// pixel aspect ratio, and bordered in black. It can be resized, and shown
+// full screen (HostGameRenderWindow switches it). With
 // SDL_VIDEODRIVER=dummy, or when no display can be opened, there is no
-// window and showing a picture does nothing.
+// window and showing a picture does nothing; the full-screen setting is
+// still kept, for the window that is not there.
 class HostWindow
 {
 public:
@@ -28,6 +30,9 @@ public:
     // off the picture or without a window.
     bool MapWindowToPicture(int windowX, int windowY, float& x, float& y) const;
 
+    // Full screen on the whole desktop, or a window.
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
     bool IsOpen() const;
     // True once the user has closed the window.
     bool IsCloseRequested() const;

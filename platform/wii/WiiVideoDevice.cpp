@@ -2,7 +2,6 @@
 
 #include "core/AssertionFailure.h"
 #include "platform/host/DisplayBufferFormat.h"
-#include "platform/host/HostVideoOutput.h"
 #include "platform/host/SystemConfiguration.h"
 #include "platform/host/VideoInterface.h"
 #include "platform/wii/WiiVideoMode.h"
@@ -60,7 +59,6 @@ unsigned long WiiVideoDevice::SetCurrentVideoMode(unsigned long index, bool forc
     const WiiVideoMode* mode = static_cast<const WiiVideoMode*>(m_videoModes[m_currentVideoMode]);
     m_currentRenderMode = &mode->GetRenderMode();
 
-    HostVideoOutput::Get().SetPixelAspectRatio(mode->GetPixelAspectRatio());
     VIInit();
     VIConfigure(m_currentRenderMode);
     VIFlush();

@@ -108,8 +108,11 @@ TEST_F(GameRenderWindowTest, WidescreenFollowsTheDisplaysShape)
     EXPECT_TRUE(window.IsWidescreen());
 }
 
+// The console's own starting zoom, half way (the PC starts at the whole
+// picture), where the sizes below are worked out.
 TEST_F(GameRenderWindowTest, TheGameplayRegionFillsTheSafeRegionAlongOneAxis)
 {
+    gv_SafeRegionZoomParam.Set(0.5f);
     window.SetupViewport(Vector2(800, 600), Vector2(1067, 600));
     EXPECT_EQ(window.GetViewportBounds(), AABB2(-133.5f, 0.0f, 933.5f, 600.0f));
     EXPECT_EQ(window.GetGameplayRegionBounds(), AABB2(0.0f, 0.0f, 800.0f, 600.0f));
@@ -138,6 +141,7 @@ TEST_F(GameRenderWindowTest, TheGameplayRegionFillsTheSafeRegionAlongOneAxis)
 
 TEST_F(GameRenderWindowTest, PixelsAndVirtualCoordinatesConvertBothWays)
 {
+    gv_SafeRegionZoomParam.Set(0.5f);
     window.pixelAspect = 0.9f;
     window.SetupViewport(Vector2(800, 600), Vector2(1067, 600));
     // The viewport's pixel rectangle is (-73, 41) to (714, 439); the gameplay
@@ -221,7 +225,7 @@ TEST_F(GameRenderWindowTest, StartupReadiesTheWindowAndConnectsInputAndZoomEvent
     input.keyboard->HoldAlt(true);
     EXPECT_FALSE(input.HandleInputEvent(InputEvent(InputEvent::RELEASED, KeyReturn, 0)));
     EXPECT_TRUE(input.HandleInputEvent(returnPressed));
-    EXPECT_EQ(reports, std::vector<bool>{true});  // the console stays full screen
+    EXPECT_EQ(reports, std::vector<bool>{true});  // the window, windowed at first, goes full screen
     connection.Disconnect();
 
     const struct
@@ -343,7 +347,7 @@ TEST_F(GameRenderWindowChunkTest, DamagedValuesFallBackToTheirDefaults)
     EXPECT_EQ(window.GetSafeRegionMode(), GameRenderWindow::SAFE_REGION_AUTOMATIC);
     EXPECT_EQ(window.GetWidescreenAspectRatio(), GameRenderWindow::WIDESCREEN_ASPECT_RATIO);
     EXPECT_EQ(window.GetStandardAspectRatio(), GameRenderWindow::STANDARD_ASPECT_RATIO);
-    EXPECT_EQ(gv_SafeRegionZoomParam.Get(), 0.5f);
+    EXPECT_EQ(gv_SafeRegionZoomParam.Get(), gv_SafeRegionZoomParam.GetDefault());
     EXPECT_NE(log.find("Profile window.chunk, chunk GameRenderWindow: the safe-region mode 7 is unknown"),
               std::string::npos)
         << log;

@@ -42,9 +42,44 @@ protected:
     // A script of tests/data/play/, its times and the frame numbers counted
     // from the program's start.
     // environment: further settings put before the program's name.
+    // Every play-through's sound is captured, and checked never to clip:
+    // the mix goes through a limiter, so no two samples running are at
+    // full scale.
     ProgramRun Play(const std::string& script, const std::string& frames, const std::string& environment = "") const
     {
-        return PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames, environment);
+        const fs::path capture = m_folder / "capture.wav";
+        fs::remove(capture);
+        ProgramRun run = PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames,
+                                  environment + " QUIL_AUDIO_CAPTURE='" + capture.string() + "'");
+        EXPECT_EQ(ClippedRuns(capture), 0) << script;
+        return run;
+    }
+
+    // Pairs of samples running in one channel of a 16-bit stereo WAV file
+    // that are both at full scale; -1 for a file that is not one. Read in
+    // small pieces: a capture of minutes would not fit the test's heap.
+    static long ClippedRuns(const fs::path& wav)
+    {
+        std::ifstream stream(wav, std::ios::binary);
+        char header[44];
+        if (!stream.read(header, sizeof header) || std::string(header, 4) != "RIFF")
+            return -1;
+        const auto isFull = [](int value) { return value >= 32767 || value <= -32767; };
+        bool wasFull[2] = {false, false};
+        long runs = 0;
+        std::vector<char> piece(1 << 16);
+        size_t channel = 0;
+        while (stream.read(piece.data(), static_cast<std::streamsize>(piece.size())) || stream.gcount() > 0) {
+            const size_t count = static_cast<size_t>(stream.gcount()) & ~size_t(1);
+            for (size_t at = 0; at < count; at += 2, channel ^= 1) {
+                const int value = static_cast<int16_t>(static_cast<uint8_t>(piece[at]) |
+                                                       static_cast<uint8_t>(piece[at + 1]) << 8);
+                const bool full = isFull(value);
+                runs += full && wasFull[channel];
+                wasFull[channel] = full;
+            }
+        }
+        return runs;
     }
 
     ProgramRun PlayFile(const std::string& path, const std::string& frames, const std::string& environment = "") const

@@ -40,13 +40,13 @@ std::string RepeatableScript(const RepeatableLevel& level)
                          " easy\n"
                          "15.4 key press 41\n15.45 key release 41\n"
                          "15.6 key press 13\n15.65 key release 13\n"
-                         "18.0 pointer 0 0.40\n18.5 press A\n18.6 release A\n"
+                         "18.0 pointer 0 0.482\n18.5 press A\n18.6 release A\n"
                          "19.5 press A\n19.6 release A\n";
     for (int shot = 0; shot < 10; ++shot) {
         char lines[128];
         const double time = 21.0 + shot * 0.6;
-        std::snprintf(lines, sizeof lines, "%.2f pointer %.2f -0.2\n%.2f press A\n%.2f release A\n", time,
-                      -0.6 + 0.12 * shot, time + 0.2, time + 0.3);
+        std::snprintf(lines, sizeof lines, "%.2f pointer %.2f -0.24\n%.2f press A\n%.2f release A\n", time,
+                      -0.65 + 0.13 * shot, time + 0.2, time + 0.3);
         script += lines;
     }
     return script + "30.0 close\n";

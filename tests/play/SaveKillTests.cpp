@@ -178,16 +178,16 @@ std::string ProfilesScript()
 {
     std::ostringstream script;
     script << "2.0 press A\n2.1 release A\n";
-    Click(script, 4.0, -0.2, 0.70);     // Profiles
-    Click(script, 5.5, -0.27, -0.22);   // Player2
-    Click(script, 6.2, -0.30, 0.646);   // OK
-    Click(script, 8.0, -0.2, 0.70);     // Profiles
-    Click(script, 9.5, -0.27, -0.144);  // Player3
-    Click(script, 10.2, 0.325, 0.47);   // Delete Profile
-    Click(script, 11.5, -0.325, 0.31);  // Yes
-    Click(script, 13.0, -0.325, 0.47);  // New Profile
-    Click(script, 14.5, -0.3, 0.25);    // the name dialog's OK
-    Click(script, 16.0, 0.325, 0.647);  // Back
+    Click(script, 4.0, -0.217, 0.844);     // Profiles
+    Click(script, 5.5, -0.293, -0.265);   // Player2
+    Click(script, 6.2, -0.325, 0.779);   // OK
+    Click(script, 8.0, -0.217, 0.844);     // Profiles
+    Click(script, 9.5, -0.293, -0.174);  // Player3
+    Click(script, 10.2, 0.352, 0.567);   // Delete Profile
+    Click(script, 11.5, -0.352, 0.374);  // Yes
+    Click(script, 13.0, -0.352, 0.567);  // New Profile
+    Click(script, 14.5, -0.325, 0.301);    // the name dialog's OK
+    Click(script, 16.0, 0.352, 0.78);  // Back
     script << "17.0 close\n";
     return Boot::Skip(script.str());
 }
@@ -200,12 +200,12 @@ std::string LevelScript()
     std::ostringstream script;
     script << "2.0 press A\n2.1 release A\n";
     Click(script, 4.0, 0, 0);         // Free Play
-    Click(script, 6.0, -0.37, -0.01); // the first level
-    Click(script, 7.5, 0, -0.175);    // Easy
-    Click(script, 18.5, 0, 0.40);     // the help screens
+    Click(script, 6.0, -0.401, -0.012); // the first level
+    Click(script, 7.5, 0, -0.211);    // Easy
+    Click(script, 18.5, 0, 0.482);     // the help screens
     script << "20.5 press A\n20.6 release A\n24.0 press Plus\n24.1 release Plus\n";
-    Click(script, 25.0, 0, 0.36);     // the pause dialog's Quit
-    Click(script, 36.0, 0, 0.465);    // the main menu's Quit
+    Click(script, 25.0, 0, 0.434);     // the pause dialog's Quit
+    Click(script, 36.0, 0, 0.561);    // the main menu's Quit
     script << "42.0 close\n";
     return Boot::Skip(script.str());
 }

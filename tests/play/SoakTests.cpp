@@ -66,17 +66,17 @@ public:
             const SoakLevel& played = SOAK_LEVELS[level % std::size(SOAK_LEVELS)];
             Console(begin, std::string("Load ") + played.level + " " + played.mode + " easy");
             // The how-to-play's OK and any further help.
-            Press(begin + 3.0, 0.0, 0.40);
-            Press(begin + 4.5, 0.0, 0.40);
+            Press(begin + 3.0, 0.0, 0.48);
+            Press(begin + 4.5, 0.0, 0.48);
             const double half = (end - begin - 7.5) / 2.0;
             double time = begin + 5.5;
             for (; time < begin + 4.5 + half; time += 0.7, ++shot)
-                Press(time, -0.6 + 0.1 * (shot % 12), -0.2);
+                Press(time, -0.65 + 0.108 * (shot % 12), -0.24);
             Console(time, "Restart");
             time += 2.5;
-            Press(time, 0.0, 0.40);
+            Press(time, 0.0, 0.48);
             for (time += 1.0; time < end - 3.0; time += 0.7, ++shot)
-                Press(time, 0.6 - 0.1 * (shot % 12), -0.25);
+                Press(time, 0.65 - 0.108 * (shot % 12), -0.3);
             Console(end - 2.5, "EndGame");
             // The console's ring of lines fills by design; emptied, it
             // leaves the heaps to what the levels hold.

@@ -210,10 +210,10 @@ TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
 TEST_F(PlayedProfilesTest, WithoutASelectedProfileToReadPlayGoesOnWithOne)
 {
     const std::string adventure = "1.0 press A\n1.1 release A\n"                       // the title
-                                  "3.0 pointer 0 -0.342\n3.5 press A\n3.6 release A\n"  // Adventure
-                                  "5.0 pointer 0 0.722\n5.5 press A\n5.6 release A\n"   // New adventure
-                                  "6.5 pointer 0 -0.183\n7.0 press A\n7.1 release A\n"  // Easy
-                                  "22.0 pointer 0 0.528\n22.5 press A\n22.6 release A\n" + // the story
+                                  "3.0 pointer 0 -0.412\n3.5 press A\n3.6 release A\n"  // Adventure
+                                  "5.0 pointer 0 0.871\n5.5 press A\n5.6 release A\n"   // New adventure
+                                  "6.5 pointer 0 -0.221\n7.0 press A\n7.1 release A\n"  // Easy
+                                  "22.0 pointer 0 0.637\n22.5 press A\n22.6 release A\n" + // the story
                                   ConsoleCommand(33.0, "Load") + "46.0 close\n";
     const struct
     {

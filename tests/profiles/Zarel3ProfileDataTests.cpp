@@ -86,7 +86,7 @@ struct Payload
     Entries colors{{"blue", true}, {"green", true}, {"red", true}, {"yellow", true}};
     Entries maps{{"maps/geb/", true}};
     std::string options = Float(0.0f) + Float(0.0f) + std::string(1, 0) + std::string(1, 1) + Big32(640) + Big32(480) +
-                          Float(0.5f);
+                          Float(1.0f);
     std::string ballSet = "normal";
     std::string shooter = "normal";
     std::vector<std::string> ballSets{"normal"};

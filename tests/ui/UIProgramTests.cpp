@@ -28,19 +28,20 @@ protected:
 };
 
 // Pointer positions are in half picture heights from the centre of the
-// 640 x 480 picture, which shows the UI's 1067 x 600 area letterboxed.
+// 640 x 480 picture, which the playing field's 800 x 600 fills (the UI's wider
+// 1067 x 600 area reaching beyond its sides).
 TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
 {
     const ProgramRun run = Run("2.0 press A\n2.1 release A\n"      // anywhere on the title
                                "4.0 key press 66\n4.1 key release 66\n" // F1
-                               "5.0 pointer 0 0.31\n"                   // over Credits
+                               "5.0 pointer 0 0.374\n"                   // over Credits
                                "6.0 press A\n6.1 release A\n"
                                "8.0 key press 66\n8.1 key release 66\n"
                                "8.4 pointer off\n8.5 key press 14\n8.6 key release 14\n" // Esc
                                "10.0 press Plus\n10.1 release Plus\n10.5 press Minus\n10.6 release Minus\n"
                                "11.0 press Down\n11.1 release Down\n11.5 press Down\n11.6 release Down\n"
                                "12.0 press Up\n12.1 release Up\n"
-                               "13.0 pointer 0 0.465\n13.5 press A\n13.6 release A\n" // Quit
+                               "13.0 pointer 0 0.561\n13.5 press A\n13.6 release A\n" // Quit
                                "30.0 close\n",
                                "110,290,310,690,720,900", "-bind F1 ShowScreenStack");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -78,9 +79,9 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
 TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
 {
     const ProgramRun run = Run("3.0 press A\n3.1 release A\n" // anywhere on the title
-                               "5.0 pointer -0.2 0.70\n"        // over Profiles
+                               "5.0 pointer -0.217 0.844\n"        // over Profiles
                                "6.0 press A\n6.1 release A\n"
-                               "7.0 pointer 0 -0.2\n" // Player3
+                               "7.0 pointer 0 -0.241\n" // Player3
                                "7.5 press A\n7.6 release A\n"
                                "8.0 key press 66\n8.1 key release 66\n" // F1
                                "8.5 key press 14\n8.6 key release 14\n" // Esc
@@ -98,9 +99,9 @@ TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
     const std::vector<uint8_t> chosen = GoldenImage::ReadRgb(Frame(490), width, height);
     ASSERT_EQ(before.size(), chosen.size());
     size_t changedOutsideRows = 0;
-    for (int y = 40; y < 440; ++y)
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool inRows = x >= 205 && x < 435 && y >= 150 && y < 320;
+            const bool inRows = x >= 195 && x < 445 && y >= 131 && y < 337;
             if (!inRows)
                 changedOutsideRows += before[(y * width + x) * 3] != chosen[(y * width + x) * 3];
         }
@@ -114,7 +115,7 @@ TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
                                "3.2 text GotoScreen StyleGallery\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "4.0 pointer -0.4875 -0.19\n" // over the second button
+                               "4.0 pointer -0.529 -0.229\n" // over the second button
                                "6.0 close\n",
                                "300", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -164,14 +165,14 @@ double CapturedLevel(const std::string& path, double from, double to)
 TEST_F(UIProgramTest, TheOptionsMusicSliderSetsTheMusicLevel)
 {
     const std::string menuToOptions = "2.0 press A\n2.1 release A\n"
-                                      "4.0 pointer 0 0.175\n4.5 press A\n4.6 release A\n"; // Options
+                                      "4.0 pointer 0 0.211\n4.5 press A\n4.6 release A\n"; // Options
     const std::string capture = (m_run.Path() / "capture.wav").string();
     const std::string options = "-bind F1 ShowScreenStack";
     const std::string environment = "QUIL_AUDIO_CAPTURE='" + capture + "' ";
     const ProgramRun untouched = Run(menuToOptions + "10.0 close\n", "", options, environment);
     ASSERT_EQ(untouched.status, 0) << untouched.output;
     const double full = CapturedLevel(capture, 8.0 + Boot::SECONDS, 9.5 + Boot::SECONDS);
-    const ProgramRun run = Run(menuToOptions + "7.0 pointer 0 0.115\n7.5 press A\n7.6 release A\n" // music
+    const ProgramRun run = Run(menuToOptions + "7.0 pointer -0.031 -0.12\n7.5 press A\n7.6 release A\n" // music
                                                "7.8 key press 66\n7.9 key release 66\n10.0 close\n",
                                "", options, environment);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -187,7 +188,7 @@ namespace
 TEST_F(UIProgramTest, TheCreditsRollUpAndReturnToTheMenuByThemselves)
 {
     const ProgramRun run = Run("2.0 press A\n2.1 release A\n"
-                               "4.0 pointer 0 0.31\n4.5 press A\n4.6 release A\n" // Credits
+                               "4.0 pointer 0 0.374\n4.5 press A\n4.6 release A\n" // Credits
                                "4.8 pointer off\n"
                                "6.0 key press 66\n6.1 key release 66\n"
                                "24.0 key press 66\n24.1 key release 66\n"
@@ -228,5 +229,60 @@ TEST_F(UIProgramTest, InDeveloperModeUShowsTheDebugOverlayAndASecondURemovesIt)
     EXPECT_EQ(OverlayPixels(Frame(100)), 0);
     EXPECT_GT(OverlayPixels(Frame(160)), 100);
     EXPECT_EQ(OverlayPixels(Frame(220)), 0);
+}
+}
+
+namespace
+{
+// From the title to the Options screen, the pointer then taken away.
+const std::string MENU_TO_OPTIONS = "1.0 press A\n1.1 release A\n"
+                                    "3.0 pointer 0 0.208\n3.5 press A\n3.6 release A\n" // Options
+                                    "5.0 pointer off\n";
+
+// The rows at the top of a dumped frame that are black across their middle
+// (the pointer, when off the picture, rests in a corner).
+int BlackRowsAtTop(const std::string& png)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
+    int rows = 0;
+    for (; rows < height; ++rows)
+        for (int x = width / 4; x < width * 3 / 4; ++x) {
+            const uint8_t* pixel = &rgb[(size_t(rows) * width + x) * 3];
+            if (pixel[0] > 8 || pixel[1] > 8 || pixel[2] > 8)
+                return rows;
+        }
+    return rows;
+}
+
+// The playing field fills the picture at first; the picture size's "-"
+// shrinks it at once, Confirm keeps it, and the next start shows it so.
+TEST_F(UIProgramTest, TheOptionsPictureSizeShrinksTheFieldAtOnceAndIsKeptAfterARestart)
+{
+    const ProgramRun run = Run(MENU_TO_OPTIONS + "6.0 pointer -0.231 0.433\n6.5 press A\n6.6 release A\n" // -
+                                                 "7.0 pointer off\n"
+                                                 "8.0 pointer -0.4475 0.767\n8.5 press A\n8.6 release A\n" // Confirm
+                                                 "9.0 pointer off\n12.0 close\n",
+                               "330,450,630", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(BlackRowsAtTop(Frame(330)), 0);
+    const int shrunk = BlackRowsAtTop(Frame(450));
+    EXPECT_GT(shrunk, 0);
+    EXPECT_EQ(BlackRowsAtTop(Frame(630)), shrunk); // the main menu, after Confirm
+
+    const ProgramRun again = Run("2.0 close\n", "60", "-Developer 1");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(BlackRowsAtTop(Frame(60)), shrunk);
+}
+
+// F11 makes the window full screen and the display pair shows it; the
+// frame is the Options screen's golden picture.
+TEST_F(UIProgramTest, F11SwitchesTheWindowAndTheOptionsDisplayPairFollowsIt)
+{
+    const ProgramRun run = Run(MENU_TO_OPTIONS + "5.5 key press 76\n5.55 key release 76\n8.0 close\n", "320,360",
+                               "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(ReadWholeFile(Frame(320)), ReadWholeFile(Frame(360)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_options_full_screen", Frame(360)));
 }
 }

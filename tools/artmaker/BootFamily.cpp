@@ -2,6 +2,13 @@
 // at the screen's height.
 //   StrapScreens/English/strap01  (disc root) the maker's card: a brindled
 //                                 cap over a ring of marbles, on dusk blue
+//   StrapScreens/English/strap02  the engine's card: a cog of six spokes
+//                                 with a marble at its hub, on deep teal
+//   StrapScreens/English/strap03  how a shot goes: the shooter at the foot
+//                                 firing straight up a dotted line into a
+//                                 curving train of marbles
+//   StrapScreens/English/strap04  three marbles in a row meeting with a
+//                                 burst of light as they vanish
 //   splash/splash01               (disc root) the title scene: a pyramid at
 //                                 sunset with a train of marbles winding
 //                                 towards it over the dunes
@@ -100,6 +107,93 @@ void DrawStrap(ArtOutput& output)
     WriteDiscPicture(output, "StrapScreens/English/strap01.tpl", strap);
 }
 
+void DrawEngineCard(ArtOutput& output)
+{
+    ArtCanvas card(WIDTH, HEIGHT);
+    card.FillVertical(Whole(), 0, HEIGHT, ArtColour::Hex(0x0C2A33), ArtColour::Hex(0x06171D));
+    card.Glow(320, 240, 240, ArtColour::Hex(0x3AA6A0, 0.3), 1.4);
+    // The cog: twelve teeth round a ring, six spokes to the hub.
+    const ArtShape cog = [](cairo_t* c) {
+        constexpr int TEETH = 12;
+        for (int i = 0; i < TEETH * 4; ++i) {
+            const double angle = 2.0 * PI * i / (TEETH * 4);
+            const double radius = (i % 4 < 2) ? 150.0 : 126.0;
+            cairo_line_to(c, 320.0 + radius * std::cos(angle), 240.0 + radius * std::sin(angle));
+        }
+        cairo_close_path(c);
+        cairo_new_sub_path(c);
+        cairo_arc_negative(c, 320.0, 240.0, 100.0, 2.0 * PI, 0.0);
+        cairo_close_path(c);
+    };
+    card.SoftShadow(cog, 4, 8, 10, ArtColour::Grey(0.0, 0.6));
+    card.FillVertical(cog, 90, 390, ArtColour::Hex(0xC8D2D6), ArtColour::Hex(0x6A7A82));
+    for (int i = 0; i < 6; ++i) {
+        const double angle = 2.0 * PI * i / 6.0;
+        card.Stroke(
+            [angle](cairo_t* c) {
+                cairo_move_to(c, 320.0 + 40.0 * std::cos(angle), 240.0 + 40.0 * std::sin(angle));
+                cairo_line_to(c, 320.0 + 104.0 * std::cos(angle), 240.0 + 104.0 * std::sin(angle));
+            },
+            18.0, ArtColour::Hex(0x8A9AA2));
+    }
+    card.Fill(ArtShapes::Circle(320, 240, 44), ArtColour::Hex(0x5A6A72));
+    card.Sphere(320, 240, 34, MARBLES[3]);
+    WriteDiscPicture(output, "StrapScreens/English/strap02.tpl", card);
+}
+
+// The train's curve across the upper half of strap03.
+double TrainY(double x)
+{
+    return 150.0 + 50.0 * std::sin((x - 40.0) / 110.0);
+}
+
+void DrawShotCard(ArtOutput& output)
+{
+    ArtCanvas card(WIDTH, HEIGHT);
+    card.FillVertical(Whole(), 0, HEIGHT, ArtColour::Hex(0xE8C27A), ArtColour::Hex(0xB9833E));
+    const ArtShape groove = [](cairo_t* c) {
+        for (int x = -10; x <= WIDTH + 10; x += 5)
+            cairo_line_to(c, x, TrainY(x));
+    };
+    card.Stroke(groove, 40.0, ArtColour::Hex(0x7A4A22, 0.6));
+    card.Stroke(groove, 32.0, ArtColour::Hex(0x5A3418));
+    for (int i = 0; i < 14; ++i) {
+        const double x = 40.0 + i * 34.0;
+        card.SoftShadow(ArtShapes::Circle(x, TrainY(x) - 2, 15), 2, 4, 3, ArtColour::Grey(0.0, 0.5));
+        card.Sphere(x, TrainY(x) - 2, 15, MARBLES[(i * 7 + 1) % 6]);
+    }
+    // The dotted line straight up from the shooter to the train.
+    for (double y = 400; y > TrainY(320) + 24; y -= 22)
+        card.Fill(ArtShapes::Circle(320, y, 4), ArtColour::Grey(1.0, 0.85));
+    // The shooter: a round base with the next marble in its mouth.
+    card.SoftShadow(ArtShapes::Circle(320, 432, 40), 3, 6, 6, ArtColour::Grey(0.0, 0.5));
+    card.FillVertical(ArtShapes::Circle(320, 432, 40), 392, 472, ArtColour::Hex(0x4E6A8A), ArtColour::Hex(0x22344A));
+    card.Sphere(320, 420, 17, MARBLES[0]);
+    WriteDiscPicture(output, "StrapScreens/English/strap03.tpl", card);
+}
+
+void DrawMatchCard(ArtOutput& output)
+{
+    ArtCanvas card(WIDTH, HEIGHT);
+    card.FillVertical(Whole(), 0, HEIGHT, ArtColour::Hex(0x2A1240), ArtColour::Hex(0x120822));
+    card.Glow(320, 240, 200, ArtColour::Hex(0xFFE08A, 0.55), 1.6);
+    for (int i = 0; i < 16; ++i) {
+        const double angle = 2.0 * PI * i / 16.0;
+        card.Stroke(
+            [angle](cairo_t* c) {
+                cairo_move_to(c, 320.0 + 90.0 * std::cos(angle), 240.0 + 90.0 * std::sin(angle));
+                cairo_line_to(c, 320.0 + 190.0 * std::cos(angle), 240.0 + 190.0 * std::sin(angle));
+            },
+            4.0, ArtColour::Hex(0xFFF0C0, 0.5));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double x = 250.0 + i * 70.0;
+        card.SoftShadow(ArtShapes::Circle(x, 240, 32), 3, 6, 6, ArtColour::Grey(0.0, 0.5));
+        card.Sphere(x, 240, 32, MARBLES[1]);
+    }
+    WriteDiscPicture(output, "StrapScreens/English/strap04.tpl", card);
+}
+
 // The path the marbles take, from the lower left up to the pyramid's foot.
 double TrailY(double x)
 {
@@ -167,9 +261,12 @@ void DrawLoadingBackground(ArtOutput& output)
 void DrawBoot(ArtOutput& output)
 {
     DrawStrap(output);
+    DrawEngineCard(output);
+    DrawShotCard(output);
+    DrawMatchCard(output);
     DrawSplash(output);
     DrawLoadingBackground(output);
 }
 
-const ArtFamily g_boot("boot", "the start screen, the splash screen and the loading screen's background", DrawBoot);
+const ArtFamily g_boot("boot", "the start screens, the splash screen and the loading screen's background", DrawBoot);
 }

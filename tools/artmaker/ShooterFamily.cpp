@@ -12,8 +12,11 @@
 // Frame 6 (the sixth of eleven) stands upright; the others turn the scarab
 // about the loaded ball, up to 12 degrees to the left at frame 1 and to the
 // right at frame 11, with the legs swinging, so it leans into its moves.
-// The loaded ball sits at (0, -26) from the picture's centre, the jewels at
-// (-14, 36) and (14, 36), as data/ShooterDefs.txt says.
+// The scarab is drawn at seven eighths of its size about the loaded ball, so
+// that its body and shadow end above the foot of the playing field, where
+// the shooter stands. The loaded ball sits at (0, -26) from the picture's
+// centre, the jewels at (-12.25, 28.25) and (12.25, 28.25), as
+// data/ShooterDefs.txt says.
 #include "tools/artmaker/ArtCanvas.h"
 #include "tools/artmaker/ArtFamily.h"
 #include "tools/artmaker/ArtOutput.h"
@@ -38,6 +41,7 @@ constexpr double JEWEL_DX = 14.0;
 constexpr double JEWEL_Y = 92.0;
 constexpr double JEWEL_RADIUS = 8.0;
 constexpr double MAX_TURN_DEGREES = 12.0;
+constexpr double DRAWN_SCALE = 0.875;
 // The light and the shadow are grey: one channel and its alpha.
 const ArtTexture GREY{TPL_FORMAT_I8, ArtTexture::Alpha::Companion, TPL_FORMAT_I8};
 
@@ -79,6 +83,7 @@ void TurnAboutBall(ArtCanvas& canvas, double lean)
     cairo_save(cairo);
     cairo_translate(cairo, BALL_X, BALL_Y);
     cairo_rotate(cairo, lean * MAX_TURN_DEGREES * std::numbers::pi / 180.0);
+    cairo_scale(cairo, DRAWN_SCALE, DRAWN_SCALE);
     cairo_translate(cairo, -BALL_X, -BALL_Y);
 }
 
@@ -257,8 +262,10 @@ void DrawShooter(ArtOutput& output, const Shooter& shooter)
     }
 
     ArtCanvas shadow(SIZE, SIZE);
+    TurnAboutBall(shadow, 0.0);
     shadow.Fill(ArtShapes::Ellipse(CX, 76, 32, 34), ArtColour::Grey(0.0, 0.45));
     shadow.Fill(ArtShapes::Circle(BALL_X, BALL_Y, BALL_RADIUS), ArtColour::Grey(0.0, 0.35));
+    Restore(shadow);
     shadow.Blur(5.0);
     output.WriteTexture(folder + "shadow", shadow, GREY);
 }

@@ -65,10 +65,10 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
                                "3.2 text Load Level00 Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n" // OK on the how-to-play screen
+                               "14.0 pointer 0 0.482\n" // OK on the how-to-play screen
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n" // and on the mirror's help
-                               "17.0 pointer -0.3 -0.2\n"
+                               "17.0 pointer -0.325 -0.241\n"
                                "18.5 press A\n18.6 release A\n"
                                "19.5 key press 64\n19.55 key release 64\n" // Space pauses
                                "20.0 key press 64\n20.05 key release 64\n"
@@ -105,10 +105,10 @@ TEST_F(FlowProgramTest, ResumingFromThePauseDialogNeitherPausesAgainNorFires)
                                "3.2 text Load Level00 Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n"
+                               "14.0 pointer 0 0.482\n"
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n"
-                               "17.0 pointer 0 0.01\n" // over Resume once it shows
+                               "17.0 pointer 0 0.012\n" // over Resume once it shows
                                "19.5 key press 64\n19.55 key release 64\n"
                                "21.0 key press 41\n21.05 key release 41\n"
                                "22.5 key press 64\n22.55 key release 64\n"
@@ -135,7 +135,7 @@ TEST_F(FlowProgramTest, ALevelIsRestartedAndTheGameEndedFromTheConsole)
                                "3.2 text Load Level00 Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n"
+                               "14.0 pointer 0 0.482\n"
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n"
                                "18.0 key press 13\n18.05 key release 13\n"
@@ -221,17 +221,17 @@ TEST_F(FlowProgramTest, LoadTakesOnlyABareLevelName)
 // asks for the difficulty, and Easy closes the doors and starts the level.
 TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
 {
-    const std::string script = std::string("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+    const std::string script = std::string("1.0 pointer 0 0.494\n1.5 press A\n1.6 release A\n" // the title
                                            "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
-                                           "5.5 pointer 0 0.59\n6.0 press A\n6.1 release A\n") // Back
+                                           "5.5 pointer 0 0.712\n6.0 press A\n6.1 release A\n") // Back
                                + Console(7.0, "Load Level00 Classic easy") + Console(20.0, "EndGame") +
                                "28.0 pointer 0 0\n28.5 press A\n28.6 release A\n"
-                               "29.0 pointer -0.37 -0.01\n"                             // the first level
-                               "31.0 pointer 0.474 -0.469\n31.5 press A\n31.6 release A\n"  // the next mode
-                               "33.0 pointer -0.471 -0.469\n33.5 press A\n33.6 release A\n" // and back
-                               "34.0 pointer -0.37 -0.01\n35.0 press A\n35.1 release A\n"
-                               "36.5 pointer 0 -0.175\n37.0 press A\n37.1 release A\n" // Easy
-                               "50.0 pointer 0 0.40\n50.5 press A\n50.6 release A\n"   // the help screens
+                               "29.0 pointer -0.401 -0.012\n"                             // the first level
+                               "31.0 pointer 0.514 -0.566\n31.5 press A\n31.6 release A\n"  // the next mode
+                               "33.0 pointer -0.511 -0.566\n33.5 press A\n33.6 release A\n" // and back
+                               "34.0 pointer -0.401 -0.012\n35.0 press A\n35.1 release A\n"
+                               "36.5 pointer 0 -0.211\n37.0 press A\n37.1 release A\n" // Easy
+                               "50.0 pointer 0 0.482\n50.5 press A\n50.6 release A\n"   // the help screens
                                "52.0 press A\n52.1 release A\n"
                                "54.0 close\n";
     const ProgramRun run = Run(script, "1830,1950");
@@ -254,11 +254,11 @@ TEST_F(FlowProgramTest, AFreePlayLevelIsChosenFromTheMenus)
 // profile and starts at once, at Easy, without asking for a difficulty.
 TEST_F(FlowProgramTest, APuzzleLevelIsChosenFromTheMenus)
 {
-    const ProgramRun run = Run("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n"
-                               "3.0 pointer 0 -0.155\n3.5 press A\n3.6 release A\n" // Puzzles
-                               "4.5 pointer -0.37 -0.01\n"
+    const ProgramRun run = Run("1.0 pointer 0 0.494\n1.5 press A\n1.6 release A\n"
+                               "3.0 pointer 0 -0.187\n3.5 press A\n3.6 release A\n" // Puzzles
+                               "4.5 pointer -0.401 -0.012\n"
                                "6.0 press A\n6.1 release A\n"
-                               "16.0 pointer 0 0.40\n16.5 press A\n16.6 release A\n" // the help screens
+                               "16.0 pointer 0 0.482\n16.5 press A\n16.6 release A\n" // the help screens
                                "18.0 press A\n18.1 release A\n"
                                "20.0 close\n",
                                "330");
@@ -375,8 +375,8 @@ TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCo
                 ConsoleLine(3.6, "GiveCoins 2000") + ConsoleLine(4.0, "UpgradePowerup slow") +
                 ConsoleLine(4.4, "UpgradePowerup slow") + ConsoleLine(4.8, "Load Level00 Classic easy") +
                 "5.2 key press 13\n5.25 key release 13\n"
-                "14.0 pointer 0 0.40\n14.5 press A\n14.6 release A\n" // the how-to-play and mirror help
-                "16.0 press A\n16.1 release A\n17.0 pointer -0.3 -0.2\n"
+                "14.0 pointer 0 0.482\n14.5 press A\n14.6 release A\n" // the how-to-play and mirror help
+                "16.0 press A\n16.1 release A\n17.0 pointer -0.325 -0.241\n"
                 "19.0 key press 13\n19.05 key release 13\n" +
                 ConsoleLine(19.2, "GivePowerup slow") + "19.6 key press 13\n19.65 key release 13\n31.0 close\n",
             "1100,1175,1620,1800");
@@ -416,12 +416,12 @@ TEST_F(FlowProgramTest, TheStoreFromTheMainMenuShowsAPowerupAndItsUpgradeButtonB
 {
     const ProgramRun run =
         Run("2.0 press A\n2.1 release A\n"                       // the title
-            "4.0 pointer 0.2 0.70\n4.5 press A\n4.6 release A\n" // Store
+            "4.0 pointer 0.217 0.844\n4.5 press A\n4.6 release A\n" // Store
             "6.0 key press 13\n6.05 key release 13\n" +
                 ConsoleLine(6.2, "GiveCoins 500") +
                 "6.6 key press 13\n6.65 key release 13\n"
-                "7.0 pointer -0.225 -0.41\n7.5 press A\n7.6 release A\n" // slow
-                "9.0 pointer 0.5 0.44\n10.0 press A\n10.1 release A\n"   // Upgrade
+                "7.0 pointer -0.244 -0.494\n7.5 press A\n7.6 release A\n" // slow
+                "9.0 pointer 0.542 0.531\n10.0 press A\n10.1 release A\n"   // Upgrade
                 "11.0 key press 13\n11.05 key release 13\n" +
                 ConsoleLine(11.2, "UpgradePowerup slow") + "12.0 close\n",
             "560");
@@ -444,7 +444,7 @@ namespace
 TEST_F(FlowProgramTest, LosingTheWindowsFocusPausesPlayOutsideDeveloperMode)
 {
     const ProgramRun run = Run(Console(3.0, "Load Level00 Classic easy") +
-                                   "14.0 pointer 0 0.40\n"
+                                   "14.0 pointer 0 0.482\n"
                                    "14.5 press A\n14.6 release A\n" // OK on the how-to-play screen
                                    "16.0 press A\n16.1 release A\n" // and on the mirror's help
                                    "18.0 focus lost\n18.5 focus gained\n" +
@@ -521,7 +521,7 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
         std::snprintf(lines, sizeof lines,
                       "%.2f key press 13\n%.2f key release 13\n%.2f text Load %s RadirazeRorIdur easy\n"
                       "%.2f key press 41\n%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n"
-                      "%.2f pointer -1.25 -0.9\n%.2f pointer 0 0.27\n%.2f press A\n%.2f release A\n",
+                      "%.2f pointer -1.25 -0.9\n%.2f pointer 0 0.326\n%.2f press A\n%.2f release A\n",
                       at, at + 0.05, at + 0.2, name.c_str(), at + 0.4, at + 0.45, at + 3.0, at + 3.05, at + 3.1,
                       at + 4.0, at + 4.5, at + 4.6);
         script += lines;
@@ -558,11 +558,11 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     // Chosen on free play's Endless page, a level whose track is refused
     // leads back to that page, under the box.
     write("maps/geb/path.zr3trk", "Verts\n{\n    Vert 0 zero 0\n}\n");
-    const ProgramRun menus = m_run.RunFromTitle("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+    const ProgramRun menus = m_run.RunFromTitle("1.0 pointer 0 0.494\n1.5 press A\n1.6 release A\n" // the title
                                                 "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
-                                                "5.0 pointer 0.474 -0.469\n5.5 press A\n5.6 release A\n" // Endless
-                                                "6.5 pointer -0.37 -0.01\n7.5 press A\n7.6 release A\n"
-                                                "9.0 pointer 0 -0.175\n9.5 press A\n9.6 release A\n" // Easy
+                                                "5.0 pointer 0.514 -0.566\n5.5 press A\n5.6 release A\n" // Endless
+                                                "6.5 pointer -0.401 -0.012\n7.5 press A\n7.6 release A\n"
+                                                "9.0 pointer 0 -0.211\n9.5 press A\n9.6 release A\n" // Easy
                                                 "20.0 close\n",
                                                 "0", "-Developer 1", onDisc);
     ASSERT_EQ(menus.status, 0) << menus.output;
@@ -588,7 +588,7 @@ TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
     const auto help = [](double at) {
         char lines[160];
         std::snprintf(lines, sizeof lines,
-                      "%.2f pointer 0 0.40\n%.2f press A\n%.2f release A\n%.2f press A\n%.2f release A\n"
+                      "%.2f pointer 0 0.482\n%.2f press A\n%.2f release A\n%.2f press A\n%.2f release A\n"
                       "%.2f pointer 0.9 -0.9\n",
                       at, at + 0.5, at + 0.6, at + 2.0, at + 2.1, at + 2.5);
         return std::string(lines);

@@ -52,10 +52,10 @@ TEST_F(StatsProgramTest, TheMenusOpenTheStatisticsWithTheProfilesFiguresAndTheTr
     std::ofstream(profile, std::ios::binary) << bytes;
 
     const ProgramRun run = Run("3.0 press A\n3.1 release A\n" // anywhere on the title
-                               "5.0 pointer -0.8 0.70\n"       // Statistics, under the panel
+                               "5.0 pointer -0.867 0.844\n"   // Statistics, under the panel
                                "6.0 press A\n6.1 release A\n"
                                "9.0 key press 14\n9.1 key release 14\n" // Esc: the menu again
-                               "11.0 pointer 0.85 0.70\n"      // Treasures
+                               "11.0 pointer 0.921 0.844\n"    // Treasures
                                "12.0 press A\n12.1 release A\n"
                                "15.0 close\n",
                                "480,840", "-Developer 1");
@@ -96,10 +96,10 @@ TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
                                "3.2 text Load OneShot Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n" // OK on the how-to-play screen
+                               "14.0 pointer 0 0.482\n" // OK on the how-to-play screen
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n" // and on the mirror's help
-                               "17.0 pointer -0.17 0.2\n"        // under the train's way
+                               "17.0 pointer -0.184 0.241\n"        // under the train's way
                                "21.7 press A\n21.8 release A\n"
                                "30.0 close\n",
                                "1662,1720", "-Developer 1");
@@ -125,7 +125,7 @@ TEST_F(StatsProgramTest, TheEndOfAStageShowsTheMissedJarsThenMovesOn)
                                "3.2 text Load OneShot Classic easy\n"
                                "3.4 key press 41\n3.45 key release 41\n"
                                "3.6 key press 13\n3.65 key release 13\n"
-                               "14.0 pointer 0 0.40\n"
+                               "14.0 pointer 0 0.482\n"
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n"
                                "20.0 key press 13\n20.05 key release 13\n"

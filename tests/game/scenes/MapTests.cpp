@@ -215,7 +215,7 @@ TEST_F(MapTest, TheGroundUnderAnOpaqueBackgroundMaskIsDrawnOnlyWhereTheMaskLetsI
         ASSERT_EQ(scissors.size(), test.scissors) << test.folder;
         if (test.hole) {
             const std::vector<double>& cut = scissors[2].args;
-            EXPECT_LT(cut[0], regionTopLeft.x) << test.folder;
+            EXPECT_LE(cut[0], regionTopLeft.x) << test.folder; // the region may start at the edge
             EXPECT_LT(cut[0] + cut[2], viewportTopLeft.x + viewportSize.x * 0.7) << test.folder;
             EXPECT_LT(cut[3], viewportSize.y * 0.25) << test.folder;
         }

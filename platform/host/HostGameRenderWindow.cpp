@@ -1,0 +1,60 @@
+#include "platform/host/HostGameRenderWindow.h"
+
+#include "core/EventSystem.h"
+#include "core/NamedParams.h"
+#include "input/InputDescription.h"
+#include "input/InputEvent.h"
+#include "input/InputSubsystem.h"
+#include "platform/host/HostVideoOutput.h"
+
+namespace
+{
+constexpr int KEY_F11 = KeyF1 + 10;
+}
+
+IntVector2 HostGameRenderWindow::PlatformGetSafeRegionSize() const
+{
+    return GameRenderWindow::PlatformGetSafeRegionSize();
+}
+
+float HostGameRenderWindow::GetPixelAspectRatio() const
+{
+    return HostVideoOutput::GetWindowPixelAspectRatio(GetWidth(), GetHeight());
+}
+
+bool HostGameRenderWindow::IsFullscreen() const
+{
+    return HostVideoOutput::Get().IsFullScreen();
+}
+
+void HostGameRenderWindow::ChangeResolution(int, int, bool fullScreen)
+{
+    HostVideoOutput::Get().SetFullScreen(fullScreen);
+}
+
+void HostGameRenderWindow::PlatformStartup()
+{
+    if (theInputSystem.IsReady())
+        m_keyHandler = theInputSystem->RegisterHandlerCallback(
+            [this](const InputEvent& event) { return ProcessFullscreenKeys(event); }, nullptr);
+}
+
+void HostGameRenderWindow::PlatformShutdown()
+{
+    if (m_keyHandler != 0 && theInputSystem.IsReady())
+        theInputSystem->UnregisterHandlerCallback(m_keyHandler);
+    m_keyHandler = 0;
+}
+
+bool HostGameRenderWindow::ProcessFullscreenKeys(const InputEvent& event)
+{
+    if (!event.IsType(InputEvent::PRESSED))
+        return false;
+    if (event.GetData() != KEY_F11 && !(event.GetData() == KeyReturn && theInputSystem->IsInputHeldOnAnyDevice(KeyAlt)))
+        return false;
+    ChangeResolution(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), !IsFullscreen());
+    NamedParams params;
+    params.SetParam("IsFullscreen", IsFullscreen());
+    theEventSystem->Fire("GameRenderWindowChangeFullscreen", &params);
+    return true;
+}

@@ -1,0 +1,115 @@
+// The developer console in the program as a player reaches it, outside
+// developer mode: opened by Shift+Ctrl+` on the keyboard and typed into key
+// by key, as a real keyboard types.
+#include "tests/GameRun.h"
+#include "tests/graphics/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr int KEY_TILDE = 13;
+constexpr int KEY_RETURN = 41;
+constexpr int KEY_SPACE = 64;
+constexpr int KEY_SHIFT = 107;
+constexpr int KEY_CONTROL = 108;
+
+// A script's lines from a time on, one action every 0.05 s; time moves on.
+class KeyTyping
+{
+public:
+    explicit KeyTyping(double start) : m_time(start) {}
+
+    void Press(int code) { Line("key press", code); }
+    void Release(int code) { Line("key release", code); }
+    void Tap(int code)
+    {
+        Press(code);
+        Release(code);
+    }
+    // Letters and spaces, Shift held for capitals.
+    void Type(const std::string& text)
+    {
+        for (char character : text) {
+            const bool capital = std::isupper(static_cast<unsigned char>(character)) != 0;
+            if (capital)
+                Press(KEY_SHIFT);
+            Tap(character == ' ' ? KEY_SPACE : LetterCode(character));
+            if (capital)
+                Release(KEY_SHIFT);
+        }
+    }
+    const std::string& Script() const { return m_script; }
+
+private:
+    // The letter codes follow the rows of the keyboard.
+    static int LetterCode(char character)
+    {
+        static const char* const s_rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+        static const int s_rowStarts[] = {29, 42, 54};
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; s_rows[row][i]; ++i)
+                if (s_rows[row][i] == lower)
+                    return s_rowStarts[row] + i;
+        return 0;
+    }
+    void Line(const char* action, int code)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.2f %s %d\n", m_time, action, code);
+        m_script += line;
+        m_time += 0.05;
+    }
+
+    double m_time;
+    std::string m_script;
+};
+
+// The share of a dumped frame's pixels that are black.
+double BlackShare(const std::string& png)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
+    if (rgb.empty())
+        return 1.0;
+    size_t black = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        black += rgb[i] < 8 && rgb[i + 1] < 8 && rgb[i + 2] < 8;
+    return static_cast<double>(black) / (rgb.size() / 3);
+}
+
+// "GotoScreen" holds an N, the key that plugs the Nunchuk in while the
+// console is closed; had it reached the remote, the game would stand
+// blacked out behind the accessory warning instead of showing the screen.
+TEST(DevConsoleProgramTest, ShiftCtrlTildeOpensTheConsoleAndTypedKeysRunACommandWithoutReachingTheRemote)
+{
+    GameRunFolder folder("console");
+    KeyTyping keys(4.0);
+    keys.Press(KEY_SHIFT);
+    keys.Press(KEY_CONTROL);
+    keys.Tap(KEY_TILDE);
+    keys.Release(KEY_CONTROL);
+    keys.Release(KEY_SHIFT);
+    keys.Type("GotoScreen Profiles");
+    keys.Tap(KEY_RETURN);
+    keys.Type("Echo Typed in");
+    keys.Tap(KEY_RETURN);
+    keys.Press(KEY_SHIFT);
+    keys.Press(KEY_CONTROL);
+    keys.Tap(KEY_TILDE);
+    keys.Release(KEY_CONTROL);
+    keys.Release(KEY_SHIFT);
+    const ProgramRun run = folder.RunFromTitle("1.0 press A\n1.1 release A\n" + keys.Script() + "12.0 close\n",
+                                               "210,630", "");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(run.output, {"> GotoScreen Profiles", "> Echo Typed in", "CONSOLE: Typed in"});
+    EXPECT_LT(BlackShare(folder.FrameFromTitle(630)), 0.05);
+    // The main menu, which stands still, has gone.
+    EXPECT_NE(ReadWholeFile(folder.FrameFromTitle(210)), ReadWholeFile(folder.FrameFromTitle(630)));
+}
+}
