@@ -224,12 +224,12 @@ TEST_F(PlayThroughTest, ANewProfilePlaysQuitsAndFindsEverythingAgain)
     ASSERT_EQ(again.status, 0) << again.output;
     const std::string restarted = Log();
     EXPECT_EQ(restarted.find("damaged"), std::string::npos) << restarted;
-    // The 500 coins paid the first level of slow; the puzzle's three are kept.
+    // The 500 coins paid the first level of slow; the puzzle's five are kept.
     ExpectInOrder(restarted, {"GameUI: pushing screen Profiles", "event CancelSelectedProfile",
                               "GameUI: pushing screen Options",
                               "Selected options: music volume 0.50, sound volume 1.00, high detail 1",
                               "GameUI: pushing screen PuzzleLevelSelect", "> UpgradePowerup slow",
-                              "Trying to buy powerup \"slow\" which you can't afford (your coins: 3, cost: 1500)."});
+                              "Trying to buy powerup \"slow\" which you can't afford (your coins: 5, cost: 1500)."});
     EXPECT_EQ(Saved("Profiles.dat"), list);
     // Player4 selected; the music slider at its middle; the second puzzle
     // open beside the first, the third locked.
