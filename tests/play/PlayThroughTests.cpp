@@ -406,19 +406,19 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
                         "GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
                         "GameUI: pushing screen HowToPlayClassic",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "Playing effect \"ball_burst_green\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_blue\"", "Playing effect \"ball_burst_green\"",
                         "Playing effect \"ball_burst_red\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'EndFreeplay' executing action 'enter'",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 13u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 10u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the thirteen shots counted; the map's win.
+    // No adventure; the ten shots counted; the map's win.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
-    EXPECT_EQ(saved.global[9], 13u);
+    EXPECT_EQ(saved.global[9], 10u);
     EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {1, 0, 0}}}));
     // The HUD follows the play: the caravans-left figure falls as the
     // level's one caravan rolls in, and the first match lights the first
@@ -430,11 +430,11 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
         int from, to;  // frames
         bool changes;
     } hud[] = {
-        {"caravans left", 320, 72, 360, 94, 2000, 2100, true},
-        {"first chain lamp", 278, 45, 304, 70, 2000, 2100, false},
-        {"first chain lamp", 278, 45, 304, 70, 2100, 2640, true},
-        {"score", 368, 45, 512, 70, 2000, 2100, false},
-        {"score", 368, 45, 512, 70, 2100, 2640, true},
+        {"caravans left", 312, 33, 352, 55, 2000, 2100, true},
+        {"first chain lamp", 278, 6, 304, 31, 2000, 2100, false},
+        {"first chain lamp", 278, 6, 304, 31, 2100, 2640, true},
+        {"score", 368, 6, 512, 31, 2000, 2100, false},
+        {"score", 368, 6, 512, 31, 2100, 2640, true},
     };
     for (const auto& box : hud) {
         const int changed = ChangedPixels(Frame(box.from), Frame(box.to), box.left, box.top, box.right, box.bottom);
@@ -444,7 +444,7 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
         else
             EXPECT_EQ(changed, 0) << box.what << " from frame " << box.from << " to " << box.to;
     }
-    // Eleven greens gone at one shot; the tally.
+    // Five blues, then twelve greens gone at one shot each; the tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2640)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));
 }
