@@ -49,6 +49,9 @@ public:
     void Render() const;
 
     bool IsOpen() const { return m_isOpen; }
+    // Shows the console without its key, as after a command whose outcome
+    // comes later.
+    void Open() { m_isOpen = true; }
     const std::string& GetCommandLine() const { return m_commandLine; }
     unsigned int GetCursorPosition() const { return m_cursorPosition; }
     const std::deque<std::string>& GetCommandHistory() const { return m_commandHistory; }

@@ -10,46 +10,23 @@
 #include "animation/EffectSystem.h"
 #include "console/CommandSubsystem.h"
 #include "console/GameVarManagerSubsystem.h"
-#include "core/QuilException.h"
-#include "files/FileSystem.h"
 #include "graphics/CursorSubsystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
-#include "platform/host/HostFolderTree.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace
-{
-std::filesystem::path g_data;
-
-void Write(const std::string& name, const std::string& text)
-{
-    std::ofstream(g_data / name, std::ios::binary | std::ios::trunc) << text;
-}
-
-template <class Read>
-void Try(Read read)
-{
-    try {
-        read();
-    } catch (const QuilException&) {
-    } catch (const FuzzSupport::FatalReport&) {
-    }
-}
-}
+using FuzzSupport::Try;
+using FuzzSupport::Write;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_data = FuzzSupport::MakeFolder("quil-fuzz-effects");
-    std::filesystem::create_directories(g_data / "effects");
-    std::filesystem::create_directories(g_data / "anims");
-    theFileSystem.DoCreate();
-    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", g_data, false));
+    FuzzSupport::MountDataFolder("quil-fuzz-effects");
+    std::filesystem::create_directories(FuzzSupport::DataFolder() / "effects");
+    std::filesystem::create_directories(FuzzSupport::DataFolder() / "anims");
     theGameVarManager.Create();
     theGameVarManager.Startup();
     theCommandSystem.Create();
@@ -71,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const FuzzHeap::Budget budget;
     Write("effects/Fuzz.effect", input);
-    Try([] { theEffectSystem->LoadEffectDefinitions(QuilPath("GameDataPath", "effects"), ".*\\.effect"); });
+    Try([] { theEffectSystem->LoadEffectDefinitions(FuzzSupport::Data("effects"), ".*\\.effect"); });
     theEffectSystem->Shutdown();
 
     Write("anims/Fuzz.animset", input);

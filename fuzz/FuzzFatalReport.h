@@ -5,6 +5,7 @@
 // catches, and the next input runs. Any other way out (an uncaught
 // exception, a sanitizer report, a hang) is still a finding.
 #include "core/AssertionFailure.h"
+#include "core/QuilException.h"
 
 #include <cstdarg>
 
@@ -13,6 +14,18 @@ namespace FuzzSupport
 struct FatalReport
 {
 };
+
+// Runs one read; the engine's report on bad data, or the exception a reader
+// refuses it with, ends it.
+template <class Read>
+void Try(Read read)
+{
+    try {
+        read();
+    } catch (const QuilException&) {
+    } catch (const FatalReport&) {
+    }
+}
 }
 
 void AssertionFailure(int, const char*, const char*, const char*, const char*, ...)

@@ -4,12 +4,10 @@
 #include "FuzzSupport.h"
 
 #include "core/QuilException.h"
-#include "files/FileSystem.h"
 #include "graphics/FontBitmap.h"
 #include "graphics/FontDescriptor.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
-#include "platform/host/HostFolderTree.h"
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLWriter.h"
 
@@ -26,14 +24,12 @@ std::filesystem::path g_fonts;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path data = FuzzSupport::MakeFolder("quil-fuzz-fonts");
-    g_fonts = data / "locale" / "fonts";
+    FuzzSupport::MountDataFolder("quil-fuzz-fonts");
+    g_fonts = FuzzSupport::DataFolder() / "locale" / "fonts";
     std::filesystem::create_directories(g_fonts);
     const std::vector<uint8_t> rgba(64 * 32 * 4, 255);
     std::ofstream(g_fonts / "Fuzz_Common0.tpl", std::ios::binary)
         << TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 64, 32);
-    theFileSystem.DoCreate();
-    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", data, false));
     theRenderer.DoCreate();
     theTextureManager.DoCreate();
     return 0;

@@ -3,6 +3,10 @@
 // target's allocations come out of a budget the size of what the game's
 // first memory region has free beside the game itself, and an allocation
 // that does not fit throws std::bad_alloc as the game's heap manager does.
+// The game itself is all that is live as the input starts: what earlier
+// inputs left behind (a log's lines, a cache, the screens the next frame
+// frees) is not this input's to pay for, and what it frees of them makes
+// room as it would in the game.
 // A reader that sizes a buffer from a number in the file, or lets a
 // dictionary grow without end, so fails here as it would in the game; one
 // that does not catch it is a finding. The blocks themselves still come from
@@ -24,11 +28,16 @@ constexpr std::size_t HEADER = alignof(std::max_align_t);
 
 inline std::atomic<bool> g_isCounting = false;
 inline std::atomic<std::size_t> g_used = 0;
+inline std::atomic<std::size_t> g_usedAtStart = 0;
 
 class Budget
 {
 public:
-    Budget() { g_isCounting = true; }
+    Budget()
+    {
+        g_usedAtStart = g_used.load();
+        g_isCounting = true;
+    }
     ~Budget() { g_isCounting = false; }
     Budget(const Budget&) = delete;
     Budget& operator=(const Budget&) = delete;
@@ -42,7 +51,7 @@ inline void* Allocate(std::size_t size, std::size_t alignment, bool mayThrow)
         counted = size + header;
         std::size_t used = g_used.load();
         do {
-            if (size > BUDGET || counted > BUDGET - used) {
+            if (size > BUDGET || used + counted > g_usedAtStart + BUDGET) {
                 if (mayThrow)
                     throw std::bad_alloc();
                 return nullptr;

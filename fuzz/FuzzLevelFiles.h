@@ -10,28 +10,17 @@
 // exits is a finding.
 #include "FuzzSupport.h"
 
-#include "animation/AnimSystem.h"
-#include "animation/EffectSystem.h"
 #include "console/CommandSubsystem.h"
 #include "core/QuilException.h"
 #include "core/TimeSystem.h"
-#include "files/FileSystem.h"
-#include "files/QuilPath.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
 #include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSection.h"
-#include "graphics/GameRenderWindow.h"
-#include "graphics/GameRenderWindowSubsystem.h"
-#include "graphics/RendererSubsystem.h"
-#include "graphics/TextureManager.h"
-#include "graphics/VideoSubsystem.h"
-#include "platform/host/HostFolderTree.h"
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLWriter.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -49,34 +38,18 @@ constexpr const char* TRACK = "Verts\n{\n"
 constexpr const char* GAMEPLAY_DATA = "MinScale 0.9\nMaxScale 1.1\nStartSpeed A 100\nEndSpeed D 2\nDanger D\n"
                                       "SwitchState A B\nSwitchGate { Pivot A \"Pivot\" Leg B \"Gate\" Leg C (360, 80) }\n";
 
-inline std::filesystem::path& Folder()
-{
-    static std::filesystem::path s_folder;
-    return s_folder;
-}
-
-inline void Write(const std::string& name, const std::string& text)
-{
-    const std::filesystem::path path = Folder() / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using FuzzSupport::Data;
+using FuzzSupport::Write;
 
 inline void WritePicture(const std::string& name)
 {
     const std::vector<uint8_t> rgba(8 * 8 * 4, 200);
-    std::ofstream(Folder() / name, std::ios::binary | std::ios::trunc)
-        << TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 8, 8);
-}
-
-inline QuilPath Data(const std::string& name)
-{
-    return QuilPath("GameDataPath", name);
+    Write(name, TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 8, 8));
 }
 
 inline void StartUp(const char* name)
 {
-    Folder() = FuzzSupport::MakeFolder(name);
+    FuzzSupport::MountDataFolder(name);
     Write("maps/Fuzz/path.zr3trk", TRACK);
     Write("maps/Fuzz/pathGamePlayData.txt", GAMEPLAY_DATA);
     Write("maps/Fuzz/Placeables.txt", "");
@@ -88,20 +61,8 @@ inline void StartUp(const char* name)
     theCommandSystem->Startup();
     theTimeSystem.DoCreate();
     theTimeSystem->Startup();
-    theFileSystem.DoCreate();
-    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", Folder(), false));
-    theVideoSystem.Create();
-    theVideoSystem.Startup();
-    theRenderer.Create();
-    theRenderer.Startup();
-    theGameRenderWindow.DoCreate();
-    theGameRenderWindow->SetupViewport(Vector2(800, 600), Vector2(800, 600));
-    theTextureManager.DoCreate();
-    theAnimSystem.DoCreate();
-    theAnimSystem->RegisterAnims();
-    theAnimSystem.SetDoneWithThreadedLoad(true);
-    theEffectSystem.DoCreate();
-    theEffectSystem->ThreadedLoadAfterStartup();
+    LevelSubsystems::StartRenderWindow();
+    LevelSubsystems::StartAnimationsAndEffects();
 }
 
 // The map's track built from its files (the gameplay data read into it),

@@ -6,25 +6,19 @@
 #include "FuzzHeap.h"
 #include "FuzzSupport.h"
 
-#include "core/QuilException.h"
-#include "files/FileSystem.h"
 #include "platform/host/FMODChannel.h"
 #include "platform/host/FMODSound.h"
 #include "platform/host/FMODSystem.h"
-#include "platform/host/HostFolderTree.h"
 #include "sound/SoundSystem2D.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
 {
-std::filesystem::path g_data;
 FMOD::System* g_kit = nullptr;
 
 void PlayOgg(const std::string& path)
@@ -48,9 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The kit then mixes one video frame at each update, waiting for its
     // streams, as in the tests' runs.
     setenv("QUIL_VIRTUAL_TIME", "1", 0);
-    g_data = FuzzSupport::MakeFolder("quil-fuzz-sound");
-    theFileSystem.DoCreate();
-    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", g_data, false));
+    FuzzSupport::MountDataFolder("quil-fuzz-sound");
     theSoundSystem2D.DoCreate();
     FMOD_System_Create(&g_kit);
     g_kit->init(8, 0, nullptr);
@@ -62,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string input(reinterpret_cast<const char*>(data), size);
     const FuzzHeap::Budget budget;
     if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) {
-        std::ofstream(g_data / "fuzz.ogg", std::ios::binary | std::ios::trunc) << input;
-        PlayOgg((g_data / "fuzz.ogg").string());
+        FuzzSupport::Write("fuzz.ogg", input);
+        PlayOgg((FuzzSupport::DataFolder() / "fuzz.ogg").string());
         return 0;
     }
     if (FuzzSupport::MentionsInclude(input))
         return 0;
-    std::ofstream(g_data / "GameSounds.txt", std::ios::binary | std::ios::trunc) << input;
+    FuzzSupport::Write("GameSounds.txt", input);
     theSoundSystem2D->LoadSounds();
     theSoundSystem2D->CommitRegistration();
     theSoundSystem2D->Shutdown();

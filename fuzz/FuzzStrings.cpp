@@ -7,7 +7,6 @@
 #include "FuzzHeap.h"
 #include "FuzzSupport.h"
 
-#include "core/QuilException.h"
 #include "files/FileSystem.h"
 #include "files/LocalizedStringTable.h"
 #include "files/PlatformFileSystem.h"
@@ -55,13 +54,11 @@ void ReadModule(const std::string& input)
 void ReadTables(const std::string& input)
 {
     std::ofstream(g_data / "locale/strings/English.txt", std::ios::binary | std::ios::trunc) << input;
-    try {
+    FuzzSupport::Try([] {
         LocalizedStringTable table;
         table.LoadStringTables("English", "GameDataPath");
         table.GetString("#FUZZ");
-    } catch (const QuilException&) {
-    } catch (const FuzzSupport::FatalReport&) {
-    }
+    });
     RankInfo ranks(*theStats.operator->());
     ranks.LoadRanks(input, "Ranks.txt");
 }

@@ -1,8 +1,14 @@
 #pragma once
-// Helpers of the fuzz targets over text files.
+// Helpers of the fuzz targets over the game's files: each target reads its
+// inputs from a game-data folder of its own, mounted as the game's.
+#include "files/FileSystem.h"
+#include "files/QuilPath.h"
+#include "platform/host/HostFolderTree.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -31,5 +37,34 @@ inline std::filesystem::path MakeFolder(const char* name)
         std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// The target's game-data folder, once MountDataFolder has made it.
+inline std::filesystem::path& DataFolder()
+{
+    static std::filesystem::path s_folder;
+    return s_folder;
+}
+
+// A fresh folder made the file system's tree "GameDataPath" (the file
+// system created for it).
+inline void MountDataFolder(const char* name)
+{
+    DataFolder() = MakeFolder(name);
+    theFileSystem.DoCreate();
+    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", DataFolder(), false));
+}
+
+// A file of the data folder replaced by the text, its folders made.
+inline void Write(const std::string& name, const std::string& text)
+{
+    const std::filesystem::path path = DataFolder() / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline QuilPath Data(const std::string& name)
+{
+    return QuilPath("GameDataPath", name);
 }
 }

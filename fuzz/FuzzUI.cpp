@@ -7,52 +7,29 @@
 #include "FuzzSupport.h"
 
 #include "animation/AnimSystem.h"
-#include "core/QuilException.h"
 #include "core/TimeSystem.h"
-#include "files/FileSystem.h"
 #include "files/ParseBuffer.h"
 #include "graphics/FontSystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
-#include "platform/host/HostFolderTree.h"
 #include "ui/GameUI.h"
 #include "ui/UIStyleManager.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace
-{
-std::filesystem::path g_data;
-
-void Write(const std::string& name, const std::string& text)
-{
-    std::ofstream(g_data / name, std::ios::binary | std::ios::trunc) << text;
-}
-
-template <class Read>
-void Try(Read read)
-{
-    try {
-        read();
-    } catch (const QuilException&) {
-    } catch (const FuzzSupport::FatalReport&) {
-    }
-}
-}
+using FuzzSupport::Try;
+using FuzzSupport::Write;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_data = FuzzSupport::MakeFolder("quil-fuzz-ui");
-    std::filesystem::create_directories(g_data / "locale" / "fonts");
+    FuzzSupport::MountDataFolder("quil-fuzz-ui");
+    std::filesystem::create_directories(FuzzSupport::DataFolder() / "locale" / "fonts");
     for (const char* file : {"Engine_Common.fontdef", "Engine_Common0.tpl"})
         std::filesystem::copy_file(std::filesystem::path(QUIL_SOURCE_DIR) / "data/locale/fonts" / file,
-                                   g_data / "locale/fonts" / file);
-    theFileSystem.DoCreate();
-    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", g_data, false));
+                                   FuzzSupport::DataFolder() / "locale/fonts" / file);
     theRenderer.DoCreate();
     theTextureManager.DoCreate();
     theFontSystem.Create();
@@ -85,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write("UIScreenLayout.txt", "screen A { }\nscreen B { }\nscreen C { }\n");
     Write("ResourceGroups.txt", input);
     Try([] { theGameUI->BuildUIScreens(); });
+    // As the game's next frame does with the screens a rebuild retired.
+    theGameUI->DeleteScreens();
     return 0;
 }

@@ -37,9 +37,9 @@ seeds() {
     esac
 }
 
-# Options of a target's own. The UI's fatal reports on a damaged screen file
-# unwind through half-built screens, whose widgets the program's end would
-# have freed: not leaks of a game that goes on.
+# Options of a target's own. Nearly every UI input leaves lines in the log,
+# which would have libFuzzer search the heap for leaks after each one (a
+# ninth of the speed): the UI target's leaks are looked for at its end.
 options() {
     case "$1" in
         fuzz_ui) echo -detect_leaks=0 ;;
@@ -56,14 +56,9 @@ trap 'rm -rf "$corpora"' EXIT
 names=()
 pids=()
 cd "$root"
-# Built, but left out of this run until the faults they find are mended:
-# fuzz_ui (a budget's bad_alloc escapes where the target cannot catch it)
-# and fuzz_sound (a failed Ogg open leaks 16 bytes in libvorbisfile).
-held_back=" fuzz_ui fuzz_sound "
 for program in "$build"/fuzz_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name="$(basename "$program")"
-    case "$held_back" in *" $name "*) echo "fuzz: $name held back"; continue ;; esac
     mkdir -p "$corpora/$name"
     folders=()
     for seed in $(seeds "$name"); do

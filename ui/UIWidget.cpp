@@ -26,6 +26,7 @@
 #include "ui/UIWidgetStyleInstance.h"
 
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <tuple>
 #include <utility>
@@ -104,11 +105,13 @@ UIWidgetState UIWidget::GetWidgetStateForName(const std::string& name)
 UIWidget* UIWidget::ParseWidgetBlock(ParseBuffer& buffer)
 {
     const std::string type = buffer.ParseContiguousString();
-    UIWidget* widget = Factory<UIWidget>::Create(type);
+    // Owned here until it is read whole: a block that fails to read takes
+    // the widget and the children it had read with it.
+    std::unique_ptr<UIWidget> widget(Factory<UIWidget>::Create(type));
     if (!widget)
         buffer.SyntaxError("Couldn't find expected token-word \"Valid Widget type\".");
     widget->LoadFromParseBuffer(buffer);
-    return widget;
+    return widget.release();
 }
 
 void UIWidget::LoadFromParseBuffer(ParseBuffer& buffer)

@@ -651,12 +651,14 @@ void TheGame::Command_Load(const std::string& arguments)
     game.m_levelName = request.levelName;
     game.m_levelType = request.levelType;
     if (!request.levelName.empty()) {
+        game.m_levelChosenAtConsole = true;
         game.RequestNewGame();
         return;
     }
     if (!game.m_campaign)
         game.m_campaign = GameCampaign::Create(game.m_campaignName, "");
     theEventSystem->Fire("ContinueAdventureCampaign", nullptr);
+    game.m_levelChosenAtConsole = true;
 }
 
 void TheGame::Command_EndFreeplay(const std::string&)
@@ -1168,10 +1170,19 @@ void TheGame::LoadingMenus_RunFrame()
     EndLoadingAnimation();
     theTextureManager->CommitRegistration();
     theGameUI->PopDialog(1);
-    GameUI::Command_SetScreenInAnim("MainMenu In_up");
-    theGameUI->GotoScreen("MainMenu", "", {}, true);
+    std::string failure;
+    {
+        MutexLock lock(*m_mutex);
+        failure.swap(m_levelLoadFailure);
+    }
+    if (failure.empty()) {
+        GameUI::Command_SetScreenInAnim("MainMenu In_up");
+        theGameUI->GotoScreen("MainMenu", "", {}, true);
+    }
     m_gameState.event(GAME_EVENT_MENUS_LOAD_COMPLETED, this);
-    ShowLevelLoadFailure();
+    // The menus' selections on the way back are taken only in the menus.
+    if (!failure.empty())
+        ShowLevelLoadFailure(failure);
 }
 
 void TheGame::LoadingScene_Entry()
@@ -1206,19 +1217,44 @@ void TheGame::OnLevelBuilt(bool built, const std::string& failure)
     m_levelLoadFailure = failure;
 }
 
-void TheGame::ShowLevelLoadFailure()
+void TheGame::ShowLevelLoadFailure(const std::string& failure)
 {
-    std::string failure;
-    {
-        MutexLock lock(*m_mutex);
-        failure.swap(m_levelLoadFailure);
-    }
-    if (failure.empty())
-        return;
-    // Closing a box pops the top dialog: the old one goes first.
+    // Closing a box pops the top dialog: an old one goes before the screen
+    // changes.
     m_levelLoadFailureBox.reset();
+    ReturnToLevelChoice();
     m_levelLoadFailureBox.reset(
         UIMsgBox("The level could not be loaded.\n" + failure, "event CloseLevelLoadFailure", "", "OK", "", "", "", 0.0));
+}
+
+void TheGame::ReturnToLevelChoice()
+{
+    if (m_levelChosenAtConsole) {
+        // The red line that names the file is on show there; a console
+        // closed while the level loaded opens again.
+        GameUI::Command_SetScreenInAnim("MainMenu In_up");
+        theGameUI->GotoScreen("MainMenu", "", {}, true);
+        if (theDevConsole.IsReady())
+            theDevConsole->Open();
+        return;
+    }
+    // The selections the menus make on the way to each level-select
+    // screen, made again: the campaign that failed is gone.
+    NamedParams params;
+    if (stricmp(m_campaignName, "adventure") == 0) {
+        theEventSystem->Fire("SelectAdventureCampaign", nullptr);
+        theEventSystem->Fire("PyramidFromMainMenu", nullptr);
+        theGameUI->GotoScreen("Pyramid", "", {}, true);
+    } else if (stricmp(m_campaignName, "puzzle") == 0) {
+        theEventSystem->Fire("SelectPuzzleCampaign", nullptr);
+        theGameUI->GotoScreen("PuzzleLevelSelect", "", {}, true);
+    } else {
+        params.SetParam("Params", m_campaignName);
+        theEventSystem->Fire("SelectFreeplayCampaign", &params);
+        // Built now, so that the screen's first page shows its levels.
+        Menus_RunFrame();
+        theGameUI->GotoScreen("FreeplayLevelSelect", "", {}, true);
+    }
 }
 
 void TheGame::CloseLevelLoadFailure()

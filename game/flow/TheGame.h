@@ -270,9 +270,11 @@ private:
     void EndLoadingAnimation();
     // What the scene loader handed over for this thread to do.
     void OnLevelBuilt(bool built, const std::string& failure);
-    // Over the menus a failed level load went back to, the box that says
-    // why; its OK closes it.
-    void ShowLevelLoadFailure();
+    // After a failed level load, back where the level was chosen (that
+    // campaign's level-select screen, or the console), under the box that
+    // says why; its OK closes it.
+    void ShowLevelLoadFailure(const std::string& failure);
+    void ReturnToLevelChoice();
     void CloseLevelLoadFailure();
 
     class MenuLoader;
@@ -285,6 +287,9 @@ private:
     bool m_levelBuilt = true;
     std::string m_levelLoadFailure;
     std::unique_ptr<UIMessageBox> m_levelLoadFailureBox;
+    // The level being played was asked for with the console's Load, not
+    // chosen on a menu screen.
+    bool m_levelChosenAtConsole = false;
     // The resource-group change of each loading state has begun.
     bool m_hasMenusGroupStartedLoading = false;
     bool m_hasSceneGroupStartedLoading = false;

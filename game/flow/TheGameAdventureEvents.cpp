@@ -71,6 +71,7 @@ void TheGame::ContinueAdventureCampaign(const NamedParams&)
 {
     if (IsSelectionIgnoredWhileLoading("ContinueAdventureCampaign") || !HasCampaignFor("ContinueAdventureCampaign"))
         return;
+    m_levelChosenAtConsole = false;
     m_difficultyName = theStats->GetAdventureProgressDifficulty();
     m_campaign->SetDifficultyLevel(m_difficultyName);
     m_levelName.clear();
@@ -96,6 +97,7 @@ void TheGame::StartNewAdventureCampaign(const NamedParams& params)
         return;
     std::string difficulty;
     params.GetParam("Params", &difficulty);
+    m_levelChosenAtConsole = false;
     m_campaign->SetDifficultyLevel(difficulty);
     m_campaign->SetStageAndLevel(0, 0);
     FireAdventureEvent(GAME_EVENT_SHOW_CONTINUE_GAME_BUTTON);

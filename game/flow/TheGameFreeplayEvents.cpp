@@ -78,6 +78,7 @@ void TheGame::StartNewFreeplayCampaign(const NamedParams& params)
         theLog->Printf(Rgba::RED, "ERROR: No game campaign: no level to start.\n");
         return;
     }
+    m_levelChosenAtConsole = false;
     m_campaign->SetDifficultyLevel(ReadChoice(params));
     m_campaignName = m_campaign->GetName();
     m_difficultyName = m_campaign->GetDifficulty();

@@ -48,6 +48,28 @@ FILE* OpenNamedFile(const std::string& name)
 }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIL_LEAK_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIL_LEAK_SANITIZER 1
+#endif
+#endif
+
+#ifdef QUIL_LEAK_SANITIZER
+// libvorbisfile 1.3.7 loses what it read of a chained file's later link when
+// a link after it is damaged (8 bytes to some KiB a failed open): it keeps
+// them in locals of its link search, out of the caller's reach, and clears
+// only the file. The leak checker of the sanitizer builds (tests, fuzz
+// targets, game) passes over blocks that library allocates itself; what it
+// has libogg and libvorbis allocate, which a file left open would also
+// hold, is still checked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
+#endif
+
 HostOggDecoder::HostOggDecoder() : m_vorbis(std::make_unique<Vorbis>()) {}
 
 HostOggDecoder::~HostOggDecoder()
@@ -76,6 +98,8 @@ FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned
         return FMOD_ERR_NOT_OGG;
     SeekBytes(0, SEEK_SET);
 
+    // A failed open clears the file itself: the caller has nothing to free
+    // but its own source (see the leak checker's note above).
     const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
     if (ov_open_callbacks(this, &m_vorbis->file, nullptr, 0, callbacks) != 0)
         return FMOD_ERR_LOADING_FILE;

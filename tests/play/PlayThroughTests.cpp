@@ -18,6 +18,24 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// How many pixels of a box (picture pixels, ends excluded) differ between
+// two dumped frames.
+int ChangedPixels(const std::string& before, const std::string& after, int left, int top, int right, int bottom)
+{
+    int width = 0, height = 0, afterWidth = 0, afterHeight = 0;
+    const std::vector<uint8_t> a = GoldenImage::ReadRgb(before, width, height);
+    const std::vector<uint8_t> b = GoldenImage::ReadRgb(after, afterWidth, afterHeight);
+    if (a.empty() || a.size() != b.size())
+        return -1;
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+            changed += !std::equal(a.begin() + at, a.begin() + at + 3, b.begin() + at);
+        }
+    return changed;
+}
+
 class PlayThroughTest : public testing::Test
 {
 protected:
@@ -341,7 +359,7 @@ namespace
 // the profile.
 TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
 {
-    const ProgramRun run = Play("freeplay-win.script", "2640,4020", RedLineCount());
+    const ProgramRun run = Play("freeplay-win.script", "2000,2100,2640,4020", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the tally included.
@@ -367,6 +385,30 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
     ASSERT_GE(saved.global.size(), 10u);
     EXPECT_EQ(saved.global[9], 13u);
     EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {1, 0, 0}}}));
+    // The HUD follows the play: the caravans-left figure falls as the
+    // level's one caravan rolls in, and the first match lights the first
+    // chain lamp and raises the score. Boxes in picture pixels.
+    const struct
+    {
+        const char* what;
+        int left, top, right, bottom;
+        int from, to;  // frames
+        bool changes;
+    } hud[] = {
+        {"caravans left", 320, 72, 360, 94, 2000, 2100, true},
+        {"first chain lamp", 278, 45, 304, 70, 2000, 2100, false},
+        {"first chain lamp", 278, 45, 304, 70, 2100, 2640, true},
+        {"score", 368, 45, 512, 70, 2000, 2100, false},
+        {"score", 368, 45, 512, 70, 2100, 2640, true},
+    };
+    for (const auto& box : hud) {
+        const int changed = ChangedPixels(Frame(box.from), Frame(box.to), box.left, box.top, box.right, box.bottom);
+        ASSERT_GE(changed, 0) << box.what;
+        if (box.changes)
+            EXPECT_GT(changed, 20) << box.what << " from frame " << box.from << " to " << box.to;
+        else
+            EXPECT_EQ(changed, 0) << box.what << " from frame " << box.from << " to " << box.to;
+    }
     // Eleven greens gone at one shot; the tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2640)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));

@@ -150,6 +150,20 @@ TEST_F(SoundKitTest, SoundsAreReadFromARangeOfAFileAndKnownByTheirContent)
     EXPECT_EQ(m_system->createSound(Write("broken.ogg", "OggS and then nothing").c_str(), FMOD_CREATESAMPLE, nullptr,
                                     &sound),
               FMOD_ERR_LOADING_FILE);
+    // A chain whose second link ends with its first page: the link search
+    // fails after reading part of it (in the sanitizer build, the leak check
+    // at the end sees what the library keeps of it).
+    const std::string second = MakeTone(0.2, 44100, 600.0, 0.5f, 1, 2);
+    const auto segments = static_cast<unsigned char>(second[26]);
+    size_t firstPage = 27 + segments;
+    for (size_t i = 0; i < segments; ++i)
+        firstPage += static_cast<unsigned char>(second[27 + i]);
+    for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM}) {
+        EXPECT_EQ(m_system->createSound(Write("cut.ogg", MakeTone(0.2) + second.substr(0, firstPage)).c_str(), mode,
+                                        nullptr, &sound),
+                  FMOD_ERR_LOADING_FILE)
+            << mode;
+    }
     EXPECT_EQ(m_system->createSound((m_files.Path() / "missing.ogg").c_str(), FMOD_CREATESAMPLE, nullptr, &sound),
               FMOD_ERR_OPENING_FILE);
     EXPECT_EQ(sound, nullptr);

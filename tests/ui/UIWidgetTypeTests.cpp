@@ -589,6 +589,48 @@ TEST_F(WidgetDrawTest, AnAccurateSlidersThumbCentreTravelsTheWholeWidget)
     }
 }
 
+// The selection background reaches past each row by the list's image
+// padding on every side; without padding it covers the row exactly.
+TEST_F(WidgetDrawTest, AListBoxsRowBackgroundsReachPastTheRowsByTheImagePadding)
+{
+    AddEngineFont();  // for the rows' texts
+    theFontSystem.Startup();
+    WriteTexture("ui/row", 16, 16);
+    LoadStyles("WidgetStyle Rows { Normal { ListboxSelectionBackground texture ui/row }\n"
+               "  Selected { ListboxSelectionBackground texture ui/row } }");
+    const auto screen = ParseScreen("screen S { widget ListBox P { mins 100 50 size 120 48 style \"Rows\" "
+                                    "ImagePadding 6 3 EventToPopulateFrom Fill }\n"
+                                    "  widget ListBox N { mins 100 50 size 120 48 style \"Rows\" "
+                                    "EventToPopulateFrom Fill } }");
+    UIListBox::StringPairList pairs = {{"a", LocalizedString(std::string("One"))},
+                                       {"b", LocalizedString(std::string("Two"))}};
+    NamedParams params;
+    params.SetParam("StringPairList", pairs);
+    theEventSystem->Fire("Fill", &params);
+    // Each list's row backgrounds, top row first.
+    const auto rowsOf = [&screen](const char* name) {
+        const UIListBox& box = *static_cast<UIListBox*>(screen->GetWidgetByName(name));
+        RecordingScope scope;
+        box.Draw(UI_WIDGET_STATE_NORMAL);
+        std::vector<RecordingRenderer::Rect> rows;
+        for (const RecordingRenderer::Rect& rect : scope.renderer.rects)
+            if (rect.texture && rect.texture->GetWidth() == 16)
+                rows.push_back(rect);
+        return rows;
+    };
+    const std::vector<RecordingRenderer::Rect> plain = rowsOf("N");
+    const std::vector<RecordingRenderer::Rect> padded = rowsOf("P");
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(padded.size(), 2u);
+    EXPECT_EQ(plain[0].mins, Vector2(100, 50));
+    EXPECT_EQ(plain[1].mins, Vector2(100, plain[0].maxs.y));
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(plain[slot].maxs.x, 220.0f) << slot;
+        EXPECT_EQ(padded[slot].mins, plain[slot].mins - Vector2(6, 3)) << slot;
+        EXPECT_EQ(padded[slot].maxs, plain[slot].maxs + Vector2(6, 3)) << slot;
+    }
+}
+
 TEST_F(WidgetDrawTest, ASliderDrawsItsFillUpToTheThumbAndLightsOnlyOverTheThumb)
 {
     WriteTexture("ui/thumb", 20, 10);

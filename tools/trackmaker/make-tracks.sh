@@ -13,8 +13,9 @@ for source in "$root"/tools/trackmaker/*.txt; do
     "$build/trackmaker" "$source" "$root/data/maps/$map/path.zr3trk"
 done
 # A map's further tracks share its curves; only their gameplay data differs.
-# The caravans' track runs geb at an even pace for its timed levels.
-for extra in "geb caravans"; do
+# The caravans' track runs geb at an even pace for its timed levels; the
+# gentle one at half the main track's pace for the adventure's first stage.
+for extra in "geb caravans" "geb gentle"; do
     read -r map track <<< "$extra"
     "$build/trackmaker" "$root/tools/trackmaker/$map.txt" "$root/data/maps/$map/$track.zr3trk"
 done

@@ -467,8 +467,9 @@ ino_t FileNumber(const std::filesystem::path& path)
 
 // A level whose files are damaged, loaded from the console, one after
 // another: each is refused with a red line naming its file, the profile is
-// saved, the game goes back to the main menu with a box naming the file,
-// and the program goes on to its end.
+// saved, the game goes back to the main menu with a box naming the file
+// and the console open, and the program goes on to its end. Chosen from
+// free play's menus, such a level leads back to its level-select page.
 TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoesOn)
 {
     // A disc whose game data has a few damaged levels and maps beside its
@@ -513,11 +514,18 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     std::string script;
     double at = 3.0;
     for (const auto& [name, file] : loads) {
-        script += Console(at, "Load " + name + " RadirazeRorIdur easy");
-        // The box's OK, centred alone under the message, once the menus are back.
-        script += std::to_string(at + 6.0) + " pointer 0 0.27\n" + std::to_string(at + 6.5) + " press A\n" +
-                  std::to_string(at + 6.6) + " release A\n";
-        at += 8.0;
+        // Typed into the console, which stays open: the refusal's red line
+        // shows there at once. Its key closes it; the box's OK, centred
+        // alone under the message, closes the box.
+        char lines[400];
+        std::snprintf(lines, sizeof lines,
+                      "%.2f key press 13\n%.2f key release 13\n%.2f text Load %s RadirazeRorIdur easy\n"
+                      "%.2f key press 41\n%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n"
+                      "%.2f pointer -1.25 -0.9\n%.2f pointer 0 0.27\n%.2f press A\n%.2f release A\n",
+                      at, at + 0.05, at + 0.2, name.c_str(), at + 0.4, at + 0.45, at + 3.0, at + 3.05, at + 3.1,
+                      at + 4.0, at + 4.5, at + 4.6);
+        script += lines;
+        at += 6.0;
     }
     // The first start made the profile; only the level loads write it again.
     const ProgramRun first = m_run.RunFromTitle("1.0 close\n", "0", "-Developer 1", onDisc);
@@ -526,7 +534,7 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     const ino_t firstFile = FileNumber(profile);
     ASSERT_NE(firstFile, 0u);
 
-    const ProgramRun run = m_run.RunFromTitle(script + std::to_string(at) + " close\n", "0",
+    const ProgramRun run = m_run.RunFromTitle(script + std::to_string(at) + " close\n", "396",
                                               "-Developer 1", onDisc);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
@@ -542,7 +550,72 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     }
     ExpectInOrder(log, order);
     EXPECT_EQ(CountOf(log, "could not be built"), loads.size()) << log;
+    // The first box, its one button centred, over the main menu.
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_message_box", Frame(396)));
     // Written again: the safe write puts a new file in its place.
     EXPECT_NE(FileNumber(profile), firstFile);
+
+    // Chosen on free play's Endless page, a level whose track is refused
+    // leads back to that page, under the box.
+    write("maps/geb/path.zr3trk", "Verts\n{\n    Vert 0 zero 0\n}\n");
+    const ProgramRun menus = m_run.RunFromTitle("1.0 pointer 0 0.41\n1.5 press A\n1.6 release A\n" // the title
+                                                "3.0 pointer 0 0\n3.5 press A\n3.6 release A\n"     // Free Play
+                                                "5.0 pointer 0.474 -0.469\n5.5 press A\n5.6 release A\n" // Endless
+                                                "6.5 pointer -0.37 -0.01\n7.5 press A\n7.6 release A\n"
+                                                "9.0 pointer 0 -0.175\n9.5 press A\n9.6 release A\n" // Easy
+                                                "20.0 close\n",
+                                                "0", "-Developer 1", onDisc);
+    ASSERT_EQ(menus.status, 0) << menus.output;
+    const std::string menuLog = ReadLog();
+    ExpectInOrder(menuLog, {"event SelectFreeplayCampaign classic", "event StartNewFreeplayLevel Easy",
+                            "ERROR: The level Level01 could not be built: ", "maps/geb/path.zr3trk",
+                            "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                            "GameUI: going to screen 'FreeplayLevelSelect'", "GameUI: pushing screen MessageBox"});
+}
+}
+
+namespace
+{
+// The screens around a level, each once: a puzzle's and a treasure ring's
+// loss over their levels (which the developer console
+// ends at once), a how-to-play page, free play's difficulty, the Endless
+// tally, a new rank and the puzzle campaign's last word. Each golden frame
+// shows every word whole and nothing overlapping.
+TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
+{
+    std::string script;
+    // The help pages' OK, then the next page's.
+    const auto help = [](double at) {
+        char lines[160];
+        std::snprintf(lines, sizeof lines,
+                      "%.2f pointer 0 0.40\n%.2f press A\n%.2f release A\n%.2f press A\n%.2f release A\n"
+                      "%.2f pointer 0.9 -0.9\n",
+                      at, at + 0.5, at + 0.6, at + 2.0, at + 2.1, at + 2.5);
+        return std::string(lines);
+    };
+    script += Console(3.0, "Load A_1_3 Puzzle easy") + help(14.0) + Console(18.0, "PushDialog GameOver");
+    script += Console(22.0, "Load A_2_3 RadirazeRorIdur easy") + help(33.0) + Console(37.0, "PushDialog GameOver");
+    const char* const screens[] = {"GotoScreen HowToPlayRadirazeRorIdur", "GotoScreen MainMenu; PushDialog "
+                                                                          "difficultyFreeplay",
+                                   "GotoScreen EndOfLevelFreePlaySurvival", "GotoScreen NewRank",
+                                   "GotoScreen WonPuzzle"};
+    double at = 41.0;
+    for (const char* screen : screens) {
+        script += Console(at, screen);
+        at += 3.0;
+    }
+    const ProgramRun run = Run(script + std::to_string(at) + " close\n", "1230,2430,2610,2790,2970,3150,3330");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadLog();
+    ExpectInOrder(log, {"> Load A_1_3 Puzzle easy", "GameUI: pushing screen Puzzle_Hud", "> PushDialog GameOver",
+                        "> Load A_2_3 RadirazeRorIdur easy", "GameUI: pushing screen RadirazeRorIdur_Hud",
+                        "> PushDialog GameOver"});
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_puzzle_lost", Frame(1230)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_ring_lost", Frame(2430)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_how_to_play", Frame(2610)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_difficulty", Frame(2790)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_run_over", Frame(2970)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_new_rank", Frame(3150)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_won_puzzle", Frame(3330)));
 }
 }

@@ -21,6 +21,7 @@
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/input/InputTestSupport.h"
 #include "ui/GameUI.h"
+#include "ui/UIScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ public:
     static bool ProcessInputEvent(TheGame& game, const InputEvent& event) { return game.ProcessInputEvent(event); }
     static void ShowTiming(const TheGame& game) { game.ShowTiming(); }
     static void MakeShooterController(TheGame& game) { game.m_shooterController = std::make_unique<ShooterController>(); }
+    static void ChooseAtConsole(TheGame& game, bool atConsole) { game.m_levelChosenAtConsole = atConsole; }
 };
 
 namespace
@@ -91,8 +93,9 @@ protected:
         theProfileSystem.DoCreate();
         theProfileSystem->Startup();
         InputTestSupport::InputHolderAccess::Install(&m_input);
-        SetUpGame({"Playing"}, "Group A { Screens { MainMenu GameLoading } }\n"
-                               "Group B { Screens { Playing GameLoading } }\n");
+        SetUpGame({"Playing", "Pyramid", "PuzzleLevelSelect", "FreeplayLevelSelect"},
+                  "Group A { Screens { MainMenu GameLoading Pyramid PuzzleLevelSelect FreeplayLevelSelect } }\n"
+                  "Group B { Screens { Playing GameLoading } }\n");
     }
 
     void TearDown() override
@@ -215,20 +218,52 @@ TEST_F(GameStateTest, WithTheStoryFlagTheLoadedLevelWaits)
 }
 
 // A level that could not be built does not play: a red line, and back to
-// the menus through their loading; the campaign goes without a quit.
-TEST_F(GameStateTest, AFailedBuildGoesBackToTheMenus)
+// the menus through their loading; the campaign goes without a quit. The
+// player is back where the level was chosen: the campaign's level-select
+// screen, reached through the selection the menus make on the way, or the
+// main menu when the console asked for it.
+TEST_F(GameStateTest, AFailedBuildGoesBackToWhereTheLevelWasChosen)
 {
-    EnterMenusWithCampaign(false);
-    RequestLevelAndWaitForTheWorker();
-    UITestSupport::ColouredLog log;
-    GameLoopTestAccess::RunFrame(*m_game);
-    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
-    EXPECT_EQ(log.In(Rgba::RED), std::vector<std::string>{"ERROR: The level could not be loaded; back to the menus.\n"});
-    EXPECT_EQ(m_game->GetCampaign(), nullptr);
-    EXPECT_EQ(m_quits, 0);
-    WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
-    RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
-    EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_MENUS);
+    const struct
+    {
+        const char* campaign;
+        bool atConsole;
+        const char* screen;
+        std::vector<std::string> selections;
+    } cases[] = {
+        {"Puzzle", false, "PuzzleLevelSelect", {"SelectPuzzleCampaign"}},
+        {"Adventure", false, "Pyramid", {"SelectAdventureCampaign", "PyramidFromMainMenu"}},
+        {"Zivadiduv", false, "FreeplayLevelSelect", {"SelectFreeplayCampaign Params=Zivadiduv"}},
+        {"Adventure", true, "MainMenu", {}},
+    };
+    GameLoopTestAccess::MakeShooterController(*m_game);
+    m_game->FireGameEvent(TheGame::GAME_EVENT_APPLICATION_LOAD_COMPLETED);
+    for (const auto& failed : cases) {
+        SCOPED_TRACE(std::string(failed.campaign) + (failed.atConsole ? " from the console" : ""));
+        CampaignTestSupport::CampaignEventRecorder selections(
+            {"SelectPuzzleCampaign", "SelectAdventureCampaign", "PyramidFromMainMenu", "SelectFreeplayCampaign"});
+        m_game->SetCampaign(std::make_unique<LoopTestCampaign>(false, m_quits), failed.campaign);
+        GameLoopTestAccess::ChooseAtConsole(*m_game, failed.atConsole);
+        RequestLevelAndWaitForTheWorker();
+        UITestSupport::ColouredLog log;
+        GameLoopTestAccess::RunFrame(*m_game);
+        EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_LOADING_MENUS);
+        EXPECT_EQ(log.In(Rgba::RED),
+                  std::vector<std::string>{"ERROR: The level could not be loaded; back to the menus.\n"});
+        EXPECT_EQ(m_game->GetCampaign(), nullptr);
+        EXPECT_EQ(m_quits, 0);
+        EXPECT_TRUE(selections.Take().empty());
+        WaitFor([this] { return GameLoopTestAccess::IsDoneLoading(*m_game); });
+        RunFramesWhileIn(TheGame::GAME_STATE_LOADING_MENUS);
+        EXPECT_EQ(m_game->GetGameState(), TheGame::GAME_STATE_MENUS);
+        EXPECT_EQ(selections.Take(), failed.selections);
+        for (int frame = 0; frame < 100 && !theGameUI->GetCurrentReadyScreen(); ++frame) {
+            Pause();
+            GameLoopTestAccess::RunFrame(*m_game);
+        }
+        ASSERT_NE(theGameUI->GetCurrentReadyScreen(), nullptr);
+        EXPECT_EQ(theGameUI->GetCurrentReadyScreen()->GetName(), failed.screen);
+    }
 }
 
 // Ending the game between stages deletes the campaign without quitting it;

@@ -1,5 +1,3 @@
-#include "animation/AnimSystem.h"
-#include "animation/EffectSystem.h"
 #include "core/Random.h"
 #include "files/FileSystem.h"
 #include "files/QuilPath.h"
@@ -16,6 +14,7 @@
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +40,7 @@ protected:
         theFileSystem->AddFileTree("TestDataPath", new HostFolderTree("TestDataPath", QUIL_TEST_DATA_DIR, false));
         theRenderer.DoCreate();
         theRenderer->Startup();
-        theTextureManager.DoCreate();
-        theAnimSystem.DoCreate();
-        theAnimSystem->RegisterAnims();
-        theAnimSystem.SetDoneWithThreadedLoad(true);
-        theEffectSystem.DoCreate();
-        theEffectSystem->ThreadedLoadAfterStartup();
+        LevelSubsystems::StartAnimationsAndEffects();
         theFontSystem.Create();
         theFontSystem->Startup();
     }
@@ -57,12 +51,7 @@ protected:
         m_track.reset();
         theFontSystem->Shutdown();
         theFontSystem.DoDestroy();
-        theEffectSystem->Shutdown();
-        theEffectSystem.DoDestroy();
-        theAnimSystem->Shutdown();
-        theAnimSystem.DoDestroy();
-        theTextureManager->Shutdown();
-        theTextureManager.DoDestroy();
+        LevelSubsystems::StopAnimationsAndEffects();
         theRenderer->Shutdown();
         theRenderer.DoDestroy();
         theFileSystem->Shutdown();

@@ -4,20 +4,15 @@
 // system over a fresh data folder (or the game's own), the renderer, texture
 // manager, animation and effect systems and the render window's gameplay
 // region of 800 x 600.
-#include "animation/AnimSystem.h"
-#include "animation/EffectSystem.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/ParseBuffer.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/LevelDataParser.h"
-#include "graphics/GameRenderWindowSubsystem.h"
-#include "graphics/RendererSubsystem.h"
-#include "graphics/TextureManager.h"
-#include "graphics/VideoSubsystem.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/HostTimeBase.h"
 #include "tests/files/FileTestSupport.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 #include "tests/game/tracks/TrackTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,42 +69,20 @@ protected:
     static void SetUpTestSuite()
     {
         HostTimeBase::SetVirtualTime(true);
-        theVideoSystem.Create();
-        theVideoSystem.Startup();
-        theRenderer.Create();
-        theRenderer.Startup();
-        theGameRenderWindow.DoCreate();
-        theGameRenderWindow->SetupViewport(Vector2(800, 600), Vector2(800, 600));
+        LevelSubsystems::StartRenderWindow();
     }
-    static void TearDownTestSuite()
-    {
-        theGameRenderWindow.DoDestroy();
-        theRenderer.Shutdown();
-        theRenderer.DoDestroy();
-        theVideoSystem.Shutdown();
-        theVideoSystem.DoDestroy();
-    }
+    static void TearDownTestSuite() { LevelSubsystems::StopRenderWindow(); }
 
     void SetUp() override
     {
         theFileSystem.DoCreate();
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", DataFolder(), false));
-        theTextureManager.DoCreate();
-        theAnimSystem.DoCreate();
-        theAnimSystem->RegisterAnims();
-        theAnimSystem.SetDoneWithThreadedLoad(true);
-        theEffectSystem.DoCreate();
-        theEffectSystem->ThreadedLoadAfterStartup();
+        LevelSubsystems::StartAnimationsAndEffects();
     }
 
     void TearDown() override
     {
-        theEffectSystem->Shutdown();
-        theEffectSystem.DoDestroy();
-        theAnimSystem->Shutdown();
-        theAnimSystem.DoDestroy();
-        theTextureManager->Shutdown();
-        theTextureManager.DoDestroy();
+        LevelSubsystems::StopAnimationsAndEffects();
         theFileSystem->Shutdown();
         theFileSystem.DoDestroy();
     }

@@ -4,9 +4,9 @@
 #include "core/NamedParams.h"
 #include "files/FileSystem.h"
 #include "graphics/RendererSubsystem.h"
-#include "graphics/TextureManager.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +26,12 @@ protected:
         theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", QUIL_SOURCE_DIR "/data", false));
         theRenderer.DoCreate();
         theRenderer->Startup();
-        theTextureManager.DoCreate();
-        theAnimSystem.DoCreate();
-        theAnimSystem->RegisterAnims();
-        theAnimSystem.SetDoneWithThreadedLoad(true);
-        theEffectSystem.DoCreate();
-        theEffectSystem->ThreadedLoadAfterStartup();
+        LevelSubsystems::StartAnimationsAndEffects();
     }
 
     void TearDown() override
     {
-        theEffectSystem->Shutdown();
-        theEffectSystem.DoDestroy();
-        theAnimSystem->Shutdown();
-        theAnimSystem.DoDestroy();
-        theTextureManager->Shutdown();
-        theTextureManager.DoDestroy();
+        LevelSubsystems::StopAnimationsAndEffects();
         theRenderer->Shutdown();
         theRenderer.DoDestroy();
         theFileSystem.DoDestroy();

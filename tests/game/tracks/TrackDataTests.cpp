@@ -20,6 +20,7 @@
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/SoftwareGX.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 #include "tests/game/tracks/TrackTestSupport.h"
 #include "tests/game/tracks/MoverTestSupport.h"
 #include "tests/graphics/GoldenImage.h"
@@ -58,12 +59,7 @@ protected:
     {
         theFontSystem->Shutdown();
         theFontSystem.DoDestroy();
-        theEffectSystem->Shutdown();
-        theEffectSystem.DoDestroy();
-        theAnimSystem->Shutdown();
-        theAnimSystem.DoDestroy();
-        theTextureManager->Shutdown();
-        theTextureManager.DoDestroy();
+        LevelSubsystems::StopAnimationsAndEffects();
         theRenderer->Shutdown();
         theRenderer.DoDestroy();
         theFileSystem->Shutdown();

@@ -29,6 +29,7 @@
 #include "profiles/Zarel3ProfileData.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/files/FileTestSupport.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 #include "tests/game/tracks/MoverTestSupport.h"
 #include "tests/game/trains/TrainTestSupport.h"
 #include "tests/graphics/GoldenImage.h"
@@ -78,12 +79,7 @@ protected:
         theZarel3ProfileData.DoDestroy();
         theStats->Shutdown();
         theStats.DoDestroy();
-        theEffectSystem->Shutdown();
-        theEffectSystem.DoDestroy();
-        theAnimSystem->Shutdown();
-        theAnimSystem.DoDestroy();
-        theTextureManager->Shutdown();
-        theTextureManager.DoDestroy();
+        LevelSubsystems::StopAnimationsAndEffects();
         theRenderer->Shutdown();
         theRenderer.DoDestroy();
         theFileSystem->Shutdown();
