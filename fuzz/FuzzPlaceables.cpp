@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -24,6 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzLevelFiles::StartUp("quil-fuzz-placeables");
     g_trackParser = std::make_unique<TrackParser>(FuzzLevelFiles::Data("maps/Fuzz/path.zr3trk"));
     g_track = std::make_unique<Track>(*g_trackParser, Track::CREATION_MODE_NORMAL);
+    std::atexit([] {
+        g_track.reset();
+        g_trackParser.reset();
+    });
     return 0;
 }
 
