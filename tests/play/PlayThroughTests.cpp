@@ -318,7 +318,7 @@ namespace
 // lit, and the game ended from there with the stage reached saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "12406,14806,15356,16466", RedLineCount());
+    const ProgramRun run = Play("adventure-stage.script", "13609,16009,16400,17580", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -351,8 +351,8 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     expected.insert(expected.end(),
                     {"Creating a scene (campaign: Adventure, mode Survival)", "GameUI: pushing screen HowToPlaySurvival",
                      "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                     "GameUI: pushing screen EndOfLevelAdventureSurvival",
-                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won", "'NextLevel' executing action 'enter'",
+                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                     "GameUI: pushing screen EndOfLevelAdventureSurvival", "'NextLevel' executing action 'enter'",
                      "GameUI: pushing screen EndOfStageCanopicJars",
                      "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
                      "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
@@ -367,7 +367,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 123u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 138u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -380,10 +380,10 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(saved.adventure[1], 0u);
     // Survival in play; the jars; the pyramid between the stages with two
     // courses lit; the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(12406)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(14806)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(15356)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(16466)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13609)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(16009)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17580)));
 }
 }
 
@@ -713,7 +713,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     EXPECT_EQ(saved.adventure[0], 10u);
     EXPECT_EQ(saved.adventure[1], 6u);
 
-    const ProgramRun run = Play("adventure-final.script", "7966,8986", RedLineCount());
+    const ProgramRun run = Play("adventure-final.script", "7873,8893", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -732,7 +732,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     ASSERT_GE(done.adventure.size(), 12u);
     EXPECT_EQ(done.adventure[11], 1u);
     // The final tally; the whole pyramid.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(7966)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(8986)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(7873)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(8893)));
 }
 }

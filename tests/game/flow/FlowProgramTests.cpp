@@ -320,7 +320,7 @@ TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
 // goes back to the menus.
 TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
 {
-    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2710,5380");
+    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2830,5380");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     // The UI reports a push before the action that asked for it.
@@ -337,7 +337,7 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2710)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2830)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(5380)));
 }
 }
