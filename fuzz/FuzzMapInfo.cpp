@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_level = CreateLevelData(FuzzLevelFiles::Data("levels"), "Classic", "Fuzz.lvl");
     std::vector<GameObjectCollideable*> collideables;
     g_map = std::make_unique<Map>(*g_level, collideables);
+    std::atexit([] {
+        g_map.reset();
+        g_level.reset();
+    });
     return 0;
 }
 

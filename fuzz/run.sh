@@ -3,12 +3,13 @@
 # over its seed files and then for SECONDS of wall time (default 30), so the
 # whole run takes about that long on any number of cores:
 #   fuzz/run.sh [SECONDS]
-# Each run starts from the seeds alone, so it takes as long every time. An
-# input that crashes a target is kept in build-fuzz/findings/ and fails the
-# run.
+# QUIL_FUZZ_BUILD_DIR names the build folder (default build-fuzz; CI uses its
+# sanitizer build, which already holds the targets). Each run starts from
+# the seeds alone, so it takes as long every time. An input that crashes a
+# target is kept in the build folder's findings/ and fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-fuzz"
+build="$(realpath -m "${QUIL_FUZZ_BUILD_DIR:-$root/build-fuzz}")"
 seconds="${1:-30}"
 "$root/fuzz/build.sh" "$build"
 

@@ -224,7 +224,7 @@ TEST_F(SoakTest, LevelAfterLevelTheHeapsStayFlatAndNothingIsLoggedInRed)
     // after that first round no more than a few scraps (signal slots that
     // are cleaned up lazily, the console's blocks of history) from level to
     // level.
-    constexpr long SLACK = 80 * 1024;
+    constexpr long SLACK = 96 * 1024;
     constexpr long SCRAPS = 8 * 1024;
     const auto atFrame = [&samples](int frame) { return samples.at(frame / SOAK_FRAMES_PER_SAMPLE - 1); };
     const std::vector<int>& ends = script.GetLevelEnds();

@@ -7,7 +7,9 @@
 
 namespace
 {
-enum State
+// Of a fixed type, so that the death test's -1 is a value of the type (the
+// machine's check, not the sanitizer's, is what it is about).
+enum State : int
 {
     IDLE,
     RUNNING,
