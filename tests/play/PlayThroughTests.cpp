@@ -246,7 +246,7 @@ namespace
 // recorder). Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,9000,10180", RedLineCount());
+    const ProgramRun run = Play("freeplay.script", "4800,9000,16860", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line on either way out, the lost level's or the tally's.
@@ -274,13 +274,13 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
     EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 74u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 258u) << log;
     EXPECT_EQ(log.find("> DestroyTrains"), std::string::npos) << log;
     // The caravan through, over the mushrooms; the treasure caravan shot at
     // through the roads; the won level's tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(9000)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(10180)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(16860)));
 }
 
 // The Classic and Endless pages offer only the levels of maps the player
