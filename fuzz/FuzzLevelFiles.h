@@ -21,7 +21,6 @@
 #include "platform/host/TPLWriter.h"
 #include "tests/game/scenes/LevelSubsystems.h"
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -64,14 +63,6 @@ inline void StartUp(const char* name)
     theTimeSystem->Startup();
     LevelSubsystems::StartRenderWindow();
     LevelSubsystems::StartAnimationsAndEffects();
-    // Stopped before the program's statics go, the holders among them: an
-    // emitter leaving the effect system as its holder is destroyed would
-    // reach a holder half gone. A target registers the teardown of what it
-    // keeps after this, so that goes first.
-    std::atexit([] {
-        LevelSubsystems::StopAnimationsAndEffects();
-        LevelSubsystems::StopRenderWindow();
-    });
 }
 
 // The map's track built from its files (the gameplay data read into it),

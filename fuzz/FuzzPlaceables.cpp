@@ -11,24 +11,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
-std::unique_ptr<TrackParser> g_trackParser;
-std::unique_ptr<Track> g_track;
+// Kept for the program's life and never destroyed: the track's switches
+// hold emitters, which would leave the effect system after it has gone.
+TrackParser* g_trackParser = nullptr;
+Track* g_track = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzLevelFiles::StartUp("quil-fuzz-placeables");
-    g_trackParser = std::make_unique<TrackParser>(FuzzLevelFiles::Data("maps/Fuzz/path.zr3trk"));
-    g_track = std::make_unique<Track>(*g_trackParser, Track::CREATION_MODE_NORMAL);
-    std::atexit([] {
-        g_track.reset();
-        g_trackParser.reset();
-    });
+    g_trackParser = new TrackParser(FuzzLevelFiles::Data("maps/Fuzz/path.zr3trk"));
+    g_track = new Track(*g_trackParser, Track::CREATION_MODE_NORMAL);
     return 0;
 }
 
