@@ -533,6 +533,9 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     const std::filesystem::path profile = m_run.Save() / "Profiles" / "Player1.prf";
     const ino_t firstFile = FileNumber(profile);
     ASSERT_NE(firstFile, 0u);
+    // Kept under a second name, the first file's number cannot be freed and
+    // given again to a later file of the several writes below.
+    std::filesystem::create_hard_link(profile, m_run.Save().parent_path() / "first.prf");
 
     const ProgramRun run = m_run.RunFromTitle(script + std::to_string(at) + " close\n", "396",
                                               "-Developer 1", onDisc);
