@@ -25,7 +25,7 @@ const std::string YARD = Verts({"-100 0 0", "0 0 0", "100 0 0", "200 100 0", "20
                                    {"CIn", "6 7"}, {"C", "7 4"}, {"M", "4 8"}, {"Out1", "8 9"}});
 
 // Remembers the sections whose balls it was told to destroy.
-class RecordingTrain : public Train
+class DestroyRecordingTrain : public Train
 {
 public:
     void DestroyAllPiecesInTrackSection(const TrackSection* section) override
@@ -193,7 +193,7 @@ TEST_F(TrackSwitchTest, ReleasingNeverTurnsAToggleOnLeaveSwitchAndTransferMovesO
 
 TEST_F(TrackSwitchTest, BlockedExitsRefuseEntryAndEmptyOnlyTheirTrainsSections)
 {
-    RecordingTrain train;
+    DestroyRecordingTrain train;
     Locker mushroom;
     EndOfTrackBlockerSwitch& exit = dynamic_cast<EndOfTrackBlockerSwitch&>(*Section("Out1").GetTrackSwitch());
     EXPECT_TRUE(Head(train, "M", "Out1"));
