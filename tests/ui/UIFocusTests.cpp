@@ -27,10 +27,7 @@ std::string Logged(const std::string& name, float x, float y, const std::string&
     return block + " }\n";
 }
 
-InputEvent Press(int code)
-{
-    return InputEvent(InputEvent::PRESSED, code, 0);
-}
+using UITestSupport::Press;
 
 InputEvent Release(int code)
 {

@@ -15,6 +15,7 @@
 #include "files/ParseBuffer.h"
 #include "graphics/PlatformRenderer.h"
 #include "graphics/RendererSubsystem.h"
+#include "input/InputEvent.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/graphics/FontTestSupport.h"
@@ -33,6 +34,12 @@
 
 namespace UITestSupport
 {
+// A press of the button or key CODE, as the input system hands it on.
+inline InputEvent Press(int code)
+{
+    return InputEvent(InputEvent::PRESSED, code, 0);
+}
+
 struct ColouredLine
 {
     Rgba colour;

@@ -51,10 +51,7 @@ void FireValue(const std::string& eventName, float value)
     theEventSystem->Fire(eventName, &params);
 }
 
-InputEvent Press(int code)
-{
-    return InputEvent(InputEvent::PRESSED, code, 0);
-}
+using UITestSupport::Press;
 
 using WidgetTypeTest = UITest;
 
