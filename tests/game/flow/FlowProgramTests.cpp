@@ -420,8 +420,8 @@ TEST_F(FlowProgramTest, TheStoreFromTheMainMenuShowsAPowerupAndItsUpgradeButtonB
             "6.0 key press 13\n6.05 key release 13\n" +
                 ConsoleLine(6.2, "GiveCoins 500") +
                 "6.6 key press 13\n6.65 key release 13\n"
-                "7.0 pointer -0.244 -0.494\n7.5 press A\n7.6 release A\n" // slow
-                "9.0 pointer 0.542 0.531\n10.0 press A\n10.1 release A\n"   // Upgrade
+                "7.0 pointer -0.287 -0.553\n7.5 press A\n7.6 release A\n" // slow
+                "9.0 pointer 0.673 0.573\n10.0 press A\n10.1 release A\n"   // Upgrade
                 "11.0 key press 13\n11.05 key release 13\n" +
                 ConsoleLine(11.2, "UpgradePowerup slow") + "12.0 close\n",
             "560");
