@@ -85,6 +85,7 @@ TEST_F(EndOfLevelDialogDataTest, OnlyTheAdventuresRegularLevelsShowTheCanopicJar
             EXPECT_EQ(screen->GetWidgetByName(line) != nullptr, hasJars) << name << " " << line;
     }
 }
+
 // Whether the tally offers the bonus level or not, the buttons a player
 // sees make one row centred under the panel, apart from each other, and
 // the bonus button is among them exactly when it is offered.
