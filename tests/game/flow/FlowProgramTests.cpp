@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -457,14 +457,6 @@ TEST_F(FlowProgramTest, LosingTheWindowsFocusPausesPlayOutsideDeveloperMode)
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 1u) << log;
 }
 
-// The file system's number of a file, which a file written anew and
-// renamed over it changes; 0 when there is none.
-ino_t FileNumber(const std::filesystem::path& path)
-{
-    struct stat status = {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
 // A level whose files are damaged, loaded from the console, one after
 // another: each is refused with a red line naming its file, the profile is
 // saved, the game goes back to the main menu with a box naming the file
@@ -531,8 +523,10 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     const ProgramRun first = m_run.RunFromTitle("1.0 close\n", "0", "-Developer 1", onDisc);
     ASSERT_EQ(first.status, 0) << first.output;
     const std::filesystem::path profile = m_run.Save() / "Profiles" / "Player1.prf";
-    const ino_t firstFile = FileNumber(profile);
-    ASSERT_NE(firstFile, 0u);
+    // Dated back a day, so that any later write shows in its time (a
+    // file's number is no sign: a safe write's new file may reuse it).
+    const auto datedBack = std::filesystem::last_write_time(profile) - std::chrono::hours(24);
+    std::filesystem::last_write_time(profile, datedBack);
 
     const ProgramRun run = m_run.RunFromTitle(script + std::to_string(at) + " close\n", "396",
                                               "-Developer 1", onDisc);
@@ -552,8 +546,8 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     EXPECT_EQ(CountOf(log, "could not be built"), loads.size()) << log;
     // The first box, its one button centred, over the main menu.
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_message_box", Frame(396)));
-    // Written again: the safe write puts a new file in its place.
-    EXPECT_NE(FileNumber(profile), firstFile);
+    // Written again.
+    EXPECT_GT(std::filesystem::last_write_time(profile), datedBack);
 
     // Chosen on free play's Endless page, a level whose track is refused
     // leads back to that page, under the box.
