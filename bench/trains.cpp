@@ -28,6 +28,7 @@
 #include "profiles/Zarel3ProfileData.h"
 #include "sound/FmodExSoundSystem.h"
 #include "sound/SoundSystem2D.h"
+#include "tests/game/scenes/LevelSubsystems.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,12 +159,7 @@ public:
         theZarel3ProfileData.DoDestroy();
         theStats->Shutdown();
         theStats.DoDestroy();
-        theEffectSystem->Shutdown();
-        theEffectSystem.DoDestroy();
-        theAnimSystem->Shutdown();
-        theAnimSystem.DoDestroy();
-        theTextureManager->Shutdown();
-        theTextureManager.DoDestroy();
+        LevelSubsystems::StopAnimationsAndEffects();
         theRenderer->Shutdown();
         theRenderer.DoDestroy();
         theFileSystem->Shutdown();

@@ -173,11 +173,16 @@ bool GameRenderWindow::ProcessInputEvent(const InputEvent& event)
         theInputSystem->GetInputChannel(KeyAlt, PlatformInputSystem::DEVICEID_UNKNOWN);
     if (!alt || alt->GetValue() == 0)
         return false;
+    ToggleFullscreen();
+    return true;
+}
+
+void GameRenderWindow::ToggleFullscreen()
+{
     ChangeResolution(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), !IsFullscreen());
     NamedParams params;
     params.SetParam("IsFullscreen", IsFullscreen());
     theEventSystem->Fire("GameRenderWindowChangeFullscreen", &params);
-    return true;
 }
 
 void GameRenderWindow::OnIncreaseSafeRegionZoomParam(const NamedParams&)

@@ -115,6 +115,9 @@ protected:
 
     // The current mode of the video system's first device.
     static const VideoMode& GetCurrentVideoMode();
+    // Switches between full screen and a window of the same size and fires
+    // "GameRenderWindowChangeFullscreen" with the new state.
+    void ToggleFullscreen();
 
     RenderContext* m_renderContext = nullptr;
     int m_safeRegionMode = SAFE_REGION_AUTOMATIC;

@@ -1,7 +1,5 @@
 #include "platform/host/HostGameRenderWindow.h"
 
-#include "core/EventSystem.h"
-#include "core/NamedParams.h"
 #include "input/InputDescription.h"
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
@@ -52,9 +50,6 @@ bool HostGameRenderWindow::ProcessFullscreenKeys(const InputEvent& event)
         return false;
     if (event.GetData() != KEY_F11 && !(event.GetData() == KeyReturn && theInputSystem->IsInputHeldOnAnyDevice(KeyAlt)))
         return false;
-    ChangeResolution(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), !IsFullscreen());
-    NamedParams params;
-    params.SetParam("IsFullscreen", IsFullscreen());
-    theEventSystem->Fire("GameRenderWindowChangeFullscreen", &params);
+    ToggleFullscreen();
     return true;
 }

@@ -61,6 +61,15 @@ void Stars(ArtCanvas& canvas, int count, double maxY)
     }
 }
 
+// A spoke of a wheel about the card's centre, between two radii.
+ArtShape Spoke(double angle, double inner, double outer)
+{
+    return [angle, inner, outer](cairo_t* c) {
+        cairo_move_to(c, 320.0 + inner * std::cos(angle), 240.0 + inner * std::sin(angle));
+        cairo_line_to(c, 320.0 + outer * std::cos(angle), 240.0 + outer * std::sin(angle));
+    };
+}
+
 void WriteDiscPicture(ArtOutput& output, const char* path, const ArtCanvas& canvas)
 {
     output.WriteTextures(output.GetDataFolder().parent_path() / path, {&canvas}, TPL_FORMAT_CMPR);
@@ -127,15 +136,8 @@ void DrawEngineCard(ArtOutput& output)
     };
     card.SoftShadow(cog, 4, 8, 10, ArtColour::Grey(0.0, 0.6));
     card.FillVertical(cog, 90, 390, ArtColour::Hex(0xC8D2D6), ArtColour::Hex(0x6A7A82));
-    for (int i = 0; i < 6; ++i) {
-        const double angle = 2.0 * PI * i / 6.0;
-        card.Stroke(
-            [angle](cairo_t* c) {
-                cairo_move_to(c, 320.0 + 40.0 * std::cos(angle), 240.0 + 40.0 * std::sin(angle));
-                cairo_line_to(c, 320.0 + 104.0 * std::cos(angle), 240.0 + 104.0 * std::sin(angle));
-            },
-            18.0, ArtColour::Hex(0x8A9AA2));
-    }
+    for (int i = 0; i < 6; ++i)
+        card.Stroke(Spoke(2.0 * PI * i / 6.0, 40.0, 104.0), 18.0, ArtColour::Hex(0x8A9AA2));
     card.Fill(ArtShapes::Circle(320, 240, 44), ArtColour::Hex(0x5A6A72));
     card.Sphere(320, 240, 34, MARBLES[3]);
     WriteDiscPicture(output, "StrapScreens/English/strap02.tpl", card);
@@ -177,15 +179,8 @@ void DrawMatchCard(ArtOutput& output)
     ArtCanvas card(WIDTH, HEIGHT);
     card.FillVertical(Whole(), 0, HEIGHT, ArtColour::Hex(0x2A1240), ArtColour::Hex(0x120822));
     card.Glow(320, 240, 200, ArtColour::Hex(0xFFE08A, 0.55), 1.6);
-    for (int i = 0; i < 16; ++i) {
-        const double angle = 2.0 * PI * i / 16.0;
-        card.Stroke(
-            [angle](cairo_t* c) {
-                cairo_move_to(c, 320.0 + 90.0 * std::cos(angle), 240.0 + 90.0 * std::sin(angle));
-                cairo_line_to(c, 320.0 + 190.0 * std::cos(angle), 240.0 + 190.0 * std::sin(angle));
-            },
-            4.0, ArtColour::Hex(0xFFF0C0, 0.5));
-    }
+    for (int i = 0; i < 16; ++i)
+        card.Stroke(Spoke(2.0 * PI * i / 16.0, 90.0, 190.0), 4.0, ArtColour::Hex(0xFFF0C0, 0.5));
     for (int i = 0; i < 3; ++i) {
         const double x = 250.0 + i * 70.0;
         card.SoftShadow(ArtShapes::Circle(x, 240, 32), 3, 6, 6, ArtColour::Grey(0.0, 0.5));

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -457,14 +457,6 @@ TEST_F(FlowProgramTest, LosingTheWindowsFocusPausesPlayOutsideDeveloperMode)
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 1u) << log;
 }
 
-// The file system's number of a file, which a file written anew and
-// renamed over it changes; 0 when there is none.
-ino_t FileNumber(const std::filesystem::path& path)
-{
-    struct stat status = {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
 // A level whose files are damaged, loaded from the console, one after
 // another: each is refused with a red line naming its file, the profile is
 // saved, the game goes back to the main menu with a box naming the file
@@ -531,8 +523,10 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     const ProgramRun first = m_run.RunFromTitle("1.0 close\n", "0", "-Developer 1", onDisc);
     ASSERT_EQ(first.status, 0) << first.output;
     const std::filesystem::path profile = m_run.Save() / "Profiles" / "Player1.prf";
-    const ino_t firstFile = FileNumber(profile);
-    ASSERT_NE(firstFile, 0u);
+    // Dated back a day, so that any later write shows in its time (a
+    // file's number is no sign: a safe write's new file may reuse it).
+    const auto datedBack = std::filesystem::last_write_time(profile) - std::chrono::hours(24);
+    std::filesystem::last_write_time(profile, datedBack);
 
     const ProgramRun run = m_run.RunFromTitle(script + std::to_string(at) + " close\n", "396",
                                               "-Developer 1", onDisc);
@@ -552,8 +546,8 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     EXPECT_EQ(CountOf(log, "could not be built"), loads.size()) << log;
     // The first box, its one button centred, over the main menu.
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_message_box", Frame(396)));
-    // Written again: the safe write puts a new file in its place.
-    EXPECT_NE(FileNumber(profile), firstFile);
+    // Written again.
+    EXPECT_GT(std::filesystem::last_write_time(profile), datedBack);
 
     // Chosen on free play's Endless page, a level whose track is refused
     // leads back to that page, under the box.
@@ -579,8 +573,11 @@ namespace
 // The screens around a level, each once: a puzzle's and a treasure ring's
 // loss over their levels (which the developer console
 // ends at once), a how-to-play page, free play's difficulty, the Endless
-// tally, a new rank and the puzzle campaign's last word. Each golden frame
-// shows every word whole and nothing overlapping.
+// tally, a new rank, the puzzle campaign's last word, and the tallies no
+// play-through reaches: the adventure's Onslaught and Radiraze ror Idur,
+// free play's Onslaught, and the two that offer the bonus level with it
+// offered (the event the tally fires). Each golden frame shows every word
+// whole and nothing overlapping.
 TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
 {
     std::string script;
@@ -595,16 +592,23 @@ TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
     };
     script += Console(3.0, "Load A_1_3 Puzzle easy") + help(14.0) + Console(18.0, "PushDialog GameOver");
     script += Console(22.0, "Load A_2_3 RadirazeRorIdur easy") + help(33.0) + Console(37.0, "PushDialog GameOver");
-    const char* const screens[] = {"GotoScreen HowToPlayRadirazeRorIdur", "GotoScreen MainMenu; PushDialog "
-                                                                          "difficultyFreeplay",
-                                   "GotoScreen EndOfLevelFreePlaySurvival", "GotoScreen NewRank",
-                                   "GotoScreen WonPuzzle"};
+    const char* const screens[] = {"GotoScreen HowToPlayRadirazeRorIdur",
+                                   "GotoScreen MainMenu; PushDialog difficultyFreeplay",
+                                   "GotoScreen EndOfLevelFreePlaySurvival",
+                                   "GotoScreen NewRank",
+                                   "GotoScreen WonPuzzle",
+                                   "GotoScreen EndOfLevelAdventureOnslaught",
+                                   "GotoScreen EndOfLevelAdventureRadirazeRorIdur",
+                                   "GotoScreen EndOfLevelFreePlayOnslaught",
+                                   "event UIShowBonusLevelButton; GotoScreen EndOfLevelAdventureSurvival",
+                                   "GotoScreen EndOfLevelAdventureFinal"};
     double at = 41.0;
     for (const char* screen : screens) {
         script += Console(at, screen);
         at += 3.0;
     }
-    const ProgramRun run = Run(script + std::to_string(at) + " close\n", "1230,2430,2610,2790,2970,3150,3330");
+    const ProgramRun run =
+        Run(script + std::to_string(at) + " close\n", "1230,2430,2610,2790,2970,3150,3330,3510,3690,3870,4050,4230");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"> Load A_1_3 Puzzle easy", "GameUI: pushing screen Puzzle_Hud", "> PushDialog GameOver",
@@ -617,5 +621,10 @@ TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_run_over", Frame(2970)));
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_new_rank", Frame(3150)));
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_won_puzzle", Frame(3330)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_adventure_onslaught", Frame(3510)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_adventure_radiraze", Frame(3690)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_freeplay_onslaught", Frame(3870)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_survival_bonus", Frame(4050)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_final_bonus", Frame(4230)));
 }
 }
