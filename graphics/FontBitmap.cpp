@@ -21,6 +21,7 @@ namespace
 {
 constexpr unsigned short FONT_LINE_FEED = '\n';
 constexpr unsigned short FONT_SPACE = ' ';
+constexpr unsigned short FONT_SLASH = '/';
 constexpr unsigned short FONT_BYTE_ORDER_MARK = 0xFEFF;
 
 // A glyph block as written in the file, in page pixels.
@@ -207,6 +208,11 @@ int FontBitmap::GetLastCharForLine(int start, float width, const UnicodeString& 
         return length;
     if (lineBreak > 0)
         return lineBreak;
+    // A word wider than the line, such as a file's path, breaks after its
+    // last "/" that fits (the character that ended the scan does not fit).
+    for (int slash = i - 2; slash > start; --slash)
+        if (text[slash] == FONT_SLASH)
+            return slash + 1;
     // With no room at all the scan takes nothing; a line still takes one
     // character, or wrapping would never get past it.
     if (i == start && !stoppedAtLineFeed && start < length)

@@ -40,7 +40,8 @@ public:
     // size x the number of lines of the text wrapped to the width; the two
     // characters backslash and n count as a line feed.
     float CalcStringWordWrappedHeight(const UnicodeString& text, float width, float size) const;
-    // The end (exclusive) of the line that starts at start.
+    // The end (exclusive) of the line that starts at start: before its last
+    // space, else after its last "/", else between characters.
     int GetLastCharForLine(int start, float width, const UnicodeString& text, float size) const;
     // The start of the line after the one ending at lineEnd, or 0 for none.
     static int GetNextLineStartCharPos(int lineEnd, const UnicodeString& text);

@@ -178,6 +178,15 @@ void Texture::LoadBasedOnRegistration()
         Upload();
 }
 
+void Texture::FreeUnwantedImage()
+{
+    MutexLock lock(m_mutex);
+    if (!m_alwaysLoad && m_registrationChannels == 0) {
+        m_image.reset();
+        m_alphaImage.reset();
+    }
+}
+
 void Texture::LoadTextureImageIfRegistered()
 {
     MutexLock lock(m_mutex);

@@ -102,6 +102,8 @@ public:
     // texture nobody wants, upload one that somebody wants.
     void UnloadBasedOnRegistration();
     void LoadBasedOnRegistration();
+    // Frees the pending images of a texture that no channel wants.
+    void FreeUnwantedImage();
     // Reads the image files into the pending images; true when a colour
     // image is pending afterwards.
     bool LoadTextureImage();

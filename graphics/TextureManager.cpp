@@ -177,6 +177,17 @@ void TextureManager::CommitRegistration()
     m_registrationChannel = 0;
 }
 
+void TextureManager::AbandonRegistration()
+{
+    const uint32_t channel = GetRegistrationChannel();
+    for (Texture* texture : GetTexturesInKeyOrder()) {
+        texture->Unregister(channel);
+        texture->FreeUnwantedImage();
+    }
+    MutexLock lock(m_mutex);
+    m_registrationChannel = 0;
+}
+
 uint32_t TextureManager::GetRegistrationChannel() const
 {
     MutexLock lock(m_mutex);

@@ -71,6 +71,10 @@ public:
     void BeginRegistration(uint32_t channel);
     void EndRegistration();
     void CommitRegistration();
+    // Closes a batch whose pictures will never be shown (a level refused
+    // half built): its channel wants none of them any more, and the images
+    // read for them meanwhile are freed rather than left for a commit.
+    void AbandonRegistration();
     uint32_t GetRegistrationChannel() const;
 
     // Reloads the textures whose colour file changed since it was read.

@@ -138,9 +138,10 @@ bool GameCampaign::BuildLevel(ShooterController& controller, const LevelData& le
         scene->Load(level);
     } catch (...) {
         // The half-built scene goes before the bracket closes, so the next
-        // build starts as this one did.
+        // build starts as this one did. Nothing of it will be shown, so no
+        // image is read or kept for the pictures it asked for.
         scene.reset();
-        EndRegistration();
+        AbandonRegistration();
         throw;
     }
     Scene& loaded = *scene;
@@ -206,6 +207,13 @@ void GameCampaign::EndRegistration()
     theAnimSystem->EndRegistration();
     theSoundSystem2D->m_isRegistering = false;
     theTextureManager->EndRegistration();
+}
+
+void GameCampaign::AbandonRegistration()
+{
+    theAnimSystem->EndRegistration();
+    theSoundSystem2D->m_isRegistering = false;
+    theTextureManager->AbandonRegistration();
 }
 
 void GameCampaign::ReloadStages()

@@ -115,6 +115,8 @@ protected:
     // Textures on channel 1, no sound played, animations registered.
     void BeginRegistration();
     void EndRegistration();
+    // Closes the bracket of a level that will not be shown.
+    void AbandonRegistration();
     // Reads the stage file into the stages, keeping the old ones alive for
     // the level being played.
     void ReloadStages();

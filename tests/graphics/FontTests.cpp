@@ -102,7 +102,7 @@ TEST_F(FontBitmapTest, AMalformedFileRaisesASyntaxErrorNamingFileAndLine)
     EXPECT_THROW(Font("NoFont"), SyntaxErrorException);
 }
 
-TEST_F(FontBitmapTest, WordWrapBreaksAtTheLastSpaceOrBetweenCharacters)
+TEST_F(FontBitmapTest, WordWrapBreaksAtTheLastSpaceThenAfterASlashOrBetweenCharacters)
 {
     const FontBitmap& font = Font("Wrap");
     struct Case
@@ -122,6 +122,13 @@ TEST_F(FontBitmapTest, WordWrapBreaksAtTheLastSpaceOrBetweenCharacters)
         {"ab\\ncd", 10.0f, {"ab", "cd"}},
         {"a\n\nb", 10.0f, {"a", "", "b"}},
         {"azzzzzzb", 2.0f, {"azzzzzzb"}},
+        // A word wider than the line, a path, breaks after a "/" that fits;
+        // the spaces of a line that has them still come first.
+        {"ab/cd/efgh", 7.0f, {"ab/cd/", "efgh"}},
+        {"ab/cd/efgh", 6.0f, {"ab/", "cd/", "efgh"}},
+        {"a b/cdef/gh", 6.0f, {"a", "b/", "cdef/", "gh"}},
+        {"ab/c de", 6.0f, {"ab/c", "de"}},
+        {"/abcdef", 3.0f, {"/a", "bc", "def"}},
         // No room at all: one character a line, and the wrapping ends.
         {"abc", 0.0f, {"a", "b", "c"}},
         {"  abc", -1.0f, {" ", "a", "b", "c"}},

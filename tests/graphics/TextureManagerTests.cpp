@@ -176,6 +176,36 @@ TEST_F(TextureManagerTest, ACommitReportsImagesThatNobodyWanted)
     EXPECT_EQ(text.find("gfx/wanted"), std::string::npos);
 }
 
+// A batch given up half way (a level refused while it was built): the
+// images read for its pictures, by its own read or by a size asked for, are
+// freed; the commit after it reports none of them and uploads only what
+// another channel still wants.
+TEST_F(TextureManagerTest, AnAbandonedBatchLeavesNoImageWaiting)
+{
+    WriteTexture("gfx/level", 8, 8);
+    WriteTexture("gfx/measured", 8, 8);
+    WriteTexture("gfx/shared", 8, 8);
+    Batch(2, {"gfx/shared"});
+    theTextureManager->BeginRegistration(1);
+    Texture* level = Get("gfx/level");
+    Texture* shared = Get("gfx/shared");
+    EXPECT_EQ(Get("gfx/measured")->GetWidth(), 8);
+    EXPECT_TRUE(level->LoadTextureImage());
+    theTextureManager->AbandonRegistration();
+    EXPECT_EQ(theTextureManager->GetRegistrationChannel(), 0u);
+    EXPECT_FALSE(level->HasPendingImage());
+    EXPECT_FALSE(Get("gfx/measured")->HasPendingImage());
+    EXPECT_EQ(shared->GetRegistrationChannels(), 2u);
+    EXPECT_TRUE(shared->HasPendingImage());
+    LogRecorder log;
+    theTextureManager->CommitRegistration();
+    EXPECT_EQ(log.TakeText().find("still loaded"), std::string::npos);
+    EXPECT_FALSE(level->IsLoaded());
+    EXPECT_TRUE(shared->IsLoaded());
+    // The size read stays known.
+    EXPECT_EQ(level->GetWidth(), 8);
+}
+
 TEST_F(TextureManagerTest, TheMemoryDumpListsLoadedTexturesThenFolderTotals)
 {
     WriteTexture("gfx/ui/button", 8, 4);

@@ -318,7 +318,8 @@ namespace
 // lit, and the game ended from there with the stage reached saved.
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
-    const ProgramRun run = Play("adventure-stage.script", "13609,16009,16400,17580", RedLineCount());
+    const ProgramRun run =
+        Play("adventure-stage.script", "6300,6385,13609,15580,16009,16400,17580", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -378,9 +379,14 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     ASSERT_GE(saved.adventure.size(), 2u);
     EXPECT_EQ(saved.adventure[0], 1u);
     EXPECT_EQ(saved.adventure[1], 0u);
-    // Survival in play; the jars; the pyramid between the stages with two
-    // courses lit; the same pyramid from the main menu, with Continue.
+    // The puzzle's tally; the loading screen over the closed doors as the
+    // next level loads; Survival in play and its tally, without the bonus
+    // level; the jars; the pyramid between the stages with two courses lit;
+    // the same pyramid from the main menu, with Continue.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6300)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6385)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13609)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(15580)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(16009)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16400)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17580)));

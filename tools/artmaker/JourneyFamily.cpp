@@ -552,11 +552,11 @@ void DrawPalmgrove(ArtOutput& output)
     for (double x : {300.0, 390.0, 480.0})
         for (double y : {258.0, 342.0})
             palms.push_back({x + dice.Between(-6, 6), y + dice.Between(-5, 5), 30, dice.Between(0, 1)});
-    for (const Crown& corner : {Crown{40, 60, 44, 0.2}, Crown{770, 560, 46, 0.5}, Crown{30, 430, 40, 0.8},
-                                Crown{780, 420, 38, 0.35}, Crown{300, 40, 36, 0.6}})
+    for (const Crown& corner : {Crown{36, 236, 44, 0.2}, Crown{770, 560, 46, 0.5}, Crown{30, 430, 40, 0.8},
+                                Crown{780, 420, 38, 0.35}, Crown{340, 108, 36, 0.6}})
         palms.push_back(corner);
     DrawCrowns(picture, palms, true, 0x24521D, 0x69A640);
-    const std::vector<Crown> tamarisks = {{690, 40, 34, 0.1}, {150, 560, 36, 0.4}, {600, 570, 30, 0.7}};
+    const std::vector<Crown> tamarisks = {{770, 104, 34, 0.1}, {150, 560, 36, 0.4}, {600, 570, 30, 0.7}};
     DrawCrowns(picture, tamarisks, false, 0x3D5E2A, 0x8DAA5C);
     channels.push_back(canal);
     WriteMaps(output, "palmgrove", picture, {channels, {}, palms, true}, 0x7E9A3C);
@@ -777,9 +777,9 @@ void DrawQuarry(ArtOutput& output)
                                std::pair{600.0, 380.0}, std::pair{632.0, 380.0}, std::pair{616.0, 402.0},
                                std::pair{180.0, 200.0}, std::pair{212.0, 214.0}})
         DrawBlock(picture, x, y, 28, 20, 0xE2D6B4, 4);
-    for (const Spot& at : {Spot{740, 250}, Spot{30, 60}, Spot{770, 560}, Spot{470, 560}})
+    for (const Spot& at : {Spot{740, 250}, Spot{20, 210}, Spot{770, 560}, Spot{470, 560}})
         DrawBoulder(picture, dice, at, dice.Between(14, 22), 0xBDB094);
-    const std::vector<Crown> thorns = {{40, 320, 30, 0.3}, {760, 460, 30, 0.8}, {250, 40, 26, 0.5}};
+    const std::vector<Crown> thorns = {{40, 320, 30, 0.3}, {760, 460, 30, 0.8}, {330, 560, 26, 0.5}};
     DrawCrowns(picture, thorns, false, 0x4C5A2C, 0x8E9A52);
     // The rock spur the cut runs through.
     const ArtShape spur = Polygon({{860, 20}, {760, 30}, {710, 70}, {718, 130}, {770, 170}, {860, 170}});

@@ -54,8 +54,13 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const 
     const float shooterX = shooter.GetPosition().x;
     if (m_lastPointerMove != 0.0f && m_lastShooterX >= 0.0f) {
         const float moved = shooterX - m_lastShooterX;
-        if (std::fabs(moved) > 10.0f && IsReachable(shooterX + 1.0f) && IsReachable(shooterX - 1.0f))
-            m_gain = std::clamp(moved / m_lastPointerMove, 50.0f, 500.0f);
+        // A move against the pointer's is no measure of the gain: the
+        // pointer started elsewhere than assumed (where the last screen's
+        // click left it). Taken as the smallest gain, it would make every
+        // later move overshoot more, the shooter swinging from edge to edge.
+        const float gain = moved / m_lastPointerMove;
+        if (std::fabs(moved) > 10.0f && gain > 0.0f && IsReachable(shooterX + 1.0f) && IsReachable(shooterX - 1.0f))
+            m_gain = std::clamp(gain, 50.0f, 500.0f);
         m_lastPointerMove = 0.0f;
     }
     if (m_waitFrames > 0) {

@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 struct Recording
@@ -166,6 +168,19 @@ void OnPump(HostInputScript& script, int64_t ticks)
     }
 }
 
+// The exit status once the program has ended with the given status: 1 when
+// a level was lost or the plan was not played to its end.
+int FinalStatus(int programStatus)
+{
+    if (g_recording.isLost)
+        return 1;
+    if (g_recording.isAiming || g_recording.nextPart < g_recording.parts.size()) {
+        std::fprintf(stderr, "playrecorder: the program ended before the plan's last level was won\n");
+        return 1;
+    }
+    return programStatus;
+}
+
 bool ReadPlan(const std::string& path)
 {
     std::ifstream file(path);
@@ -210,12 +225,12 @@ int main(int argc, const char** argv)
     arguments.insert(arguments.end(), argv + 3, argv + argc);
     HostResetAndPower::Get().SetProgramArguments(static_cast<int>(arguments.size()), arguments.data());
     theGame.IsReady();
-    const int status = theApplication->Main(TokenizeCommandLine(static_cast<int>(arguments.size()), arguments.data()));
-    if (g_recording.isLost)
-        return 1;
-    if (g_recording.isAiming || g_recording.nextPart < g_recording.parts.size()) {
-        std::fprintf(stderr, "playrecorder: the program ended before the plan's last level was won\n");
-        return 1;
-    }
-    return status;
+    // The program's power-off ends the process there and then: the status
+    // must be decided on the way out, or a lost level would pass as won.
+    HostResetAndPower::Get().SetEndingHook([](HostResetAndPower::Ending) {
+        std::fflush(nullptr);
+        _exit(FinalStatus(0));
+    });
+    return FinalStatus(theApplication->Main(
+        TokenizeCommandLine(static_cast<int>(arguments.size()), arguments.data())));
 }

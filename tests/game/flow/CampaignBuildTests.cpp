@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ using ConsoleTestSupport::LogRecorder;
 namespace
 {
 using BuildEvents = std::vector<std::string>;
+
+// The menus' registration channel, which is also the levels'.
+constexpr uint32_t MENU_TEXTURE_CHANNEL = 1;
 
 // Builds the levels a test hands it; every mode of the game has a scene,
 // the test mode has none.
@@ -380,6 +384,13 @@ TEST_F(CampaignBuildTest, ADamagedLevelIsRefusedOnTheLoadingThreadWithItsFile)
         EXPECT_EQ(m_campaign->GetSceneViewport(), nullptr);
         EXPECT_TRUE(theAnimSystem.IsDoneWithThreadedLoad());
         EXPECT_FALSE(m_sound.m_isRegistering);
+        // The menus then register their pictures on the same channel and
+        // commit: none of the refused level's images is left waiting.
+        theTextureManager->BeginRegistration(MENU_TEXTURE_CHANNEL);
+        theTextureManager->EndRegistration();
+        theTextureManager->CommitRegistration();
+        for (const LogEntry& entry : m_log.Take())
+            EXPECT_EQ(entry.text.find("still loaded after registration"), std::string::npos) << entry.text;
     }
     // The data mended, the same campaign builds its levels again.
     m_data.Write("maps/Test01/path.zr3trk", TrackTestSupport::Chain({800.0f}));

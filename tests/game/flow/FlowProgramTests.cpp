@@ -420,8 +420,8 @@ TEST_F(FlowProgramTest, TheStoreFromTheMainMenuShowsAPowerupAndItsUpgradeButtonB
             "6.0 key press 13\n6.05 key release 13\n" +
                 ConsoleLine(6.2, "GiveCoins 500") +
                 "6.6 key press 13\n6.65 key release 13\n"
-                "7.0 pointer -0.244 -0.494\n7.5 press A\n7.6 release A\n" // slow
-                "9.0 pointer 0.542 0.531\n10.0 press A\n10.1 release A\n"   // Upgrade
+                "7.0 pointer -0.287 -0.553\n7.5 press A\n7.6 release A\n" // slow
+                "9.0 pointer 0.673 0.573\n10.0 press A\n10.1 release A\n"   // Upgrade
                 "11.0 key press 13\n11.05 key release 13\n" +
                 ConsoleLine(11.2, "UpgradePowerup slow") + "12.0 close\n",
             "560");
@@ -573,8 +573,11 @@ namespace
 // The screens around a level, each once: a puzzle's and a treasure ring's
 // loss over their levels (which the developer console
 // ends at once), a how-to-play page, free play's difficulty, the Endless
-// tally, a new rank and the puzzle campaign's last word. Each golden frame
-// shows every word whole and nothing overlapping.
+// tally, a new rank, the puzzle campaign's last word, and the tallies no
+// play-through reaches: the adventure's Onslaught and Radiraze ror Idur,
+// free play's Onslaught, and the two that offer the bonus level with it
+// offered (the event the tally fires). Each golden frame shows every word
+// whole and nothing overlapping.
 TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
 {
     std::string script;
@@ -589,16 +592,23 @@ TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
     };
     script += Console(3.0, "Load A_1_3 Puzzle easy") + help(14.0) + Console(18.0, "PushDialog GameOver");
     script += Console(22.0, "Load A_2_3 RadirazeRorIdur easy") + help(33.0) + Console(37.0, "PushDialog GameOver");
-    const char* const screens[] = {"GotoScreen HowToPlayRadirazeRorIdur", "GotoScreen MainMenu; PushDialog "
-                                                                          "difficultyFreeplay",
-                                   "GotoScreen EndOfLevelFreePlaySurvival", "GotoScreen NewRank",
-                                   "GotoScreen WonPuzzle"};
+    const char* const screens[] = {"GotoScreen HowToPlayRadirazeRorIdur",
+                                   "GotoScreen MainMenu; PushDialog difficultyFreeplay",
+                                   "GotoScreen EndOfLevelFreePlaySurvival",
+                                   "GotoScreen NewRank",
+                                   "GotoScreen WonPuzzle",
+                                   "GotoScreen EndOfLevelAdventureOnslaught",
+                                   "GotoScreen EndOfLevelAdventureRadirazeRorIdur",
+                                   "GotoScreen EndOfLevelFreePlayOnslaught",
+                                   "event UIShowBonusLevelButton; GotoScreen EndOfLevelAdventureSurvival",
+                                   "GotoScreen EndOfLevelAdventureFinal"};
     double at = 41.0;
     for (const char* screen : screens) {
         script += Console(at, screen);
         at += 3.0;
     }
-    const ProgramRun run = Run(script + std::to_string(at) + " close\n", "1230,2430,2610,2790,2970,3150,3330");
+    const ProgramRun run =
+        Run(script + std::to_string(at) + " close\n", "1230,2430,2610,2790,2970,3150,3330,3510,3690,3870,4050,4230");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"> Load A_1_3 Puzzle easy", "GameUI: pushing screen Puzzle_Hud", "> PushDialog GameOver",
@@ -611,5 +621,10 @@ TEST_F(FlowProgramTest, TheScreensAroundALevelShowWhole)
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_run_over", Frame(2970)));
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_new_rank", Frame(3150)));
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_won_puzzle", Frame(3330)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_adventure_onslaught", Frame(3510)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_adventure_radiraze", Frame(3690)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_freeplay_onslaught", Frame(3870)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_survival_bonus", Frame(4050)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_tally_final_bonus", Frame(4230)));
 }
 }

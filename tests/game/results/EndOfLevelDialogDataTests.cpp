@@ -3,12 +3,16 @@
 #include "files/LocalizedString.h"
 #include "tests/game/results/HudWidgetTestSupport.h"
 #include "tests/game/results/StatsTestSupport.h"
+#include "ui/UIButton.h"
 #include "ui/UIScreen.h"
+#include "ui/UIWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -79,6 +83,50 @@ TEST_F(EndOfLevelDialogDataTest, OnlyTheAdventuresRegularLevelsShowTheCanopicJar
         ASSERT_NE(screen, nullptr) << name;
         for (const char* line : {"JarsDesc", "TotalJars", "GotAllJars"})
             EXPECT_EQ(screen->GetWidgetByName(line) != nullptr, hasJars) << name << " " << line;
+    }
+}
+
+// Whether the tally offers the bonus level or not, the buttons a player
+// sees make one row centred under the panel, apart from each other, and
+// the bonus button is among them exactly when it is offered.
+TEST_F(EndOfLevelDialogDataTest, EveryTallysVisibleButtonsAreCentredAndApartWithAndWithoutTheBonusButton)
+{
+    const std::pair<const char*, bool> dialogs[] = {
+        {"EndOfLevelAdventureClassic", false},        {"EndOfLevelAdventureSurvival", true},
+        {"EndOfLevelAdventureOnslaught", false},      {"EndOfLevelAdventureRadirazeRorIdur", false},
+        {"EndOfLevelAdventurePuzzle", false},         {"EndOfLevelAdventureFinal", true},
+        {"EndOfLevelFreePlayClassic", false},         {"EndOfLevelFreePlaySurvival", false},
+        {"EndOfLevelFreePlayOnslaught", false},       {"EndOfLevelFreePlayRadirazeRorIdur", false},
+        {"EndOfLevelPuzzleCampaign", false},          {"EndOfLevelBonus", false},
+    };
+    for (const char* bonusEvent : {"UIHideBonusLevelButton", "UIShowBonusLevelButton"}) {
+        theEventSystem->Fire(bonusEvent, nullptr);
+        const bool offered = std::string(bonusEvent) == "UIShowBonusLevelButton";
+        for (const auto& [name, mayOfferBonus] : dialogs) {
+            const UIScreen* screen = theGameUI->GetScreenForName(name);
+            ASSERT_NE(screen, nullptr) << name;
+            std::vector<const UIWidget*> row;
+            for (const auto& widget : screen->GetWidgets())
+                if (widget->GetWidgetTypeString() == UIButton::NAME && !widget->IsHidden())
+                    row.push_back(widget.get());
+            ASSERT_FALSE(row.empty()) << name << " " << bonusEvent;
+            std::sort(row.begin(), row.end(),
+                      [](const UIWidget* a, const UIWidget* b) { return a->GetMins().x < b->GetMins().x; });
+            const bool bonusShown = std::any_of(row.begin(), row.end(), [](const UIWidget* button) {
+                return button->GetName() == "BonusLevel";
+            });
+            EXPECT_EQ(bonusShown, mayOfferBonus && offered) << name << " " << bonusEvent;
+
+            const UIWidget& panel = Widget(name, "Panel");
+            const float left = row.front()->GetMins().x;
+            const float right = row.back()->GetMins().x + row.back()->GetSize().x;
+            EXPECT_FLOAT_EQ(left + right, 2.0f * panel.GetMins().x + panel.GetSize().x) << name << " " << bonusEvent;
+            for (size_t i = 1; i < row.size(); ++i) {
+                EXPECT_GE(row[i]->GetMins().x - (row[i - 1]->GetMins().x + row[i - 1]->GetSize().x), 30.0f)
+                    << name << " " << bonusEvent << " " << row[i]->GetName();
+                EXPECT_EQ(row[i]->GetMins().y, row[0]->GetMins().y) << name << " " << row[i]->GetName();
+            }
+        }
     }
 }
 } // namespace
