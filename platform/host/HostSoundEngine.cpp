@@ -240,6 +240,11 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         return FMOD_ERR_HARDWARE_BUFFER;
     }
 
+    // The kit opens only OpenAL's loopback device (SDL plays what it mixes),
+    // so OpenAL need not load and probe its output backends (PulseAudio,
+    // ALSA, JACK...) at its first call: that took some 35 ms of the start.
+    // A value the user set is kept.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     m_al->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     auto openLoopback =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
