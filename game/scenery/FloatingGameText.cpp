@@ -4,6 +4,7 @@
 #include "core/AssertionFailure.h"
 #include "graphics/FontBitmap.h"
 #include "graphics/FontSystem.h"
+#include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/PlatformRenderer.h"
 #include "graphics/RendererSubsystem.h"
 
@@ -129,7 +130,15 @@ void FloatingGameText::DrawString(const UnicodeString& line, const Vector2& posi
 
     const FontBitmap& font = *s_sharedFont.m_font;
     const float size = GetCurrentSize();
-    const Vector2 halfWidth(font.CalcStringRenderSize(line, size).x / 2.0f, 0.0f);
-    theRenderer->XYPrintString(position + m_dropShadowOffset - halfWidth, line, font, shadowColour, size, 0.0f);
-    theRenderer->XYPrintString(position - halfWidth, line, font, textColour, size, 0.0f);
+    const float width = font.CalcStringRenderSize(line, size).x;
+    Vector2 topLeft = position - Vector2(width / 2.0f, 0.0f);
+    // A text of a point near a side of the field is moved in, shadow and
+    // all, so that the picture's edge cuts none of it.
+    if (theGameRenderWindow.DoesExist()) {
+        const AABB2& field = theGameRenderWindow->GetGameplayRegionBounds();
+        const float right = field.maxs.x - width - std::max(m_dropShadowOffset.x, 0.0f);
+        topLeft.x = std::clamp(topLeft.x, field.mins.x, std::max(field.mins.x, right));
+    }
+    theRenderer->XYPrintString(topLeft + m_dropShadowOffset, line, font, shadowColour, size, 0.0f);
+    theRenderer->XYPrintString(topLeft, line, font, textColour, size, 0.0f);
 }

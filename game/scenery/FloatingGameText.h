@@ -3,7 +3,8 @@
 // text): it drifts from its point along an eased path, grows a little, fades
 // in after birth and out before its end, and is drawn with a black drop
 // shadow in the one font that all floating texts share. Lines are stacked
-// upwards, the last one on the point. The scene owns each text and holds the
+// upwards, the last one on the point; a line that would cross a side of the
+// gameplay region is moved in. The scene owns each text and holds the
 // end of a level back while any text lives.
 //
 // The look comes from game variables: the shadow offset, size, lifetime and

@@ -16,6 +16,7 @@
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackBlocker.h"
 #include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackSwitch.h"
 #include "game/tracks/TrackVert.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/TrainBall.h"
@@ -77,6 +78,7 @@ Train::Train(Track& track, const TrainBuildingStrategy& strategy) : m_track(&tra
 {
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Creating a train.");
     m_pieces = strategy.CreatePieces(track);
+    ClaimSwitchesLaidAcross();
     const float lengthToEnd = GetHeadPiece()->GetTrackPos().GetLengthToEnd();
     m_initialHeadLengthToEnd = lengthToEnd > 0.0f ? lengthToEnd : 1.0f;
     theEventSystem->Register("HighlightPotentialMatches",
@@ -511,6 +513,24 @@ bool Train::PushSubChainBackward(std::size_t, std::size_t last, float distance, 
     if (!ok && allowRecovery)
         return PushSubChainForward(0, m_pieces.size() - 1, 0.0f, false);
     return ok;
+}
+
+void Train::ClaimSwitchesLaidAcross()
+{
+    if (m_pieces.empty())
+        return;
+    const TrackPos tail = GetTailPieceTrackPos();
+    TrackPos head = GetHeadPieceTrackPos();
+    const TrackSection* section = tail.GetTrackSection();
+    if (section == nullptr || head.GetTrackSection() == section)
+        return;
+    // The walk claims a switch on entering its first section; the one the
+    // tail stands in (a fork right after the start) it never enters. Left
+    // unclaimed, its gate could turn under the train and send the pieces
+    // behind the turn down the other leg.
+    if (TrackSwitch* trackSwitch = section->GetTrackSwitch())
+        trackSwitch->SwitchLockerTryToAcquireLock(*this, *section);
+    m_track->SweepPosThroughSwitches(*this, tail, head, Track::SWEEP_TRY_LOCK);
 }
 
 void Train::OnPiecesCollide(std::size_t previous, std::size_t next)

@@ -240,6 +240,10 @@ private:
     void UpdateChainReactionMatches();
     void UpdateOrphanConditions();
 
+    // Laid out at once from its starting section, the train never entered
+    // the switches its pieces already span: it claims them as one that
+    // rolled there would hold them.
+    void ClaimSwitchesLaidAcross();
     void OnPiecesCollide(std::size_t previous, std::size_t next);
     void OnTailPieceMove(const TrackPos& oldPos, const TrackPos& newPos);
     void OnEndPieceMove(std::size_t index, const TrackPos& oldPos, const TrackPos& newPos);

@@ -57,16 +57,22 @@ SDL_AudioSpec DeviceSpec(unsigned int bufferFrames, SDL_AudioCallback callback, 
 
 struct FMOD::Sound::Data
 {
+    // The file and the byte range of it that the sound was made from.
     std::string path;
+    unsigned int offset = 0;
+    unsigned int length = 0;
     FMOD_MODE mode = 0;
     bool loops = false;
     bool isStream = false;
     int channels = 0;
     int rate = 0;
     int64_t frames = 0;
-    // In memory: the samples and their OpenAL copy.
+    // In memory: room for the samples from the start, the samples and their
+    // OpenAL copy from the first play on; what decoding them gave, once tried.
     int16_t* samples = nullptr;
     ALuint buffer = 0;
+    bool decoded = false;
+    FMOD_RESULT decodeResult = FMOD_OK;
     // Streamed: the decoder of this sound's link and the buffers it fills.
     HostOggDecoder* decoder = nullptr;
     int link = 0;
@@ -240,6 +246,11 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         return FMOD_ERR_HARDWARE_BUFFER;
     }
 
+    // The kit opens only OpenAL's loopback device (SDL plays what it mixes),
+    // so OpenAL need not load and probe its output backends (PulseAudio,
+    // ALSA, JACK...) at its first call: that took some 35 ms of the start.
+    // A value the user set is kept.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     m_al->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     auto openLoopback =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -440,13 +451,17 @@ FMOD_RESULT HostSoundEngine::StopGroup(FMOD::ChannelGroup* group)
     return FMOD_OK;
 }
 
-FMOD::Sound* HostSoundEngine::MakeSound(FMOD_MODE mode, const std::string& path, const FMOD_CREATESOUNDEXINFO*,
+FMOD::Sound* HostSoundEngine::MakeSound(FMOD_MODE mode, const std::string& path, const FMOD_CREATESOUNDEXINFO* exinfo,
                                         HostOggDecoder* decoder, int link)
 {
     FMOD::Sound* sound = New<FMOD::Sound>();
     sound->m_data = New<FMOD::Sound::Data>();
     FMOD::Sound::Data& data = *sound->m_data;
     data.path = path;
+    if (exinfo) {
+        data.offset = exinfo->fileoffset;
+        data.length = exinfo->length;
+    }
     data.mode = mode;
     data.loops = (mode & FMOD_LOOP_NORMAL) != 0;
     data.link = link;
@@ -458,7 +473,25 @@ FMOD::Sound* HostSoundEngine::MakeSound(FMOD_MODE mode, const std::string& path,
     return sound;
 }
 
-FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link)
+FMOD_RESULT HostSoundEngine::DecodeSample(FMOD::Sound* sound)
+{
+    FMOD::Sound::Data& data = *sound->m_data;
+    if (data.isStream || data.decoded)
+        return data.decodeResult;
+    data.decoded = true;
+    HostOggDecoder* decoder = New<HostOggDecoder>();
+    data.decodeResult = decoder->Open(data.path.c_str(), data.offset, data.length);
+    if (data.decodeResult == FMOD_OK)
+        data.decodeResult = LoadSample(sound, *decoder, data.link);
+    Delete(decoder);
+    if (data.decodeResult != FMOD_OK && data.buffer) {
+        alDeleteBuffers(1, &data.buffer);
+        data.buffer = 0;
+    }
+    return data.decodeResult;
+}
+
+FMOD_RESULT HostSoundEngine::ReserveSample(FMOD::Sound* sound)
 {
     FMOD::Sound::Data& data = *sound->m_data;
     if (static_cast<uint64_t>(data.frames) * static_cast<uint64_t>(data.channels) * sizeof(int16_t) >
@@ -466,8 +499,13 @@ FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& deco
         return FMOD_ERR_OUT_OF_MEMORY;
     const size_t count = static_cast<size_t>(data.frames) * static_cast<size_t>(data.channels);
     data.samples = static_cast<int16_t*>(Allocate(std::max<size_t>(count, 1) * sizeof(int16_t)));
-    if (!data.samples)
-        return FMOD_ERR_OUT_OF_MEMORY;
+    return data.samples ? FMOD_OK : FMOD_ERR_OUT_OF_MEMORY;
+}
+
+FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link)
+{
+    FMOD::Sound::Data& data = *sound->m_data;
+    const size_t count = static_cast<size_t>(data.frames) * static_cast<size_t>(data.channels);
     if (!decoder.SeekToLinkStart(link) || decoder.Read(link, data.samples, static_cast<long>(data.frames)) != data.frames)
         return FMOD_ERR_LOADING_FILE;
     alGetError();
@@ -510,7 +548,7 @@ FMOD_RESULT HostSoundEngine::CreateSound(const char* fileName, FMOD_MODE mode, c
     auto finishLink = [&](FMOD::Sound* made, HostOggDecoder* decoder) {
         FMOD::Sound::Data& data = *made->m_data;
         if (!isStream)
-            return LoadSample(made, *decoder, data.link);
+            return ReserveSample(made);
         data.isStream = true;
         data.decoder = decoder;
         alGenBuffers(STREAM_BUFFERS, data.streamBuffers);
@@ -633,6 +671,8 @@ FMOD_RESULT HostSoundEngine::PlaySound(int channelIndex, FMOD::Sound* sound, boo
     FMOD::Sound::Data& data = *sound->m_data;
     if (!data.subsounds.empty())
         return FMOD_ERR_HAS_SUBSOUNDS;
+    if (const FMOD_RESULT decoded = DecodeSample(sound); decoded != FMOD_OK)
+        return decoded;
 
     int chosen = -1;
     if (channelIndex == FMOD_CHANNEL_FREE) {

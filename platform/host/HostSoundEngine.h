@@ -150,6 +150,14 @@ private:
     void ApplyPlayState(int slot);
     void ApplyToAllChannels();
     void ForgetFinishedChannels();
+    // A sound held in memory is decoded at its first play, not when made:
+    // the game makes every sound effect as it starts, though most play
+    // only in some levels, and decoding them all took a fifth of the
+    // processor time of its start. The room for its samples is taken when
+    // it is made, so the heaps hold the same whether or when it plays.
+    // Each later play gets the first one's result.
+    FMOD_RESULT ReserveSample(FMOD::Sound* sound);
+    FMOD_RESULT DecodeSample(FMOD::Sound* sound);
     FMOD_RESULT LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link);
     FMOD::Sound* MakeSound(FMOD_MODE mode, const std::string& path, const FMOD_CREATESOUNDEXINFO* exinfo,
                            HostOggDecoder* decoder, int link);

@@ -18,6 +18,12 @@ MemoryArena::MemoryArena(std::size_t size) : m_size(size)
         std::fprintf(stderr, "MemoryArena: cannot reserve %zu bytes: %s\n", size, std::strerror(errno));
         std::_Exit(EXIT_FAILURE);
     }
+    // Backed by huge pages where the host offers them: the heaps fill the
+    // arenas from their ends, and a first touch of each 4 KiB page costs
+    // a fault of its own (some 20 us on a virtual machine), which made a
+    // third of the start's processor time. A hint only: without it the
+    // pages come as before.
+    madvise(base, size, MADV_HUGEPAGE);
     m_base = static_cast<char*>(base);
     m_lo = m_base;
     m_hi = m_base + size;

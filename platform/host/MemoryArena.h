@@ -2,9 +2,10 @@
 #include <cstddef>
 
 // A range of host address space standing in for one of the console's memory
-// regions. The host commits pages as they are first touched, so a large
-// arena costs only what is used. Whoever takes memory from the arena moves its
-// low end up. Destroying the arena gives the range back to the host.
+// regions. The host commits pages as they are first touched (huge pages of
+// 2 MiB where it can), so a large arena costs only about what is used.
+// Whoever takes memory from the arena moves its low end up. Destroying the
+// arena gives the range back to the host.
 class MemoryArena
 {
 public:

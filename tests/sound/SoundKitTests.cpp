@@ -312,8 +312,15 @@ TEST_F(SoundKitTest, SamplesLiveInTheHooksMemory)
     FMOD_System_Create(&m_system);
     m_system->init(32, 0, nullptr);
     const size_t before = s_hookBytes;
-    Create(Write("tone.ogg", MakeTone(1.0)));
+    FMOD::Sound* tone = Create(Write("tone.ogg", MakeTone(1.0)));
     EXPECT_GE(s_hookBytes - before, 44100u * 2u);
+    // Their room is taken when the sound is made: it decodes into it at its
+    // first play.
+    const size_t made = s_hookBytes;
+    Play(tone);
+    Play(tone);
+    EXPECT_LT(s_hookBytes - made, 44100u);
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
     m_system->release();
     m_system = nullptr;
     FMOD_Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0);

@@ -3,6 +3,8 @@
 #include "console/GameVarManager.h"
 #include "game/scenery/FloatingGameText.h"
 #include "game/tracks/RenderQueue.h"
+#include "graphics/GameRenderWindowSubsystem.h"
+#include "graphics/VideoSubsystem.h"
 #include "graphics/PlatformRenderer.h"
 #include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -161,6 +164,35 @@ TEST_F(FloatingGameTextTest, LinesStackUpwardsFromThePointEachShadowBeforeItsTex
         EXPECT_FLOAT_EQ(quads[i].size.x, size) << i;
         EXPECT_EQ(quads[i].colour, expected[i].colour) << i;
     }
+}
+
+TEST_F(FloatingGameTextTest, ALineNearASideOfTheFieldIsMovedInWithItsShadow)
+{
+    theVideoSystem.Create();
+    theVideoSystem.Startup();
+    theGameRenderWindow.DoCreate();
+    theGameRenderWindow->SetupViewport(Vector2(800, 600), Vector2(1067, 600));
+    // Two letters of size 24: 48 wide, and the shadow one more to the right.
+    const struct
+    {
+        float x;
+        float left;
+    } cases[] = {{400.0f, 376.0f}, {10.0f, 0.0f}, {-30.0f, 0.0f}, {790.0f, 751.0f}, {900.0f, 751.0f}};
+    for (const auto& c : cases) {
+        const FloatingGameText text(Vector2(c.x, 300), UnicodeString("AB"), Rgba::WHITE);
+        DrawFrame({&text});
+        std::vector<float> letters;
+        std::vector<float> shadows;
+        for (const Quad& quad : TakeQuads())
+            (quad.colour.r == 255 ? letters : shadows).push_back(quad.topLeft.x);
+        std::sort(letters.begin(), letters.end());
+        std::sort(shadows.begin(), shadows.end());
+        EXPECT_EQ(letters, (std::vector<float>{c.left, c.left + 24.0f})) << c.x;
+        EXPECT_EQ(shadows, (std::vector<float>{c.left + 1.0f, c.left + 25.0f})) << c.x;
+    }
+    theGameRenderWindow.DoDestroy();
+    theVideoSystem.Shutdown();
+    theVideoSystem.DoDestroy();
 }
 
 TEST_F(FloatingGameTextTest, TheTextDriftsAndGrowsOverItsLifeAndEndsExactlyAtIt)

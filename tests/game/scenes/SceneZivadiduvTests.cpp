@@ -282,14 +282,15 @@ TEST_F(SceneZivadiduvTest, ABreakOnlyBringsGrowthForward)
     }
 }
 
-// Playing, mushrooms regrow up to the most allowed.
+// Playing, mushrooms regrow up to the most allowed; row 1's waits, its
+// switch held by the caravan laid out over the trunk's first switches.
 TEST_F(SceneZivadiduvTest, PlayRegrowsUpToTheMostAllowed)
 {
     SceneZivadiduv& scene = Make({0, 1, 2, 3, 4}, {1, 0, 3, 2.0});
     RunSetup();
     for (int i = 0; i < 40; ++i)
         Step(0.25);
-    EXPECT_EQ(Rows(scene.GetGrownMushrooms()), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Rows(scene.GetGrownMushrooms()), (std::vector<int>{0, 2, 3}));
 }
 
 // A row below 0 is bad data: that mushroom is reported and never grows.

@@ -256,13 +256,42 @@ TEST_F(TrainTest, AMergeHeldByAnotherStopsTheHeadAtItsBoundaryWithoutACrush)
     EXPECT_EQ(Merge().GetLockers(), (std::vector<const TrackSwitchLocker*>{&other}));
 }
 
+TEST_F(TrainTest, ATrainLaidAcrossAForkAtItsStartHoldsItUntilItsPusherHasLeft)
+{
+    // "Entry" starts the track and forks at 300 into "Up" and "Down": a
+    // train laid out from the start already runs into a leg, a fork it never
+    // entered. Unheld, its gate turned under the train when a mushroom on a
+    // leg broke, and the pieces behind the turn went down the other leg.
+    Build(TrackTestSupport::Verts({"0 0 0", "300 0 0", "600 -300 0", "600 300 0", "2000 -300 0", "2000 300 0"}) +
+          TrackTestSupport::Sections({{"Entry", "0 1"}, {"Up", "1 2"}, {"Down", "1 3"}, {"UpOut", "2 4"},
+                                      {"DownOut", "3 5"}}));
+    for (const char* name : {"Entry", "Up", "Down", "UpOut", "DownOut"})
+        m_track->SetTrackSectionConstantSpeed(name, TRACK_SPEED);
+    TrackSwitch& fork = *Section("Entry").GetTrackSwitch();
+    const TrackSection& leg = *fork.GetLeg(fork.GetCurrentLeg());
+    Train& train = MakeTrain(Balls(12), 0.0f, "Entry");
+    ASSERT_EQ(train.GetHeadPieceTrackPos().GetTrackSection(), &leg);
+    EXPECT_EQ(fork.GetLockers(), (std::vector<const TrackSwitchLocker*>{&train}));
+    // A mushroom growing on the train's leg would turn the gate away.
+    Locker mushroom;
+    EXPECT_FALSE(fork.SwitchLockerTryToAcquireLock(mushroom, *fork.GetLeg(1 - fork.GetCurrentLeg())));
+
+    for (int i = 0; i < 400 && train.GetTailPieceTrackPos().GetTrackSection() != leg.GetNextTrackSection(); ++i)
+        train.Move(STEP * 2.0f);
+    ASSERT_EQ(train.GetTailPieceTrackPos().GetTrackSection(), leg.GetNextTrackSection());
+    for (const TrainPiece* piece : train.GetPieces())
+        EXPECT_EQ(piece->GetTrackPos().GetTrackSection(), leg.GetNextTrackSection());
+    EXPECT_FALSE(fork.IsLocked());
+    EXPECT_NE(fork.GetLeg(fork.GetCurrentLeg()), &leg);
+}
+
 TEST_F(TrainTest, ATrainAcrossAMergeHeldByAnotherIsCrushed)
 {
-    // Laid across the leg's start before the other took the merge: neither
-    // the push nor its recovery can pass.
-    Train& train = MakeTrain(Balls(3), 3800.0f - 80.0f);
+    // Laid across the leg's start once the other holds the merge: it claims
+    // nothing, and neither the push nor its recovery can pass.
     Locker other;
     ASSERT_TRUE(OtherEnters(other));
+    Train& train = MakeTrain(Balls(3), 3800.0f - 80.0f);
     for (int i = 0; i < 20 && !train.ShouldCrush(); ++i)
         train.Move(STEP);
     EXPECT_TRUE(train.ShouldCrush());
