@@ -32,7 +32,7 @@ seeds() {
         fuzz_mapinfo) echo fuzz/seeds/mapinfo ;;
         fuzz_ui) echo data/UIScreenLayout.txt data/UIScreens data/UIStyles.txt data/ResourceGroups.txt ;;
         fuzz_effects) echo data/effects data/anims data/CustomCursors.txt tests/data/effects tests/data/cursors ;;
-        fuzz_sound) echo data/GameSounds.txt data/sound/ui_click.ogg data/sound/coin_catch.ogg data/sound/launch_sphere.ogg data/sound/danger_music.ogg ;;
+        fuzz_sound) echo fuzz/seeds/sound data/GameSounds.txt data/sound/ui_click.ogg data/sound/coin_catch.ogg data/sound/launch_sphere.ogg data/sound/danger_music.ogg ;;
         fuzz_strings) echo data/locale/strings data/Ranks.txt fuzz/seeds/strings ;;
         *) echo "fuzz/run.sh: no seeds named for $1" >&2; exit 2 ;;
     esac

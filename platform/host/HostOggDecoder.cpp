@@ -29,6 +29,48 @@ int SeekCallback(void* decoder, ogg_int64_t offset, int whence)
 
 long TellCallback(void* decoder) { return static_cast<HostOggDecoder*>(decoder)->TellBytes(); }
 
+// Follows a file's pages as libogg hands them over: each link is one
+// logical stream, from its first page (the only one marked as beginning)
+// through pages numbered without a gap, whose positions never go back, to
+// the page marked as its end; the next link begins only after that.
+class LinkWalk
+{
+public:
+    bool Follows(ogg_page& page)
+    {
+        if (ogg_page_version(&page) != 0)
+            return false;
+        if (ogg_page_bos(&page)) {
+            if (m_inLink)
+                return false;
+            m_inLink = true;
+            m_serial = ogg_page_serialno(&page);
+            m_nextPage = 0;
+            m_position = 0;
+        } else if (!m_inLink || ogg_page_serialno(&page) != m_serial) {
+            return false;
+        }
+        if (ogg_page_pageno(&page) != m_nextPage++)
+            return false;
+        // -1 marks a page on which no packet ends.
+        const ogg_int64_t position = ogg_page_granulepos(&page);
+        if (position != -1) {
+            if (position < m_position)
+                return false;
+            m_position = position;
+        }
+        if (ogg_page_eos(&page))
+            m_inLink = false;
+        return true;
+    }
+
+private:
+    bool m_inLink = false;
+    int m_serial = 0;
+    long m_nextPage = 0;
+    ogg_int64_t m_position = 0;
+};
+
 // The game names its files as the file system's trees give them: a name on
 // the disc, or a host path whose leading "/" the path grooming dropped.
 FILE* OpenNamedFile(const std::string& name)
@@ -96,7 +138,8 @@ FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned
     char magic[4] = {};
     if (SeekBytes(0, SEEK_SET) != 0 || ReadBytes(magic, 1, 4) != 4 || std::memcmp(magic, "OggS", 4) != 0)
         return FMOD_ERR_NOT_OGG;
-    SeekBytes(0, SEEK_SET);
+    if (!HasSoundPages())
+        return FMOD_ERR_LOADING_FILE;
 
     // A failed open clears the file itself: the caller has nothing to free
     // but its own source (see the leak checker's note above).
@@ -110,6 +153,28 @@ FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned
             return FMOD_ERR_UNSUPPORTED_FORMAT;
     }
     return FMOD_OK;
+}
+
+bool HostOggDecoder::HasSoundPages()
+{
+    constexpr long CHUNK = 65536;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    LinkWalk walk;
+    bool sound = SeekBytes(0, SEEK_SET) == 0;
+    for (size_t got = CHUNK; sound && got > 0;) {
+        char* buffer = ogg_sync_buffer(&sync, CHUNK);
+        got = buffer ? ReadBytes(buffer, 1, CHUNK) : 0;
+        sound = buffer && ogg_sync_wrote(&sync, static_cast<long>(got)) == 0;
+        ogg_page page;
+        // A negative step is bytes skipped that are no page.
+        for (long step = 0; sound && (step = ogg_sync_pageseek(&sync, &page)) != 0;)
+            sound = step > 0 && walk.Follows(page);
+    }
+    // Nothing may be left over: the range ends with its last page.
+    sound = sound && sync.fill == sync.returned;
+    ogg_sync_clear(&sync);
+    return SeekBytes(0, SEEK_SET) == 0 && sound;
 }
 
 int HostOggDecoder::GetLinkCount() const { return static_cast<int>(ov_streams(&m_vorbis->file)); }

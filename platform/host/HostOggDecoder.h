@@ -24,7 +24,7 @@ public:
     // The range is `length` bytes at `offset`; a length of 0 runs to the
     // file's end. Data that does not begin as Ogg is FMOD_ERR_NOT_OGG; a link
     // of another channel count or rate than those supported is
-    // FMOD_ERR_UNSUPPORTED_FORMAT.
+    // FMOD_ERR_UNSUPPORTED_FORMAT; damaged pages are FMOD_ERR_LOADING_FILE.
     FMOD_RESULT Open(const char* path, unsigned int offset, unsigned int length);
 
     int GetLinkCount() const;
@@ -43,6 +43,13 @@ public:
     long TellBytes() const;
 
 private:
+    // Whether the range is Ogg pages and nothing else, link after link,
+    // each numbered without a gap. libvorbisfile trusts a file's pages when
+    // it seeks: on a file with damaged bytes between sound pages and a link
+    // that skips page numbers, its seek handed libogg a page whose header
+    // had meanwhile been overwritten, and libogg moved a negative count of
+    // bytes. Such a file is refused before the library sees it.
+    bool HasSoundPages();
     int64_t GetLinkStart(int link) const;
 
     struct Vorbis;

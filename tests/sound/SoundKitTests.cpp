@@ -13,6 +13,28 @@ namespace
 {
 using SoundKitTest = KitTest;
 
+std::vector<std::string> Pages(const std::string& ogg)
+{
+    std::vector<std::string> pages;
+    for (size_t at = 0; at + 27 <= ogg.size();) {
+        const auto segments = static_cast<unsigned char>(ogg[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < ogg.size(); ++i)
+            size += static_cast<unsigned char>(ogg[at + 27 + i]);
+        pages.push_back(ogg.substr(at, size));
+        at += size;
+    }
+    return pages;
+}
+
+std::string Join(const std::vector<std::string>& pages)
+{
+    std::string joined;
+    for (const std::string& page : pages)
+        joined += page;
+    return joined;
+}
+
 
 TEST_F(SoundKitTest, GainIsChannelTimesGroupsTimesMaster)
 {
@@ -153,20 +175,62 @@ TEST_F(SoundKitTest, SoundsAreReadFromARangeOfAFileAndKnownByTheirContent)
     // A chain whose second link ends with its first page: the link search
     // fails after reading part of it (in the sanitizer build, the leak check
     // at the end sees what the library keeps of it).
-    const std::string second = MakeTone(0.2, 44100, 600.0, 0.5f, 1, 2);
-    const auto segments = static_cast<unsigned char>(second[26]);
-    size_t firstPage = 27 + segments;
-    for (size_t i = 0; i < segments; ++i)
-        firstPage += static_cast<unsigned char>(second[27 + i]);
+    const std::string second = Pages(MakeTone(0.2, 44100, 600.0, 0.5f, 1, 2))[0];
     for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM}) {
-        EXPECT_EQ(m_system->createSound(Write("cut.ogg", MakeTone(0.2) + second.substr(0, firstPage)).c_str(), mode,
-                                        nullptr, &sound),
+        EXPECT_EQ(m_system->createSound(Write("cut.ogg", MakeTone(0.2) + second).c_str(), mode, nullptr, &sound),
                   FMOD_ERR_LOADING_FILE)
             << mode;
     }
     EXPECT_EQ(m_system->createSound((m_files.Path() / "missing.ogg").c_str(), FMOD_CREATESAMPLE, nullptr, &sound),
               FMOD_ERR_OPENING_FILE);
     EXPECT_EQ(sound, nullptr);
+}
+
+TEST_F(SoundKitTest, AFileOfDamagedOrStrayPagesIsRefusedWhole)
+{
+    const std::vector<std::string> tone = Pages(MakeTone(12.0));
+    ASSERT_GE(tone.size(), 5u);
+    const std::vector<std::string> other = Pages(MakeTone(0.5, 44100, 600.0, 0.5f, 1, 2));
+    auto with = [&](size_t at, const std::string& bytes) {
+        std::vector<std::string> pages = tone;
+        pages.insert(pages.begin() + static_cast<long>(at), bytes);
+        return Join(pages);
+    };
+    std::vector<std::string> missing = tone;
+    missing.erase(missing.begin() + 3);
+    std::vector<std::string> changed = tone;
+    changed[3][changed[3].size() / 2] ^= 0x55;
+    const std::string whole = Join(tone);
+    const struct
+    {
+        const char* damage;
+        std::string bytes;
+    } cases[] = {
+        {"bytes that are no page between two pages", with(3, "not a page")},
+        {"a page left out", Join(missing)},
+        {"a page's bytes changed", Join(changed)},
+        {"a page of another stream within a link", with(3, other[2])},
+        {"a link begun within another", with(3, other[0])},
+        {"the last page cut short", whole.substr(0, whole.size() - 10)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("damaged.ogg", c.bytes);
+        for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM}) {
+            FMOD::Sound* sound = nullptr;
+            EXPECT_EQ(m_system->createSound(path.c_str(), mode, nullptr, &sound), FMOD_ERR_LOADING_FILE)
+                << c.damage << ", mode " << mode;
+            EXPECT_EQ(sound, nullptr);
+        }
+    }
+    // The same pages whole still play, and with a second link after them
+    // make a sound of two subsounds.
+    Play(Create(Write("whole.ogg", whole), FMOD_CREATESTREAM));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+    FMOD::Sound* chain = Create(Write("chain.ogg", whole + Join(other)));
+    int count = 0;
+    chain->getNumSubSounds(&count);
+    EXPECT_EQ(count, 2);
+    chain->release();
 }
 
 TEST_F(SoundKitTest, AChainedFileIsASoundOfSubsounds)
