@@ -13,13 +13,14 @@ build="$(realpath -m "${QUIL_FUZZ_BUILD_DIR:-$root/build-fuzz}")"
 seconds="${1:-30}"
 "$root/fuzz/build.sh" "$build"
 
-# The seeds of each target, relative to the checkout: folders, and files
-# that are copied into the target's corpus.
+# The seeds of each target, relative to the checkout: folders (and the
+# game's text files, gathered below), and files that are copied into the
+# target's corpus.
 seeds() {
     case "$1" in
         fuzz_png|fuzz_jpg|fuzz_tga|fuzz_tpl) echo tests/data/images ;;
-        fuzz_parser) echo data tests/data/anim tests/data/effects tests/data/cursors ;;
-        fuzz_commands) echo fuzz/seeds/commands data ;;
+        fuzz_parser) echo "$game_text" tests/data/anim tests/data/effects tests/data/cursors ;;
+        fuzz_commands) echo fuzz/seeds/commands "$game_text" ;;
         fuzz_inputscript) echo fuzz/seeds/inputscript ;;
         fuzz_fontdef) echo tests/data/fonts ;;
         fuzz_packindex) echo fuzz/seeds/packindex ;;
@@ -37,12 +38,15 @@ seeds() {
     esac
 }
 
-# Options of a target's own. Nearly every UI input leaves lines in the log,
-# which would have libFuzzer search the heap for leaks after each one (a
-# ninth of the speed): the UI target's leaks are looked for at its end.
+# Options of a target's own. Nearly every input of the UI, command, parser
+# and level targets leaves lines in the log, which would have libFuzzer
+# search the heap for leaks after each one (a ninth of the speed for the UI,
+# a fifth for commands and the parser, half for levels; the command
+# target's seeds alone took most of the whole run on two cores): their
+# leaks are looked for at their end.
 options() {
     case "$1" in
-        fuzz_ui) echo -detect_leaks=0 ;;
+        fuzz_ui|fuzz_commands|fuzz_parser|fuzz_level) echo -detect_leaks=0 ;;
     esac
 }
 
@@ -56,6 +60,11 @@ trap 'rm -rf "$corpora"' EXIT
 names=()
 pids=()
 cd "$root"
+# The game's text files, the seeds of the targets that read text: its
+# pictures and sounds, nine tenths of its files, say nothing to them.
+game_text="$corpora/game-text"
+mkdir -p "$game_text"
+find data -type f ! -name '*.tpl' ! -name '*.ogg' -exec cp --parents -t "$game_text" {} +
 for program in "$build"/fuzz_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name="$(basename "$program")"

@@ -99,10 +99,12 @@ protected:
         std::ofstream(Profiles() / "Profiles.dat", std::ios::binary) << FULL_LIST;
     }
     // Level00 loaded from the console (the game saves the profile once it
-    // is built), then the window closed.
+    // is built, within a second), then the window closed. Virtual time waits
+    // for the loading, so the second's margin holds on any machine; every
+    // further second of play costs the sanitized run most of a second.
     ProgramRun PlayALevel() const
     {
-        return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level00 Classic easy") + "14.0 close\n", "");
+        return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level00 Classic easy") + "6.0 close\n", "");
     }
     void ExpectPlayed(const std::string& name) const
     {
@@ -213,8 +215,8 @@ TEST_F(PlayedProfilesTest, WithoutASelectedProfileToReadPlayGoesOnWithOne)
                                   "3.0 pointer 0 -0.412\n3.5 press A\n3.6 release A\n"  // Adventure
                                   "5.0 pointer 0 0.871\n5.5 press A\n5.6 release A\n"   // New adventure
                                   "6.5 pointer 0 -0.221\n7.0 press A\n7.1 release A\n"  // Easy
-                                  "22.0 pointer 0 0.637\n22.5 press A\n22.6 release A\n" + // the story
-                                  ConsoleCommand(33.0, "Load") + "46.0 close\n";
+                                  "12.0 pointer 0 0.637\n12.5 press A\n12.6 release A\n" + // the story
+                                  ConsoleCommand(16.0, "Load") + "20.0 close\n";
     const struct
     {
         const char* name;
