@@ -15,7 +15,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
+namespace AimFamily
 {
 const ArtTexture GREY_SPRITE{TPL_FORMAT_I8, ArtTexture::Alpha::Companion, TPL_FORMAT_I8};
 const ArtColour WHITE = ArtColour::Grey(1.0);

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace BallsFamily
 {
 constexpr int BALL_SIZE = 32;
 constexpr int FRAMES = 16;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace BannerFamily
 {
 constexpr int BANNER_WIDTH = 192;
 constexpr int BANNER_HEIGHT = 64;

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace
+namespace BlockerFamily
 {
 constexpr int SIZE = 40;
 constexpr int FRAMES = 8;

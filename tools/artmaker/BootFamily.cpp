@@ -24,7 +24,7 @@
 
 #include <cmath>
 
-namespace
+namespace BootFamily
 {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;

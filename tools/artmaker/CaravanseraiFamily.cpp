@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace CaravanseraiFamily
 {
 constexpr int YARD_WIDTH = 640;
 constexpr int YARD_HEIGHT = 480;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace CursorsFamily
 {
 constexpr int CROSSHAIR_SIZE = 32;
 constexpr double RING_RADIUS = 9.5;

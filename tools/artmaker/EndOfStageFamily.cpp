@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace EndOfStageFamily
 {
 const ArtColour CLAY = ArtColour::Hex(0x9C8A72);
 const ArtColour DARK_CLAY = ArtColour::Hex(0x4A3C2C);

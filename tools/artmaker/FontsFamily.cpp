@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FontsFamily
 {
 const std::string FONT_FOLDER = "/usr/share/fonts/truetype/dejavu/";
 const std::string LICENCE_FILE = "/usr/share/doc/fonts-dejavu-core/copyright";

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
+namespace HudRingsFamily
 {
 constexpr double PANEL_SIZE = 64.0;
 constexpr double DISC_X = 32.0;

@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-namespace
+namespace JourneyFamily
 {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace MapsFamily
 {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;

@@ -24,7 +24,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace
+namespace MenusFamily
 {
 constexpr double PI = 3.14159265358979323846;
 constexpr int COURSES = 12;

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
+namespace ParticlesFamily
 {
 const ArtTexture GREY_SPRITE{TPL_FORMAT_I8, ArtTexture::Alpha::Companion, TPL_FORMAT_I8};
 const ArtColour WHITE = ArtColour::Grey(1.0);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PowerupIconsFamily
 {
 constexpr double PI = 3.14159265358979323846;
 const ArtColour WHITE = ArtColour::Grey(1.0);

@@ -8,7 +8,7 @@
 #include "tools/artmaker/ArtFamily.h"
 #include "tools/artmaker/ArtOutput.h"
 
-namespace
+namespace PowerupsFamily
 {
 const ArtTexture GREY_SPRITE{TPL_FORMAT_I8, ArtTexture::Alpha::Companion, TPL_FORMAT_I8};
 const ArtColour WHITE = ArtColour::Grey(1.0);

@@ -23,7 +23,7 @@
 
 #include <string>
 
-namespace
+namespace RoadsFamily
 {
 constexpr int THUMB_WIDTH = 256;
 constexpr int THUMB_HEIGHT = 192;

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace SceneryFamily
 {
 const ArtColour SAND = ArtColour::Hex(0xD9B46A);
 const ArtColour SANDSTONE = ArtColour::Hex(0xC99A5B);

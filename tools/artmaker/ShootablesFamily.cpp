@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
+namespace ShootablesFamily
 {
 const ArtColour ALABASTER = ArtColour::Hex(0xEFE3C8);
 const ArtColour GOLD = ArtColour::Hex(0xE2B23A);

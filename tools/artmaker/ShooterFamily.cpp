@@ -28,7 +28,7 @@
 #include <numbers>
 #include <string>
 
-namespace
+namespace ShooterFamily
 {
 constexpr int SIZE = 112;
 constexpr int FRAMES = 11;

@@ -9,7 +9,7 @@
 
 #include <cairo.h>
 
-namespace
+namespace StatsFamily
 {
 const ArtColour DEEP_GOLD = ArtColour::Hex(0x9A6A12);
 const ArtColour GOLD = ArtColour::Hex(0xE2B23A);

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
+namespace TracksFamily
 {
 const ArtColour BRASS = ArtColour::Hex(0xC9A13B);
 const ArtColour CRYSTAL = ArtColour::Hex(0x4FD6E8);

@@ -30,7 +30,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
+namespace TrainsFamily
 {
 constexpr int SIZE = 64;
 constexpr double CENTRE = SIZE / 2.0;

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
+namespace TreasuresFamily
 {
 const ArtColour COIN_DARK = ArtColour::Hex(0x8A5E10);
 const ArtColour COIN_GOLD = ArtColour::Hex(0xE6B43C);

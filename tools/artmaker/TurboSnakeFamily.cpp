@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace
+namespace TurboSnakeFamily
 {
 const ArtColour GOLD = ArtColour::Hex(0xE8B838);
 const ArtColour LAPIS = ArtColour::Hex(0x2453B0);

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-namespace
+namespace UIFamily
 {
 constexpr int BUTTON_HEIGHT = 48;
 constexpr int CAP_WIDTH = 24;
