@@ -58,7 +58,7 @@ TEST(RegisteredSubsystems, CreationAndUpdateOrdersAreTheTables)
     theSubsystemManager.DestroySystems();
 }
 
-ProgramRun RunZarel3(const std::string& arguments)
+ProgramRun RunTheGame(const std::string& arguments)
 {
     // A save folder of its own: "Quit" archives the game variables there.
     char saveFolder[] = "/tmp/zarel3-registered-XXXXXX";
@@ -72,7 +72,7 @@ ProgramRun RunZarel3(const std::string& arguments)
 
 TEST(RegisteredSubsystems, QuitStartsAllTwentyFiveInOrderAndJoinsTheLoadingThread)
 {
-    const ProgramRun run = RunZarel3("-Quit");
+    const ProgramRun run = RunTheGame("-Quit");
     EXPECT_EQ(run.status, 1) << run.output;
 
     Names started;

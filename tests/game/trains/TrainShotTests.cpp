@@ -17,7 +17,7 @@ namespace
 {
 using Events = std::vector<std::string>;
 
-constexpr float STEP = 0.02f;
+using TrainTestSupport::STEP;
 const char* const SHOT_EVENTS[] = {"OnChainReactionMatch", "OnShotMatch", "OnShotMatchFromReflector", "OnShotNoMatch",
                                    "OnShotAccuracyMiss", "PlayEffect", "OnDestroyedBall"};
 

@@ -33,6 +33,8 @@ const std::string MERGE =
                                 {"Out", "5 6"}});
 
 constexpr float TRACK_SPEED = 100.0f;
+// The time step, in seconds, of the tests that move trains frame by frame.
+constexpr float STEP = 0.02f;
 
 class RecordingSound : public SoundSystem2D
 {

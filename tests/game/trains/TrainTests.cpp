@@ -11,12 +11,11 @@
 
 using TrackTestSupport::EventRecorder;
 using TrackTestSupport::Locker;
+using TrainTestSupport::STEP;
 using TrainTestSupport::TRACK_SPEED;
 
 namespace
 {
-constexpr float STEP = 0.02f;
-
 class TrainTest : public TrainTestSupport::TrainTest
 {
 protected:
