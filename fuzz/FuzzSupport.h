@@ -30,11 +30,13 @@ inline bool MentionsInclude(const std::string& text)
     return false;
 }
 
-// A fresh folder for the target's files, kept for the process's life.
+// A fresh folder for the target's files, kept for the process's life. One
+// of the same name is what an ended run left (its process had this id).
 inline std::filesystem::path MakeFolder(const char* name)
 {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
 }
