@@ -1,4 +1,5 @@
 #include "tests/files/FileTestSupport.h"
+#include "tools/trackmaker/TrackSource.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace
@@ -39,5 +41,26 @@ TEST(MadeTracks, TheTrackMakerRemakesEveryCommittedTrackFile)
         ++made;
     }
     EXPECT_GT(made, 0);
+}
+
+// No caravan passes under the heads-up display: wherever a track is on
+// screen, its curve stays a ball's radius and a little below the HUD's two
+// rows of text and the canopic jars (down to y 76). The Radiraze ror Idur
+// maps have that mode's one row (down to y 46); the ammo queue's track is
+// part of the HUD itself.
+TEST(MadeTracks, NoTrackRunsUnderTheHud)
+{
+    const std::map<std::string, double> oneRowHud = {{"Caravanserai", 60.0}, {"obelisks", 60.0}};
+    for (const auto& entry : fs::directory_iterator(fs::path(QUIL_SOURCE_DIR) / "tools/trackmaker")) {
+        const std::string map = entry.path().stem().string();
+        if (entry.path().extension() != ".txt" || map == "HudAmmoQueue")
+            continue;
+        const double top = oneRowHud.count(map) ? oneRowHud.at(map) : 100.0;
+        const TrackSource::Source source = TrackSource::Read(entry.path().string());
+        for (const TrackSource::Section& section : source.sections)
+            for (const TrackSource::Point3& p : TrackSource::Sample(source, section))
+                if (p.x >= 0.0 && p.x <= 800.0)
+                    ASSERT_GE(p.y, top) << map << ": section " << section.name << " at x " << p.x;
+    }
 }
 }

@@ -773,7 +773,7 @@ void DrawQuarry(ArtOutput& output)
     DrawBed(picture, track, {0x3A3020, 0x6E5E42, 0x9A8660, 0xB49E76, 34});
     DrawSinkhole(picture, track.Point("Sinkhole"), 0xA89C80);
     // Blocks stacked inside the first fork, and beside the floor.
-    for (const auto& [x, y] : {std::pair{372.0, 112.0}, std::pair{404.0, 112.0}, std::pair{388.0, 134.0},
+    for (const auto& [x, y] : {std::pair{372.0, 130.0}, std::pair{404.0, 130.0}, std::pair{388.0, 151.0},
                                std::pair{600.0, 380.0}, std::pair{632.0, 380.0}, std::pair{616.0, 402.0},
                                std::pair{180.0, 200.0}, std::pair{212.0, 214.0}})
         DrawBlock(picture, x, y, 28, 20, 0xE2D6B4, 4);
@@ -954,9 +954,9 @@ void DrawNecropolis(ArtOutput& output)
         picture.Stroke(Line({{370, y}, {430, y}}), 1.2, ArtColour::Hex(0x8A806C));
     picture.Stroke(Polygon({{370, 620}, {430, 620}, {430, 300}, {370, 300}}), 2.5, ArtColour::Hex(0x7A705E));
     for (const auto& [x, y, w, h] :
-         {std::tuple{350.0, 124.0, 80.0, 40.0}, std::tuple{452.0, 130.0, 70.0, 44.0}, std::tuple{384.0, 184.0, 64.0, 36.0},
+         {std::tuple{350.0, 152.0, 80.0, 40.0}, std::tuple{452.0, 157.0, 70.0, 44.0}, std::tuple{384.0, 204.0, 64.0, 36.0},
           std::tuple{170.0, 380.0, 80.0, 46.0}, std::tuple{20.0, 500.0, 96.0, 52.0}, std::tuple{680.0, 30.0, 90.0, 44.0},
-          std::tuple{60.0, 160.0, 70.0, 44.0}, std::tuple{160.0, 210.0, 60.0, 40.0}, std::tuple{620.0, 520.0, 90.0, 44.0},
+          std::tuple{60.0, 178.0, 70.0, 44.0}, std::tuple{160.0, 210.0, 60.0, 40.0}, std::tuple{620.0, 520.0, 90.0, 44.0},
           std::tuple{560.0, 300.0, 56.0, 36.0}})
         DrawMastaba(picture, x, y, w, h, 0xC8B088);
     DrawBed(picture, track, {0x2A2420, 0x6E6656, 0x9A9078, 0xB0A68C, 32});
@@ -972,10 +972,10 @@ void DrawNecropolis(ArtOutput& output)
     const std::vector<Crown> acacias = {{300, 560, 32, 0.4}, {540, 560, 28, 0.1}, {480, 28, 28, 0.7}};
     DrawCrowns(picture, acacias, false, 0x3A4A2A, 0x7A8A52);
     // The two tombs the tracks come out from under.
-    const ArtShape greatTomb = Box(-10, 26, 200, 100);
-    const ArtShape eastTomb = Box(700, 140, 110, 104);
-    DrawMastaba(picture, -10, 26, 200, 100, 0xD4BC92);
-    DrawMastaba(picture, 700, 140, 110, 104, 0xD4BC92);
+    const ArtShape greatTomb = Box(-10, 50, 200, 100);
+    const ArtShape eastTomb = Box(700, 160, 110, 104);
+    DrawMastaba(picture, -10, 50, 200, 100, 0xD4BC92);
+    DrawMastaba(picture, 700, 160, 110, 104, 0xD4BC92);
     WriteMaps(output, "necropolis", picture, {{}, {greatTomb, eastTomb}, acacias, false}, 0x6E6656);
 }
 
