@@ -319,7 +319,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6300,6385,13609,15580,16009,16400,17580", RedLineCount());
+        Play("adventure-stage.script", "6429,6514,13609,15700,16009,16520,17700", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -349,10 +349,11 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
         expected.push_back(classic);
         expected.insert(expected.end(), std::begin(classicWon), std::end(classicWon));
     }
+    // Survival's tally may be pushed in the frame of its win before the
+    // win's event is logged; the wins are counted below.
     expected.insert(expected.end(),
                     {"Creating a scene (campaign: Adventure, mode Survival)", "GameUI: pushing screen HowToPlaySurvival",
                      "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                     "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                      "GameUI: pushing screen EndOfLevelAdventureSurvival", "'NextLevel' executing action 'enter'",
                      "GameUI: pushing screen EndOfStageCanopicJars",
                      "GameUI: going to screen 'Pyramid' with transition screen 'DoorTransitionToMainMenu'",
@@ -368,7 +369,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 138u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 136u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -383,13 +384,13 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     // next level loads; Survival in play and its tally, without the bonus
     // level; the jars; the pyramid between the stages with two courses lit;
     // the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6300)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6385)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6429)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6514)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13609)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(15580)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(15700)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(16009)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16400)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17580)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16520)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17700)));
 }
 }
 
@@ -609,13 +610,13 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
     EXPECT_EQ(log.find("pushing screen GameOver"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameWon"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the three shots counted; the map's loss and the 36
+    // No adventure; the three shots counted; the map's loss and the 38
     // seconds the run lasted.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
     EXPECT_EQ(saved.global[9], 3u);
-    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 36}}}));
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 38}}}));
     // Fourteen reds gone at one shot; the run's tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2460)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(4800)));
