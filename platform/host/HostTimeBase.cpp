@@ -3,7 +3,10 @@
 #include "core/AssertionFailure.h"
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +45,25 @@ int DecideMode()
     return g_mode.load();
 }
 
+unsigned int ReadVirtualTimeSeed()
+{
+    constexpr unsigned int DEFAULT_SEED = 1;
+    const char* setting = std::getenv("QUIL_RANDOM_SEED");
+    if (!setting || !*setting)
+        return DEFAULT_SEED;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long seed = std::strtoul(setting, &end, 10);
+    if (*end != '\0' || errno != 0 || seed > UINT_MAX || !std::isdigit(static_cast<unsigned char>(*setting))) {
+        std::fprintf(stderr,
+                     "Host settings: ignoring QUIL_RANDOM_SEED=\"%s\" (not a value it takes); keeping the "
+                     "default\n",
+                     setting);
+        return DEFAULT_SEED;
+    }
+    return static_cast<unsigned int>(seed);
+}
+
 int64_t RealTicks()
 {
     using namespace std::chrono;
@@ -59,8 +81,11 @@ int64_t HostTimeBase::GetTicks()
 
 unsigned int HostTimeBase::GetRandomSeed()
 {
-    constexpr unsigned int VIRTUAL_TIME_SEED = 1;
-    return IsVirtualTime() ? VIRTUAL_TIME_SEED : static_cast<unsigned int>(std::time(nullptr));
+    if (!IsVirtualTime())
+        return static_cast<unsigned int>(std::time(nullptr));
+    // Read once: every thread start asks again.
+    static const unsigned int s_virtualTimeSeed = ReadVirtualTimeSeed();
+    return s_virtualTimeSeed;
 }
 
 bool HostTimeBase::IsVirtualTime()

@@ -28,7 +28,9 @@ public:
 
     static bool IsVirtualTime();
     // The seed of the random source: the calendar clock, or a fixed value
-    // in virtual time so that a scripted run deals the same balls.
+    // in virtual time so that a scripted run deals the same balls (1, or
+    // the decimal number in QUIL_RANDOM_SEED, so a measure can be taken
+    // over several deals; any other value is reported and ignored).
     static unsigned int GetRandomSeed();
     static void SetVirtualTime(bool on);
     // The video mode's retrace period (1001/60000 s until a mode says

@@ -242,3 +242,25 @@ TEST(HostTimeBase, AVirtualTimeSettingOtherThanZeroOrOneIsRefused)
               std::string::npos)
         << run.output;
 }
+
+TEST(HostTimeBase, ARandomSeedThatIsNotAPlainDecimalNumberIsRefused)
+{
+    struct Case
+    {
+        const char* setting;
+        bool isRefused;
+    };
+    const Case cases[] = {{"4294967295", false}, {"-3", true}, {"12x", true}, {"4294967296", true}};
+    for (const Case& c : cases) {
+        char saves[] = "/tmp/zarel3-seed-XXXXXX";
+        ASSERT_TRUE(mkdtemp(saves));
+        const ProgramRun run = RunShellCommand(
+            std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_RANDOM_SEED='") +
+            c.setting + "' QUIL_SAVE_DIR='" + saves + "' '" + QUIL_ZAREL3_PATH + "' -Quit");
+        std::filesystem::remove_all(saves);
+        EXPECT_EQ(run.status, 1) << c.setting << "\n" << run.output;
+        const std::string refusal = std::string("Host settings: ignoring QUIL_RANDOM_SEED=\"") + c.setting +
+                                    "\" (not a value it takes); keeping the default";
+        EXPECT_EQ(run.output.find(refusal) != std::string::npos, c.isRefused) << c.setting << "\n" << run.output;
+    }
+}

@@ -42,7 +42,7 @@ void AimingPlayer::Begin(float pointerX)
     m_waitFrames = 0;
 }
 
-std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const Train* onlyTrain)
+std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const Train* onlyTrain, bool stillBalls)
 {
     PredictBalls(scene);
     if (!m_pendingRelease.empty()) {
@@ -67,14 +67,16 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const 
         --m_waitFrames;
         return {};
     }
+    if (stillBalls && m_anyBallMoved)
+        return {};
     const ShooterAmmo* primary = shooter.GetPrimaryAmmo();
     if (primary == nullptr)
         return {};
 
-    Target target = FindTarget(scene, primary->GetFlavor(), onlyTrain);
+    Target target = FindTarget(scene, primary->GetFlavor(), onlyTrain, stillBalls);
     if (target.run == 0) {
         const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
-        if (secondary != nullptr && FindTarget(scene, secondary->GetFlavor(), onlyTrain).run > 0) {
+        if (secondary != nullptr && FindTarget(scene, secondary->GetFlavor(), onlyTrain, stillBalls).run > 0) {
             m_pendingRelease = "B";
             m_waitFrames = FRAMES_AFTER_SWAP;
             return {"press B"};
@@ -100,6 +102,7 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const 
 void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
 {
     m_balls.clear();
+    m_anyBallMoved = false;
     const float shooterY = scene.GetShooter().GetPosition().y;
     std::unordered_map<const TrainPiece*, Vector2> positions;
     for (const Train* train : scene.GetTrains()) {
@@ -108,12 +111,14 @@ void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
             const TrainPiece* piece = pieces[i];
             const Vector2 position = piece->GetPos();
             positions[piece] = position;
+            const auto last = m_lastPositions.find(piece);
+            if (last == m_lastPositions.end() || !(last->second == position))
+                m_anyBallMoved = true;
             if (piece->IsPusher() || !piece->IsShootable() || piece->IsHidden() ||
                 piece->GetTrackPos().GetTrackSection() == nullptr || piece->GetTrackPos().IsOffStart() ||
                 position.y >= shooterY)
                 continue;
             Vector2 step(0.0f, 0.0f);
-            const auto last = m_lastPositions.find(piece);
             if (last != m_lastPositions.end()) {
                 step = position - last->second;
                 if (std::fabs(step.x) > MAXIMUM_STEP || std::fabs(step.y) > MAXIMUM_STEP)
@@ -127,7 +132,7 @@ void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
 }
 
 AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor,
-                                              const Train* onlyTrain) const
+                                              const Train* onlyTrain, bool aimAtSides) const
 {
     const Shooter& shooter = scene.GetShooter();
     const ShooterAmmo* ammo = shooter.GetPrimaryAmmo() ? shooter.GetPrimaryAmmo() : shooter.GetSecondaryAmmo();
@@ -139,20 +144,29 @@ AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, cons
         const TrainPiece& piece = *(*ball.pieces)[ball.index];
         if ((flavor.IsValid() && !piece.DoesMatch(flavor)) || (onlyTrain && ball.pieces != &onlyTrain->GetPieces()))
             continue;
-        const float x = ball.predicted.x;
-        if (!IsReachable(x))
-            continue;
-        const Ball* hit = FindFirstHit(x, shooter.GetPosition().y, shotRadius);
-        if (hit == nullptr)
-            continue;
-        const TrainPiece& hitPiece = *(*hit->pieces)[hit->index];
-        if (flavor.IsValid() && !hitPiece.DoesMatch(flavor))
-            continue;
-        const int run = flavor.IsValid() ? std::min(CountRun(*hit, flavor), 2) : 1;
-        const float distance = std::fabs(x - shooterX);
-        if (run > best.run || (run == best.run && distance < bestDistance)) {
-            best = Target{x, hit->predicted.y, run};
-            bestDistance = distance;
+        // A shot a little off a ball's middle still meets it, where another
+        // ball covers the middle.
+        const float side = (ball.radius + shotRadius) * 0.5f;
+        bool middleMet = false;
+        for (const float offset : {0.0f, -side, side}) {
+            if (offset != 0.0f && (!aimAtSides || middleMet))
+                break;
+            const float x = ball.predicted.x + offset;
+            if (!IsReachable(x))
+                continue;
+            const Ball* hit = FindFirstHit(x, shooter.GetPosition().y, shotRadius);
+            if (hit == nullptr)
+                continue;
+            const TrainPiece& hitPiece = *(*hit->pieces)[hit->index];
+            if (flavor.IsValid() && !hitPiece.DoesMatch(flavor))
+                continue;
+            middleMet = middleMet || offset == 0.0f;
+            const int run = flavor.IsValid() ? std::min(CountRun(*hit, flavor), 2) : 1;
+            const float distance = std::fabs(x - shooterX);
+            if (run > best.run || (run == best.run && distance < bestDistance)) {
+                best = Target{x, hit->predicted.y, run};
+                bestDistance = distance;
+            }
         }
     }
     return best;

@@ -26,8 +26,13 @@ public:
     // stand at x.
     void Begin(float pointerX);
     // With a train given, only its balls are aimed at: the others are in
-    // the way.
-    std::vector<std::string> Play(const SceneWithTrains& scene, const Train* onlyTrain = nullptr);
+    // the way. Where the balls stand still but for the moves a shot sets
+    // off (a puzzle), stillBalls holds each shot until they have settled (a
+    // ball closing a gap can't be led, and a puzzle's ammo has no ball to
+    // spare for a miss) and aims at a ball's sides too: in a caravan lying
+    // across the shooter's line the ball below covers a ball's middle.
+    std::vector<std::string> Play(const SceneWithTrains& scene, const Train* onlyTrain = nullptr,
+                                  bool stillBalls = false);
 
 private:
     struct Ball
@@ -50,7 +55,8 @@ private:
     // height.
     void PredictBalls(const SceneWithTrains& scene);
     // The best target for the colour; run 0 when there is none.
-    Target FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor, const Train* onlyTrain) const;
+    Target FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor, const Train* onlyTrain,
+                      bool aimAtSides) const;
     // The ball a straight-up shot from the shooter's height at x meets
     // first, or null.
     const Ball* FindFirstHit(float x, float fromY, float shotRadius) const;
@@ -60,6 +66,7 @@ private:
     static bool IsReachable(float x);
 
     std::vector<Ball> m_balls;
+    bool m_anyBallMoved = false;
     std::unordered_map<const TrainPiece*, Vector2> m_lastPositions;
     float m_pointerX = 0.0f;
     // Scene units the shooter moves for one pointer unit, measured.

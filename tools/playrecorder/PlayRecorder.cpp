@@ -157,7 +157,7 @@ void OnPump(HostInputScript& script, int64_t ticks)
             lines = recording.player.Play(*razi, razi->GetWinTrain());
     } else if (const auto* puzzle = dynamic_cast<const ScenePuzzle*>(&scene)) {
         if (puzzle->GetState() == ScenePuzzle::Playing)
-            lines = recording.player.Play(*puzzle);
+            lines = recording.player.Play(*puzzle, nullptr, true);
     } else if (const auto* bonus = dynamic_cast<const SceneRororuruVezuzu*>(&scene)) {
         if (bonus->GetState() == SceneRororuruVezuzu::Playing)
             lines = recording.player.Play(*bonus);
