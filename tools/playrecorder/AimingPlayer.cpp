@@ -1,6 +1,7 @@
 #include "tools/playrecorder/AimingPlayer.h"
 
 #include "game/scenes/SceneWithTrains.h"
+#include "game/shooter/ColorReplacerProjectile.h"
 #include "game/shooter/Shooter.h"
 #include "game/shooter/ShooterAmmo.h"
 #include "game/tracks/TrackPos.h"
@@ -73,10 +74,14 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const 
     if (primary == nullptr)
         return {};
 
-    Target target = FindTarget(scene, primary->GetFlavor(), onlyTrain, stillBalls);
-    if (target.run == 0) {
-        const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
-        if (secondary != nullptr && FindTarget(scene, secondary->GetFlavor(), onlyTrain, stillBalls).run > 0) {
+    Target target = FindTarget(scene, *primary, onlyTrain, stillBalls);
+    const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
+    // A colour changer that makes a match goes first: a wild ball or a
+    // plain one can wait, but the changer's colours may not stay in reach.
+    const bool changerFirst = secondary != nullptr && IsChanger(*secondary) && !IsChanger(*primary) &&
+                              FindTarget(scene, *secondary, onlyTrain, stillBalls).run == 2;
+    if (target.run == 0 || changerFirst) {
+        if (secondary != nullptr && FindTarget(scene, *secondary, onlyTrain, stillBalls).run > 0) {
             m_pendingRelease = "B";
             m_waitFrames = FRAMES_AFTER_SWAP;
             return {"press B"};
@@ -131,18 +136,26 @@ void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
     m_lastPositions = std::move(positions);
 }
 
-AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor,
+bool AimingPlayer::IsChanger(const ShooterAmmo& ammo)
+{
+    return dynamic_cast<const ColorReplacerProjectile*>(&ammo) != nullptr;
+}
+
+AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, const ShooterAmmo& ammo,
                                               const Train* onlyTrain, bool aimAtSides) const
 {
+    const GamePieceFlavor flavor = ammo.GetFlavor();
+    const bool changer = IsChanger(ammo);
     const Shooter& shooter = scene.GetShooter();
-    const ShooterAmmo* ammo = shooter.GetPrimaryAmmo() ? shooter.GetPrimaryAmmo() : shooter.GetSecondaryAmmo();
-    const float shotRadius = ammo ? ammo->GetRadius() : 16.0f;
+    const float shotRadius = ammo.GetRadius();
     const float shooterX = shooter.GetPosition().x;
     Target best;
     float bestDistance = 0.0f;
     for (const Ball& ball : m_balls) {
         const TrainPiece& piece = *(*ball.pieces)[ball.index];
-        if ((flavor.IsValid() && !piece.DoesMatch(flavor)) || (onlyTrain && ball.pieces != &onlyTrain->GetPieces()))
+        // A changer is aimed at the colours it would turn, a ball at its own.
+        const bool aimed = changer ? !piece.DoesMatch(flavor) : !flavor.IsValid() || piece.DoesMatch(flavor);
+        if (!aimed || (onlyTrain && ball.pieces != &onlyTrain->GetPieces()))
             continue;
         // A shot a little off a ball's middle still meets it, where another
         // ball covers the middle.
@@ -158,10 +171,16 @@ AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, cons
             if (hit == nullptr)
                 continue;
             const TrainPiece& hitPiece = *(*hit->pieces)[hit->index];
-            if (flavor.IsValid() && !hitPiece.DoesMatch(flavor))
+            const bool hitAimed = changer ? hitPiece.GetFlavor().IsValid() && !hitPiece.DoesMatch(flavor)
+                                          : !flavor.IsValid() || hitPiece.DoesMatch(flavor);
+            if (!hitAimed)
                 continue;
             middleMet = middleMet || offset == 0.0f;
-            const int run = flavor.IsValid() ? std::min(CountRun(*hit, flavor), 2) : 1;
+            int run = 1;
+            if (changer)
+                run = LongestRunAfterChange(scene, hitPiece.GetFlavor(), flavor) >= 3 ? 2 : 1;
+            else if (flavor.IsValid())
+                run = std::min(CountRun(*hit, flavor), 2);
             const float distance = std::fabs(x - shooterX);
             if (run > best.run || (run == best.run && distance < bestDistance)) {
                 best = Target{x, hit->predicted.y, run};
@@ -226,4 +245,25 @@ int AimingPlayer::CountRun(const Ball& ball, const GamePieceFlavor& flavor)
          ++i)
         ++run;
     return run;
+}
+
+int AimingPlayer::LongestRunAfterChange(const SceneWithTrains& scene, const GamePieceFlavor& from,
+                                        const GamePieceFlavor& to)
+{
+    // Every ball of the hit colour takes the changer's, in every train; a
+    // run of the two together is then one colour.
+    int longest = 0;
+    for (const Train* train : scene.GetTrains()) {
+        int run = 0;
+        for (const TrainPiece* piece : train->GetPieces()) {
+            const GamePieceFlavor flavor = piece->GetFlavor();
+            if (!flavor.IsValid() || !(flavor == from || piece->DoesMatch(to))) {
+                run = 0;
+                continue;
+            }
+            run = piece->IsCoupledToPrevious() ? run + 1 : 1;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
 }

@@ -5,8 +5,10 @@
 // script lines without their times. It slides the shooter under a ball
 // that a straight-up shot meets first, of the loaded colour and beside
 // another of it where it can, leading moving balls by the shot's flight;
-// it swaps the loaded ball when only the next one has such a target, and
-// spends a ball that has none where the shot meets nothing. Main thread.
+// a colour changer it aims at the colour whose change makes the longest
+// run. It swaps the loaded ball when only the next one has such a target
+// (or the next is a changer that makes a match), and spends a ball that
+// has none where the shot meets nothing. Main thread.
 #include "core/Vector2.h"
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 
 class GamePieceFlavor;
 class SceneWithTrains;
+class ShooterAmmo;
 class Train;
 class TrainPiece;
 
@@ -54,8 +57,9 @@ private:
     // Where each ball will be when a shot from the shooter reaches its
     // height.
     void PredictBalls(const SceneWithTrains& scene);
-    // The best target for the colour; run 0 when there is none.
-    Target FindTarget(const SceneWithTrains& scene, const GamePieceFlavor& flavor, const Train* onlyTrain,
+    // The best target for the ammo; run 0 when there is none. For a colour
+    // changer, run 2 where its change makes a match.
+    Target FindTarget(const SceneWithTrains& scene, const ShooterAmmo& ammo, const Train* onlyTrain,
                       bool aimAtSides) const;
     // The ball a straight-up shot from the shooter's height at x meets
     // first, or null.
@@ -63,6 +67,11 @@ private:
     // An x where a shot meets nothing, nearest the shooter.
     float FindEmptyColumn(const SceneWithTrains& scene, float shotRadius) const;
     static int CountRun(const Ball& ball, const GamePieceFlavor& flavor);
+    // The longest run of one colour in any train once every ball of one
+    // colour has turned another.
+    static int LongestRunAfterChange(const SceneWithTrains& scene, const GamePieceFlavor& from,
+                                     const GamePieceFlavor& to);
+    static bool IsChanger(const ShooterAmmo& ammo);
     static bool IsReachable(float x);
 
     std::vector<Ball> m_balls;
