@@ -425,6 +425,25 @@ void DrawTufts(ArtCanvas& picture, Dice& dice, const std::vector<Spot>& feet, do
         }
 }
 
+struct Span
+{
+    double low, high;
+};
+
+// Ellipses strewn over the whole field, their half-widths and half-heights
+// drawn from the spans given. The sizes are drawn before the place, the
+// order the pictures were first made in.
+void Strew(ArtCanvas& picture, Dice& dice, int count, Span halfWidth, Span halfHeight, ArtColour colour)
+{
+    for (int i = 0; i < count; ++i) {
+        const double ry = dice.Between(halfHeight.low, halfHeight.high);
+        const double rx = dice.Between(halfWidth.low, halfWidth.high);
+        const double y = dice.Between(0, 600);
+        const double x = dice.Between(0, 800);
+        picture.Fill(ArtShapes::Ellipse(x, y, rx, ry), colour);
+    }
+}
+
 // Points scattered along a curve, a little either side of it.
 std::vector<Spot> Along(Dice& dice, const Outline& curve, int count, double spread)
 {
@@ -528,13 +547,7 @@ void DrawPalmgrove(ArtOutput& output)
     DrawGround(picture, dice, {0x9C7B4F, 0x86653C, 0xB69563, 0x5E4526, 0x3F2C16, 20, 110, 50, 320});
     // Grass between the rows and along the canal.
     Layer grass;
-    for (int i = 0; i < 40; ++i) {
-        const double ry = dice.Between(12, 24);
-        const double rx = dice.Between(30, 70);
-        const double y = dice.Between(0, 600);
-        const double x = dice.Between(0, 800);
-        grass.Fill(ArtShapes::Ellipse(x, y, rx, ry), ArtColour::Hex(0x6E8C35, 0.55));
-    }
+    Strew(grass, dice, 40, {30, 70}, {12, 24}, ArtColour::Hex(0x6E8C35, 0.55));
     grass.Blur(8.0);
     PaintLayer(picture, grass);
     // The canal and the channels it feeds across the grove.
@@ -952,13 +965,7 @@ void DrawNecropolis(ArtOutput& output)
     Dice dice(10);
     Layer picture;
     DrawGround(picture, dice, {0xA49884, 0x767064, 0xC4B8A0, 0x4E4A52, 0x3A342C, 12, 150, 50, 240});
-    for (int i = 0; i < 80; ++i) {
-        const double ry = dice.Between(1, 2.5);
-        const double rx = dice.Between(2, 4);
-        const double y = dice.Between(0, 600);
-        const double x = dice.Between(0, 800);
-        picture.Fill(ArtShapes::Ellipse(x, y, rx, ry), ArtColour::Hex(0xB86A3A, 0.7));
-    }
+    Strew(picture, dice, 80, {2, 4}, {1, 2.5}, ArtColour::Hex(0xB86A3A, 0.7));
     // The causeway up from the south.
     picture.Fill(Polygon({{370, 620}, {430, 620}, {430, 300}, {370, 300}}), ArtColour::Hex(0xCFC3A8));
     for (double y = 300; y < 620; y += 22)
