@@ -425,6 +425,25 @@ void DrawTufts(ArtCanvas& picture, Dice& dice, const std::vector<Spot>& feet, do
         }
 }
 
+struct Span
+{
+    double low, high;
+};
+
+// Ellipses strewn over the whole field, their half-widths and half-heights
+// drawn from the spans given. The sizes are drawn before the place, the
+// order the pictures were first made in.
+void Strew(ArtCanvas& picture, Dice& dice, int count, Span halfWidth, Span halfHeight, ArtColour colour)
+{
+    for (int i = 0; i < count; ++i) {
+        const double ry = dice.Between(halfHeight.low, halfHeight.high);
+        const double rx = dice.Between(halfWidth.low, halfWidth.high);
+        const double y = dice.Between(0, 600);
+        const double x = dice.Between(0, 800);
+        picture.Fill(ArtShapes::Ellipse(x, y, rx, ry), colour);
+    }
+}
+
 // Points scattered along a curve, a little either side of it.
 std::vector<Spot> Along(Dice& dice, const Outline& curve, int count, double spread)
 {
@@ -528,10 +547,7 @@ void DrawPalmgrove(ArtOutput& output)
     DrawGround(picture, dice, {0x9C7B4F, 0x86653C, 0xB69563, 0x5E4526, 0x3F2C16, 20, 110, 50, 320});
     // Grass between the rows and along the canal.
     Layer grass;
-    for (int i = 0; i < 40; ++i)
-        grass.Fill(ArtShapes::Ellipse(dice.Between(0, 800), dice.Between(0, 600), dice.Between(30, 70),
-                                      dice.Between(12, 24)),
-                   ArtColour::Hex(0x6E8C35, 0.55));
+    Strew(grass, dice, 40, {30, 70}, {12, 24}, ArtColour::Hex(0x6E8C35, 0.55));
     grass.Blur(8.0);
     PaintLayer(picture, grass);
     // The canal and the channels it feeds across the grove.
@@ -680,9 +696,12 @@ void DrawRiverbank(ArtOutput& output)
     const uint32_t crops[] = {0x7FA03A, 0x9BB54A, 0xC6B25A, 0x6E9236};
     int crop = 0;
     for (const Spot& at : {Spot{160, 170}, Spot{270, 190}, Spot{180, 240}, Spot{620, 180}, Spot{640, 330},
-                           Spot{700, 520}, Spot{240, 540}, Spot{110, 530}})
-        DrawField(picture, at, dice.Between(80, 110), dice.Between(40, 56), dice.Between(-0.15, 0.15),
-                  crops[crop++ % 4]);
+                           Spot{700, 520}, Spot{240, 540}, Spot{110, 530}}) {
+        const double turn = dice.Between(-0.15, 0.15);
+        const double height = dice.Between(40, 56);
+        const double width = dice.Between(80, 110);
+        DrawField(picture, at, width, height, turn, crops[crop++ % 4]);
+    }
     // The river: a wide band along its line.
     const ArtShape river = [riverLine](cairo_t* c) {
         Outline left, right;
@@ -827,9 +846,11 @@ void DrawTemple(ArtOutput& output)
             picture.FillVertical(Box(x + 1, y + 1, FLAG - 2, FLAG - 2), y, y + FLAG, stone.Lighter(0.06),
                                  stone.Lighter(-0.06));
             if (isGranite)
-                for (int fleck = 0; fleck < 10; ++fleck)
-                    picture.Fill(ArtShapes::Circle(x + dice.Between(4, 46), y + dice.Between(4, 46), 1.0),
-                                 ArtColour::Hex(0x5A3A36, 0.5));
+                for (int fleck = 0; fleck < 10; ++fleck) {
+                    const double fleckY = y + dice.Between(4, 46);
+                    const double fleckX = x + dice.Between(4, 46);
+                    picture.Fill(ArtShapes::Circle(fleckX, fleckY, 1.0), ArtColour::Hex(0x5A3A36, 0.5));
+                }
         }
     // The sacred lake with its stone kerb.
     const ArtShape lake = Box(285, 48, 230, 92);
@@ -944,10 +965,7 @@ void DrawNecropolis(ArtOutput& output)
     Dice dice(10);
     Layer picture;
     DrawGround(picture, dice, {0xA49884, 0x767064, 0xC4B8A0, 0x4E4A52, 0x3A342C, 12, 150, 50, 240});
-    for (int i = 0; i < 80; ++i)
-        picture.Fill(ArtShapes::Ellipse(dice.Between(0, 800), dice.Between(0, 600), dice.Between(2, 4),
-                                        dice.Between(1, 2.5)),
-                     ArtColour::Hex(0xB86A3A, 0.7));
+    Strew(picture, dice, 80, {2, 4}, {1, 2.5}, ArtColour::Hex(0xB86A3A, 0.7));
     // The causeway up from the south.
     picture.Fill(Polygon({{370, 620}, {430, 620}, {430, 300}, {370, 300}}), ArtColour::Hex(0xCFC3A8));
     for (double y = 300; y < 620; y += 22)

@@ -250,8 +250,9 @@ void DrawPond(ArtCanvas& picture, Dice& dice)
             picture.Stroke(Polyline(SampleSection(MAP01_TRACK, section)), 34.0, ArtColour::Hex(0xC9B07A, 0.45));
     for (int i = 0; i < 9; ++i) {
         const double x = POND_CENTRE.x + dice.Between(-95, 95), y = POND_CENTRE.y + dice.Between(-38, 38);
-        picture.Stroke(ArtShapes::Ellipse(x, y, dice.Between(10, 22), dice.Between(3, 6)), 1.2,
-                       ArtColour::Hex(0xCFF3EE, 0.45));
+        const double ry = dice.Between(3, 6);
+        const double rx = dice.Between(10, 22);
+        picture.Stroke(ArtShapes::Ellipse(x, y, rx, ry), 1.2, ArtColour::Hex(0xCFF3EE, 0.45));
     }
     for (const Point& pad : {Point{430, 478}, Point{452, 540}, Point{598, 536}, Point{612, 488}}) {
         picture.Fill(ArtShapes::Circle(pad.x, pad.y, 9), ArtColour::Hex(0x4F8F3A));

@@ -139,7 +139,9 @@ void DrawBackdrop(ArtOutput& output)
     Grain grain;
     for (int i = 0; i < 40; ++i) {
         const double x = grain.Next() * width, y = grain.Next() * height * 0.35;
-        sky.Glow(x, y, 1.5 + grain.Next() * 1.5, ArtColour::Grey(1.0, 0.35 + grain.Next() * 0.4), 1.5);
+        const double brightness = 0.35 + grain.Next() * 0.4;
+        const double radius = 1.5 + grain.Next() * 1.5;
+        sky.Glow(x, y, radius, ArtColour::Grey(1.0, brightness), 1.5);
     }
     const struct
     {

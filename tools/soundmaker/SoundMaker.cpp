@@ -5,9 +5,12 @@
 //
 // Everything is made from sines, plucked strings, noise, envelopes and
 // simple filters, with a fixed random seed, so a second run writes the same
-// bytes. The music is written so that its end runs into its start: notes
-// and echoes that ring past the end of the loop are folded back onto its
-// beginning, and the loop has no seam.
+// bytes. No expression draws noise twice where C++ leaves the order to the
+// compiler (among a call's arguments or an operator's operands), so the
+// bytes don't depend on which compiler built the tool either. The music is
+// written so that its end runs into its start: notes and echoes that ring
+// past the end of the loop are folded back onto its beginning, and the loop
+// has no seam.
 #include "tools/soundmaker/Music.h"
 #include "tools/soundmaker/OggVorbisWriter.h"
 
@@ -479,8 +482,9 @@ Samples MakeLaunch(double hertz, uint32_t seed, float sparkle)
     Samples out = MakeEffect(0.22, [&](double t) {
         const float tone = static_cast<float>(std::sin(TWO_PI * (hertz * t + 2.0 * hertz * t * t))) *
                            Pluck(t, 0.003, 0.05);
-        return 0.5f * tone + air(noise.Next()) * Swell(t, 0.02, 0.03, 0.1) +
-               sparkle * glitter(noise.Next()) * Pluck(t, 0.01, 0.08);
+        const float breath = air(noise.Next());
+        const float glint = glitter(noise.Next());
+        return 0.5f * tone + breath * Swell(t, 0.02, 0.03, 0.1) + sparkle * glint * Pluck(t, 0.01, 0.08);
     });
     Normalise(out, 0.6f);
     return out;
