@@ -319,7 +319,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6429,6514,13609,15700,16009,16520,17700", RedLineCount());
+        Play("adventure-stage.script", "6391,6476,13675,15639,15948,16459,17639", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -369,7 +369,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 136u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 144u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -384,13 +384,13 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     // next level loads; Survival in play and its tally, without the bonus
     // level; the jars; the pyramid between the stages with two courses lit;
     // the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6429)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6514)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13609)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(15700)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(16009)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16520)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17700)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6391)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6476)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13675)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(15639)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(15948)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16459)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17639)));
 }
 }
 
