@@ -78,14 +78,16 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const 
     const ShooterAmmo* secondary = shooter.GetSecondaryAmmo();
     // A colour changer that makes a match goes first: a wild ball or a
     // plain one can wait, but the changer's colours may not stay in reach.
-    const bool changerFirst = secondary != nullptr && IsChanger(*secondary) && !IsChanger(*primary) &&
-                              FindTarget(scene, *secondary, onlyTrain, stillBalls).run == 2;
-    if (target.run == 0 || changerFirst) {
-        if (secondary != nullptr && FindTarget(scene, *secondary, onlyTrain, stillBalls).run > 0) {
+    const bool changerNext = secondary != nullptr && IsChanger(*secondary) && !IsChanger(*primary);
+    if (target.run == 0 || changerNext) {
+        const int secondaryRun = secondary ? FindTarget(scene, *secondary, onlyTrain, stillBalls).run : 0;
+        if (secondaryRun == 2 || (target.run == 0 && secondaryRun > 0)) {
             m_pendingRelease = "B";
             m_waitFrames = FRAMES_AFTER_SWAP;
             return {"press B"};
         }
+    }
+    if (target.run == 0) {
         target.x = FindEmptyColumn(scene, primary->GetRadius());
         target.y = shooter.GetPosition().y;
     }
