@@ -8,6 +8,8 @@
 #include "game/tracks/RenderQueue.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
+#include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackSwitch.h"
 #include "graphics/FontSystem.h"
 #include "graphics/RendererSubsystem.h"
 #include "graphics/TextureManager.h"
@@ -86,6 +88,15 @@ protected:
         return red;
     }
 
+    // A mushroom on a merge's leg would hold the merge against the caravans
+    // sent down that leg, and they would wait there until it was shot: an
+    // idle player would never lose. On a fork's leg it only turns them.
+    bool StandsOnAForksLeg(const Mushroom& mushroom) const
+    {
+        const TrackSection* section = m_track->GetTrackSectionByName(mushroom.GetLinkedTrackSectionName());
+        return section && section->GetTrackSwitch() && section->GetTrackSwitch()->IsFork();
+    }
+
     template <class Kind>
     std::vector<Kind*> All() const
     {
@@ -158,6 +169,7 @@ TEST_F(SceneryDataTest, TheMushroomTerracesStandTwoMushroomsARow)
     for (Mushroom* mushroom : All<Mushroom>()) {
         EXPECT_FALSE(mushroom->IsInert()) << mushroom->GetData().m_name;
         EXPECT_TRUE(mushroom->CanRegrow()) << mushroom->GetData().m_name;
+        EXPECT_TRUE(StandsOnAForksLeg(*mushroom)) << mushroom->GetData().m_name;
         rows.push_back(mushroom->GetRow());
     }
     EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
@@ -165,24 +177,24 @@ TEST_F(SceneryDataTest, TheMushroomTerracesStandTwoMushroomsARow)
     EXPECT_EQ(m_jarSpawnPoints, 3u);
 }
 
-TEST_F(SceneryDataTest, ThePalmGroveMushroomsEachHoldALegOfASwitch)
+TEST_F(SceneryDataTest, ThePalmGroveMushroomsStandOnTheForksLegs)
 {
     EXPECT_EQ(Load("palmgrove"), std::vector<std::string>());
     const std::vector<Mushroom*> mushrooms = All<Mushroom>();
-    ASSERT_EQ(mushrooms.size(), 4u);
+    ASSERT_EQ(mushrooms.size(), 2u);
     std::vector<int> rows;
     for (Mushroom* mushroom : mushrooms) {
         EXPECT_FALSE(mushroom->IsInert()) << mushroom->GetData().m_name;
         EXPECT_TRUE(mushroom->CanRegrow()) << mushroom->GetData().m_name;
         rows.push_back(mushroom->GetRow());
     }
-    EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(rows, (std::vector<int>{0, 0}));
     EXPECT_EQ(All<Pyramid>().size(), 1u);
     EXPECT_EQ(m_jarSpawnPoints, 3u);
 }
 
 // Every map of the journey: its scenery loads on its track without a red
-// line, its mushrooms each hold a leg of a switch, every warning tip
+// line, its mushrooms each stand on a leg of a fork, every warning tip
 // watches a section of the track, and canopic jars have somewhere to rise
 // (but on the plazas made for the treasure caravan, which has none).
 struct MapScenery
@@ -203,8 +215,10 @@ TEST_P(EveryMapScenery, LoadsCleanlyOnItsTrack)
     EXPECT_EQ(Load(expected.map), std::vector<std::string>());
     const std::vector<Mushroom*> mushrooms = All<Mushroom>();
     EXPECT_EQ(mushrooms.size(), expected.mushrooms);
-    for (Mushroom* mushroom : mushrooms)
+    for (Mushroom* mushroom : mushrooms) {
         EXPECT_FALSE(mushroom->IsInert()) << mushroom->GetData().m_name;
+        EXPECT_TRUE(StandsOnAForksLeg(*mushroom)) << mushroom->GetData().m_name;
+    }
     const std::vector<Pyramid*> pyramids = All<Pyramid>();
     EXPECT_EQ(pyramids.size(), expected.pyramids);
     for (const Pyramid* pyramid : pyramids)
@@ -213,9 +227,9 @@ TEST_P(EveryMapScenery, LoadsCleanlyOnItsTrack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Journey, EveryMapScenery,
-                         testing::Values(MapScenery{"oasis", 0, 1, 3}, MapScenery{"palmgrove", 4, 1, 3},
+                         testing::Values(MapScenery{"oasis", 0, 1, 3}, MapScenery{"palmgrove", 2, 1, 3},
                                          MapScenery{"dunes", 0, 2, 3}, MapScenery{"riverbank", 0, 2, 3},
-                                         MapScenery{"quarry", 8, 1, 3}, MapScenery{"temple", 0, 3, 3},
+                                         MapScenery{"quarry", 4, 1, 3}, MapScenery{"temple", 0, 3, 3},
                                          MapScenery{"obelisks", 0, 0, 0}, MapScenery{"necropolis", 0, 3, 3},
                                          MapScenery{"pyramid", 0, 1, 3}),
                          [](const testing::TestParamInfo<MapScenery>& info) { return std::string(info.param.map); });
