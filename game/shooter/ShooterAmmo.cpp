@@ -10,6 +10,8 @@
 #include "graphics/Texture.h"
 
 
+uint64_t ShooterAmmo::s_lastSerial = 0;
+
 ShooterAmmo::ShooterAmmo() = default;
 
 ShooterAmmo::ShooterAmmo(const std::string& animName)

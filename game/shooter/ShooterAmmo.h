@@ -10,6 +10,7 @@
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/GameObject.h"
 
+#include <cstdint>
 #include <string>
 
 class AnimInstance;
@@ -74,6 +75,9 @@ public:
     float GetRadius() const { return m_radius; }
     void SetVelocity(const Vector2& velocity) { m_velocity = velocity; }
     void IncrementNumReflectorsHit() { ++m_numReflectorsHit; }
+    // Unique over the run: a new ammo made where a deleted one stood has the
+    // same address but not the same serial.
+    uint64_t GetSerial() const { return m_serial; }
 
     // Draws the ammo as a shot in flight.
     void DoDraw() const;
@@ -88,4 +92,8 @@ protected:
     float m_radius = 0.0f;
     AnimInstance* m_anim = nullptr;
     int m_numReflectorsHit = 0;
+
+private:
+    static uint64_t s_lastSerial;
+    const uint64_t m_serial = ++s_lastSerial;
 };

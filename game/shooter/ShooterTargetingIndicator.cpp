@@ -70,7 +70,7 @@ void ShooterTargetingIndicator::AddBounceIndicator(const Vector2& position, floa
 
 void ShooterTargetingIndicator::Update(double deltaSeconds)
 {
-    if (m_shooter.GetPrimaryAmmo() != m_currentPrimaryAmmo)
+    if (!IsCurrentPrimary(m_shooter.GetPrimaryAmmo()))
         UpdateEmitter();
     m_emitter.AdvanceTime(deltaSeconds);
 }
@@ -79,7 +79,7 @@ void ShooterTargetingIndicator::UpdateEmitter()
 {
     m_emitter.DestroyAllEffects();
     const ShooterAmmo* primary = m_shooter.GetPrimaryAmmo();
-    m_currentPrimaryAmmo = primary;
+    RecordPrimary(primary);
     if (!primary)
         return;
     if (HasCustomReticle(primary)) {
@@ -95,6 +95,17 @@ void ShooterTargetingIndicator::UpdateEmitter()
     m_emitter.PlayEffect("Reticle_background", nullptr);
 }
 
+bool ShooterTargetingIndicator::IsCurrentPrimary(const ShooterAmmo* primary) const
+{
+    return primary == m_currentPrimaryAmmo && (!primary || primary->GetSerial() == m_currentPrimarySerial);
+}
+
+void ShooterTargetingIndicator::RecordPrimary(const ShooterAmmo* primary) const
+{
+    m_currentPrimaryAmmo = primary;
+    m_currentPrimarySerial = primary ? primary->GetSerial() : 0;
+}
+
 void ShooterTargetingIndicator::Draw() const
 {
     for (const BounceIndicator& indicator : m_bounceIndicators)
@@ -103,7 +114,7 @@ void ShooterTargetingIndicator::Draw() const
         return;
     m_emitter.DrawVisibleAspects();
     const ShooterAmmo* primary = m_shooter.GetPrimaryAmmo();
-    m_currentPrimaryAmmo = primary;
+    RecordPrimary(primary);
     if (!HasCustomReticle(primary))
         DrawIndicators(m_position, m_rotation);
 }

@@ -12,6 +12,7 @@
 #include "animation/EffectEmitter.h"
 #include "core/Vector2.h"
 
+#include <cstdint>
 #include <vector>
 
 class Shooter;
@@ -54,6 +55,11 @@ public:
 
 private:
     void UpdateEmitter();
+    // The recorded primary may have been deleted since, and a new ammo made
+    // at its address: the serial tells them apart, so the reticle follows
+    // the ammo and not wherever the heap puts it.
+    bool IsCurrentPrimary(const ShooterAmmo* primary) const;
+    void RecordPrimary(const ShooterAmmo* primary) const;
     void DrawIndicators(const Vector2& point, float rotationDegrees) const;
     void DrawBounceIndicator(const BounceIndicator& indicator) const;
 
@@ -63,6 +69,7 @@ private:
     EffectEmitter m_emitter;
     const Shooter& m_shooter;
     mutable const ShooterAmmo* m_currentPrimaryAmmo = nullptr;
+    mutable uint64_t m_currentPrimarySerial = 0;
     Vector2 m_position;
     float m_rotation = 0.0f;
 };

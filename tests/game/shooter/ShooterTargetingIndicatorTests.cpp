@@ -216,6 +216,39 @@ TEST_F(IndicatorTest, TheReticleRestartsOnlyForAnotherPrimaryOrAnotherRotation)
     EXPECT_EQ(emitter.GetEffectCount(), 0u);
 }
 
+// An ammo made where the last one of its kind was deleted, as the heap may
+// well place it.
+class SameAddressAmmo : public ReticleAmmo
+{
+public:
+    using ReticleAmmo::ReticleAmmo;
+    static void* operator new(size_t size)
+    {
+        EXPECT_LE(size, sizeof s_place);
+        return s_place;
+    }
+    static void operator delete(void*) {}
+
+private:
+    alignas(std::max_align_t) static char s_place[256];
+};
+alignas(std::max_align_t) char SameAddressAmmo::s_place[256];
+
+TEST_F(IndicatorTest, ANewPrimaryAtADeletedOnesAddressRestartsTheReticle)
+{
+    ShooterAmmo* first = new SameAddressAmmo(RED, m_asks, true);
+    m_shooter->LoadAmmo(*first);
+    m_indicator->Update(0.1);
+    EXPECT_EQ(TakeAsks(), (Journal{"reticle 0", "params", "reticle 0"}));
+    m_shooter->DestroyPrimaryAmmo();
+    ShooterAmmo* second = new SameAddressAmmo(BLUE, m_asks);
+    ASSERT_EQ(second, first);
+    m_shooter->LoadAmmo(*second);
+    m_indicator->Update(0.1);
+    EXPECT_EQ(TakeAsks(), Journal{"reticle 0"});
+    EXPECT_EQ(m_indicator->GetReticleEmitter().GetEffectCount(), 1u);
+}
+
 TEST_F(IndicatorTest, TheFirstTargetIsTheFirstBounceWhenThePathBounces)
 {
     EXPECT_EQ(m_indicator->GetFirstTargetPosition(), Vector2(-1, -1));
