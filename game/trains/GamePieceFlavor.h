@@ -7,7 +7,10 @@
 //
 // Equality is the match rule, not identity: red of one set == red of another
 // (and a wild flavour == anything), while operator< orders by definition, so
-// the two reds are two keys of an ordered container.
+// the two reds are two keys of an ordered container. Definitions order as
+// they were read, not by where they lie in memory: a random pick among the
+// keys of such a container must deal the same balls whatever the allocator,
+// or a recorded play would not replay.
 //
 // The statics are written only while the game loads; the current-set pointer
 // is then the one thing that changes, through "ChangeBallSet". Until a set is
@@ -15,7 +18,6 @@
 #include "core/Rgba.h"
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,12 +35,17 @@ public:
     class GamePieceFlavorDef
     {
     public:
-        explicit GamePieceFlavorDef(const std::string& name) : m_name(name) {}
+        explicit GamePieceFlavorDef(const std::string& name) : m_name(name), m_order(++s_lastOrder) {}
 
         std::string m_name;
+        // Unique, rising in the order the definitions were made.
+        int m_order;
         bool m_isWild = false;
         Rgba m_tint = Rgba::WHITE;
         std::map<Animation_t, std::string> m_animNames;
+
+    private:
+        static std::atomic<int> s_lastOrder;
     };
 
     class BallSet
@@ -91,7 +98,10 @@ public:
 
     friend bool operator<(const GamePieceFlavor& first, const GamePieceFlavor& second)
     {
-        return std::less<const GamePieceFlavorDef*>()(first.m_def, second.m_def);
+        // The invalid flavour first.
+        if (!first.m_def || !second.m_def)
+            return !first.m_def && second.m_def;
+        return first.m_def->m_order < second.m_def->m_order;
     }
 
 private:

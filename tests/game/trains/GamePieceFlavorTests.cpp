@@ -93,6 +93,21 @@ TEST_F(GamePieceFlavorTest, EqualityIsTheMatchRuleAndOrderIsIdentity)
     EXPECT_FALSE(invalid.IsWild());
 }
 
+TEST_F(GamePieceFlavorTest, FlavoursOrderAsTheFileListsThemWhereverTheyLie)
+{
+    // The random picks among a container's keys follow this order, so it
+    // must not be the heap's.
+    std::vector<GamePieceFlavor> read;
+    for (const char* set : {"normal", "treasure"}) {
+        ChangeBallSet(set);
+        for (const char* name : {"red", "blue", "wild"})
+            read.push_back(GamePieceFlavor::GetSpecificFlavor(name));
+    }
+    for (size_t first = 0; first < read.size(); ++first)
+        for (size_t second = 0; second < read.size(); ++second)
+            EXPECT_EQ(read[first] < read[second], first < second) << first << " " << second;
+}
+
 TEST_F(GamePieceFlavorTest, LookupsIgnoreCaseAndTheInvalidFlavourIsEmptyAndWhite)
 {
     const GamePieceFlavor red = GamePieceFlavor::GetSpecificFlavor("RED");
