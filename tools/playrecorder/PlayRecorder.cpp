@@ -18,7 +18,10 @@
 // the whole script played: the first part verbatim, the chosen lines and
 // each later part with its times made absolute. Each level's end is
 // reported on the standard error with its seconds of play and the shots
-// fired. Exits with 1 when a level is lost or the plan cannot be read.
+// fired. A plan line "retries N" (before its first "aim") lets the player
+// try a lost level again, up to N times in the whole run, from the lost
+// screen's "Try again" as a player would; the retries are reported too. Exits
+// with 1 when a level is lost with no retry left or the plan cannot be read.
 #include "core/Application.h"
 #include "core/TokenizeCommandLine.h"
 #include "game/flow/GameCampaign.h"
@@ -62,6 +65,7 @@ struct Recording
     AimingPlayer player;
     int64_t lastTicks = -1;
     bool isLost = false;
+    int retriesLeft = 0;
 };
 Recording g_recording;
 
@@ -138,6 +142,19 @@ void OnPump(HostInputScript& script, int64_t ticks)
         return;
     }
     if (viewport->GetState() == SceneViewport::Lost) {
+        if (recording.retriesLeft > 0) {
+            --recording.retriesLeft;
+            std::fprintf(stderr, "playrecorder: lost at %.3f s after %.3f s of play and %d shots; tried again\n",
+                         seconds, seconds - recording.playStarted, recording.shots);
+            // The lost screen's "Try again", once it has come in; the level
+            // then starts anew under another viewport.
+            Write(script, FormatTime(seconds + 3.0) + " pointer 0 -0.07\n" + FormatTime(seconds + 3.5) +
+                              " press A\n" + FormatTime(seconds + 3.6) + " release A\n");
+            recording.played = nullptr;
+            recording.shots = 0;
+            recording.player.Begin(0.0f);
+            return;
+        }
         std::fprintf(stderr, "playrecorder: lost at %.3f s after %.3f s of play and %d shots\n", seconds,
                      seconds - recording.playStarted, recording.shots);
         recording.isLost = true;
@@ -190,7 +207,12 @@ bool ReadPlan(const std::string& path)
     g_recording.idleParts.push_back(false);
     std::string line;
     while (std::getline(file, line)) {
-        if (line == "aim" || line == "idle") {
+        int retries = 0;
+        char rest = 0;
+        if (g_recording.parts.size() == 1 && std::sscanf(line.c_str(), "retries %d %c", &retries, &rest) == 1 &&
+            retries >= 0) {
+            g_recording.retriesLeft = retries;
+        } else if (line == "aim" || line == "idle") {
             g_recording.parts.emplace_back();
             g_recording.idleParts.push_back(line == "idle");
         } else
