@@ -9,8 +9,7 @@
 #include "graphics/RendererSubsystem.h"
 #include "graphics/Texture.h"
 
-
-uint64_t ShooterAmmo::s_lastSerial = 0;
+std::atomic<uint64_t> ShooterAmmo::s_lastSerial = 0;
 
 ShooterAmmo::ShooterAmmo() = default;
 

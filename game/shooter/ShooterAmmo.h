@@ -10,6 +10,7 @@
 #include "game/trains/GamePieceFlavor.h"
 #include "game/tracks/GameObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -94,6 +95,7 @@ protected:
     int m_numReflectorsHit = 0;
 
 private:
-    static uint64_t s_lastSerial;
+    // Ammo is also made on the level-loading thread (the power-ups' preload).
+    static std::atomic<uint64_t> s_lastSerial;
     const uint64_t m_serial = ++s_lastSerial;
 };
