@@ -426,7 +426,9 @@ void DevConsoleSystem::Render() const
 
     // The line at the print position lowest, older ones above it; the ring
     // of lines wraps once it is full. A line wider than the picture goes on
-    // over as many rows as it needs.
+    // over as many rows as it needs. Above the newest, only whole lines
+    // show: one that would reach above the picture's top is left for Page
+    // Up.
     const float textWidth = picture.x - 2.0f * CONSOLE_MARGIN;
     const int held = theLog->GetLinesHeld();
     int index = theLog->m_printPosition;
@@ -442,6 +444,8 @@ void DevConsoleSystem::Render() const
         const float height =
             std::max(CONSOLE_TEXT_SIZE, font.CalcStringWordWrappedHeight(text, textWidth, CONSOLE_TEXT_SIZE));
         const float top = bottom - height;
+        if (top < 0.0f && shown > 0)
+            break;
         theRenderer->PrintStringWordWrapped(AABB2(CONSOLE_MARGIN, top, CONSOLE_MARGIN + textWidth, bottom), text,
                                             line.m_colour, CONSOLE_TEXT_SIZE, font, HALIGN_LEFT,
                                             VALIGN_TOP);

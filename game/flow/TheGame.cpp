@@ -1175,14 +1175,19 @@ void TheGame::LoadingMenus_RunFrame()
         MutexLock lock(*m_mutex);
         failure.swap(m_levelLoadFailure);
     }
-    if (failure.empty()) {
+    const bool backToLevelChoice = m_backToLevelChoice;
+    m_backToLevelChoice = false;
+    if (failure.empty() && !backToLevelChoice) {
         GameUI::Command_SetScreenInAnim("MainMenu In_up");
         theGameUI->GotoScreen("MainMenu", "", {}, true);
     }
     m_gameState.event(GAME_EVENT_MENUS_LOAD_COMPLETED, this);
     // The menus' selections on the way back are taken only in the menus.
-    if (!failure.empty())
+    if (!failure.empty()) {
         ShowLevelLoadFailure(failure);
+    } else if (backToLevelChoice) {
+        ReturnToLevelChoice();
+    }
 }
 
 void TheGame::LoadingScene_Entry()
@@ -1239,7 +1244,8 @@ void TheGame::ReturnToLevelChoice()
         return;
     }
     // The selections the menus make on the way to each level-select
-    // screen, made again: the campaign that failed is gone.
+    // screen, made again: the campaign that failed is gone, and one that
+    // free play kept starts afresh.
     NamedParams params;
     if (stricmp(m_campaignName, "adventure") == 0) {
         theEventSystem->Fire("SelectAdventureCampaign", nullptr);
@@ -1376,6 +1382,7 @@ void TheGame::QuitFreeplayStateTransition()
     if (m_campaign)
         QuitAndSaveCampaign();
     theStats->ResetPlaythroughStats();
+    m_backToLevelChoice = true;
 }
 
 void TheGame::QuitAndSaveCampaign()

@@ -290,6 +290,10 @@ private:
     // The level being played was asked for with the console's Load, not
     // chosen on a menu screen.
     bool m_levelChosenAtConsole = false;
+    // Free play was left with its campaign kept: the menus come back where
+    // its level was chosen, that mode's level-select page, rather than on
+    // the main menu.
+    bool m_backToLevelChoice = false;
     // The resource-group change of each loading state has begun.
     bool m_hasMenusGroupStartedLoading = false;
     bool m_hasSceneGroupStartedLoading = false;

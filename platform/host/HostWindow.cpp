@@ -74,7 +74,7 @@ struct HostWindow::Impl
 
     void OpenWindow()
     {
-        window = SDL_CreateWindow("Zarel3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GetDisplayWidth(),
+        window = SDL_CreateWindow("Zarel 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GetDisplayWidth(),
                                   static_cast<int>(height), SDL_WINDOW_RESIZABLE);
         if (!window) {
             std::fprintf(stderr, "Host display: cannot open a window (%s); running without one\n", SDL_GetError());

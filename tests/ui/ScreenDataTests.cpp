@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,5 +276,47 @@ TEST_F(ScreenDataTest, ALostLevelSaysWhatLostItInItsMode)
                 shown.push_back(over.GetWidgetByName(name)->GetText().GetStringVersion());
         EXPECT_EQ(shown, std::vector<std::string>{LocalizedString(std::string(key)).GetStringVersion()}) << hud;
     }
+}
+}
+
+namespace
+{
+// The words a player reads, each with where it comes from: the English
+// texts and those the screens write.
+std::vector<std::pair<std::string, std::string>> PlayersWords()
+{
+    std::vector<std::pair<std::string, std::string>> words;
+    for (const std::string& key : EnglishKeys())
+        words.emplace_back(key, LocalizedString(key).GetStringVersion());
+    for (const UIScreen* screen : PlayersScreens())
+        for (const auto& widget : screen->GetWidgets())
+            if (!widget->GetText().empty())
+                words.emplace_back(screen->GetName() + "/" + widget->GetName(), widget->GetText().GetStringVersion());
+    return words;
+}
+
+// The texts name each thing one way: a mirror is never called a reflector,
+// and a power-up is spelt with its hyphen.
+TEST_F(ScreenDataTest, EveryTextAPlayerReadsNamesEachThingOneWay)
+{
+    const struct
+    {
+        const char* pattern;
+        std::set<std::string> allowed;
+    } terms[] = {
+        {"reflect\\w*", {}},
+        {"power[ -]?ups?", {"power-up", "Power-up", "power-ups", "Power-ups"}},
+    };
+    const std::vector<std::pair<std::string, std::string>> words = PlayersWords();
+    ASSERT_GT(words.size(), 200u);
+    std::string strays;
+    for (const auto& term : terms) {
+        const std::regex pattern(term.pattern, std::regex::icase);
+        for (const auto& [where, text] : words)
+            for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match)
+                if (!term.allowed.count(match->str()))
+                    strays += where + ": \"" + match->str() + "\" in \"" + text + "\"\n";
+    }
+    EXPECT_EQ(strays, "");
 }
 }

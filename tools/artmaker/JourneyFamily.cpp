@@ -719,7 +719,7 @@ void DrawRiverbank(ArtOutput& output)
     };
     DrawWater(picture, dice, river, {440, 300}, 360, 0x5E6A3A, 0x3D7F8E, 0x1F4F66);
     // The fords: sandbars where the track crosses.
-    for (const std::string& ford : {"NorthFord", "SouthFord"})
+    for (const char* ford : {"NorthFord", "SouthFord"})
         picture.Stroke(Line(track.Curve(ford)), 34.0, ArtColour::Hex(0xB8A070, 0.45));
     DrawBoat(picture, {545, 520}, 1.2);
     DrawTufts(picture, dice, Along(dice, {{380, 40}, {360, 180}, {350, 330}, {430, 460}, {470, 600}}, 30, 10), 16,
@@ -866,7 +866,7 @@ void DrawTemple(ArtOutput& output)
         picture.Stroke(Line({a, b}), 14.0, ArtColour::Hex(0x3E3A46));
         picture.Stroke(Line({a, b}), 6.0, ArtColour::Hex(0xD8E4EC));
     }
-    for (const std::string& altar : {"WestAltar", "NorthAltar", "EastAltar"}) {
+    for (const char* altar : {"WestAltar", "NorthAltar", "EastAltar"}) {
         const Spot at = track.Point(altar);
         picture.Fill(ArtShapes::Circle(at.x, at.y, 44), ArtColour::Hex(0xE8DCC6));
         picture.Stroke(ArtShapes::Circle(at.x, at.y, 44), 3.0, ArtColour::Hex(0x9C7A5A));
@@ -983,7 +983,7 @@ void DrawNecropolis(ArtOutput& output)
         picture.Stroke(Line({a, b}), 14.0, ArtColour::Hex(0x4A3A2A));
         picture.Stroke(Line({a, b}), 7.0, ArtColour::Hex(0xE6C88A));
     }
-    for (const std::string& tomb : {"TombA", "TombB", "TombEast"})
+    for (const char* tomb : {"TombA", "TombB", "TombEast"})
         DrawSinkhole(picture, track.Point(tomb), 0x8E8474);
     for (const Spot& at : {Spot{760, 560}, Spot{260, 40}, Spot{20, 300}})
         DrawBoulder(picture, dice, at, dice.Between(14, 20), 0x7A7266);

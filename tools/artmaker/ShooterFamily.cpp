@@ -228,7 +228,7 @@ void DrawLight(ArtCanvas& canvas)
 
 std::string FrameName(const std::string& folder, const char* layer, int frame)
 {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%04d", frame + 1);
     return folder + layer + number;
 }

@@ -43,17 +43,17 @@ TEST_F(EndOfLevelDialogDataTest, EveryResultDialogShowsTheTallysLinesAndStartsBo
         EXPECT_NE(theGameUI->GetScreenForName(name), nullptr) << name;
 
     StatsTestSupport::EventRecorder tallies({"TallyLevelScore", "TallyTotalScore"});
-    GoTo("EndOfLevelFreePlayClassic");
+    GoTo("EndOfLevelAdventureClassic");
     NamedParams params;
     params.SetParam("Text", LocalizedString(1452u, "%u"));
     theEventSystem->Fire("UISetAccuracyScore", &params);
     params.SetParam("Text", LocalizedString("#TotalScore ") + LocalizedString(9000u, "%u"));
     theEventSystem->Fire("UISetTotalScore", &params);
-    EXPECT_EQ(DialogNarrow(Widget("EndOfLevelFreePlayClassic", "AccuracyScore").GetText()), "1,452");
-    EXPECT_EQ(DialogNarrow(Widget("EndOfLevelFreePlayClassic", "TotalScore").GetText()), "Total score: 9,000");
-    EXPECT_TRUE(Widget("EndOfLevelFreePlayClassic", "NewItems").IsHidden());
+    EXPECT_EQ(DialogNarrow(Widget("EndOfLevelAdventureClassic", "AccuracyScore").GetText()), "1,452");
+    EXPECT_EQ(DialogNarrow(Widget("EndOfLevelAdventureClassic", "TotalScore").GetText()), "Total score: 9,000");
+    EXPECT_TRUE(Widget("EndOfLevelAdventureClassic", "NewItems").IsHidden());
     theEventSystem->Fire("UIShowNewItemsUnlocked", nullptr);
-    EXPECT_FALSE(Widget("EndOfLevelFreePlayClassic", "NewItems").IsHidden());
+    EXPECT_FALSE(Widget("EndOfLevelAdventureClassic", "NewItems").IsHidden());
 
     for (int i = 0; i < 10; ++i) {
         theGameUI->GetUIClock()->AdvanceTime(0.1);
@@ -64,6 +64,38 @@ TEST_F(EndOfLevelDialogDataTest, EveryResultDialogShowsTheTallysLinesAndStartsBo
     EXPECT_TRUE(Widget("EndOfLevelAdventureSurvival", "BonusLevel").IsHidden());
     theEventSystem->Fire("UIShowBonusLevelButton", nullptr);
     EXPECT_FALSE(Widget("EndOfLevelAdventureSurvival", "BonusLevel").IsHidden());
+}
+
+// Only the adventure and the puzzle campaign keep a running total: free
+// play's tallies show no score before the level and no total, and start
+// the level score's count alone.
+TEST_F(EndOfLevelDialogDataTest, FreePlaysTalliesShowNoRunningTotal)
+{
+    const std::pair<const char*, bool> dialogs[] = {
+        {"EndOfLevelAdventureClassic", true},         {"EndOfLevelAdventureSurvival", true},
+        {"EndOfLevelAdventureOnslaught", true},       {"EndOfLevelAdventureRadirazeRorIdur", true},
+        {"EndOfLevelAdventurePuzzle", true},          {"EndOfLevelAdventureFinal", true},
+        {"EndOfLevelFreePlayClassic", false},         {"EndOfLevelFreePlaySurvival", false},
+        {"EndOfLevelFreePlayOnslaught", false},       {"EndOfLevelFreePlayRadirazeRorIdur", false},
+        {"EndOfLevelPuzzleCampaign", true},
+    };
+    for (const auto& [name, hasTotal] : dialogs) {
+        const UIScreen* screen = theGameUI->GetScreenForName(name);
+        ASSERT_NE(screen, nullptr) << name;
+        for (const char* line : {"ScoreWithoutLevel", "TotalScore"})
+            EXPECT_EQ(screen->GetWidgetByName(line) != nullptr, hasTotal) << name << " " << line;
+        EXPECT_NE(screen->GetWidgetByName("TotalCoins"), nullptr) << name;
+        StatsTestSupport::EventRecorder tallies({"TallyLevelScore", "TallyTotalScore"});
+        GoTo(name);
+        for (int i = 0; i < 10; ++i) {
+            theGameUI->GetUIClock()->AdvanceTime(0.1);
+            theGameUI->Update();
+        }
+        const std::vector<std::string> started =
+            hasTotal ? std::vector<std::string>{"TallyLevelScore", "TallyTotalScore"}
+                     : std::vector<std::string>{"TallyLevelScore"};
+        EXPECT_EQ(tallies.Take(), started) << name;
+    }
 }
 
 // The tally sends the jar lines in every campaign; only the adventure's

@@ -145,7 +145,7 @@ TEST_F(Map01Test, TheOasisLoadsCleanlyWithItsInfoWaterAndTwoStartingSections)
     LocalizedStringTable strings;
     strings.LoadStringTables("English", "GameDataPath");
     EXPECT_EQ(strings.GetString("#xCombo"), UnicodeString("x Combo"));
-    EXPECT_EQ(strings.GetString("#xReflectBonus"), UnicodeString("x Reflect Bonus"));
+    EXPECT_EQ(strings.GetString("#xReflectBonus"), UnicodeString("x Mirror Bonus"));
     EXPECT_TRUE(theEffectSystem->GetEffectByName("AchievementUnlocked") != nullptr);
 }
 
