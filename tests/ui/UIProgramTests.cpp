@@ -109,6 +109,22 @@ TEST_F(UIProgramTest, TheProfilesButtonShowsTheFourFirstProfiles)
     EXPECT_TRUE(GoldenImage::MatchesFile("ui_profiles", Frame(490)));
 }
 
+// Walked down from Adventure past Quit, the focus reaches the row under
+// the panel at Profiles: the marker stands at its left, clear of it and of
+// Statistics.
+TEST_F(UIProgramTest, ThePadWalksTheFocusMarkerToTheProfilesButton)
+{
+    std::string script = "2.0 press A\n2.1 release A\n";
+    for (int press = 0; press < 6; ++press) {
+        const double at = 5.0 + 0.5 * press;
+        script += std::to_string(at) + " press Down\n" + std::to_string(at + 0.1) + " release Down\n";
+    }
+    const ProgramRun run = Run(script + "8.5 key press 66\n8.6 key release 66\n9.0 close\n", "460",
+                               "-bind F1 ShowScreenStack");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(GoldenImage::MatchesFile("ui_main_menu_profiles_focus", Frame(460)));
+}
+
 TEST_F(UIProgramTest, TheStyleGalleryOpenedFromTheConsoleShowsEveryLook)
 {
     const ProgramRun run = Run("3.0 key press 13\n3.05 key release 13\n" // the developer console
