@@ -315,17 +315,20 @@ TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
 
 // The adventure's road from the main menu: a new adventure at Easy shows the
 // first stage's story above the stage's doors while its first level loads
-// beneath; once read, the level's help screens come, one shot clears each
-// of its three one-colour trains and wins the level, and the tally's Quit
-// goes back to the menus.
+// beneath; once read, the doors open on the pyramid alone (the difficulty
+// dialog, hidden when chosen, leaves unseen), the level's help screens come,
+// one shot clears each of its three one-colour trains and wins the level,
+// and the tally's Quit goes back to the menus.
 TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
 {
-    const ProgramRun run = RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2830,5380");
+    const ProgramRun run =
+        RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2135,2830,5380");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     // The UI reports a push before the action that asked for it.
     ExpectInOrder(log, {"GameUI: pushing screen DoorTransition_AdventureStage",
-                        "executing action 'enter': 'event PlaySound UIClick; event StartNewAdventure Easy'",
+                        "executing action 'enter': 'event PlaySound UIClick; PlayUIAnim Chosen difficultyAdventure; "
+                        "SetScreenOutAnim difficultyAdventure OutChosen; event StartNewAdventure Easy'",
                         "GameUI: pushing screen Story",
                         "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
                         "GameState EVENT: SceneStoryWaitOnUser OLD: LoadingScene NEW: Wait",
@@ -337,6 +340,7 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_onward", FrameFromStart(2135)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2830)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(5380)));
 }
