@@ -246,7 +246,7 @@ namespace
 // recorder). Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,9000,16860", RedLineCount());
+    const ProgramRun run = Play("freeplay.script", "4800,9000,16860,17400", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line on either way out, the lost level's or the tally's.
@@ -270,9 +270,11 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         "Playing effect \"Ball_shoot\"",
                         "GameUI: pushing screen EndOfLevelFreePlayRadirazeRorIdur",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
-                        // The tally's Quit ends free play and keeps its campaign.
+                        // The tally's Free Play ends free play and keeps its
+                        // campaign: the menus come back on its mode's page.
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
-                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: going to screen 'FreeplayLevelSelect'"});
     EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 258u) << log;
     EXPECT_EQ(log.find("> DestroyTrains"), std::string::npos) << log;
@@ -281,6 +283,7 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
     EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(9000)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(16860)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_back_to_page", Frame(17400)));
 }
 
 // The Classic and Endless pages offer only the levels of maps the player
@@ -417,7 +420,8 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
                         "Playing effect \"ball_burst_red\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'EndFreeplay' executing action 'enter'",
-                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
+                        "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
+                        "GameUI: going to screen 'FreeplayLevelSelect'"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 10u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
