@@ -8,12 +8,14 @@
 #include "core/NamedParams.h"
 #include "files/LocalizedString.h"
 #include "files/LocalizedStringTable.h"
+#include "ui/UIButton.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
 #include "ui/UIWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -318,5 +320,61 @@ TEST_F(ScreenDataTest, EveryTextAPlayerReadsNamesEachThingOneWay)
                     strays += where + ": \"" + match->str() + "\" in \"" + text + "\"\n";
     }
     EXPECT_EQ(strays, "");
+}
+}
+
+namespace
+{
+// A dialog's column of buttons, with its optional button hidden and shown:
+// the buttons a player sees follow one another without an empty place
+// between them, and the panel that shows ends close under the last. The
+// adventure's difficulty panel also ends above the pyramid's row of
+// buttons (whose top is at 536).
+TEST_F(ScreenDataTest, ADialogsButtonsCloseUpWhereItsOptionalButtonIsHidden)
+{
+    const struct
+    {
+        const char* screen;
+        const char* hide;  // empty: hidden until shown
+        const char* show;
+        float panelFoot;  // at most
+    } dialogs[] = {
+        {"difficultyAdventure", "UIHideInsaneDifficultySelection", "UIShowInsaneDifficultySelection", 520.0f},
+        {"difficultyFreeplay", "UIHideInsaneDifficultySelection", "UIShowInsaneDifficultySelection", 600.0f},
+        {"GameOver", "", "ShowSkipLevelButton", 600.0f},
+    };
+    for (const auto& dialog : dialogs) {
+        const UIScreen& screen = *theGameUI->GetScreenForName(dialog.screen);
+        for (const char* event : {dialog.hide, dialog.show}) {
+            if (*event)
+                theEventSystem->Fire(event, nullptr);
+            std::vector<const UIWidget*> buttons;
+            const UIWidget* panel = nullptr;
+            for (const auto& widget : screen.GetWidgets()) {
+                if (widget->IsHidden())
+                    continue;
+                if (widget->GetWidgetTypeString() == UIButton::NAME)
+                    buttons.push_back(widget.get());
+                else if (widget->GetName().find("Panel") == 0) {
+                    EXPECT_EQ(panel, nullptr) << dialog.screen << " " << event << ": two panels";
+                    panel = widget.get();
+                }
+            }
+            ASSERT_NE(panel, nullptr) << dialog.screen << " " << event;
+            ASSERT_GE(buttons.size(), 2u) << dialog.screen << " " << event;
+            std::sort(buttons.begin(), buttons.end(),
+                      [](const UIWidget* a, const UIWidget* b) { return a->GetMins().y < b->GetMins().y; });
+            for (size_t i = 1; i < buttons.size(); ++i) {
+                const float gap = buttons[i]->GetMins().y - (buttons[i - 1]->GetMins().y + buttons[i - 1]->GetSize().y);
+                EXPECT_GT(gap, 0.0f) << dialog.screen << " " << event << " " << buttons[i]->GetName();
+                EXPECT_LE(gap, 20.0f) << dialog.screen << " " << event << " " << buttons[i]->GetName();
+            }
+            const float last = buttons.back()->GetMins().y + buttons.back()->GetSize().y;
+            const float foot = panel->GetMins().y + panel->GetSize().y;
+            EXPECT_GE(foot, last + 10.0f) << dialog.screen << " " << event;
+            EXPECT_LE(foot, last + 30.0f) << dialog.screen << " " << event;
+            EXPECT_LE(foot, dialog.panelFoot) << dialog.screen << " " << event;
+        }
+    }
 }
 }

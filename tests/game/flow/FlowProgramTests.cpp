@@ -322,7 +322,7 @@ TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
 TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
 {
     const ProgramRun run =
-        RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1200,2135,2830,5380");
+        RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1128,1200,2135,2830,5380");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     // The UI reports a push before the action that asked for it.
@@ -339,6 +339,8 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
                         "GameState EVENT: EndGameRequested OLD: Playing NEW: LoadingMenus",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 3u) << log;
+    // The difficulty dialog over the pyramid, clear of its row of buttons.
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_difficulty", FrameFromStart(1128)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_onward", FrameFromStart(2135)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2830)));
