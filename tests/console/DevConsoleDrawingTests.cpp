@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -58,10 +59,20 @@ TEST(DevConsoleDrawing, TheOpenConsoleShowsOverTheTopHalfOfTheFrame)
     ASSERT_TRUE(mkdtemp(folder));
     const std::filesystem::path root(folder);
     // Tilde is input code 13; frame 5 comes before it, frame 50 after.
-    std::ofstream(root / "script.txt") << "0.2 key press 13\n"
-                                          "0.25 key release 13\n"
-                                          "0.3 text Echo console\n"
-                                          "1.0 close\n";
+    // Under the typed line the log ends with a long echo of two rows, then
+    // six short ones (each line run and its echo): twelve rows fill the
+    // panel but for its top 20 pixels, where the long echo's second row
+    // would stand with its first cut off above the picture.
+    std::string longText;
+    for (int word = 0; word < 26; ++word)
+        longText += "word ";
+    std::string script = "0.2 key press 13\n0.25 key release 13\n";
+    double at = 0.3;
+    for (int echo = 0; echo < 7; ++echo, at += 0.05) {
+        script += std::to_string(at) + " text Echo " + (echo == 0 ? longText : "short") + "\n";
+        script += std::to_string(at + 0.02) + " key press 41\n" + std::to_string(at + 0.03) + " key release 41\n";
+    }
+    std::ofstream(root / "script.txt") << script << "0.7 text Echo console\n1.0 close\n";
     const ProgramRun run = RunShellCommand(
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" + (root / "saves").string() +
         "' QUIL_INPUT_SCRIPT='" + (root / "script.txt").string() + "' QUIL_DUMP_FRAMES='" +
@@ -84,4 +95,9 @@ TEST(DevConsoleDrawing, TheOpenConsoleShowsOverTheTopHalfOfTheFrame)
     EXPECT_GT(open.Count(0, 218, 200, 234, IsWhite), 50);
     EXPECT_EQ(open.Count(300, 218, 640, 234, IsWhite), 0) << "the command line is short";
     EXPECT_GT(open.Count(0, 0, 640, 200, [&](const auto& rgb) { return !IsBlack(rgb) && rgb != panel; }), 500);
+    // Only whole lines show: the long echo, which the picture's top edge
+    // would cut, is left out, and the short ones fill the panel below it.
+    const auto isLetter = [](const auto& rgb) { return std::max({rgb[0], rgb[1], rgb[2]}) > 150; };
+    EXPECT_EQ(open.Count(0, 0, 640, 20, isLetter), 0);
+    EXPECT_GT(open.Count(0, 20, 640, 40, isLetter), 50);
 }
