@@ -2,6 +2,7 @@
 
 #include "platform/host/HostAudioCapture.h"
 #include "platform/host/HostOggDecoder.h"
+#include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostSampleRing.h"
 #include "platform/host/HostTimeBase.h"
 
@@ -290,7 +291,7 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     m_captureDrain.resize(static_cast<size_t>(OUTPUT_RATE) * 2);
     m_capture = std::make_unique<HostAudioCapture>();
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
-        m_capture->Open(capture, OUTPUT_RATE);
+        m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
 
     OpenDevice();
     if (m_device == 0) {
