@@ -166,10 +166,10 @@ TEST_F(SoundKitTest, AStreamThatRunsDryPlaysOnWhenItIsFilledAgain)
         bool loops;
     };
     const Case cases[] = {
-        {"once, dry mid-piece", 3 * 22050, false},
+        {"once, dry mid-piece", 3 * RATE, false},
         // As long as the queue: the second queue ends on the loop's seam.
         {"looping, dry at its seam", QUEUED, true},
-        {"looping, dry mid-piece", 22050, true},
+        {"looping, dry mid-piece", RATE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,8 +198,8 @@ TEST_F(SoundKitTest, AStreamThatRunsDryPlaysOnWhenItIsFilledAgain)
         if (c.loops) {
             channel->stop();
         } else {
-            // It ends where its last queue before the hold left off, less
-            // the half second just mixed.
+            // Nothing was skipped: what is left is the piece less its two
+            // queues played and the half second just mixed.
             const long left = c.frames - 2 * QUEUED;
             EXPECT_NEAR(FramesUntilEnd(channel), left * 48000 / RATE - 24000, 480);
         }
