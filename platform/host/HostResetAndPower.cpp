@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <semaphore.h>
@@ -116,8 +117,15 @@ void HostResetAndPower::End(Ending ending)
     _exit(0);
 }
 
+bool HostResetAndPower::IsRestarted()
+{
+    const char* restarted = std::getenv(RESTARTED_VARIABLE);
+    return restarted && std::strcmp(restarted, "1") == 0;
+}
+
 void HostResetAndPower::Restart()
 {
+    setenv(RESTARTED_VARIABLE, "1", 1);
     std::vector<char*> arguments;
     for (std::string& argument : m_programArguments)
         arguments.push_back(argument.data());

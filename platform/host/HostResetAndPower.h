@@ -10,7 +10,9 @@
 //   a signal not taken within POWER_SIGNAL_GRACE ends the program then, as a
 //   power-off (nothing is saved on that path anyway).
 // - The reset key (HostSDLInput) presses the reset button at once.
-// - A restart runs the program again with the arguments it was started with;
+// - A restart runs the program again with the arguments it was started with,
+//   and QUIL_RESTARTED=1 added to its environment, so that what the run
+//   writes can carry on the files of the run before (IsRestarted);
 //   a power-off or a return to the system menu ends the process with status
 //   0. Each flushes the standard streams first (the log file is flushed
 //   after every text) and none runs the static destructors: the engine has
@@ -56,12 +58,15 @@ public:
     void DeliverPendingPresses();
 
     void End(Ending ending);
+    // Whether this program was started by a restart.
+    static bool IsRestarted();
     void SetEndingHook(EndingHook hook) { m_endingHook = std::move(hook); }
 
 private:
     HostResetAndPower() = default;
 
     static constexpr int POWER_SIGNAL_GRACE_MILLISECONDS = 50;
+    static constexpr const char* RESTARTED_VARIABLE = "QUIL_RESTARTED";
 
     static void InstallSignalHandlers();
     static void OnPowerSignal(int signalNumber);

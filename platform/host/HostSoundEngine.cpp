@@ -2,6 +2,7 @@
 
 #include "platform/host/HostAudioCapture.h"
 #include "platform/host/HostOggDecoder.h"
+#include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostSampleRing.h"
 #include "platform/host/HostTimeBase.h"
 
@@ -19,9 +20,6 @@
 
 namespace
 {
-// A stream keeps this many buffers of this many frames queued ahead.
-constexpr int STREAM_BUFFERS = 4;
-constexpr long STREAM_BUFFER_FRAMES = 4096;
 // Mixing outside the callback goes in pieces no longer than this, so that a
 // stream never runs dry within one piece.
 constexpr int MIX_PIECE_FRAMES = 1024;
@@ -76,7 +74,7 @@ struct FMOD::Sound::Data
     // Streamed: the decoder of this sound's link and the buffers it fills.
     HostOggDecoder* decoder = nullptr;
     int link = 0;
-    ALuint streamBuffers[STREAM_BUFFERS] = {};
+    ALuint streamBuffers[HostSoundEngine::STREAM_BUFFERS] = {};
     std::vector<ALuint> freeBuffers;
     int16_t* staging = nullptr;
     int playingSlot = -1;
@@ -293,7 +291,7 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     m_captureDrain.resize(static_cast<size_t>(OUTPUT_RATE) * 2);
     m_capture = std::make_unique<HostAudioCapture>();
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
-        m_capture->Open(capture, OUTPUT_RATE);
+        m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
 
     OpenDevice();
     if (m_device == 0) {
@@ -936,6 +934,7 @@ void HostSoundEngine::RefillStream(int index)
             data.freeBuffers.push_back(buffer);
         }
     }
+    int filled = 0;
     while (!data.freeBuffers.empty() && !data.endOfData) {
         long frames = 0;
         bool wrapped = false;
@@ -969,8 +968,32 @@ void HostSoundEngine::RefillStream(int index)
             break;
         }
         data.freeBuffers.pop_back();
+        ++filled;
     }
+    ALint state = 0;
+    alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && filled > 0)
+        ResumeDryStream(index, filled);
     ApplyPlayState(index);
+}
+
+void HostSoundEngine::ResumeDryStream(int index, int fresh)
+{
+    // A source that ran out of buffers (its thread late, the device pulling
+    // fast) counts its whole queue as played, the buffers just filled too:
+    // it would never start again on them, and the next refill would throw
+    // them away unheard. The played ones are taken off; the fresh ones go
+    // back on the rewound source, which starts from them where it stopped.
+    const Slot& slot = m_slots[static_cast<size_t>(index)];
+    FMOD::Sound::Data& data = *slot.sound->m_data;
+    ALint queued = 0;
+    alGetSourcei(slot.source, AL_BUFFERS_QUEUED, &queued);
+    ALuint buffers[STREAM_BUFFERS] = {};
+    alSourceUnqueueBuffers(slot.source, queued, buffers);
+    alSourceRewind(slot.source);
+    const int played = queued - fresh;
+    data.freeBuffers.insert(data.freeBuffers.end(), buffers, buffers + played);
+    alSourceQueueBuffers(slot.source, fresh, buffers + played);
 }
 
 void HostSoundEngine::WaitForStreams(std::unique_lock<std::mutex>& lock)
@@ -981,7 +1004,7 @@ void HostSoundEngine::WaitForStreams(std::unique_lock<std::mutex>& lock)
             if (m_slots[i].live && m_slots[i].sound->m_data->isStream && !IsStreamFull(static_cast<int>(i)))
                 full = false;
         }
-        if (full || !m_streamer.joinable())
+        if (full || m_streamsHeld || !m_streamer.joinable())
             return;
         m_streamerWake.notify_one();
         m_streamsFilled.wait(lock);
@@ -992,7 +1015,7 @@ void HostSoundEngine::RunStreamer()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopStreamer) {
-        for (size_t i = 0; i < m_slots.size(); ++i) {
+        for (size_t i = 0; i < m_slots.size() && !m_streamsHeld; ++i) {
             if (m_slots[i].live && m_slots[i].sound->m_data->isStream && !IsStreamFull(static_cast<int>(i)))
                 RefillStream(static_cast<int>(i));
         }
@@ -1036,6 +1059,13 @@ void HostSoundEngine::Mix(float* stereo, int frames)
         WaitForStreams(lock);
         Render(stereo + done * 2, std::min(MIX_PIECE_FRAMES, frames - done), false);
     }
+    m_streamerWake.notify_one();
+}
+
+void HostSoundEngine::HoldStreams(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_streamsHeld = held;
     m_streamerWake.notify_one();
 }
 

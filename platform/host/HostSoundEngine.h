@@ -24,6 +24,10 @@ public:
     static constexpr int OUTPUT_RATE = 48000;
     static constexpr int MAX_CHANNELS = 64;
     static constexpr unsigned int DEFAULT_BUFFER_FRAMES = 1024;
+    // A stream keeps this many buffers of this many frames (at its own
+    // rate) queued ahead.
+    static constexpr int STREAM_BUFFERS = 4;
+    static constexpr long STREAM_BUFFER_FRAMES = 4096;
     // A sound held in memory (not streamed) may decode to this much; a file
     // that claims more is refused before anything is allocated for it.
     static constexpr size_t MAXIMUM_SAMPLE_BYTES = 16 * 1024 * 1024;
@@ -128,6 +132,9 @@ public:
     // Waits until the kit's thread has filled every playing stream (not to
     // be called from the audio callback).
     void FillStreams();
+    // While held, the kit's thread fills no stream and mixing does not wait
+    // for it, as when that thread is starved: streams run dry (for tests).
+    void HoldStreams(bool held);
     // The audio callback's part: mixes (real time) or plays what update
     // mixed (virtual time).
     void FillDeviceBuffer(float* stereo, int frames);
@@ -164,6 +171,7 @@ private:
     void DestroySound(FMOD::Sound* sound);
     bool IsStreamFull(int slot);
     void RefillStream(int slot);
+    void ResumeDryStream(int slot, int fresh);
     void WaitForStreams(std::unique_lock<std::mutex>& lock);
     void RunStreamer();
     void Render(float* stereo, int frames, bool fromCallback);
@@ -177,6 +185,7 @@ private:
     std::condition_variable m_streamsFilled;
     std::thread m_streamer;
     bool m_stopStreamer = false;
+    bool m_streamsHeld = false;
 
     std::unique_ptr<OpenAL> m_al;
     std::vector<Slot> m_slots;

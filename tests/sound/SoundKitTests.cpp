@@ -148,6 +148,64 @@ TEST_F(SoundKitTest, StreamsPlayToTheirEndAndLoopWithoutAGap)
     EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.2);
 }
 
+// The kit's thread held for longer than a stream's queue lasts, as on a
+// busy machine: the stream runs dry, and plays on once it is filled again.
+TEST_F(SoundKitTest, AStreamThatRunsDryPlaysOnWhenItIsFilledAgain)
+{
+    constexpr int RATE = 22050;
+    constexpr long QUEUED = HostSoundEngine::STREAM_BUFFERS * HostSoundEngine::STREAM_BUFFER_FRAMES;
+    // Mixed before the hold: the stream has played its first queue and is
+    // refilled up to twice the queue's length.
+    constexpr int BEFORE = 40000;
+    ASSERT_GT(BEFORE * RATE / 48000, QUEUED);
+    ASSERT_LT(BEFORE * RATE / 48000, QUEUED + HostSoundEngine::STREAM_BUFFER_FRAMES);
+    struct Case
+    {
+        const char* name;
+        long frames;
+        bool loops;
+    };
+    const Case cases[] = {
+        {"once, dry mid-piece", 3 * RATE, false},
+        // As long as the queue: the second queue ends on the loop's seam.
+        {"looping, dry at its seam", QUEUED, true},
+        {"looping, dry mid-piece", RATE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            Write(std::string(c.loops ? "loop" : "once") + std::to_string(c.frames) + ".ogg",
+                  MakeTone(double(c.frames) / RATE, RATE, 480.0, 0.5f, 2));
+        FMOD::Sound* music = Create(path, FMOD_CREATESTREAM | (c.loops ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF));
+        unsigned int length = 0;
+        music->getLength(&length);
+        ASSERT_EQ(length, static_cast<unsigned int>(c.frames));
+        FMOD::Channel* channel = Play(music);
+        const double before = Rms(Mix(BEFORE), BEFORE / 2, BEFORE / 2);
+        ASSERT_GT(before, 0.2);
+
+        HostSoundEngine& engine = m_system->GetEngine();
+        engine.HoldStreams(true);
+        const std::vector<float> held = Mix(96000);
+        engine.HoldStreams(false);
+        // It really ran dry: the last half second of the hold is silent.
+        EXPECT_EQ(Rms(held, 72000, 24000), 0.0);
+        EXPECT_TRUE(IsPlaying(channel));
+
+        const double after = Rms(Mix(24000), 4800, 19200);
+        EXPECT_TRUE(IsPlaying(channel));
+        EXPECT_NEAR(20.0 * std::log10(after / before), 0.0, 3.0) << before << " before, " << after << " after";
+        if (c.loops) {
+            channel->stop();
+        } else {
+            // Nothing was skipped: what is left is the piece less its two
+            // queues played and the half second just mixed.
+            const long left = c.frames - 2 * QUEUED;
+            EXPECT_NEAR(FramesUntilEnd(channel), left * 48000 / RATE - 24000, 480);
+        }
+    }
+}
+
 TEST_F(SoundKitTest, SoundsAreReadFromARangeOfAFileAndKnownByTheirContent)
 {
     const std::string tone = MakeTone(0.3);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ inline std::string MakeTone(double seconds, int rate = 44100, double hertz = 480
             samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = value;
     }
     return OggVorbisWriter::Encode(samples, channels, rate, 0.4f, serial);
+}
+
+inline uint32_t ReadLittle32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
 }
 
 inline double Rms(const std::vector<float>& stereo, size_t firstFrame, size_t frames)
