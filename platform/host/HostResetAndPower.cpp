@@ -118,6 +118,8 @@ void HostResetAndPower::End(Ending ending)
 
 void HostResetAndPower::Restart()
 {
+    if (m_restartHandover)
+        m_restartHandover();
     std::vector<char*> arguments;
     for (std::string& argument : m_programArguments)
         arguments.push_back(argument.data());

@@ -10,8 +10,10 @@
 //   a signal not taken within POWER_SIGNAL_GRACE ends the program then, as a
 //   power-off (nothing is saved on that path anyway).
 // - The reset key (HostSDLInput) presses the reset button at once.
-// - A restart runs the program again with the arguments it was started with;
-//   a power-off or a return to the system menu ends the process with status
+// - A restart runs the program again with the arguments it was started with
+//   and its environment, into which the restart handover (when set) first
+//   puts what the new run carries on with; a power-off or a return to the
+//   system menu ends the process with status
 //   0. Each flushes the standard streams first (the log file is flushed
 //   after every text) and none runs the static destructors: the engine has
 //   not shut down, its threads may still be running and need what those
@@ -37,6 +39,8 @@ public:
     };
     // Called instead of ending the process; when it returns, so does End.
     using EndingHook = std::function<void(Ending)>;
+    // Called on a restart, just before the program runs again.
+    using RestartHandover = std::function<void()>;
 
     static HostResetAndPower& Get();
 
@@ -57,6 +61,7 @@ public:
 
     void End(Ending ending);
     void SetEndingHook(EndingHook hook) { m_endingHook = std::move(hook); }
+    void SetRestartHandover(RestartHandover handover) { m_restartHandover = std::move(handover); }
 
 private:
     HostResetAndPower() = default;
@@ -76,4 +81,5 @@ private:
     ButtonCallback m_powerCallback = nullptr;
     bool m_isWindowCloseDelivered = false;
     EndingHook m_endingHook;
+    RestartHandover m_restartHandover;
 };
