@@ -1,7 +1,10 @@
 // libFuzzer target: the save banner's check at start-up, over a
-// "banner.bin" of the input's bytes in a save folder of the target's own. A
-// banner taken as whole must be one the game could have written: of the
-// banner's length, with its signature; one not taken must be named damaged.
+// "banner.bin" in a save folder of the target's own: the input's bytes, and
+// the input written over the start of a banner of the right length (zeros
+// after it), so that the input's first bytes are tried as a banner's header
+// whatever its length. A banner taken as whole must be one the game could
+// have written: of the banner's length, with its signature; one not taken
+// must be named damaged.
 #include "FuzzSupport.h"
 
 #include "files/FileSystem.h"
@@ -18,6 +21,17 @@
 namespace
 {
 std::filesystem::path g_saveFolder;
+
+void Check(const std::string& banner)
+{
+    std::ofstream(g_saveFolder / WiiNANDQuilFile::BANNER_FILE_NAME, std::ios::binary | std::ios::trunc) << banner;
+    bool damaged = false;
+    const bool whole = WiiNANDQuilFile::DoesBannerExist(true, &damaged);
+    if (whole == damaged)
+        __builtin_trap();
+    if (whole && (banner.size() != NANDBanner::SIZE || banner.compare(0, 4, NANDBanner::SIGNATURE) != 0))
+        __builtin_trap();
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -32,13 +46,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::ofstream(g_saveFolder / WiiNANDQuilFile::BANNER_FILE_NAME, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    bool damaged = false;
-    const bool whole = WiiNANDQuilFile::DoesBannerExist(true, &damaged);
-    if (whole == damaged)
-        __builtin_trap();
-    if (whole && (size != NANDBanner::SIZE || std::memcmp(data, NANDBanner::SIGNATURE, 4) != 0))
-        __builtin_trap();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    Check(bytes);
+    if (size < NANDBanner::SIZE)
+        Check(bytes + std::string(NANDBanner::SIZE - size, '\0'));
     return 0;
 }
