@@ -202,6 +202,13 @@ void DevConsoleSystem::InsertCharacter(char character)
     // The console key's own characters never reach the line.
     if (character < ' ' || character > '~' || character == '`' || character == '~')
         return;
+    if (m_commandLine.size() >= MAXIMUM_LINE_LENGTH) {
+        if (!m_hasReportedFullLine)
+            theLog->Printf(Rgba::YELLOW, "The console's line holds at most %u characters; the rest typed was dropped.\n",
+                           MAXIMUM_LINE_LENGTH);
+        m_hasReportedFullLine = true;
+        return;
+    }
     ClampCursorToLine();
     m_commandLine.insert(m_cursorPosition, 1, character);
     ++m_cursorPosition;
@@ -305,6 +312,8 @@ void DevConsoleSystem::EnterInCommandLine()
 
 void DevConsoleSystem::OnCommandLineChanged()
 {
+    if (m_commandLine.empty())
+        m_hasReportedFullLine = false;
     const std::string trimmed = WithoutTrailingSpaces(m_commandLine);
     const std::size_t lastSpace = trimmed.rfind(' ');
     m_completionWordStart = lastSpace == std::string::npos ? 0 : static_cast<unsigned int>(lastSpace + 1);

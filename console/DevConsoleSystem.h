@@ -13,6 +13,9 @@
 // (called by the game at the end of each frame) shows it over the top half
 // of the picture: the log's lines up to the print position, and below them
 // the command line with its cursor. Everything happens on the main thread.
+//
+// The line holds at most MAXIMUM_LINE_LENGTH characters: what is typed past
+// them is dropped, and the log says so once for the line.
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
@@ -24,6 +27,10 @@ class InputEvent;
 class DevConsoleSystem : public SubsystemImplementation
 {
 public:
+    // Far longer than any command, short enough that each character typed
+    // costs little.
+    static constexpr unsigned int MAXIMUM_LINE_LENGTH = 1024;
+
     DevConsoleSystem();
     ~DevConsoleSystem() override;
 
@@ -71,6 +78,8 @@ private:
     unsigned int m_completionLineEnd = 0;
     unsigned int m_completionFragmentEnd = 0;
     unsigned int m_cursorPosition = 0;
+    // Whether the log has said that the line is full, since it was last empty.
+    bool m_hasReportedFullLine = false;
     // Oldest first.
     std::deque<std::string> m_commandHistory;
     // The entry on show while browsing, -1 otherwise.

@@ -41,16 +41,16 @@ bool CopyHostFile(std::ostream& out, const std::filesystem::path& hostFile, uint
 
 void PackFileWriter::AddFile(const std::string& path, const std::string& bytes)
 {
-    m_files.push_back(File{path, bytes.size(), bytes, {}});
+    m_files.push_back(File{path, bytes.size(), bytes, false});
 }
 
-bool PackFileWriter::AddHostFile(const std::string& path, const std::filesystem::path& hostFile)
+bool PackFileWriter::AddHostFile(const std::string& path)
 {
     std::error_code error;
-    const uint64_t size = std::filesystem::file_size(hostFile, error);
+    const uint64_t size = std::filesystem::file_size(m_hostFolder / path, error);
     if (error)
         return false;
-    m_files.push_back(File{path, size, {}, hostFile});
+    m_files.push_back(File{path, size, {}, true});
     return true;
 }
 
@@ -69,9 +69,9 @@ bool PackFileWriter::Write(std::ostream& out) const
     WriteU32(out, 0);
     WriteU32(out, dictionaryOffset);
     for (const File& file : m_files) {
-        if (file.m_hostFile.empty())
+        if (!file.m_isHostFile)
             out.write(file.m_bytes.data(), static_cast<std::streamsize>(file.m_bytes.size()));
-        else if (!CopyHostFile(out, file.m_hostFile, file.m_size))
+        else if (!CopyHostFile(out, m_hostFolder / file.m_path, file.m_size))
             return false;
     }
 

@@ -34,19 +34,26 @@ seeds() {
         fuzz_effects) echo data/effects data/anims data/CustomCursors.txt tests/data/effects tests/data/cursors ;;
         fuzz_sound) echo fuzz/seeds/sound data/GameSounds.txt data/sound/ui_click.ogg data/sound/coin_catch.ogg data/sound/launch_sphere.ogg data/sound/danger_music.ogg ;;
         fuzz_strings) echo data/locale/strings data/Ranks.txt fuzz/seeds/strings ;;
+        fuzz_ballsets) echo data/GamePieceFlavors.txt ;;
+        fuzz_treasures) echo data/TreasureFlavors.txt ;;
+        fuzz_shooters) echo data/ShooterDefs.txt ;;
+        fuzz_poweruprules) echo data/PowerupRules.txt ;;
+        fuzz_banner) echo fuzz/seeds/banner ;;
         *) echo "fuzz/run.sh: no seeds named for $1" >&2; exit 2 ;;
     esac
 }
 
-# Options of a target's own. Nearly every input of the UI, command, parser
-# and level targets leaves lines in the log, which would have libFuzzer
-# search the heap for leaks after each one (a ninth of the speed for the UI,
-# a fifth for commands and the parser, half for levels; the command
-# target's seeds alone took most of the whole run on two cores): their
-# leaks are looked for at their end.
+# Options of a target's own. Nearly every input of the UI, command, parser,
+# level and definition-file targets leaves lines in the log, which would
+# have libFuzzer search the heap for leaks after each one (a ninth of the
+# speed for the UI, a fifth for commands and the parser, half for levels, a
+# tenth for the definition files; the command target's seeds alone took
+# most of the whole run on two cores): their leaks are looked for at their
+# end.
 options() {
     case "$1" in
         fuzz_ui|fuzz_commands|fuzz_parser|fuzz_level) echo -detect_leaks=0 ;;
+        fuzz_ballsets|fuzz_treasures|fuzz_shooters|fuzz_poweruprules) echo -detect_leaks=0 ;;
     esac
 }
 

@@ -1,6 +1,7 @@
 #include "platform/host/HostInputPump.h"
 
 #include "platform/host/HostInputScript.h"
+#include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostSDLInput.h"
 #include "platform/host/HostTimeBase.h"
 
@@ -9,6 +10,9 @@
 
 namespace
 {
+// Where a reset left the script, for the run the reset starts.
+constexpr const char* PROGRESS_VARIABLE = "QUIL_INPUT_SCRIPT_PROGRESS";
+
 // Null when no script was named; made at the first pump.
 std::unique_ptr<HostInputScript> ReadScriptFromEnvironment()
 {
@@ -16,7 +20,14 @@ std::unique_ptr<HostInputScript> ReadScriptFromEnvironment()
     if (!path || !*path)
         return nullptr;
     auto script = std::make_unique<HostInputScript>();
-    script->LoadFile(path);
+    if (script->LoadFile(path)) {
+        if (const char* progress = std::getenv(PROGRESS_VARIABLE))
+            script->Resume(progress);
+    }
+    unsetenv(PROGRESS_VARIABLE);
+    HostResetAndPower::Get().SetRestartHandover([script = script.get()] {
+        setenv(PROGRESS_VARIABLE, script->GetProgress(HostTimeBase::GetTicks()).c_str(), 1);
+    });
     return script;
 }
 

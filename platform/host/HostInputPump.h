@@ -5,6 +5,7 @@
 // (HostInputScript), the script replaces the mouse and keyboard: it plays
 // against the time base, and the window's input events are dropped.
 // Otherwise the window's input events are handed over (HostSDLInput).
+// A restart hands the script's progress to the new run (HostInputScript).
 // Main thread only.
 #include <cstdint>
 

@@ -48,6 +48,20 @@ bool ReadNumber(const std::string& word, T& value)
     return !word.empty() && stream && stream.peek() == std::char_traits<char>::eof();
 }
 
+// NaN fails both comparisons.
+bool IsPointerCoordinate(float value)
+{
+    return value >= -HostInputScript::MAXIMUM_POINTER && value <= HostInputScript::MAXIMUM_POINTER;
+}
+
+// UTF-8 characters: every byte but the continuation bytes starts one.
+size_t CountCharacters(const std::string& utf8Text)
+{
+    return static_cast<size_t>(std::count_if(utf8Text.begin(), utf8Text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
+}
+
 // "in"/"on" → 1, "out"/"off" → 0, anything else -1.
 int ReadSwitch(const std::string& word, const char* on, const char* off)
 {
@@ -114,6 +128,7 @@ void HostInputScript::LoadText(const std::string& text, const std::string& name)
     m_actions.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     m_next = 0;
     m_started = false;
+    m_resumedTicks = 0;
     m_lineNumber = 0;
     Append(text);
 }
@@ -136,6 +151,27 @@ void HostInputScript::Append(const std::string& text)
 double HostInputScript::GetSeconds(int64_t ticks) const
 {
     return static_cast<double>(ticks - m_startTicks) / static_cast<double>(HostTimeBase::TICKS_PER_SECOND);
+}
+
+std::string HostInputScript::GetProgress(int64_t ticks) const
+{
+    return std::to_string(m_next) + " " + std::to_string(m_started ? ticks - m_startTicks : m_resumedTicks);
+}
+
+bool HostInputScript::Resume(const std::string& progress)
+{
+    std::istringstream words(progress);
+    size_t next = 0;
+    int64_t ticks = 0;
+    std::string extra;
+    if (!(words >> next >> ticks) || words >> extra || next > m_actions.size() || ticks < 0) {
+        Report("Input script " + m_name + ": the progress \"" + progress +
+               "\" handed over by the restart does not read; the script plays from its start");
+        return false;
+    }
+    m_next = next;
+    m_resumedTicks = ticks;
+    return true;
 }
 
 std::string HostInputScript::ParseLine(const std::string& line, Action& action) const
@@ -162,10 +198,11 @@ std::string HostInputScript::ParseLine(const std::string& line, Action& action) 
         if (oneArgument && stricmp(first, "off") == 0) {
             action.kind = Action::POINTER_OFF;
         } else if (twoArguments && ReadNumber(first, action.x) && ReadNumber(second, action.y) &&
-                   std::isfinite(action.x) && std::isfinite(action.y)) {
+                   IsPointerCoordinate(action.x) && IsPointerCoordinate(action.y)) {
             action.kind = Action::POINTER;
         } else {
-            return "pointer takes \"off\" or two numbers";
+            const std::string bound = std::to_string(static_cast<int>(MAXIMUM_POINTER));
+            return "pointer takes \"off\" or two numbers from -" + bound + " to " + bound;
         }
     } else if (stricmp(verb, "press") == 0 || stricmp(verb, "release") == 0) {
         action.kind = stricmp(verb, "press") == 0 ? Action::PRESS : Action::RELEASE;
@@ -193,6 +230,9 @@ std::string HostInputScript::ParseLine(const std::string& line, Action& action) 
             return "text takes the text to type";
         action.kind = Action::TEXT;
         action.text = content.substr(start, end - start + 1);
+        if (CountCharacters(action.text) > HostKeyboard::MAXIMUM_CHARACTERS)
+            return "text takes at most " + std::to_string(HostKeyboard::MAXIMUM_CHARACTERS) +
+                   " characters, as many as the keyboard takes in a frame";
     } else if (stricmp(verb, "focus") == 0) {
         const int gained = oneArgument ? ReadSwitch(first, "gained", "lost") : -1;
         if (gained < 0)
@@ -214,7 +254,7 @@ void HostInputScript::Advance(int64_t ticks)
 {
     if (!m_started) {
         m_started = true;
-        m_startTicks = ticks;
+        m_startTicks = ticks - m_resumedTicks;
     }
     while (m_next < m_actions.size() && m_actions[m_next].ticks <= ticks - m_startTicks)
         Apply(m_actions[m_next++]);

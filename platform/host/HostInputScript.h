@@ -12,7 +12,7 @@
 //
 //   0.0  pointer 0 0          pointer over the picture: from its centre, in
 //                             half picture heights (0.5 0 on 640 x 480 is
-//                             pixel 440, 240)
+//                             pixel 440, 240), at most MAXIMUM_POINTER
 //   0.1  pointer off          pointer off the picture
 //   0.2  press A              remote buttons: A B Up Down Left Right Plus
 //   0.3  release A            Minus 1 2 Home, and Z C with a Nunchuk in
@@ -23,10 +23,17 @@
 //                             as the window's keys go (HostKeyRouter); a
 //                             press types its character too (Shift held
 //                             by its own key, 107)
-//   4.0  text hello           types the rest of the line
+//   4.0  text hello           types the rest of the line, at most as many
+//                             characters as the keyboard takes in a frame
+//                             (HostKeyboard::MAXIMUM_CHARACTERS)
 //   8.0  focus lost           the window loses the keyboard focus, as when
 //   8.5  focus gained         the user turns to another window; and gains it
 //   9.0  close                closes the window, as the user would
+//
+// A reset (F5) runs the program again, and the script goes on where the
+// reset left it, as the player's hands would: the new run plays the actions
+// not yet played, its script time going on from the reset's. The progress
+// passes to the new run in the environment (HostInputPump).
 //
 // A line that does not read is reported with the file's name and the line
 // number on the debug output and skipped; the rest of the script plays.
@@ -46,6 +53,9 @@ public:
     static constexpr size_t MAXIMUM_REPORTS = 100;
     // About 31 years: later times would not fit the time base's count.
     static constexpr double MAXIMUM_SECONDS = 1e9;
+    // Half picture heights from the centre, either way: far past any edge
+    // of the picture, and a pixel position that fits an input channel.
+    static constexpr float MAXIMUM_POINTER = 100.0f;
 
     // False when the file cannot be read.
     bool LoadFile(const std::string& path);
@@ -62,6 +72,12 @@ public:
     bool IsStarted() const { return m_started; }
     // A time-base reading as the script's time: seconds from time 0.
     double GetSeconds(int64_t ticks) const;
+    // How far the script has played at a time-base reading, as text that
+    // Resume takes in another run of the program.
+    std::string GetProgress(int64_t ticks) const;
+    // Before the first Advance of a script loaded again: it goes on from
+    // that progress. False (reported) when the text does not read as one.
+    bool Resume(const std::string& progress);
     const std::vector<std::string>& GetErrors() const { return m_errors; }
 
 private:
@@ -101,5 +117,7 @@ private:
     int m_lineNumber = 0;
     bool m_started = false;
     int64_t m_startTicks = 0;
+    // The script time the first Advance stands at: 0, or a resumed run's.
+    int64_t m_resumedTicks = 0;
     std::vector<std::string> m_errors;
 };

@@ -1,5 +1,7 @@
 #include "platform/host/HostKeyboard.h"
 
+#include "platform/host/OSReport.h"
+
 HostKeyboard& HostKeyboard::Get()
 {
     static HostKeyboard keyboard;
@@ -22,9 +24,18 @@ void HostKeyboard::Type(const std::string& utf8Text)
             ++i;
             continue;
         }
-        if (code <= 0xFFFF)
-            m_events.push_back({KeyEvent::CHARACTER, code});
         i += length;
+        if (code > 0xFFFF)
+            continue;
+        if (m_characters == MAXIMUM_CHARACTERS) {
+            if (!m_hasDropped)
+                OSReport("The keyboard took more than %zu typed characters in one frame; the rest were dropped.\n",
+                         MAXIMUM_CHARACTERS);
+            m_hasDropped = true;
+            return;
+        }
+        m_events.push_back({KeyEvent::CHARACTER, code});
+        ++m_characters;
     }
 }
 
@@ -32,5 +43,7 @@ std::vector<HostKeyboard::KeyEvent> HostKeyboard::TakeEvents()
 {
     std::vector<KeyEvent> taken;
     taken.swap(m_events);
+    m_characters = 0;
+    m_hasDropped = false;
     return taken;
 }

@@ -3,6 +3,11 @@
 // releases (by input code) and the typed characters that arrived since the
 // keyboard device last took them, in order. Fed by the window's key events
 // (HostSDLInput) or an input script. Main thread only.
+//
+// The device takes them once a frame, and a frame's typed characters are
+// bounded: past MAXIMUM_CHARACTERS the rest are dropped, with one report,
+// so that text typed at once (an input script's line) never fills the heap.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,12 +29,15 @@ public:
         bool operator==(const KeyEvent& other) const = default;
     };
 
+    // Far more than anyone types in a frame.
+    static constexpr size_t MAXIMUM_CHARACTERS = 1024;
+
     static HostKeyboard& Get();
 
     void Press(int inputCode) { m_events.push_back({KeyEvent::PRESS, inputCode}); }
     void Release(int inputCode) { m_events.push_back({KeyEvent::RELEASE, inputCode}); }
     // One event per character of UTF-8 text; characters beyond 16 bits and
-    // malformed bytes are dropped.
+    // malformed bytes are dropped, and so are those past the frame's bound.
     void Type(const std::string& utf8Text);
     std::vector<KeyEvent> TakeEvents();
 
@@ -37,4 +45,7 @@ private:
     HostKeyboard() = default;
 
     std::vector<KeyEvent> m_events;
+    // This frame's typed characters, and whether some were dropped.
+    size_t m_characters = 0;
+    bool m_hasDropped = false;
 };

@@ -126,6 +126,8 @@ bool HostResetAndPower::IsRestarted()
 void HostResetAndPower::Restart()
 {
     setenv(RESTARTED_VARIABLE, "1", 1);
+    if (m_restartHandover)
+        m_restartHandover();
     std::vector<char*> arguments;
     for (std::string& argument : m_programArguments)
         arguments.push_back(argument.data());

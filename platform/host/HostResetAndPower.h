@@ -10,10 +10,12 @@
 //   a signal not taken within POWER_SIGNAL_GRACE ends the program then, as a
 //   power-off (nothing is saved on that path anyway).
 // - The reset key (HostSDLInput) presses the reset button at once.
-// - A restart runs the program again with the arguments it was started with,
-//   and QUIL_RESTARTED=1 added to its environment, so that what the run
-//   writes can carry on the files of the run before (IsRestarted);
-//   a power-off or a return to the system menu ends the process with status
+// - A restart runs the program again with the arguments it was started with
+//   and its environment, with QUIL_RESTARTED=1 added, so that what the run
+//   writes can carry on the files of the run before (IsRestarted), and into
+//   which the restart handover (when set) first puts what the new run
+//   carries on with; a power-off or a return to the system menu ends the
+//   process with status
 //   0. Each flushes the standard streams first (the log file is flushed
 //   after every text) and none runs the static destructors: the engine has
 //   not shut down, its threads may still be running and need what those
@@ -39,6 +41,8 @@ public:
     };
     // Called instead of ending the process; when it returns, so does End.
     using EndingHook = std::function<void(Ending)>;
+    // Called on a restart, just before the program runs again.
+    using RestartHandover = std::function<void()>;
 
     static HostResetAndPower& Get();
 
@@ -61,6 +65,7 @@ public:
     // Whether this program was started by a restart.
     static bool IsRestarted();
     void SetEndingHook(EndingHook hook) { m_endingHook = std::move(hook); }
+    void SetRestartHandover(RestartHandover handover) { m_restartHandover = std::move(handover); }
 
 private:
     HostResetAndPower() = default;
@@ -81,4 +86,5 @@ private:
     ButtonCallback m_powerCallback = nullptr;
     bool m_isWindowCloseDelivered = false;
     EndingHook m_endingHook;
+    RestartHandover m_restartHandover;
 };

@@ -1,6 +1,7 @@
 #include "platform/wii/WiiNANDQuilFile.h"
 
 #include "core/Application.h"
+#include "core/ByteOrder.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
 #include "files/FileSystem.h"
@@ -26,7 +27,6 @@ constexpr unsigned ICON_SPEED = 2;
 constexpr uint32_t SAFE_WRITE_WORK_SIZE = 16384;
 constexpr uint32_t BANNER_BLOCKS = 4;
 constexpr uint32_t BANNER_INODES = 1;
-constexpr uint32_t BANNER_CHECK_SIZE = 32;
 constexpr const char* TEMPORARY_BANNER = "/tmp/banner.bin";
 constexpr std::align_val_t TRANSFER_ALIGNMENT{32};
 
@@ -73,6 +73,34 @@ void SetStorageErrorText(const LocalizedString& text)
 {
     if (WiiFileSystem* fileSystem = GetWiiFileSystem())
         fileSystem->SetNANDErrorMessage(text);
+}
+
+// Whether the banner's bytes before its pictures are as FillBannerPictures
+// writes them: the signature, the flags, every icon frame's speed, zeros,
+// and two texts of at most 32 units, each padded with zeros. Any picture
+// bytes are whole pictures.
+bool IsBannerHeaderWhole(const uint8_t* header)
+{
+    uint16_t speeds = 0;
+    for (unsigned frame = 0; frame < NANDBanner::ICON_COUNT; ++frame)
+        speeds = static_cast<uint16_t>(speeds | ICON_SPEED << (2 * frame));
+    if (std::memcmp(header, NANDBanner::SIGNATURE, 4) != 0 ||
+        ByteOrder::ReadBig32(header + NANDBanner::FLAGS_OFFSET) != BANNER_FLAGS ||
+        ByteOrder::ReadBig16(header + NANDBanner::ICON_SPEED_OFFSET) != speeds)
+        return false;
+    for (size_t at = NANDBanner::ICON_SPEED_OFFSET + 2; at < NANDBanner::TITLE_OFFSET; ++at)
+        if (header[at] != 0)
+            return false;
+    for (const size_t text : {NANDBanner::TITLE_OFFSET, NANDBanner::SUBTITLE_OFFSET}) {
+        bool ended = false;
+        for (size_t unit = 0; unit < NANDBanner::TEXT_LENGTH; ++unit) {
+            const bool zero = ByteOrder::ReadBig16(header + text + 2 * unit) == 0;
+            if (ended && !zero)
+                return false;
+            ended = ended || zero;
+        }
+    }
+    return true;
 }
 
 // Widened as drawn text is, at most 32 units and a terminator.
@@ -293,14 +321,21 @@ bool WiiNANDQuilFile::DoesBannerExist(bool setErrorText, bool* damaged)
         NANDClose(&info);
         return false;
     }
-    int32_t readResult = NAND_RESULT_OK;
+    // The bytes before the pictures are checked: a file of the right length
+    // may still be another's, or damaged. A read that fails, other than by
+    // the storage's authentication, says nothing of the file.
+    bool isWhole = false;
     if (length == NANDBanner::SIZE) {
-        TransferBlock block = NewTransferBlock(BANNER_CHECK_SIZE);
-        readResult = NANDRead(&info, block.get(), BANNER_CHECK_SIZE);
+        TransferBlock block = NewTransferBlock(NANDBanner::BANNER_OFFSET);
+        const int32_t read = NANDRead(&info, block.get(), NANDBanner::BANNER_OFFSET);
+        if (read == static_cast<int32_t>(NANDBanner::BANNER_OFFSET))
+            isWhole = IsBannerHeaderWhole(block.get());
+        else
+            isWhole = read < 0 && read != NAND_RESULT_AUTHENTICATION;
     }
     if (NANDClose(&info) != NAND_RESULT_OK)
         return false;
-    if (length == NANDBanner::SIZE && readResult != NAND_RESULT_AUTHENTICATION)
+    if (isWhole)
         return true;
 
     if (setErrorText) {

@@ -112,4 +112,30 @@ TEST(DevConsoleProgramTest, ShiftCtrlTildeOpensTheConsoleAndTypedKeysRunACommand
     // The main menu, which stands still, has gone.
     EXPECT_NE(ReadWholeFile(folder.FrameFromTitle(210)), ReadWholeFile(folder.FrameFromTitle(630)));
 }
+
+// Half a million characters typed at one instant into the open console: the
+// keyboard takes a frame's worth and says once that it dropped the rest,
+// the console's line stops at its bound, a longer text line of the script
+// is refused with its number, and the console goes on working.
+TEST(DevConsoleProgramTest, TextTypedAtOnceIsBoundedAndTheConsoleGoesOn)
+{
+    GameRunFolder folder("console-flood");
+    std::string script = "4.0 key press 13\n4.05 key release 13\n";
+    for (int line = 0; line < 489; ++line)
+        script += "4.5 text " + std::string(1024, 'a') + "\n";
+    script += "4.5 text " + std::string(2000, 'b') + "\n"
+              "5.0 key press 14\n5.05 key release 14\n"
+              "5.5 text Echo Still here\n"
+              "5.6 key press 41\n5.65 key release 41\n"
+              "7.0 close\n";
+    const ProgramRun run = folder.RunFromTitle(script, "300");
+    ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    ExpectInOrder(run.output, {"line 494: text takes at most 1024 characters",
+                               "The keyboard took more than 1024 typed characters in one frame; the rest were dropped.",
+                               "> Echo Still here", "CONSOLE: Still here"});
+    EXPECT_EQ(run.output.find("The keyboard took more than", run.output.find("the rest were dropped") + 1),
+              std::string::npos)
+        << "said once";
+    EXPECT_EQ(run.output.find("bad_alloc"), std::string::npos);
+}
 }

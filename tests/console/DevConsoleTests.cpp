@@ -156,6 +156,30 @@ TEST_F(DevConsoleTest, EditingKeysMoveTheCursorAndChangeTheLine)
     EXPECT_FALSE(m_console.IsOpen());
 }
 
+// Text typed at once (an input script's line) stops at the line's bound,
+// with one report for the line, however much more comes.
+TEST_F(DevConsoleTest, AFullLineDropsWhatIsTypedPastItAndSaysSoOnce)
+{
+    const unsigned int full = DevConsoleSystem::MAXIMUM_LINE_LENGTH;
+    const LogEntry report = Yellow("The console's line holds at most " + std::to_string(full) +
+                                   " characters; the rest typed was dropped.\n");
+    Open();
+    m_log.Take();
+    Type(std::string(full + 50, 'a'));
+    EXPECT_EQ(Line(), std::string(full, 'a'));
+    EXPECT_EQ(Cursor(), full);
+    Press(KeyBack);
+    Type("bc");
+    EXPECT_EQ(Line(), std::string(full - 1, 'a') + "b");
+    EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{report});
+
+    // An emptied line says it again when it fills.
+    Press(KeyEscape);
+    Type(std::string(full + 1, 'c'));
+    EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{report});
+    EXPECT_EQ(Line().size(), full);
+}
+
 TEST_F(DevConsoleTest, EnterRunsTheLineEchoesItAndKeepsItInTheHistory)
 {
     Open();

@@ -152,29 +152,33 @@ TEST_F(ConsoleFileSystemTest, DiscErrorsComeAndGoWithTheDrive)
 
 TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
 {
-    theFileSystem->Shutdown();
-    theFileSystem.DoDestroy();
-    m_folders.Save().Write("banner.bin", std::string(61599, 'b'));
-    LogCapture log;
-    StartFileSystem();
-    EXPECT_NE(log.Take().find("ERROR: The save banner '" + (m_folders.Save().Path() / "banner.bin").string() +
-                              "' is damaged"),
-              std::string::npos);
-    const Application::Error* error = m_application.GetErrorFromList();
-    ASSERT_NE(error, nullptr);
-    // A player on a PC is told which file to delete, and where.
-    EXPECT_EQ(error->m_message.GetStringVersion().rfind("The save data of this game is damaged", 0), 0u);
-    EXPECT_NE(error->m_message.GetStringVersion().find("delete the file banner.bin in the game's save folder"),
-              std::string::npos);
-    EXPECT_TRUE(error->m_forceSpecialScreensDisplay);
-    EXPECT_FALSE(error->m_forceDisplay);
-    EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
-    EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
-    EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
-    theFileSystem->Shutdown();
-    theFileSystem.DoDestroy();
-    EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << "the file system takes its error back";
-    StartFileSystem();
+    // A banner of the wrong length, and random bytes of the right one.
+    for (const std::string& banner : {std::string(61599, 'b'), RandomBytes(61600, 1)}) {
+        SCOPED_TRACE(banner.size());
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        m_folders.Save().Write("banner.bin", banner);
+        LogCapture log;
+        StartFileSystem();
+        EXPECT_NE(log.Take().find("ERROR: The save banner '" + (m_folders.Save().Path() / "banner.bin").string() +
+                                  "' is damaged"),
+                  std::string::npos);
+        const Application::Error* error = m_application.GetErrorFromList();
+        ASSERT_NE(error, nullptr);
+        // A player on a PC is told which file to delete, and where.
+        EXPECT_EQ(error->m_message.GetStringVersion().rfind("The save data of this game is damaged", 0), 0u);
+        EXPECT_NE(error->m_message.GetStringVersion().find("delete the file banner.bin in the game's save folder"),
+                  std::string::npos);
+        EXPECT_TRUE(error->m_forceSpecialScreensDisplay);
+        EXPECT_FALSE(error->m_forceDisplay);
+        EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
+        EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
+        EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << "the file system takes its error back";
+        StartFileSystem();
+    }
 }
 
 // The failed space check switches writing off for the run: a child process.

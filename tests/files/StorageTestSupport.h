@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace StorageTestSupport
@@ -69,6 +70,16 @@ private:
     TempFolder m_save;
     std::string m_previousSaveFolder;
 };
+
+// Bytes of no meaning, the same for the same seed.
+inline std::string RandomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
 
 // Checks in a child process (whose statics the parent never sees): a failed
 // check is printed and the child ends with 1, otherwise with 0.

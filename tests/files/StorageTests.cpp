@@ -299,26 +299,58 @@ TEST_F(StorageTest, TheBannerIsBuiltFromTheDiscPictures)
     EXPECT_EQ(NANDGetType("/tmp/banner.bin", &type), NAND_RESULT_NOT_FOUND);
 }
 
-TEST_F(StorageTest, ABannerOfAnyOtherLengthIsDamaged)
+// A banner is whole when it is of the right length and its bytes before the
+// pictures are as the game writes them; random bytes of the right length,
+// or one wrong byte there, are damaged.
+TEST_F(StorageTest, ABannerOfAnotherLengthOrOtherHeaderIsDamaged)
 {
-    for (const size_t length : {61599u, 61601u}) {
-        m_folders.Save().Write("banner.bin", std::string(length, 'b'));
+    TestApplication application;
+    ASSERT_TRUE(WiiNANDQuilFile::CreateBanner());
+    const std::string made = m_folders.Save().Read("banner.bin");
+    const auto changed = [&made](size_t at, char byte) {
+        std::string banner = made;
+        banner[at] = byte;
+        return banner;
+    };
+    const struct
+    {
+        const char* what;
+        std::string banner;
+        bool isWhole;
+    } cases[] = {
+        {"as made", made, true},
+        {"another picture", changed(200, '\x5A'), true},
+        {"no title", made.substr(0, 32) + std::string(64, '\0') + made.substr(96), true},
+        {"cut by a byte", made.substr(0, made.size() - 1), false},
+        {"a byte longer", made + "b", false},
+        {"random bytes", RandomBytes(made.size(), 7), false},
+        {"another signature", changed(3, 'M'), false},
+        {"other flags", changed(7, '\x11'), false},
+        {"another icon speed", changed(9, '\xAB'), false},
+        {"a reserved byte", changed(20, '\x01'), false},
+        {"a title unit after its end", changed(32 + 2 * 31 + 1, 'x'), false},
+        {"a subtitle unit after its end", changed(96 + 2 * 20, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folders.Save().Write("banner.bin", c.banner);
         FileSystem().SetNANDErrorMessage(LocalizedString());
         bool damaged = true;
-        EXPECT_FALSE(WiiNANDQuilFile::DoesBannerExist(false, &damaged));
+        EXPECT_EQ(WiiNANDQuilFile::DoesBannerExist(false, &damaged), c.isWhole);
         EXPECT_FALSE(damaged);
         EXPECT_EQ(ErrorText(), "");
-        EXPECT_FALSE(WiiNANDQuilFile::DoesBannerExist(true, &damaged));
-        EXPECT_TRUE(damaged) << length;
-        EXPECT_EQ(ErrorText(), "#WII_NAND_07");
+        EXPECT_EQ(WiiNANDQuilFile::DoesBannerExist(true, &damaged), c.isWhole);
+        EXPECT_EQ(damaged, !c.isWhole);
+        EXPECT_EQ(ErrorText(), c.isWhole ? "" : "#WII_NAND_07");
     }
-    m_folders.Save().Write("banner.bin", std::string(61600, 'b'));
+    m_folders.Save().Write("banner.bin", made);
     bool damaged = true;
-    EXPECT_TRUE(WiiNANDQuilFile::DoesBannerExist(true, &damaged));
-    EXPECT_FALSE(damaged);
     HostNAND::Get().ForceResult(HostNAND::CALL_READ, NAND_RESULT_AUTHENTICATION);
     EXPECT_FALSE(WiiNANDQuilFile::DoesBannerExist(true, &damaged));
     EXPECT_TRUE(damaged);
+    HostNAND::Get().ForceResult(HostNAND::CALL_READ, NAND_RESULT_BUSY);
+    EXPECT_TRUE(WiiNANDQuilFile::DoesBannerExist(true, &damaged)) << "a read that fails says nothing of the file";
+    EXPECT_FALSE(damaged);
 }
 
 TEST_F(StorageTest, AFailedMoveOrBadPicturesGiveNoBanner)

@@ -97,7 +97,16 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
                     "2 key press 200\n"
                     "2 nunchuk maybe\n"
                     "3 release A\n"
-                    "1e10 press A\n",
+                    "1e10 press A\n"
+                    // Past any screen, or no number at all: refused before
+                    // the pointer's pixel position is worked out from them.
+                    "3 pointer 1e30 0\n"
+                    "3 pointer 0 -1e30\n"
+                    "3 pointer nan 0\n"
+                    "3 pointer inf -inf\n"
+                    "3 pointer 100.5 0\n"
+                    "3 pointer -100 100\n"
+                    "3 text " + std::string(HostKeyboard::MAXIMUM_CHARACTERS + 1, 'a') + "\n",
                     "bad.txt");
     const std::string output = testing::internal::GetCapturedStderr();
     const std::vector<std::string> expected = {
@@ -105,10 +114,16 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
         "Input script bad.txt, line 3: \"x\" is not a time in seconds",
         "Input script bad.txt, line 4: unknown action \"jump\"",
         "Input script bad.txt, line 5: press takes one remote button: A B Up Down Left Right Plus Minus 1 2 Home Z C",
-        "Input script bad.txt, line 6: pointer takes \"off\" or two numbers",
+        "Input script bad.txt, line 6: pointer takes \"off\" or two numbers from -100 to 100",
         "Input script bad.txt, line 7: key takes \"press\" or \"release\" and an input code from 13 to 109",
         "Input script bad.txt, line 8: nunchuk takes \"in\" or \"out\"",
         "Input script bad.txt, line 10: \"1e10\" is not a time in seconds",
+        "Input script bad.txt, line 11: pointer takes \"off\" or two numbers from -100 to 100",
+        "Input script bad.txt, line 12: pointer takes \"off\" or two numbers from -100 to 100",
+        "Input script bad.txt, line 13: pointer takes \"off\" or two numbers from -100 to 100",
+        "Input script bad.txt, line 14: pointer takes \"off\" or two numbers from -100 to 100",
+        "Input script bad.txt, line 15: pointer takes \"off\" or two numbers from -100 to 100",
+        "Input script bad.txt, line 17: text takes at most 1024 characters, as many as the keyboard takes in a frame",
     };
     EXPECT_EQ(script.GetErrors(), expected);
     EXPECT_NE(output.find(expected[0]), std::string::npos);
@@ -119,6 +134,9 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
     const KPADStatus status = Read();
     EXPECT_EQ(status.trig, uint32_t(WPAD_BUTTON_A));
     EXPECT_EQ(status.release, uint32_t(WPAD_BUTTON_A));
+    EXPECT_EQ(status.pointerX, -100.0f);
+    EXPECT_EQ(status.pointerY, 100.0f);
+    EXPECT_TRUE(HostKeyboard::Get().TakeEvents().empty());
     EXPECT_TRUE(script.IsFinished());
 
     testing::internal::CaptureStderr();
@@ -136,6 +154,32 @@ TEST_F(InputScriptTest, BadLinesAreReportedWithFileAndLineAndSkipped)
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(noisy.GetErrors().size(), HostInputScript::MAXIMUM_REPORTS + 1);
     EXPECT_EQ(noisy.GetErrors().back(), "Input script noisy.txt: further errors are not reported");
+}
+
+// Text typed at one instant, over several lines, reaches the game only up
+// to what the keyboard takes in a frame; the rest is dropped with one
+// report, and the next frame types again.
+TEST_F(InputScriptTest, TheKeyboardTakesABoundedNumberOfCharactersInAFrame)
+{
+    const size_t bound = HostKeyboard::MAXIMUM_CHARACTERS;
+    const std::string line = "1 text " + std::string(bound / 2 + 1, 'a') + "\n";
+    HostInputScript script;
+    script.LoadText(line + line + line + "2 text bc\n", "typing.txt");
+    EXPECT_TRUE(script.GetErrors().empty());
+    script.Advance(0);
+    testing::internal::CaptureStderr();
+    script.Advance(SECOND);
+    const std::string output = testing::internal::GetCapturedStderr();
+    const HostKeyboard::KeyEvent typed = {HostKeyboard::KeyEvent::CHARACTER, 'a'};
+    EXPECT_EQ(HostKeyboard::Get().TakeEvents(), std::vector<HostKeyboard::KeyEvent>(bound, typed));
+    const std::string report = "The keyboard took more than " + std::to_string(bound) +
+                               " typed characters in one frame; the rest were dropped.\n";
+    EXPECT_EQ(output, report);
+
+    script.Advance(2 * SECOND);
+    EXPECT_EQ(HostKeyboard::Get().TakeEvents(),
+              (std::vector<HostKeyboard::KeyEvent>{{HostKeyboard::KeyEvent::CHARACTER, 'b'},
+                                                   {HostKeyboard::KeyEvent::CHARACTER, 'c'}}));
 }
 
 // A program playing the game adds lines while the script plays; they read
@@ -164,6 +208,45 @@ TEST_F(InputScriptTest, AppendedLinesContinueTheScript)
     script.Advance(reading);
     EXPECT_EQ(Read().trig, uint32_t(WPAD_BUTTON_A));
     EXPECT_TRUE(script.IsFinished());
+}
+
+// A reset runs the program again; the new run's script goes on from the
+// reset's script time with the actions not yet played.
+TEST_F(InputScriptTest, AResumedScriptGoesOnWhereTheResetLeftIt)
+{
+    const std::string text = "1 text a\n2 text b\n3 text c\n";
+    HostInputScript first;
+    first.LoadText(text, "reset.txt");
+    first.Advance(100 * SECOND);
+    first.Advance(101 * SECOND + SECOND / 2);
+    const std::string progress = first.GetProgress(101 * SECOND + SECOND / 2);
+    HostKeyboard::Get().TakeEvents();
+
+    HostInputScript resumed;
+    resumed.LoadText(text, "reset.txt");
+    EXPECT_TRUE(resumed.Resume(progress));
+    resumed.Advance(7 * SECOND);
+    EXPECT_TRUE(HostKeyboard::Get().TakeEvents().empty()) << "the line played before the reset plays once";
+    resumed.Advance(7 * SECOND + SECOND / 2);
+    EXPECT_EQ(HostKeyboard::Get().TakeEvents(),
+              (std::vector<HostKeyboard::KeyEvent>{{HostKeyboard::KeyEvent::CHARACTER, 'b'}}));
+    EXPECT_EQ(resumed.GetProgress(7 * SECOND + SECOND / 2), "2 " + std::to_string(2 * SECOND));
+
+    for (const char* bad : {"", "x 1", "1", "1 2 3", "4 0", "0 -1"}) {
+        HostInputScript other;
+        other.LoadText(text, "reset.txt");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(other.Resume(bad)) << bad;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(other.GetErrors(), std::vector<std::string>{"Input script reset.txt: the progress \"" +
+                                                              std::string(bad) +
+                                                              "\" handed over by the restart does not read; the "
+                                                              "script plays from its start"});
+        other.Advance(0);
+        EXPECT_EQ(HostKeyboard::Get().TakeEvents().size(), 0u);
+        other.Advance(SECOND);
+        EXPECT_EQ(HostKeyboard::Get().TakeEvents().size(), 1u) << bad;
+    }
 }
 
 // The window's events, as SDL queues them, reach the stand-in devices.
@@ -267,5 +350,22 @@ TEST(ScriptedGame, TheLogShowsTheScriptsEventsInOrderEveryRun)
     EXPECT_EQ(InputEventLines(output), expected) << output;
     // Virtual time makes the run repeat exactly.
     EXPECT_EQ(InputEventLines(RunScriptedGame(script)), expected);
+}
+
+// F5 is the reset button: a script that holds it (as one that holds every
+// key does) starts the game again, which goes on with the script and
+// reaches its close, rather than pressing the reset again from the start.
+TEST(ScriptedGame, AResetGoesOnWithTheScript)
+{
+    const std::string output = RunScriptedGame("1.0  key press 70\n"
+                                               "1.5  text ok\n"
+                                               "2.0  close\n");
+    size_t starts = 0;
+    for (size_t at = output.find("Startup complete"); at != std::string::npos;
+         at = output.find("Startup complete", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u) << output;
+    EXPECT_EQ(InputEventLines(output),
+              (std::vector<std::string>{"character 111 (device 1)", "character 107 (device 1)"}));
 }
 }

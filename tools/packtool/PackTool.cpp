@@ -5,11 +5,15 @@
 //     packtool --module-list Zarel3.sel     the program's module list, which
 //                                           the module is linked against
 // Paths in the pack are relative to FOLDER with "/" separators, in byte
-// order; the output file is left out when it lies inside FOLDER.
+// order; the output file is left out when it lies inside FOLDER. A folder of
+// more files, or longer paths, than the game reads from a pack is refused
+// as soon as the listing finds them.
+#include "files/PackFile.h"
 #include "files/PackFileWriter.h"
 #include "platform/host/HostModuleFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,25 +47,36 @@ bool WriteFile(const fs::path& output, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-// Every regular file under the folder, by relative path in byte order.
+// Every regular file under the writer's folder, by relative path in byte
+// order.
 bool CollectFolder(const fs::path& folder, const fs::path& output, PackFileWriter& writer, std::string& error)
 {
     std::error_code code;
     if (!fs::is_directory(folder, code))
         return error = "'" + folder.string() + "' is not a folder", false;
     const fs::path outputReal = fs::weakly_canonical(output, code);
-    std::vector<std::pair<std::string, fs::path>> files;
+    std::vector<std::string> files;
+    uint64_t pathBytes = 0;
     for (fs::recursive_directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code)) {
         if (!entry->is_regular_file(code) || fs::weakly_canonical(entry->path(), code) == outputReal)
             continue;
-        files.emplace_back(entry->path().lexically_relative(folder).generic_string(), entry->path());
+        if (files.size() == PackFile::MAXIMUM_ENTRIES)
+            return error = "'" + folder.string() + "' holds more than " + std::to_string(PackFile::MAXIMUM_ENTRIES) +
+                           " files, the most a pack may hold",
+                   false;
+        files.push_back(entry->path().lexically_relative(folder).generic_string());
+        pathBytes += files.back().size();
+        if (pathBytes > PackFile::MAXIMUM_PATH_BYTES)
+            return error = "the paths of the files in '" + folder.string() + "' take more than " +
+                           std::to_string(PackFile::MAXIMUM_PATH_BYTES) + " bytes, the most a pack's paths may take",
+                   false;
     }
     if (code)
         return error = "could not list '" + folder.string() + "': " + code.message(), false;
     std::sort(files.begin(), files.end());
-    for (const auto& [path, hostFile] : files) {
-        if (!writer.AddHostFile(path, hostFile))
-            return error = "could not read '" + hostFile.string() + "'", false;
+    for (const std::string& path : files) {
+        if (!writer.AddHostFile(path))
+            return error = "could not read '" + (folder / path).string() + "'", false;
     }
     return true;
 }
@@ -82,7 +97,7 @@ int main(int argc, char** argv)
     const fs::path folder = args[module ? 1 : 0];
     const fs::path output = args[module ? 2 : 1];
 
-    PackFileWriter writer;
+    PackFileWriter writer(folder);
     std::string error;
     if (!CollectFolder(folder, output, writer, error))
         return Fail(error);
