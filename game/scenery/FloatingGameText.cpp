@@ -31,6 +31,9 @@ GameVarVector2 gv_FloatingGameTextRelativeEndPosition("FloatingGameTextRelativeE
 GameVarDouble gv_FloatingGameTextFadeTime("FloatingGameTextFadeTime", 0.25, GameVar::ARCHIVE);
 
 constexpr float END_SIZE_GROWTH = 5.0f;
+// How far inside the field's edges a text is kept, so that its glyphs'
+// overhang and its shadow stay in the picture too.
+constexpr float EDGE_MARGIN = 4.0f;
 constexpr unsigned short LINE_SEPARATOR = 0x000A;
 
 // Only line feeds cut: empty lines vanish and a carriage return stays.
@@ -107,8 +110,21 @@ void FloatingGameText::Draw() const
 {
     const float size = GetCurrentSize();
     const size_t count = m_lines.size();
+    // A text of a point near the top or the foot of the field is moved in
+    // whole, its lines kept together, so that the picture's edge cuts none.
+    Vector2 start = m_startPosition;
+    if (count > 0 && theGameRenderWindow.DoesExist()) {
+        const AABB2& field = theGameRenderWindow->GetGameplayRegionBounds();
+        const float lastLine = EvaluatePositionForTime(m_elapsed, start).y;
+        const float top = lastLine - size * static_cast<float>(count - 1);
+        const float foot = lastLine + size + std::max(m_dropShadowOffset.y, 0.0f);
+        if (top < field.mins.y + EDGE_MARGIN)
+            start.y += field.mins.y + EDGE_MARGIN - top;
+        else if (foot > field.maxs.y - EDGE_MARGIN)
+            start.y -= foot - (field.maxs.y - EDGE_MARGIN);
+    }
     for (size_t i = 0; i < count; ++i) {
-        const Vector2 base = m_startPosition + Vector2(0.0f, -size * static_cast<float>(count - 1 - i));
+        const Vector2 base = start + Vector2(0.0f, -size * static_cast<float>(count - 1 - i));
         DrawString(m_lines[i], EvaluatePositionForTime(m_elapsed, base));
     }
 }
@@ -136,8 +152,9 @@ void FloatingGameText::DrawString(const UnicodeString& line, const Vector2& posi
     // all, so that the picture's edge cuts none of it.
     if (theGameRenderWindow.DoesExist()) {
         const AABB2& field = theGameRenderWindow->GetGameplayRegionBounds();
-        const float right = field.maxs.x - width - std::max(m_dropShadowOffset.x, 0.0f);
-        topLeft.x = std::clamp(topLeft.x, field.mins.x, std::max(field.mins.x, right));
+        const float left = field.mins.x + EDGE_MARGIN;
+        const float right = field.maxs.x - EDGE_MARGIN - width - std::max(m_dropShadowOffset.x, 0.0f);
+        topLeft.x = std::clamp(topLeft.x, left, std::max(left, right));
     }
     theRenderer->XYPrintString(topLeft + m_dropShadowOffset, line, font, shadowColour, size, 0.0f);
     theRenderer->XYPrintString(topLeft, line, font, textColour, size, 0.0f);

@@ -4,7 +4,8 @@
 // in after birth and out before its end, and is drawn with a black drop
 // shadow in the one font that all floating texts share. Lines are stacked
 // upwards, the last one on the point; a line that would cross a side of the
-// gameplay region is moved in. The scene owns each text and holds the
+// gameplay region is moved in, and a text that would cross its top or foot
+// is moved in whole, a little inside the edge either way. The scene owns each text and holds the
 // end of a level back while any text lives.
 //
 // The look comes from game variables: the shadow offset, size, lifetime and

@@ -307,7 +307,8 @@ TEST_F(PlayThroughTest, TheAdventuresFirstLevelOpensItsMapForClassicAndEndlessFr
                         "GameUI: pushing screen Survival_Hud", "GameUI: pushing screen HowToPlayEndless",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"});
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
-    // Both Classic levels of the map without their padlocks; Endless in play.
+    // Both Classic levels of the map without their padlocks; Endless in play
+    // with the shooter at the right end of its way, under none of the HUD.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_classic_open", Frame(6260)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_play", Frame(9470)));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,12 +44,13 @@ TEST(MadeTracks, TheTrackMakerRemakesEveryCommittedTrackFile)
     EXPECT_GT(made, 0);
 }
 
-// No caravan passes under the heads-up display: wherever a track is on
-// screen, its curve stays a ball's radius and a little below the HUD's two
-// rows of text and the canopic jars (down to y 76). The Radiraze ror Idur
-// maps have that mode's one row (down to y 46); the ammo queue's track is
-// part of the HUD itself.
-TEST(MadeTracks, NoTrackRunsUnderTheHud)
+// No caravan passes under the heads-up display, and no shot bounces there:
+// wherever a track is on screen, its curve stays a ball's radius and a
+// little below the HUD's two rows of text and the canopic jars (down to
+// y 76), and so does each reflector, end to end. The Radiraze ror Idur maps
+// have that mode's one row (down to y 46); the ammo queue's track is part
+// of the HUD itself.
+TEST(MadeTracks, NoTrackOrReflectorLiesUnderTheHud)
 {
     const std::map<std::string, double> oneRowHud = {{"Caravanserai", 60.0}, {"obelisks", 60.0}};
     for (const auto& entry : fs::directory_iterator(fs::path(QUIL_SOURCE_DIR) / "tools/trackmaker")) {
@@ -61,6 +63,8 @@ TEST(MadeTracks, NoTrackRunsUnderTheHud)
             for (const TrackSource::Point3& p : TrackSource::Sample(source, section))
                 if (p.x >= 0.0 && p.x <= 800.0)
                     ASSERT_GE(p.y, top) << map << ": section " << section.name << " at x " << p.x;
+        for (const TrackSource::Reflector& reflector : source.reflectors)
+            EXPECT_GE(std::min(reflector.y1, reflector.y2), top) << map << ": reflector " << reflector.name;
     }
 }
 }

@@ -9,6 +9,7 @@
 #include "files/LocalizedString.h"
 #include "files/LocalizedStringTable.h"
 #include "ui/UIButton.h"
+#include "ui/UILabel.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
 #include "ui/UIWidget.h"
@@ -253,6 +254,25 @@ TEST_F(ScreenDataTest, EachHudShowsWhatItsSceneSends)
         EXPECT_EQ(lit(), "***");
         theEventSystem->Fire("UIDisplayNoChainIndicators", nullptr);
         EXPECT_EQ(lit(), "---");
+    }
+}
+}
+
+namespace
+{
+// The shooter moves from side to side along the foot of the field, its
+// picture reaching up to about y 490: no label of a level's HUD, text or
+// picture, lies there for it to pass under. (The power-up rings and the
+// puzzle's queue of shots are the HUD's own kinds of widget.)
+TEST_F(ScreenDataTest, NoHudLabelLiesInTheShootersWay)
+{
+    for (const char* hud : {"Classic_Hud", "Zivadiduv_Hud", "Survival_Hud", "RadirazeRorIdur_Hud", "Puzzle_Hud",
+                            "RororuruVezuzu_Hud"}) {
+        const UIScreen* screen = theGameUI->GetScreenForName(hud);
+        ASSERT_NE(screen, nullptr) << hud;
+        for (const auto& widget : screen->GetWidgets())
+            if (dynamic_cast<const UILabel*>(widget.get()))
+                EXPECT_LT(widget->GetBounds().maxs.y, 480.0f) << hud << "/" << widget->GetName();
     }
 }
 }

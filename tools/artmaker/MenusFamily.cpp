@@ -81,14 +81,20 @@ void DrawPyramid(ArtOutput& output)
         const ArtShape band = Trapezoid(width / 2.0, 4, 4 + COURSE_HEIGHT, topWidth, bottomWidth);
         course.FillVertical(band, 4, 4 + COURSE_HEIGHT, ArtColour::Hex(0xF4D27A), ArtColour::Hex(0xB07A2A));
         course.Stroke(band, 1.5, ArtColour::Hex(0x6A4410));
-        // Joints between the blocks.
-        for (double x = width / 2.0 - bottomWidth / 2 + 18; x < width / 2.0 + bottomWidth / 2 - 8; x += 30)
+        // Joints between the blocks, every other course's set off by half a
+        // block; only those inside the course's narrower top, so that none
+        // stands out past its sloping ends.
+        const double inside = topWidth / 2 - 4;
+        for (double x = width / 2.0 - bottomWidth / 2 + 18 + (level % 2) * 15; x < width / 2.0 + inside; x += 30) {
+            if (x < width / 2.0 - inside)
+                continue;
             course.Stroke(
-                [x, level](cairo_t* c) {
-                    cairo_move_to(c, x + (level % 2) * 15, 6);
-                    cairo_line_to(c, x + (level % 2) * 15, 2 + COURSE_HEIGHT);
+                [x](cairo_t* c) {
+                    cairo_move_to(c, x, 6);
+                    cairo_line_to(c, x, 2 + COURSE_HEIGHT);
                 },
                 1.0, ArtColour::Hex(0x7A5218, 0.7));
+        }
         char name[80];
         std::snprintf(name, sizeof name, "gfx/ui/pyramid_progression/Pyramid_level_%02d", level);
         output.WriteTexture(name, course, OWN_ALPHA);

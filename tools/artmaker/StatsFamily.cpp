@@ -3,6 +3,10 @@
 //                               coin count and the earned achievements
 //   gfx/Hud/jarSlot    48 x 64  the dark niche a canopic jar stands in until
 //                               it is caught
+//   gfx/Hud/band       16 x 64  the shade behind the HUD's rows at the top of
+//                               the field, stretched across it: dark down to
+//                               the text's foot, fading out below, so the cream
+//                               letters read on the palest map
 #include "tools/artmaker/ArtCanvas.h"
 #include "tools/artmaker/ArtFamily.h"
 #include "tools/artmaker/ArtOutput.h"
@@ -70,11 +74,21 @@ void DrawJarSlot(ArtOutput& output)
     output.WriteTexture("gfx/Hud/jarSlot", slot);
 }
 
+void DrawBand(ArtOutput& output)
+{
+    ArtCanvas band(16, 64);
+    const ArtColour shade = ArtColour::Hex(0x1A0C02);
+    band.FillVertical(ArtShapes::RoundedRect(0, 0, 16, 52, 0), 0, 52, shade.WithAlpha(0.6), shade.WithAlpha(0.45));
+    band.FillVertical(ArtShapes::RoundedRect(0, 52, 16, 12, 0), 52, 64, shade.WithAlpha(0.45), shade.WithAlpha(0.0));
+    output.WriteTexture("gfx/Hud/band", band);
+}
+
 void DrawStats(ArtOutput& output)
 {
     DrawAnkhCoin(output);
     DrawJarSlot(output);
+    DrawBand(output);
 }
 
-const ArtFamily g_stats("stats", "the HUD's coin and jar slots", DrawStats);
+const ArtFamily g_stats("stats", "the HUD's coin, jar slots and band", DrawStats);
 }

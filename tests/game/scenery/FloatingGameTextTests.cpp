@@ -166,18 +166,38 @@ TEST_F(FloatingGameTextTest, LinesStackUpwardsFromThePointEachShadowBeforeItsTex
     }
 }
 
-TEST_F(FloatingGameTextTest, ALineNearASideOfTheFieldIsMovedInWithItsShadow)
+// The same over the game's 800 x 600 field.
+class FloatingGameTextInFieldTest : public FloatingGameTextTest
 {
-    theVideoSystem.Create();
-    theVideoSystem.Startup();
-    theGameRenderWindow.DoCreate();
-    theGameRenderWindow->SetupViewport(Vector2(800, 600), Vector2(1067, 600));
-    // Two letters of size 24: 48 wide, and the shadow one more to the right.
+protected:
+    void SetUp() override
+    {
+        FloatingGameTextTest::SetUp();
+        theVideoSystem.Create();
+        theVideoSystem.Startup();
+        theGameRenderWindow.DoCreate();
+        theGameRenderWindow->SetupViewport(Vector2(800, 600), Vector2(1067, 600));
+    }
+
+    void TearDown() override
+    {
+        theGameRenderWindow.DoDestroy();
+        theVideoSystem.Shutdown();
+        theVideoSystem.DoDestroy();
+        FloatingGameTextTest::TearDown();
+    }
+};
+
+TEST_F(FloatingGameTextInFieldTest, ALineNearASideOfTheFieldIsMovedInWithItsShadow)
+{
+    // Two letters of size 24: 48 wide, and the shadow one more to the right;
+    // kept 4 inside either side.
     const struct
     {
         float x;
         float left;
-    } cases[] = {{400.0f, 376.0f}, {10.0f, 0.0f}, {-30.0f, 0.0f}, {790.0f, 751.0f}, {900.0f, 751.0f}};
+    } cases[] = {{400.0f, 376.0f}, {28.0f, 4.0f}, {10.0f, 4.0f}, {-30.0f, 4.0f}, {772.0f, 747.0f}, {790.0f, 747.0f},
+                 {900.0f, 747.0f}};
     for (const auto& c : cases) {
         const FloatingGameText text(Vector2(c.x, 300), UnicodeString("AB"), Rgba::WHITE);
         DrawFrame({&text});
@@ -190,9 +210,39 @@ TEST_F(FloatingGameTextTest, ALineNearASideOfTheFieldIsMovedInWithItsShadow)
         EXPECT_EQ(letters, (std::vector<float>{c.left, c.left + 24.0f})) << c.x;
         EXPECT_EQ(shadows, (std::vector<float>{c.left + 1.0f, c.left + 25.0f})) << c.x;
     }
-    theGameRenderWindow.DoDestroy();
-    theVideoSystem.Shutdown();
-    theVideoSystem.DoDestroy();
+}
+
+// A text whose lines would cross the top or the foot of the field is moved
+// in whole, its lines one size apart, 4 inside the edge (the foot counts
+// the shadow's one below the letters).
+TEST_F(FloatingGameTextInFieldTest, ATextNearTheTopOrTheFootIsMovedInWhole)
+{
+    const struct
+    {
+        float y;
+        const char* text;
+        double elapsed;
+        std::vector<float> tops;
+    } cases[] = {
+        {300.0f, "A\nB", 0.0, {276.0f, 300.0f}},
+        {40.0f, "A\nB\nA", 0.0, {4.0f, 28.0f, 52.0f}},
+        {-50.0f, "A", 0.0, {4.0f}},
+        // At the end of its drift, 25 higher and 29 tall.
+        {40.0f, "A\nB", 1.5, {4.0f, 33.0f}},
+        {571.0f, "A", 0.0, {571.0f}},
+        {590.0f, "A", 0.0, {571.0f}},
+        {590.0f, "A\nB", 0.0, {547.0f, 571.0f}},
+    };
+    for (const auto& c : cases) {
+        FloatingGameText text(Vector2(400, c.y), UnicodeString(c.text), Rgba::WHITE);
+        text.Update(c.elapsed);
+        DrawFrame({&text});
+        std::vector<float> tops;
+        for (const Quad& quad : TakeQuads())
+            if (quad.colour.r == 255)
+                tops.push_back(quad.topLeft.y);
+        EXPECT_EQ(tops, c.tops) << c.y << " " << c.text;
+    }
 }
 
 TEST_F(FloatingGameTextTest, TheTextDriftsAndGrowsOverItsLifeAndEndsExactlyAtIt)

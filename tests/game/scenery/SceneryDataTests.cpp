@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,3 +234,39 @@ INSTANTIATE_TEST_SUITE_P(Journey, EveryMapScenery,
                                          MapScenery{"obelisks", 0, 0, 0}, MapScenery{"necropolis", 0, 3, 3},
                                          MapScenery{"pyramid", 0, 1, 3}),
                          [](const testing::TestParamInfo<MapScenery>& info) { return std::string(info.param.map); });
+
+// A level's HUD writes its figures across the top of the field, as its
+// screens place them: two rows and the canopic jars down to y 76, or on the
+// Radiraze ror Idur maps that mode's one row down to y 46. No placeable of
+// any map draws a pixel in that band, so no scenery stands behind the text.
+TEST_F(SceneryDataTest, NoMapsSceneryDrawsUnderTheHud)
+{
+    theRenderer->SetCoordinateSystem2d(0.0f, 0.0f, 800.0f, 600.0f);
+    theGX->SetViewport(0, 0, 640, 480, 0, 1);
+    theGX->SetScissor(0, 0, 640, 480);
+    int maps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUIL_SOURCE_DIR "/data/maps")) {
+        const std::string map = entry.path().filename().string();
+        if (!std::filesystem::exists(entry.path() / "Placeables.txt"))
+            continue;
+        SCOPED_TRACE(map);
+        ++maps;
+        m_placeables.clear();
+        ASSERT_EQ(Load(map), std::vector<std::string>());
+        const int bandRows = (map == "Caravanserai" || map == "obelisks" ? 46 : 76) * 480 / 600;
+        for (const std::unique_ptr<Placeable>& placeable : m_placeables) {
+            theGX->FillFrameBuffer(GXColor{255, 0, 255, 255});
+            const uint32_t ground = theGX->GetPixel(0, 0);
+            RenderQueue queue;
+            placeable->EnqueueDraw(queue);
+            queue.Render();
+            queue.Clear();
+            int drawn = 0;
+            for (int y = 0; y < bandRows; ++y)
+                for (int x = 0; x < 640; ++x)
+                    drawn += theGX->GetPixel(x, y) != ground;
+            EXPECT_EQ(drawn, 0) << placeable->GetData().m_name << " draws under the HUD";
+        }
+    }
+    EXPECT_GE(maps, 12);
+}
