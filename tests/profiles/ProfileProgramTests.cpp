@@ -1,4 +1,5 @@
 #include "tests/GameRun.h"
+#include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,41 @@ std::string Big32(uint32_t value)
             static_cast<char>(value)};
 }
 
+uint32_t ReadBig32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 | static_cast<uint8_t>(bytes[at + 3]);
+}
+
+// Where the options block of the game's own record lies in a profile file:
+// after the record's header and its three tables of names and flags.
+std::size_t OptionsAt(const std::string& bytes)
+{
+    const std::string name = "Zarel3 Profile Data";
+    std::size_t at = bytes.find(Big32(static_cast<uint32_t>(name.size())) + name) + 4 + name.size() + 8;
+    for (int table = 0; table < 3; ++table) {
+        const uint32_t count = ReadBig32(bytes, at);
+        at += 4;
+        for (uint32_t i = 0; i < count; ++i)
+            at += 4 + ReadBig32(bytes, at) + 1;
+    }
+    return at;
+}
+
+// The share of a dumped frame's pixels that are not black.
+double LitShare(const std::string& png)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        lit += rgb[i] > 16 || rgb[i + 1] > 16 || rgb[i + 2] > 16;
+    return rgb.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(rgb.size() / 3);
+}
+
+constexpr int LEVEL01_FRAME = 450;
+
 const std::vector<std::string> PLAYERS = {"Player1", "Player2", "Player3", "Player4"};
 const char* const FULL_LIST = "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
 
@@ -105,6 +141,13 @@ protected:
     ProgramRun PlayALevel() const
     {
         return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level00 Classic easy") + "6.0 close\n", "");
+    }
+    // Level01 loaded from the console, as a player reaches it, with a frame
+    // of it dumped.
+    ProgramRun PlayLevel01() const
+    {
+        return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level01 Classic easy") + "8.5 close\n",
+                                  std::to_string(LEVEL01_FRAME));
     }
     void ExpectPlayed(const std::string& name) const
     {
@@ -244,6 +287,56 @@ TEST_F(PlayedProfilesTest, WithoutASelectedProfileToReadPlayGoesOnWithOne)
         EXPECT_NE(player1, m_played);
         for (size_t i = 1; i < PLAYERS.size(); ++i)
             ExpectPlayed(PLAYERS[i]);
+    }
+}
+
+// An option of the selected profile out of its range, met as a player
+// meets it: the level is drawn, one warning per option names the file, and
+// the profile is saved as if the option had been whole (a played profile
+// holds each option's default), with no copy kept.
+TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheProfileIsLost)
+{
+    PutPlayedProfiles();
+    const ProgramRun whole = PlayLevel01();
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    EXPECT_GT(LitShare(m_run.FrameFromTitle(LEVEL01_FRAME)), 0.9);
+    const std::string replayed = ReadWholeFile(Profiles() / "Player1.prf");
+
+    const std::string zoomNaN = Big32(0x7FC00000);
+    const std::string zoomHuge = Big32(0x7149F2CA);    // 1e30
+    const std::string zoomNegative = Big32(0xC0A00000);  // -5
+    // Both volumes below 0, both flags 2, the display 0 x 4294967295.
+    const std::string others = Big32(0xBF800000) + Big32(0xFF800000) + "\2\2" + Big32(0) + Big32(0xFFFFFFFF);
+    const struct
+    {
+        std::size_t at;  // in the options block
+        std::string bytes;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {18, zoomNaN, {"safe-region zoom nan is not from 0 to 1; using 1."}},
+        {18, zoomHuge, {"safe-region zoom 1e+30 is not from 0 to 1; using 1."}},
+        {18, zoomNegative, {"safe-region zoom -5 is not from 0 to 1; using 1."}},
+        {0,
+         others,
+         {"sound effects volume -1 is not from 0 to 1; using 1.", "music volume -inf is not from 0 to 1; using 1.",
+          "full-screen flag 2 is not from 0 to 1; using 0.", "high-detail flag 2 is not from 0 to 1; using 1.",
+          "display width 0 is not from 1 to 16384; using 640.",
+          "display height 4294967295 is not from 1 to 16384; using 480."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warnings.front());
+        PutPlayedProfiles();
+        std::string damaged = m_played;
+        damaged.replace(OptionsAt(damaged) + c.at, c.bytes.size(), c.bytes);
+        std::ofstream(Profiles() / "Player1.prf", std::ios::binary) << damaged;
+        const ProgramRun run = PlayLevel01();
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (const std::string& warning : c.warnings)
+            EXPECT_EQ(CountOf(run.output, "Profile Player1.prf, chunk Zarel3 Profile Data: the " + warning), 1u)
+                << warning << "\n" << run.output;
+        EXPECT_GT(LitShare(m_run.FrameFromTitle(LEVEL01_FRAME)), 0.9);
+        EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == replayed);
+        EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
     }
 }
 }
