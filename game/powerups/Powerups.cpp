@@ -172,7 +172,7 @@ void Powerups::ThreadedLoadAfterStartup()
         if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)))
             PowerupRuleParser parser(POWERUP_RULES_FILE, *this);
         else
-            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.",
+            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.\n",
                            POWERUP_RULES_FILE);
     } catch (const QuilException& error) {
         error.LogToConsole();
@@ -426,6 +426,6 @@ void Powerups::EnablePowerupUpgradesForColor(const std::string& color)
 void Powerups::ResetProfile()
 {
     for (PowerupRule* rule : GetRules())
-        rule->SetLevel(0);
+        rule->ResetLevel();
     FireNoPowerupSelected();
 }

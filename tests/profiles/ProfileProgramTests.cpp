@@ -339,4 +339,62 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
         EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
     }
 }
+
+// A power-up rules file that could not be read, met as a player meets it:
+// the levels the player bought are saved as they were read, and the game
+// plays on. The disc is a copy of the game data.
+TEST_F(PlayedProfilesTest, PowerupRulesThatCouldNotBeReadCostNoBoughtLevel)
+{
+    const fs::path disc = m_run.Path() / "disc";
+    fs::create_directories(disc);
+    for (const char* folder : {"data", "banner"})
+        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc / folder, fs::copy_options::recursive);
+    const fs::path rulesPath = disc / "data" / "PowerupRules.txt";
+    const std::string rules = ReadWholeFile(rulesPath);
+
+    // Every power-up bought to its second level.
+    const std::string header = Big32(8) + "Powerups" + Big32(1) + Big32(64);
+    const std::size_t levelsAt = m_played.find(header) + header.size();
+    ASSERT_NE(levelsAt, std::string::npos + header.size());
+    std::string bought = m_played;
+    std::string levels;
+    for (int i = 0; i < 16; ++i)
+        levels += Big32(1);
+    bought.replace(levelsAt, levels.size(), levels);
+
+    std::string random;
+    for (unsigned int i = 0, x = 7; i < 3000; ++i, x = x * 1103515245 + 12345)
+        random += static_cast<char>(x >> 16);
+    const struct
+    {
+        const char* name;
+        std::string file;  // "(missing)": none
+        const char* report;
+    } cases[] = {
+        {"whole", rules, ""},
+        {"missing", "(missing)", "The power-up rules file 'PowerupRules.txt' is missing"},
+        {"empty", "", "levels that the power-up rules do not have"},
+        {"cut", rules.substr(0, rules.size() / 3), "PowerupRules.txt"},
+        {"random", random, "PowerupRules.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutPlayedProfiles();
+        std::ofstream(Profiles() / "Player1.prf", std::ios::binary) << bought;
+        fs::remove(rulesPath);
+        if (c.file != "(missing)")
+            std::ofstream(rulesPath, std::ios::binary) << c.file;
+        const ProgramRun run = m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level01 Classic easy") + "8.5 close\n",
+                                                  std::to_string(LEVEL01_FRAME), "-Developer 1",
+                                                  "QUIL_DISC_DIR='" + disc.string() + "' ");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_GT(LitShare(m_run.FrameFromTitle(LEVEL01_FRAME)), 0.9);
+        const std::string saved = ReadWholeFile(Profiles() / "Player1.prf");
+        ASSERT_NE(saved.find(header), std::string::npos);
+        EXPECT_TRUE(saved.substr(saved.find(header) + header.size(), levels.size()) == levels);
+        EXPECT_NE(saved, bought);
+        EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
+    }
+}
 }
