@@ -249,7 +249,8 @@ TEST_F(StorageTest, FoldersAreListedMadeAndRemoved)
     EXPECT_FALSE(m_tree->RemoveEmptyDirectory(BasicPath<>("Profiles")));
     EXPECT_TRUE(m_tree->RemoveFile(BasicPath<>("Profiles/p.sav")));
     EXPECT_TRUE(m_tree->RemoveEmptyDirectory(BasicPath<>("Profiles")));
-    const std::string home = HostNAND::HOME_FOLDER;
+    // Named as they are found on this computer.
+    const std::string home = m_folders.Save().Path().string();
     EXPECT_EQ(log.Take(),
               "CONSOLE: WiiNANDFileTree : Tried to get contents of nonexistent directory: " + home + "/Nowhere\n" +
                   "CONSOLE: Removing file '" + home + "/Profiles' from nand memory\n" +

@@ -296,8 +296,8 @@ TEST_F(Zarel3ProfileDataTest, AnOptionOutOfItsRangeTakesItsResetValueAndTheRestI
         Payload damaged = stored;
         damaged.options.replace(c.at, c.bytes.size(), c.bytes);
         ReadRecord(damaged.Bytes());
-        EXPECT_EQ(log.In(Rgba::YELLOW), std::vector<std::string>{"Profile Player1.prf, chunk Zarel3 Profile Data: the " +
-                                                                 std::string(c.warning) + ".\n"});
+        const std::string warning = "Profile Player1.prf, chunk Zarel3 Profile Data: the " + std::string(c.warning);
+        EXPECT_EQ(log.In(Rgba::YELLOW), std::vector<std::string>{warning + ".\n"});
         Payload expected = stored;
         expected.options.replace(c.at, c.bytes.size(), reset.substr(c.at, c.bytes.size()));
         EXPECT_EQ(Written(), expected.Bytes());
