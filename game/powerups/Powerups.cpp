@@ -177,6 +177,13 @@ void Powerups::ThreadedLoadAfterStartup()
     } catch (const QuilException& error) {
         error.LogToConsole();
     }
+    const std::vector<PowerupRule*>& rules = GetRules();
+    if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)) &&
+        std::none_of(rules.begin(), rules.end(), [](const PowerupRule* rule) { return !rule->m_levels.empty(); }))
+        theLog->Printf(Rgba::RED,
+                       "The power-up rules file '%s' gives no power-up its levels: no power-up fits any colour, and "
+                       "the levels bought stay in the profiles as they are.\n",
+                       POWERUP_RULES_FILE);
     LoadProfileData();
 }
 

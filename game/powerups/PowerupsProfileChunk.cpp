@@ -46,7 +46,9 @@ void PowerupsProfileChunk::Read(SubsystemImplementation&, QuilFileBinary& file)
             break;
         }
         const int32_t level = static_cast<int32_t>(ByteOrder::ReadBig32(bytes));
-        if (!rules[read]->TakeStoredLevel(level))
+        // A rule without levels was not read from the rules file, which
+        // reports that itself (and, at start-up, may not have been read yet).
+        if (!rules[read]->TakeStoredLevel(level) && !rules[read]->m_levels.empty())
             unmatched += (unmatched.empty() ? "" : ", ") + rules[read]->GetTypeName() + " " + std::to_string(level);
     }
     if (!unmatched.empty())

@@ -127,6 +127,14 @@ void WiiNANDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::se
                                            std::set<BasicPath<>>* files)
 {
     const std::string name = MakeNative(directory);
+    // A file where the folder should be (which a player can put in this
+    // PC's save folder) holds nothing; listing it would be an invalid call.
+    uint8_t type = 0;
+    if (GetType(name, type) == NAND_RESULT_OK && type != NAND_TYPE_DIRECTORY) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' is not a folder; nothing in it is read.\n",
+                       GetNameForMessages(name).c_str());
+        return;
+    }
     uint32_t count = 0;
     int32_t result = WithRetries(*this, [&] { return NANDReadDir(name.c_str(), nullptr, &count); });
     if (result == NAND_RESULT_NOT_FOUND) {

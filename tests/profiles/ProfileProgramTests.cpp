@@ -373,7 +373,7 @@ TEST_F(PlayedProfilesTest, PowerupRulesThatCouldNotBeReadCostNoBoughtLevel)
     } cases[] = {
         {"whole", rules, ""},
         {"missing", "(missing)", "The power-up rules file 'PowerupRules.txt' is missing"},
-        {"empty", "", "levels that the power-up rules do not have"},
+        {"empty", "", "The power-up rules file 'PowerupRules.txt' gives no power-up its levels"},
         {"cut", rules.substr(0, rules.size() / 3), "PowerupRules.txt"},
         {"random", random, "PowerupRules.txt"},
     };
@@ -396,5 +396,25 @@ TEST_F(PlayedProfilesTest, PowerupRulesThatCouldNotBeReadCostNoBoughtLevel)
         EXPECT_NE(saved, bought);
         EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
     }
+}
+
+// A file where the profiles' folder should be: no profile can be made or
+// saved. The player is told on the screen, as with a full storage, and the
+// game runs on; the file is left as it was.
+TEST_F(ProfileProgramTest, AProfilesFolderThatCannotBeWrittenIsShownOnTheScreen)
+{
+    fs::create_directories(m_run.Save());
+    std::ofstream(Profiles()) << "not a folder";
+    const ProgramRun run = m_run.RunFromTitle("1.0 close\n", "0");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "ERROR: No file can be made in the save folder '" + Profiles().string() +
+                                      "': nothing is saved this session."),
+              1u)
+        << run.output;
+    // White text on black.
+    const double lit = LitShare(m_run.FrameFromTitle(0));
+    EXPECT_GT(lit, 0.01);
+    EXPECT_LT(lit, 0.3);
+    EXPECT_EQ(ReadWholeFile(Profiles()), "not a folder");
 }
 }
