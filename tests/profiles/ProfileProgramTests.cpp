@@ -331,6 +331,9 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
         std::ofstream(Profiles() / "Player1.prf", std::ios::binary) << damaged;
         const ProgramRun run = PlayLevel01();
         ASSERT_EQ(run.status, 0) << run.output;
+        // The sanitizer build's reports, such as a zoom not a number made a size.
+        EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
         for (const std::string& warning : c.warnings)
             EXPECT_EQ(CountOf(run.output, "Profile Player1.prf, chunk Zarel3 Profile Data: the " + warning), 1u)
                 << warning << "\n" << run.output;
