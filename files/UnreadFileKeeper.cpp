@@ -5,6 +5,7 @@
 #include "files/QuilFileBinary.h"
 
 #include <new>
+#include <string>
 
 namespace
 {
@@ -36,9 +37,21 @@ UnreadFileKeeper::UnreadFileKeeper(const QuilPath& path, const char* whenRead) :
 {
 }
 
-QuilPath UnreadFileKeeper::GetBadCopyPath() const
+QuilPath UnreadFileKeeper::GetBadCopyPath(int age) const
 {
-    return m_path.GetWithoutExtension() + ".bad";
+    return m_path.GetWithoutExtension() + (age == 0 ? std::string(".bad") : ".ba" + std::to_string(age));
+}
+
+bool UnreadFileKeeper::MoveOlderCopiesOn() const
+{
+    // Oldest first, so that a copy is moved only onto one already moved
+    // (or dropped): an end at any point loses no copy but the oldest.
+    for (int age = KEPT_COPIES - 1; age > 0; --age) {
+        const QuilPath from = GetBadCopyPath(age - 1);
+        if (theFileSystem->DoesFileExist(from) && !CopyFile(from, GetBadCopyPath(age)))
+            return false;
+    }
+    return true;
 }
 
 bool UnreadFileKeeper::PrepareToWrite()
@@ -52,7 +65,7 @@ bool UnreadFileKeeper::PrepareToWrite()
     const std::string name = theFileSystem->GetNameForMessages(m_path);
     const QuilPath copyPath = GetBadCopyPath();
     // What could not be read before cannot be copied now either.
-    if (m_couldNotRead || !CopyFile(m_path, copyPath)) {
+    if (m_couldNotRead || !MoveOlderCopiesOn() || !CopyFile(m_path, copyPath)) {
         if (!m_hasReportedRefusal.exchange(true))
             theLog->Printf(Rgba::RED,
                            "ERROR: '%s' was not read in full%s, and could not be kept as '%s'; it was not "

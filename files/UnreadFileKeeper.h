@@ -4,9 +4,12 @@
 // written over: whatever was not read would be lost. So before the next
 // write its old bytes are kept beside it, once, as "<name>.bad": the name
 // without its extension, since storage names hold at most 12 characters.
-// A red line names both. When that copy cannot be made, or the file could
-// not be read at all, it is not written this session, and a red line says
-// so once.
+// A red line names both. A file found unread again at a later start keeps
+// the copies made before: each moves one age on ("<name>.ba1" the copy
+// before the newest, up to "<name>.ba3"), and past KEPT_COPIES the oldest
+// goes. When the copy cannot be made (nor an older one moved on), or the
+// file could not be read at all, it is not written this session, and a red
+// line says so once.
 //
 // The notes are atomic: a file may be noted on one thread and written on
 // another (a settings file at a shutdown, a profile on the loading thread).
@@ -21,8 +24,11 @@ public:
     // `whenRead` ends the lines' "was not read in full": " at start" or "".
     UnreadFileKeeper(const QuilPath& path, const char* whenRead);
 
+    static constexpr int KEPT_COPIES = 4;
+
     const QuilPath& GetPath() const { return m_path; }
-    QuilPath GetBadCopyPath() const;
+    // Age 0 is the newest copy, "<name>.bad"; the older ones "<name>.ba1" on.
+    QuilPath GetBadCopyPath(int age = 0) const;
 
     void NoteReadInPart() { m_mustKeepOldFile = true; }
     void NoteNotRead() { m_mustKeepOldFile = true, m_couldNotRead = true; }
@@ -32,6 +38,9 @@ public:
     bool PrepareToWrite();
 
 private:
+    // Each older copy one age on, the oldest over the bound dropped.
+    bool MoveOlderCopiesOn() const;
+
     const QuilPath m_path;
     const std::string m_whenRead;
     std::atomic<bool> m_mustKeepOldFile = false;

@@ -24,6 +24,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ios>
+#include <sstream>
 #include <utility>
 
 template <>
@@ -120,11 +121,12 @@ public:
         return value;
     }
     float F32() { return std::bit_cast<float>(U32()); }
-    bool Flag()
+    uint8_t Byte()
     {
         Need(1, "a flag");
-        return m_bytes[m_offset++] != 0;
+        return static_cast<uint8_t>(m_bytes[m_offset++]);
     }
+    bool Flag() { return Byte() != 0; }
     std::string String()
     {
         const uint32_t length = U32();
@@ -184,6 +186,71 @@ std::string ReadPayload(QuilFileBinary& file)
     if (size > 0)
         file.Read(bytes.data(), size);
     return bytes;
+}
+
+// The options block as stored, before its ranges are checked.
+struct StoredOptions
+{
+    float soundEffectsVolume = 0.0f;
+    float musicVolume = 0.0f;
+    uint8_t fullScreen = 0;
+    uint8_t highDetail = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    float safeRegionZoom = 0.0f;
+};
+
+template <class T>
+std::string Show(T value)
+{
+    std::ostringstream text;
+    text << +value;
+    return text.str();
+}
+
+// A save file is outside data, and an option out of its range keeps itself
+// through every save (a zoom that is not a number draws nothing at every
+// start): each such option takes the value the reset gave it, with a
+// warning naming the file, and the rest of the record stands.
+class OptionChecker
+{
+public:
+    explicit OptionChecker(const QuilFileBinary& file) : m_file(file) {}
+
+    template <class T>
+    T InRange(const char* what, T value, T lowest, T highest, T fallback) const
+    {
+        // Written so that a value that is not a number is out of range too.
+        if (value >= lowest && value <= highest)
+            return value;
+        theLog->Printf(Rgba::YELLOW, "Profile %s, chunk %s: the %s %s is not from %s to %s; using %s.\n",
+                       m_file.GetPath().GetStringVersion().c_str(), Zarel3ProfileData::PROFILEDATA_NAME, what,
+                       Show(value).c_str(), Show(lowest).c_str(), Show(highest).c_str(), Show(fallback).c_str());
+        return fallback;
+    }
+    bool Flag(const char* what, uint8_t value, bool fallback) const
+    {
+        return InRange<uint8_t>(what, value, 0, 1, fallback ? 1 : 0) != 0;
+    }
+
+private:
+    const QuilFileBinary& m_file;
+};
+
+ProfileOptions CheckOptions(const QuilFileBinary& file, const StoredOptions& stored, const ProfileOptions& reset)
+{
+    const OptionChecker check(file);
+    ProfileOptions options;
+    options.soundEffectsVolume =
+        check.InRange("sound effects volume", stored.soundEffectsVolume, 0.0f, 1.0f, reset.soundEffectsVolume);
+    options.musicVolume = check.InRange("music volume", stored.musicVolume, 0.0f, 1.0f, reset.musicVolume);
+    options.fullScreen = check.Flag("full-screen flag", stored.fullScreen, reset.fullScreen);
+    options.highDetail = check.Flag("high-detail flag", stored.highDetail, reset.highDetail);
+    options.width = check.InRange("display width", stored.width, 1u, ProfileOptions::MAXIMUM_DISPLAY_SIZE, reset.width);
+    options.height =
+        check.InRange("display height", stored.height, 1u, ProfileOptions::MAXIMUM_DISPLAY_SIZE, reset.height);
+    options.safeRegionZoom = check.InRange("safe-region zoom", stored.safeRegionZoom, 0.0f, 1.0f, reset.safeRegionZoom);
+    return options;
 }
 
 bool IsDefaultName(const std::string& name)
@@ -333,14 +400,14 @@ void Zarel3ProfileData::ReadProfile(QuilFileBinary& file)
     const auto howToPlay = reader.Table();
     const auto colors = reader.Table();
     const auto maps = reader.Table();
-    ProfileOptions options;
-    options.soundEffectsVolume = reader.F32();
-    options.musicVolume = reader.F32();
-    options.fullScreen = reader.Flag();
-    options.highDetail = reader.Flag();
-    options.width = reader.U32();
-    options.height = reader.U32();
-    options.safeRegionZoom = reader.F32();
+    StoredOptions stored;
+    stored.soundEffectsVolume = reader.F32();
+    stored.musicVolume = reader.F32();
+    stored.fullScreen = reader.Byte();
+    stored.highDetail = reader.Byte();
+    stored.width = reader.U32();
+    stored.height = reader.U32();
+    stored.safeRegionZoom = reader.F32();
     const std::string ballSet = reader.String();
     const std::string shooter = reader.String();
     const auto ballSets = reader.Names();
@@ -350,6 +417,7 @@ void Zarel3ProfileData::ReadProfile(QuilFileBinary& file)
     const bool reflectorHelp = reader.Flag();
 
     // Merged into the reset values.
+    const ProfileOptions options = CheckOptions(file, stored, m_finalizedOptions);
     for (const auto& [key, value] : howToPlay)
         m_hasViewedHowToPlay[LowerCase(key)] = value;
     for (const auto& [key, value] : colors)

@@ -39,7 +39,8 @@ public:
     void ResetProfile();
     void OnProfileRead();
     // Bad data (a count or length past the payload) throws QuilException
-    // before anything changes.
+    // before anything changes. An option out of its range (ProfileOptions)
+    // keeps its reset value, with a warning; the rest is taken.
     void ReadProfile(QuilFileBinary& file);
     void WriteProfile(QuilFileBinary& file) const;
     // The payload as WriteProfile writes it.

@@ -21,8 +21,11 @@ bool StagesParser::Parse(const std::string& path)
                                          ParseFile::PREPROCESS_INCLUDES);
     if (!m_file->IsValid()) {
         m_file.reset();
+        theLog->Printf(Rgba::RED, "Error: stage file %s could not be read; its campaign has no stages.\n",
+                       path.c_str());
         return false;
     }
+    const std::size_t stagesBefore = m_stages.size();
     bool isReadInFull = true;
     try {
         while (m_file->AdvanceToNextToken() != '\0') {
@@ -42,6 +45,10 @@ bool StagesParser::Parse(const std::string& path)
         isReadInFull = false;
     }
     m_file.reset();
+    if (isReadInFull && m_stages.size() == stagesBefore) {
+        theLog->Printf(Rgba::RED, "Error: stage file %s holds no stage; its campaign has no stages.\n", path.c_str());
+        return false;
+    }
     return isReadInFull;
 }
 

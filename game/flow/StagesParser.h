@@ -9,8 +9,8 @@
 // A bad entry is reported in red and costs only itself: an unknown mode or
 // an unreadable level file its line, a stage without levels the stage. A
 // file that breaks the format's syntax is reported with its line and read
-// no further; the stages before it stay. A missing file gives no stages and
-// no message.
+// no further; the stages before it stay. A file that is missing, cannot be
+// read or holds no stage gives no stages and a red line naming it.
 #include <memory>
 #include <string>
 #include <vector>

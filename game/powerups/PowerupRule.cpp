@@ -9,22 +9,44 @@ PowerupRule::~PowerupRule()
     m_levels.clear();
 }
 
+void PowerupRule::TakeLevel(int level)
+{
+    m_level = level;
+    m_keptLevel.reset();
+}
+
 void PowerupRule::SetLevel(int level)
 {
     if (HasLevel(level))
-        m_level = level;
+        TakeLevel(level);
+}
+
+bool PowerupRule::TakeStoredLevel(int level)
+{
+    if (HasLevel(level)) {
+        TakeLevel(level);
+        return true;
+    }
+    m_keptLevel = level;
+    return false;
+}
+
+void PowerupRule::ResetLevel()
+{
+    SetLevel(0);
+    m_keptLevel.reset();
 }
 
 void PowerupRule::SetPowerupLevel(unsigned int level)
 {
     if (HasLevel(level))
-        m_level = static_cast<int>(level);
+        TakeLevel(static_cast<int>(level));
 }
 
 void PowerupRule::IncrementPowerupLevel()
 {
     if (HasLevel(m_level + 1LL))
-        ++m_level;
+        TakeLevel(m_level + 1);
 }
 
 bool PowerupRule::IsAtMaxLevel() const

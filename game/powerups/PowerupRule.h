@@ -10,9 +10,16 @@
 // Once a rule has levels its level stays within them: every setter ignores
 // a value outside the table. A rule without levels stays at level 0, counts
 // as at its last level, and reads 0.0 for every variable.
+//
+// A level read from a profile that the rule does not have (its rules were
+// not read, or not in full) is kept as it was read for the profile's next
+// save, while the rule plays at its own level: a damaged rules file must
+// not cost a player the levels bought. The kept level goes when the game
+// changes the rule's level or resets it.
 #include "core/Rgba.h"
 #include "game/trains/GamePieceFlavor.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,12 @@ public:
     int GetLevel() const { return m_level; }
     // A negative level counts as beyond the table.
     void SetLevel(int level);
+    // A profile's level: false when the rule does not have it, which is
+    // then kept for GetLevelToStore.
+    bool TakeStoredLevel(int level);
+    int GetLevelToStore() const { return m_keptLevel.value_or(m_level); }
+    // The first level (for a rule that has one), and no level kept.
+    void ResetLevel();
     void SetPowerupLevel(unsigned int level);
     void IncrementPowerupLevel();
     bool IsAtMaxLevel() const;
@@ -81,5 +94,10 @@ public:
     std::vector<PowerupRuleLevel*> m_levels;
 
 private:
+    // A taken level replaces the kept one.
+    void TakeLevel(int level);
+
+    std::optional<int> m_keptLevel;
+
     bool HasLevel(long long level) const { return level >= 0 && level < static_cast<long long>(m_levels.size()); }
 };

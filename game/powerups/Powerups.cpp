@@ -172,11 +172,18 @@ void Powerups::ThreadedLoadAfterStartup()
         if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)))
             PowerupRuleParser parser(POWERUP_RULES_FILE, *this);
         else
-            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.",
+            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.\n",
                            POWERUP_RULES_FILE);
     } catch (const QuilException& error) {
         error.LogToConsole();
     }
+    const std::vector<PowerupRule*>& rules = GetRules();
+    if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)) &&
+        std::none_of(rules.begin(), rules.end(), [](const PowerupRule* rule) { return !rule->m_levels.empty(); }))
+        theLog->Printf(Rgba::RED,
+                       "The power-up rules file '%s' gives no power-up its levels: no power-up fits any colour, and "
+                       "the levels bought stay in the profiles as they are.\n",
+                       POWERUP_RULES_FILE);
     LoadProfileData();
 }
 
@@ -426,6 +433,6 @@ void Powerups::EnablePowerupUpgradesForColor(const std::string& color)
 void Powerups::ResetProfile()
 {
     for (PowerupRule* rule : GetRules())
-        rule->SetLevel(0);
+        rule->ResetLevel();
     FireNoPowerupSelected();
 }

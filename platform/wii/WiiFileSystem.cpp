@@ -53,6 +53,19 @@ UnicodeString FillInBlockCount(const UnicodeString& text, uint32_t blocks)
         return text;
     return text.substr(0, percent) + UnicodeString(std::to_string(blocks)) + text.substr(percent + 2);
 }
+
+// The save folder, or its "Profiles" folder when that is there, if no file
+// can be made in it; empty when both take files.
+std::string FindUnwritableSaveFolder(const std::string& home)
+{
+    if (!WiiNANDQuilFile::CanCreateFilesIn(home))
+        return home;
+    const std::string profiles = home + "/Profiles";
+    uint8_t type = 0;
+    if (NANDGetType(profiles.c_str(), &type) == NAND_RESULT_OK && !WiiNANDQuilFile::CanCreateFilesIn(profiles))
+        return profiles;
+    return std::string();
+}
 }
 
 WiiFileSystem::~WiiFileSystem()
@@ -106,9 +119,25 @@ void WiiFileSystem::SetUserPaths()
         ShowStorageError(std::nullopt);
         return;
     }
+    // The player would play on believing the progress kept: told on the
+    // screen as a full storage is, and the saves are read but not written.
+    const std::string unwritable = FindUnwritableSaveFolder(home);
+    const bool isWritable = unwritable.empty();
+    if (!isWritable) {
+        m_isSavingAllowed = false;
+        theLog->Printf(Rgba::RED, "ERROR: No file can be made in the save folder '%s': nothing is saved this "
+                                  "session.\n",
+                       WiiNANDFileTree::GetNameForMessages(unwritable).c_str());
+        LocalizedString text("#SAVE_FOLDER_NOT_WRITABLE");
+        text += UnicodeString("\n\n");
+        text += LocalizedString("#WII_NAND_10");
+        SetNANDErrorMessage(text);
+        ShowStorageError(std::nullopt);
+    }
     const NativePath homeFolder(home);
-    AddFileTree("UserDataPath", new WiiNANDFileTree("UserDataPath", homeFolder, true));
-    AddFileTree("ProfileDataPath", new WiiNANDFileTree("ProfileDataPath", homeFolder / NativePath("Profiles"), true));
+    AddFileTree("UserDataPath", new WiiNANDFileTree("UserDataPath", homeFolder, isWritable));
+    AddFileTree("ProfileDataPath",
+                new WiiNANDFileTree("ProfileDataPath", homeFolder / NativePath("Profiles"), isWritable));
 }
 
 void WiiFileSystem::MountGameData()

@@ -24,7 +24,9 @@
 //
 // At start-up it checks the save banner and the room in storage; when either
 // fails it lists a storage error with the application and mounts no storage
-// trees. Every frame it turns the drive's error states into a disc error,
+// trees. A save folder (or its "Profiles" folder) in which no file can be
+// made, which only this PC's storage can have, is listed as a storage error
+// too, with saving off and the storage trees mounted read-only. Every frame it turns the drive's error states into a disc error,
 // which goes as soon as the drive is well again. It owns both errors and
 // takes them off the application's list before deleting them.
 //

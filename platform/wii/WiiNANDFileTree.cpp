@@ -127,14 +127,23 @@ void WiiNANDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::se
                                            std::set<BasicPath<>>* files)
 {
     const std::string name = MakeNative(directory);
+    // A file where the folder should be (which a player can put in this
+    // PC's save folder) holds nothing; listing it would be an invalid call.
+    uint8_t type = 0;
+    if (GetType(name, type) == NAND_RESULT_OK && type != NAND_TYPE_DIRECTORY) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' is not a folder; nothing in it is read.\n",
+                       GetNameForMessages(name).c_str());
+        return;
+    }
     uint32_t count = 0;
     int32_t result = WithRetries(*this, [&] { return NANDReadDir(name.c_str(), nullptr, &count); });
     if (result == NAND_RESULT_NOT_FOUND) {
-        theLog->Printf("WiiNANDFileTree : Tried to get contents of nonexistent directory: %s", name.c_str());
+        theLog->Printf("WiiNANDFileTree : Tried to get contents of nonexistent directory: %s",
+                       GetNameForMessages(name).c_str());
         return;
     }
     if (result != NAND_RESULT_OK) {
-        theLog->Printf("WiiNANDFileTree : Error getting contents of directory: %s", name.c_str());
+        theLog->Printf("WiiNANDFileTree : Error getting contents of directory: %s", GetNameForMessages(name).c_str());
         return;
     }
     if (count == 0)
@@ -143,14 +152,15 @@ void WiiNANDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::se
     std::vector<char> names((count * NAND_LISTING_STRIDE + 31) / 32 * 32, '\0');
     result = WithRetries(*this, [&] { return NANDReadDir(name.c_str(), names.data(), &count); });
     if (result != NAND_RESULT_OK) {
-        theLog->Printf("WiiNANDFileTree : Error getting contents of directory: %s", name.c_str());
+        theLog->Printf("WiiNANDFileTree : Error getting contents of directory: %s", GetNameForMessages(name).c_str());
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
         const std::string entry(&names[i * NAND_LISTING_STRIDE]);
         uint8_t type = 0;
         if (GetType(MakeNative(directory / BasicPath<>(entry)), type) != NAND_RESULT_OK) {
-            theLog->Printf("WiiNANDFileTree : Error getting contents of directory: %s", name.c_str());
+            theLog->Printf("WiiNANDFileTree : Error getting contents of directory: %s",
+                           GetNameForMessages(name).c_str());
             continue;
         }
         std::set<BasicPath<>>* kind = type == NAND_TYPE_DIRECTORY ? directories
@@ -179,21 +189,21 @@ void WiiNANDFileTree::GetRealFileNameWithStartAndSize(const BasicPath<>&, Native
 bool WiiNANDFileTree::RemoveFile(const BasicPath<>& path)
 {
     const std::string name = MakeNative(path);
-    theLog->Printf("Removing file '%s' from nand memory", name.c_str());
+    theLog->Printf("Removing file '%s' from nand memory", GetNameForMessages(name).c_str());
     uint8_t type = 0;
     const int32_t result = GetType(name, type);
     if (result != NAND_RESULT_OK) {
-        theLog->Printf("WiiNANDFileTree : Failed to GetType( %s ) with error code %d", name.c_str(),
+        theLog->Printf("WiiNANDFileTree : Failed to GetType( %s ) with error code %d", GetNameForMessages(name).c_str(),
                        static_cast<int>(result));
         return false;
     }
     if (type != NAND_TYPE_FILE) {
-        theLog->Printf("WiiNANDFileTree : Tried to RemoveFile() on non-file %s", name.c_str());
+        theLog->Printf("WiiNANDFileTree : Tried to RemoveFile() on non-file %s", GetNameForMessages(name).c_str());
         return false;
     }
     if (WithRetries(*this, [&] { return NANDDelete(name.c_str()); }) == NAND_RESULT_OK)
         return true;
-    theLog->Printf("WiiNANDFileTree : Failed to RemoveFile( %s )", name.c_str());
+    theLog->Printf("WiiNANDFileTree : Failed to RemoveFile( %s )", GetNameForMessages(name).c_str());
     return false;
 }
 
@@ -203,14 +213,16 @@ bool WiiNANDFileTree::RemoveEmptyDirectory(const BasicPath<>& path)
     uint8_t type = 0;
     int32_t result = GetType(name, type);
     if (result == NAND_RESULT_OK && type != NAND_TYPE_DIRECTORY) {
-        theLog->Printf("WiiNANDFileTree : Tried to RemoveEmptyDirectory() on non-directory %s", name.c_str());
+        theLog->Printf("WiiNANDFileTree : Tried to RemoveEmptyDirectory() on non-directory %s",
+                       GetNameForMessages(name).c_str());
         return false;
     }
     uint32_t count = 0;
     if (result == NAND_RESULT_OK) {
         result = WithRetries(*this, [&] { return NANDReadDir(name.c_str(), nullptr, &count); });
         if (result == NAND_RESULT_OK && count != 0) {
-            theLog->Printf("WiiNANDFileTree : Tried to RemoveEmptyDirectory() on non-empty %s", name.c_str());
+            theLog->Printf("WiiNANDFileTree : Tried to RemoveEmptyDirectory() on non-empty %s",
+                           GetNameForMessages(name).c_str());
             return false;
         }
     }
@@ -218,7 +230,7 @@ bool WiiNANDFileTree::RemoveEmptyDirectory(const BasicPath<>& path)
         result = WithRetries(*this, [&] { return NANDDelete(name.c_str()); });
     if (result == NAND_RESULT_OK)
         return true;
-    theLog->Printf("WiiNANDFileTree : Failed to RemoveEmptyDirectory( %s )", name.c_str());
+    theLog->Printf("WiiNANDFileTree : Failed to RemoveEmptyDirectory( %s )", GetNameForMessages(name).c_str());
     return false;
 }
 
@@ -230,6 +242,6 @@ bool WiiNANDFileTree::MakeSingleDirectory(const BasicPath<>& path)
     if (result == NAND_RESULT_OK)
         return true;
     if (result != NAND_RESULT_EXISTS)
-        theLog->Printf("WiiNANDFileTree : Failed to MakeSingleDirectory( %s )", name.c_str());
+        theLog->Printf("WiiNANDFileTree : Failed to MakeSingleDirectory( %s )", GetNameForMessages(name).c_str());
     return false;
 }

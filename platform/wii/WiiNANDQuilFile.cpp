@@ -28,6 +28,7 @@ constexpr uint32_t SAFE_WRITE_WORK_SIZE = 16384;
 constexpr uint32_t BANNER_BLOCKS = 4;
 constexpr uint32_t BANNER_INODES = 1;
 constexpr const char* TEMPORARY_BANNER = "/tmp/banner.bin";
+constexpr const char* WRITE_TEST_FILE = "writetest";
 constexpr std::align_val_t TRANSFER_ALIGNMENT{32};
 
 // Storage and disc transfers need 32-byte aligned buffers.
@@ -400,6 +401,21 @@ bool WiiNANDQuilFile::CreateBanner()
         NANDDelete(TEMPORARY_BANNER);
         return false;
     }
+    return true;
+}
+
+bool WiiNANDQuilFile::CanCreateFilesIn(const std::string& folder)
+{
+    const std::string name = folder + "/" + WRITE_TEST_FILE;
+    int32_t result = NANDCreate(name.c_str(), STORAGE_PERMISSIONS, 0);
+    if (result == NAND_RESULT_EXISTS) {
+        // Left by a test that never finished.
+        NANDDelete(name.c_str());
+        result = NANDCreate(name.c_str(), STORAGE_PERMISSIONS, 0);
+    }
+    if (result != NAND_RESULT_OK)
+        return false;
+    NANDDelete(name.c_str());
     return true;
 }
 

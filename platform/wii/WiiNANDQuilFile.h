@@ -58,6 +58,11 @@ public:
     static bool IsSpaceAvailableForSaveFilesAndBannerFiles(uint32_t blocks, uint32_t inodes, uint32_t* blocksNeeded,
                                                            uint32_t* inodesNeeded);
 
+    // Whether a file can be made in the folder (an absolute storage name),
+    // tried with a file made and deleted at once. The console's storage is
+    // always writable; this PC's save folder may be read-only.
+    static bool CanCreateFilesIn(const std::string& folder);
+
     // Larger files are refused unread: they were never written by the game,
     // and reading one, with the copies and the structures its reader makes
     // of it, would take most of the first memory region.

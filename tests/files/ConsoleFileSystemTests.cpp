@@ -150,6 +150,48 @@ TEST_F(ConsoleFileSystemTest, DiscErrorsComeAndGoWithTheDrive)
     EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
 }
 
+// A save folder, or its Profiles folder, in which no file can be made (a
+// read-only folder on this PC) is told on the screen as a full storage is;
+// the saves are still read and never written.
+TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeWrittenIsShownAndSavingIsOff)
+{
+    EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+    EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
+    m_folders.Save().Write("Profiles/Player1.prf", "kept");
+    const struct
+    {
+        std::vector<int32_t> creates;  // the results of the tries to make a file
+        const char* folder;
+    } cases[] = {
+        {{NAND_RESULT_ACCESS_DENIED}, ""},
+        {{NAND_RESULT_OK, NAND_RESULT_ACCESS_DENIED}, "/Profiles"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        for (int32_t result : c.creates)
+            HostNAND::Get().ForceResult(HostNAND::CALL_CREATE, result);
+        LogCapture log;
+        StartFileSystem();
+        EXPECT_NE(log.Take().find("ERROR: No file can be made in the save folder '" +
+                                  m_folders.Save().Path().string() + c.folder + "': nothing is saved this session."),
+                  std::string::npos);
+        const Application::Error* error = m_application.GetErrorFromList();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->m_message.GetStringVersion().rfind("The game's save folder cannot be written to", 0), 0u);
+        EXPECT_NE(error->m_message.GetStringVersion().find("your progress will not be saved"), std::string::npos);
+        EXPECT_TRUE(error->m_forceSpecialScreensDisplay);
+        EXPECT_FALSE(FileSystem().GetIsSavingAllowed());
+        QuilFileText kept(QuilPath("ProfileDataPath", "Player1.prf"), std::ios::in);
+        std::string text;
+        EXPECT_TRUE(kept.IsOpen() && std::getline(kept.GetStream(), text) && text == "kept") << text;
+        EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
+        EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
+        HostNAND::Get().ResetTestHooks();
+    }
+}
+
 TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
 {
     // A banner of the wrong length, and random bytes of the right one.

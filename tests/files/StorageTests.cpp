@@ -244,14 +244,19 @@ TEST_F(StorageTest, FoldersAreListedMadeAndRemoved)
     LogCapture log;
     EXPECT_FALSE(m_tree->MakeSingleDirectory(BasicPath<>("Profiles")));
     m_tree->GetDirectoryContents(BasicPath<>("Nowhere"), &folders, &files);
+    // A file where a folder is looked for (a player's doing) holds nothing.
+    m_tree->GetDirectoryContents(BasicPath<>("GameVars.txt"), &folders, &files);
+    EXPECT_EQ(folders, std::set<BasicPath<>>{BasicPath<>("Profiles")});
     EXPECT_FALSE(m_tree->RemoveFile(BasicPath<>("Profiles")));
     Save("Profiles/p.sav", "p");
     EXPECT_FALSE(m_tree->RemoveEmptyDirectory(BasicPath<>("Profiles")));
     EXPECT_TRUE(m_tree->RemoveFile(BasicPath<>("Profiles/p.sav")));
     EXPECT_TRUE(m_tree->RemoveEmptyDirectory(BasicPath<>("Profiles")));
-    const std::string home = HostNAND::HOME_FOLDER;
+    // Named as they are found on this computer.
+    const std::string home = m_folders.Save().Path().string();
     EXPECT_EQ(log.Take(),
               "CONSOLE: WiiNANDFileTree : Tried to get contents of nonexistent directory: " + home + "/Nowhere\n" +
+                  "CONSOLE: ERROR: '" + home + "/GameVars.txt' is not a folder; nothing in it is read.\n" +
                   "CONSOLE: Removing file '" + home + "/Profiles' from nand memory\n" +
                   "CONSOLE: WiiNANDFileTree : Tried to RemoveFile() on non-file " + home + "/Profiles\n" +
                   "CONSOLE: WiiNANDFileTree : Tried to RemoveEmptyDirectory() on non-empty " + home + "/Profiles\n" +

@@ -1,4 +1,5 @@
 #include "tests/GameRun.h"
+#include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,41 @@ std::string Big32(uint32_t value)
             static_cast<char>(value)};
 }
 
+uint32_t ReadBig32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 | static_cast<uint8_t>(bytes[at + 3]);
+}
+
+// Where the options block of the game's own record lies in a profile file:
+// after the record's header and its three tables of names and flags.
+std::size_t OptionsAt(const std::string& bytes)
+{
+    const std::string name = "Zarel3 Profile Data";
+    std::size_t at = bytes.find(Big32(static_cast<uint32_t>(name.size())) + name) + 4 + name.size() + 8;
+    for (int table = 0; table < 3; ++table) {
+        const uint32_t count = ReadBig32(bytes, at);
+        at += 4;
+        for (uint32_t i = 0; i < count; ++i)
+            at += 4 + ReadBig32(bytes, at) + 1;
+    }
+    return at;
+}
+
+// The share of a dumped frame's pixels that are not black.
+double LitShare(const std::string& png)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        lit += rgb[i] > 16 || rgb[i + 1] > 16 || rgb[i + 2] > 16;
+    return rgb.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(rgb.size() / 3);
+}
+
+constexpr int LEVEL01_FRAME = 450;
+
 const std::vector<std::string> PLAYERS = {"Player1", "Player2", "Player3", "Player4"};
 const char* const FULL_LIST = "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
 
@@ -105,6 +141,13 @@ protected:
     ProgramRun PlayALevel() const
     {
         return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level00 Classic easy") + "6.0 close\n", "");
+    }
+    // Level01 loaded from the console, as a player reaches it, with a frame
+    // of it dumped.
+    ProgramRun PlayLevel01() const
+    {
+        return m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level01 Classic easy") + "8.5 close\n",
+                                  std::to_string(LEVEL01_FRAME));
     }
     void ExpectPlayed(const std::string& name) const
     {
@@ -245,5 +288,136 @@ TEST_F(PlayedProfilesTest, WithoutASelectedProfileToReadPlayGoesOnWithOne)
         for (size_t i = 1; i < PLAYERS.size(); ++i)
             ExpectPlayed(PLAYERS[i]);
     }
+}
+
+// An option of the selected profile out of its range, met as a player
+// meets it: the level is drawn, one warning per option names the file, and
+// the profile is saved as if the option had been whole (a played profile
+// holds each option's default), with no copy kept.
+TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheProfileIsLost)
+{
+    PutPlayedProfiles();
+    const ProgramRun whole = PlayLevel01();
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    EXPECT_GT(LitShare(m_run.FrameFromTitle(LEVEL01_FRAME)), 0.9);
+    const std::string replayed = ReadWholeFile(Profiles() / "Player1.prf");
+
+    const std::string zoomNaN = Big32(0x7FC00000);
+    const std::string zoomHuge = Big32(0x7149F2CA);    // 1e30
+    const std::string zoomNegative = Big32(0xC0A00000);  // -5
+    // Both volumes below 0, both flags 2, the display 0 x 4294967295.
+    const std::string others = Big32(0xBF800000) + Big32(0xFF800000) + "\2\2" + Big32(0) + Big32(0xFFFFFFFF);
+    const struct
+    {
+        std::size_t at;  // in the options block
+        std::string bytes;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {18, zoomNaN, {"safe-region zoom nan is not from 0 to 1; using 1."}},
+        {18, zoomHuge, {"safe-region zoom 1e+30 is not from 0 to 1; using 1."}},
+        {18, zoomNegative, {"safe-region zoom -5 is not from 0 to 1; using 1."}},
+        {0,
+         others,
+         {"sound effects volume -1 is not from 0 to 1; using 1.", "music volume -inf is not from 0 to 1; using 1.",
+          "full-screen flag 2 is not from 0 to 1; using 0.", "high-detail flag 2 is not from 0 to 1; using 1.",
+          "display width 0 is not from 1 to 16384; using 640.",
+          "display height 4294967295 is not from 1 to 16384; using 480."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warnings.front());
+        PutPlayedProfiles();
+        std::string damaged = m_played;
+        damaged.replace(OptionsAt(damaged) + c.at, c.bytes.size(), c.bytes);
+        std::ofstream(Profiles() / "Player1.prf", std::ios::binary) << damaged;
+        const ProgramRun run = PlayLevel01();
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The sanitizer build's reports, such as a zoom not a number made a size.
+        EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
+        for (const std::string& warning : c.warnings)
+            EXPECT_EQ(CountOf(run.output, "Profile Player1.prf, chunk Zarel3 Profile Data: the " + warning), 1u)
+                << warning << "\n" << run.output;
+        EXPECT_GT(LitShare(m_run.FrameFromTitle(LEVEL01_FRAME)), 0.9);
+        EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == replayed);
+        EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
+    }
+}
+
+// A power-up rules file that could not be read, met as a player meets it:
+// the levels the player bought are saved as they were read, and the game
+// plays on. The disc is a copy of the game data.
+TEST_F(PlayedProfilesTest, PowerupRulesThatCouldNotBeReadCostNoBoughtLevel)
+{
+    const fs::path disc = m_run.Path() / "disc";
+    fs::create_directories(disc);
+    for (const char* folder : {"data", "banner"})
+        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc / folder, fs::copy_options::recursive);
+    const fs::path rulesPath = disc / "data" / "PowerupRules.txt";
+    const std::string rules = ReadWholeFile(rulesPath);
+
+    // Every power-up bought to its second level.
+    const std::string header = Big32(8) + "Powerups" + Big32(1) + Big32(64);
+    const std::size_t levelsAt = m_played.find(header) + header.size();
+    ASSERT_NE(levelsAt, std::string::npos + header.size());
+    std::string bought = m_played;
+    std::string levels;
+    for (int i = 0; i < 16; ++i)
+        levels += Big32(1);
+    bought.replace(levelsAt, levels.size(), levels);
+
+    std::string random;
+    for (unsigned int i = 0, x = 7; i < 3000; ++i, x = x * 1103515245 + 12345)
+        random += static_cast<char>(x >> 16);
+    const struct
+    {
+        const char* name;
+        std::string file;  // "(missing)": none
+        const char* report;
+    } cases[] = {
+        {"whole", rules, ""},
+        {"missing", "(missing)", "The power-up rules file 'PowerupRules.txt' is missing"},
+        {"empty", "", "The power-up rules file 'PowerupRules.txt' gives no power-up its levels"},
+        {"cut", rules.substr(0, rules.size() / 3), "PowerupRules.txt"},
+        {"random", random, "PowerupRules.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutPlayedProfiles();
+        std::ofstream(Profiles() / "Player1.prf", std::ios::binary) << bought;
+        fs::remove(rulesPath);
+        if (c.file != "(missing)")
+            std::ofstream(rulesPath, std::ios::binary) << c.file;
+        const ProgramRun run = m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level01 Classic easy") + "8.5 close\n",
+                                                  std::to_string(LEVEL01_FRAME), "-Developer 1",
+                                                  "QUIL_DISC_DIR='" + disc.string() + "' ");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_GT(LitShare(m_run.FrameFromTitle(LEVEL01_FRAME)), 0.9);
+        const std::string saved = ReadWholeFile(Profiles() / "Player1.prf");
+        ASSERT_NE(saved.find(header), std::string::npos);
+        EXPECT_TRUE(saved.substr(saved.find(header) + header.size(), levels.size()) == levels);
+        EXPECT_NE(saved, bought);
+        EXPECT_FALSE(fs::exists(Profiles() / "Player1.bad"));
+    }
+}
+
+// A file where the profiles' folder should be: no profile can be made or
+// saved. The player is told on the screen, as with a full storage, and the
+// game runs on; the file is left as it was.
+TEST_F(ProfileProgramTest, AProfilesFolderThatCannotBeWrittenIsShownOnTheScreen)
+{
+    fs::create_directories(m_run.Save());
+    std::ofstream(Profiles()) << "not a folder";
+    const ProgramRun run = m_run.RunFromTitle("1.0 close\n", "0");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "ERROR: No file can be made in the save folder '" + Profiles().string() +
+                                      "': nothing is saved this session."),
+              1u)
+        << run.output;
+    // White text on black.
+    const double lit = LitShare(m_run.FrameFromTitle(0));
+    EXPECT_GT(lit, 0.01);
+    EXPECT_LT(lit, 0.3);
+    EXPECT_EQ(ReadWholeFile(Profiles()), "not a folder");
 }
 }

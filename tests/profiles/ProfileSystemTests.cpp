@@ -227,6 +227,30 @@ TEST_F(ProfileSystemTest, AProfileNotReadInFullIsKeptOnceBeforeItIsWritten)
     EXPECT_FALSE(Exists("Player1.bad"));
 }
 
+// A profile found unread at each of several starts keeps each copy, the
+// newest as "Player1.bad"; past the bound the oldest goes.
+TEST_F(ProfileSystemTest, AProfileUnreadAtEachStartKeepsEachCopyUpToTheBound)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    const std::vector<std::string> copies = {"Player1.bad", "Player1.ba1", "Player1.ba2", "Player1.ba3"};
+    std::vector<std::string> damaged;
+    for (int start = 0; start < 6; ++start) {
+        SCOPED_TRACE(start);
+        damaged.insert(damaged.begin(), Big32(2) + Record("Alpha", 1, Text("start " + std::to_string(start))));
+        Put("Player1.prf", damaged.front());
+        StartAndLoad();
+        EXPECT_TRUE(theProfileSystem->SaveProfile());
+        theProfileSystem->PrepareForShutdown();
+        theProfileSystem.DoDestroy();
+        for (std::size_t age = 0; age < copies.size(); ++age) {
+            ASSERT_EQ(Exists(copies[age]), age < damaged.size()) << copies[age];
+            if (age < damaged.size())
+                EXPECT_EQ(Saved(copies[age]), damaged[age]) << copies[age];
+        }
+    }
+    EXPECT_FALSE(Exists("Player1.ba4"));
+}
+
 // A profile storage would not read (here: larger than a saved file may be)
 // cannot be copied either: it is never written, and the subsystems play on
 // with a new profile's defaults.

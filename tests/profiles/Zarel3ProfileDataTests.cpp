@@ -11,6 +11,7 @@
 #include "ui/UIWidget.h"
 
 #include <bit>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -255,6 +256,53 @@ TEST_F(Zarel3ProfileDataTest, ADamagedPayloadKeepsTheDefaults)
     ReadRecord(bytes.replace(bytes.size() - 7, 4, Big32(0xFFFFFFFF)));
     EXPECT_TRUE(theZarel3ProfileData->HasViewedReflectorHelp());
     EXPECT_EQ(theZarel3ProfileData->GetOwnedShooterList(), std::vector<std::string>{"normal"});
+}
+
+// An option out of its range would keep itself through every save (a zoom
+// that is not a number draws nothing at every start): it takes its reset
+// value, with one warning naming the file, and the rest is kept.
+TEST_F(Zarel3ProfileDataTest, AnOptionOutOfItsRangeTakesItsResetValueAndTheRestIsKept)
+{
+    Payload stored;
+    stored.options = Float(0.25f) + Float(0.75f) + std::string(1, 0) + std::string(1, 0) + Big32(1024) +
+                     Big32(768) + Float(0.3f);
+    stored.shooter = "gold";
+    stored.shooters = {"normal", "gold"};
+    // The reset's: a sound system without a kit, a 640 x 480 window, high
+    // detail and the whole picture.
+    const std::string reset = Payload().options;
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        std::size_t at;
+        std::string bytes;
+        const char* warning;
+    } cases[] = {
+        {18, Big32(0x7FC00000), "safe-region zoom nan is not from 0 to 1; using 1"},
+        {18, Float(inf), "safe-region zoom inf is not from 0 to 1; using 1"},
+        {18, Float(1e30f), "safe-region zoom 1e+30 is not from 0 to 1; using 1"},
+        {18, Float(-5.0f), "safe-region zoom -5 is not from 0 to 1; using 1"},
+        {0, Float(-inf), "sound effects volume -inf is not from 0 to 1; using 0"},
+        {4, Float(2.0f), "music volume 2 is not from 0 to 1; using 0"},
+        {8, std::string(1, 2), "full-screen flag 2 is not from 0 to 1; using 0"},
+        {9, std::string(1, '\xFF'), "high-detail flag 255 is not from 0 to 1; using 1"},
+        {10, Big32(0), "display width 0 is not from 1 to 16384; using 640"},
+        {14, Big32(0xFFFFFFFF), "display height 4294967295 is not from 1 to 16384; using 480"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        UITestSupport::ColouredLog log;
+        gv_detailLevel.Set(1.0f);
+        Payload damaged = stored;
+        damaged.options.replace(c.at, c.bytes.size(), c.bytes);
+        ReadRecord(damaged.Bytes());
+        const std::string warning = "Profile Player1.prf, chunk Zarel3 Profile Data: the " + std::string(c.warning);
+        EXPECT_EQ(log.In(Rgba::YELLOW), std::vector<std::string>{warning + ".\n"});
+        Payload expected = stored;
+        expected.options.replace(c.at, c.bytes.size(), reset.substr(c.at, c.bytes.size()));
+        EXPECT_EQ(Written(), expected.Bytes());
+        EXPECT_FLOAT_EQ(gv_SafeRegionZoomParam.Get(), c.at == 18 ? 1.0f : 0.3f);
+    }
 }
 
 TEST_F(Zarel3ProfileDataTest, NewColoursAreAnnouncedOncePerColour)

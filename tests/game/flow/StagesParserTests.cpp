@@ -144,10 +144,20 @@ TEST_F(StagesParserTest, BrokenBlocksAndMissingFiles)
         EXPECT_EQ(red[0].text, test.message) << test.text;
     }
 
+    // A file without stages costs its campaign every page: it is named.
     m_stages.clear();
     StagesParser parser(m_stages);
     EXPECT_FALSE(parser.Parse("levels/NoSuchStages.txt"));
     EXPECT_TRUE(m_stages.empty());
-    EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{});
+    using ConsoleTestSupport::Red;
+    EXPECT_EQ(RedLines(), std::vector<LogEntry>{Red("Error: stage file levels/NoSuchStages.txt could not be read; "
+                                                    "its campaign has no stages.\n")});
+    for (const char* empty : {"", "\n  \n", "// no stage yet\n"}) {
+        EXPECT_FALSE(Parse(empty)) << empty;
+        EXPECT_TRUE(m_stages.empty());
+        EXPECT_EQ(RedLines(), std::vector<LogEntry>{Red("Error: stage file levels/TestStages.txt holds no stage; its "
+                                                        "campaign has no stages.\n")})
+            << empty;
+    }
 }
 } // namespace

@@ -304,6 +304,8 @@ TEST_F(PowerupsProfileChunkTest, SixteenBigEndianLevelsRoundTripInRegistryOrder)
     EXPECT_TRUE(Lines("yellow").empty());
 }
 
+// A level the rules do not have plays as level 0 and is saved back as it
+// was read, until the game sets that rule's level or resets the profile.
 TEST_F(PowerupsProfileChunkTest, LevelsOutOfRangeLoadAsZeroAndACutPayloadLeavesTheRestAtZero)
 {
     std::vector<int32_t> stored(16, 2);
@@ -313,6 +315,18 @@ TEST_F(PowerupsProfileChunkTest, LevelsOutOfRangeLoadAsZeroAndACutPayloadLeavesT
     std::vector<int> expected(16, 2);
     expected[1] = expected[2] = 0;
     EXPECT_EQ(Stored(), expected);
+    const std::string second = Powerups::GetRules()[1]->GetTypeName();
+    const std::string third = Powerups::GetRules()[2]->GetTypeName();
+    EXPECT_EQ(Lines("yellow"),
+              std::vector<std::string>{"Profile Profile, chunk Powerups: levels that the power-up rules do not have (" +
+                                       second + " -1, " + third + " 99); those power-ups play at their first level "
+                                       "and the profile keeps the levels as they are.\n"});
+    EXPECT_EQ(Write(), Levels(stored));
+    Rule(third).IncrementPowerupLevel();
+    stored[2] = 1;
+    EXPECT_EQ(Write(), Levels(stored));
+    PowerupsProfileChunk().Initialize(*thePowerups);
+    EXPECT_EQ(Write(), Levels(std::vector<int32_t>(16, 0)));
 
     // Five whole levels and two bytes of the sixth.
     EXPECT_TRUE(Read(Levels({3, 3, 3, 3, 3, 3}).substr(0, 22)));
