@@ -37,7 +37,7 @@ TEST_F(TrackPosTest, AMadePositionIsOffTheTrackOrOnTheSectionsFirstVertex)
     EXPECT_FLOAT_EQ(pos.GetOrientationDegrees(), 90.0f);
 }
 
-TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsNeverSlowerThanAtTheEnds)
+TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsWithSpeedNeverBelowZero)
 {
     Build(Chain({100}), "StartSpeed A 10\nEndSpeed A 110\n");
     TrackPos pos(&Section("A"));
@@ -53,15 +53,23 @@ TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsNeverSlowe
     EXPECT_TRUE(pos.IsOffEnd());
     EXPECT_FLOAT_EQ(pos.GetSpeed(), 130.0f);
 
-    // A speed falling to the end would reach nothing 10 beyond it, and a
-    // caravan whose tail has yet to leave the track would stand there.
-    Build(Chain({100}), "StartSpeed A 110\nEndSpeed A 10\n");
-    for (const float beyond : {1.0f, 200.0f}) {
-        TrackPos late(&Section("A"));
-        late.Move(100.0f + beyond);
-        EXPECT_TRUE(late.IsOffEnd());
-        EXPECT_FLOAT_EQ(late.GetSpeed(), 10.0f) << beyond;
+    Track& falling = Build(Chain({100}), "StartSpeed A 110\nEndSpeed A 10\n");
+    TrackPos late(&Section("A"));
+    late.Move(200.0f);
+    EXPECT_EQ(late.GetSpeed(), 0.0f);
+
+    // A track whose caravans roll off the end holds the end's speed beyond
+    // it, where the slope would give 9 and then nothing.
+    falling.SetHoldsSpeedBeyondTheEnd(true);
+    for (const float beyond : {1.0f, 100.0f}) {
+        TrackPos held(&Section("A"));
+        held.Move(100.0f + beyond);
+        EXPECT_TRUE(held.IsOffEnd());
+        EXPECT_FLOAT_EQ(held.GetSpeed(), 10.0f) << beyond;
     }
+    TrackPos before(&Section("A"));
+    before.Move(50.0f);
+    EXPECT_FLOAT_EQ(before.GetSpeed(), 60.0f);
 }
 
 TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
