@@ -61,6 +61,9 @@ void SceneRororuruVezuzu::Load(const LevelData& levelData)
 void SceneRororuruVezuzu::Begin()
 {
     GetTrack().SetDifficultySpeedMultiplier(GetCampaign().GetDifficulty().GetTrainSpeedMultiplierForCurrentDifficulty());
+    // The caravans roll off the end, however long the chains they have
+    // merged into: the level ends only once the last tail has left.
+    GetTrack().SetHoldsSpeedBeyondTheEnd(true);
     m_stateMachine.event(Start, this);
     theGameUI->PlayAnimation("RororuruVezuzu_Hud", "ShowTimer");
 }

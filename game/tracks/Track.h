@@ -93,6 +93,15 @@ public:
     void SetDifficultySpeedMultiplier(float multiplier) { m_difficultySpeedMultiplier = multiplier; }
     bool IsInReverse() const { return m_isInReverse; }
     bool IsGameLost() const { return m_isGameLost; }
+    // Beyond the end of the track the speed goes on along the last segment's
+    // slope, down to nothing: a head run past the end slows until the level
+    // can be judged lost. Where caravans must roll off the end instead (the
+    // bonus levels: a caravan is gone once its tail has left), the slope
+    // would halt a caravan longer than the run to that standstill with its
+    // tail still on the track; holding the speed never lets it fall below
+    // the end's.
+    void SetHoldsSpeedBeyondTheEnd(bool holds) { m_holdsSpeedBeyondTheEnd = holds; }
+    bool HoldsSpeedBeyondTheEnd() const { return m_holdsSpeedBeyondTheEnd; }
     float GetMaxLengthFromStartOfDangerTrackToEnd() const { return m_maxLengthFromStartOfDangerTrackToEnd; }
 
     // Written by the gameplay data while the track loads.
@@ -131,6 +140,7 @@ private:
     float m_maxLengthFromStartOfDangerTrackToEnd = 0.0f;
     bool m_isInReverse = false;
     bool m_isGameLost = false;
+    bool m_holdsSpeedBeyondTheEnd = false;
     float m_speedModifier = 1.0f;
     float m_difficultySpeedMultiplier = 1.0f;
     Vector3 m_boundsMin;

@@ -159,8 +159,10 @@ float TrackSection::EvaluateSpeedFromLength(int segment, float distance) const
 {
     const TrackSection* section = GetExactSectionSegmentAndLength(segment, distance);
     const float t = std::max(0.0f, FractionAlong(distance, section->m_segmentLengths[segment]));
-    const float speed =
-        section->m_verts[segment]->GetSpeed() * (1.0f - t) + section->m_verts[segment + 1]->GetSpeed() * t;
+    const float endSpeed = section->m_verts[segment + 1]->GetSpeed();
+    const float speed = section->m_verts[segment]->GetSpeed() * (1.0f - t) + endSpeed * t;
+    if (t > 1.0f && section->m_track && section->m_track->HoldsSpeedBeyondTheEnd())
+        return std::max(speed, endSpeed);
     return std::max(0.0f, speed);
 }
 

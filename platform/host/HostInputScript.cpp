@@ -127,14 +127,23 @@ void HostInputScript::LoadText(const std::string& text, const std::string& name)
     m_actions.clear();
     m_actions.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     m_next = 0;
+    m_dropped = 0;
     m_started = false;
     m_resumedTicks = 0;
     m_lineNumber = 0;
+    m_lastTicks = -1;
     Append(text);
 }
 
 void HostInputScript::Append(const std::string& text)
 {
+    // Let go once they are at least half of those held: each is moved at
+    // most once more.
+    if (m_next > 0 && m_next * 2 >= m_actions.size()) {
+        m_actions.erase(m_actions.begin(), m_actions.begin() + static_cast<std::ptrdiff_t>(m_next));
+        m_dropped += m_next;
+        m_next = 0;
+    }
     for (size_t start = 0; start < text.size();) {
         ++m_lineNumber;
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -142,8 +151,10 @@ void HostInputScript::Append(const std::string& text)
         const std::string error = ParseLine(text.substr(start, end - start), action);
         if (!error.empty())
             Report("Input script " + m_name + ", line " + std::to_string(m_lineNumber) + ": " + error);
-        else if (action.ticks >= 0)
+        else if (action.ticks >= 0) {
+            m_lastTicks = action.ticks;
             m_actions.push_back(std::move(action));
+        }
         start = end + 1;
     }
 }
@@ -155,7 +166,7 @@ double HostInputScript::GetSeconds(int64_t ticks) const
 
 std::string HostInputScript::GetProgress(int64_t ticks) const
 {
-    return std::to_string(m_next) + " " + std::to_string(m_started ? ticks - m_startTicks : m_resumedTicks);
+    return std::to_string(m_dropped + m_next) + " " + std::to_string(m_started ? ticks - m_startTicks : m_resumedTicks);
 }
 
 bool HostInputScript::Resume(const std::string& progress)
@@ -186,7 +197,7 @@ std::string HostInputScript::ParseLine(const std::string& line, Action& action) 
     if (!ReadNumber(timeWord, seconds) || !std::isfinite(seconds) || seconds < 0.0 || seconds > MAXIMUM_SECONDS)
         return "\"" + timeWord + "\" is not a time in seconds";
     const int64_t ticks = std::llround(seconds * HostTimeBase::TICKS_PER_SECOND);
-    if (!m_actions.empty() && ticks < m_actions.back().ticks)
+    if (ticks < m_lastTicks)
         return "the time goes back before the previous line's";
 
     std::string verb, first, second, extra;

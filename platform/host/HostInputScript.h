@@ -62,7 +62,9 @@ public:
     void LoadText(const std::string& text, const std::string& name);
     // Further lines, read as if they followed the text loaded so far: a
     // program that plays the game (HostInputPump's hook) adds its actions
-    // as the lines it writes for a replay.
+    // as the lines it writes for a replay. The actions already applied are
+    // let go first, so a script appended to for hours of play holds no more
+    // than what is still to come.
     void Append(const std::string& text);
 
     // Applies every action whose time has come, at a time-base reading; the
@@ -79,6 +81,8 @@ public:
     // that progress. False (reported) when the text does not read as one.
     bool Resume(const std::string& progress);
     const std::vector<std::string>& GetErrors() const { return m_errors; }
+    // The actions held, applied ones not yet let go included.
+    size_t GetHeldActionCount() const { return m_actions.size(); }
 
 private:
     struct Action
@@ -114,7 +118,13 @@ private:
     std::string m_name;
     std::vector<Action> m_actions;
     size_t m_next = 0;
+    // Actions applied and let go of by Append; the progress handed to a
+    // restarted run counts them, as its script holds every line again.
+    size_t m_dropped = 0;
     int m_lineNumber = 0;
+    // The time of the last action read, which the next may not precede;
+    // -1 before the first.
+    int64_t m_lastTicks = -1;
     bool m_started = false;
     int64_t m_startTicks = 0;
     // The script time the first Advance stands at: 0, or a resumed run's.

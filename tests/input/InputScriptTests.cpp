@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -247,6 +248,32 @@ TEST_F(InputScriptTest, AResumedScriptGoesOnWhereTheResetLeftIt)
         other.Advance(SECOND);
         EXPECT_EQ(HostKeyboard::Get().TakeEvents().size(), 1u) << bad;
     }
+}
+
+// The play recorder appends a frame's lines as it plays, for hours on a
+// level held without end: the script lets go of what it has applied, and
+// holds no more than the lines still to come however long the play.
+TEST_F(InputScriptTest, AScriptAppendedToFrameByFrameHoldsOnlyWhatIsToCome)
+{
+    HostInputScript script;
+    script.LoadText("0 pointer 0 0\n", "recording.txt");
+    const int64_t frame = HostTimeBase::GetVirtualFrameTicks();
+    script.Advance(0);
+    size_t mostHeld = 0;
+    constexpr int FRAMES = 100000;
+    for (int n = 1; n <= FRAMES; ++n) {
+        const int64_t reading = n * frame;
+        const double seconds = std::floor(script.GetSeconds(reading) * 1000.0) / 1000.0;
+        char lines[96];
+        std::snprintf(lines, sizeof lines, "%.3f pointer %.2f 0\n%.3f press A\n%.3f release A\n", seconds,
+                      (n % 7) / 10.0, seconds, seconds + 0.01);
+        script.Append(lines);
+        mostHeld = std::max(mostHeld, script.GetHeldActionCount());
+        script.Advance(reading);
+    }
+    EXPECT_TRUE(script.GetErrors().empty());
+    EXPECT_LE(mostHeld, 12u);
+    EXPECT_FLOAT_EQ(Read().pointerX, (FRAMES % 7) / 10.0f);
 }
 
 // The window's events, as SDL queues them, reach the stand-in devices.

@@ -121,7 +121,10 @@ void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
             const auto last = m_lastPositions.find(piece);
             if (last == m_lastPositions.end() || !(last->second == position))
                 m_anyBallMoved = true;
-            if (piece->IsPusher() || !piece->IsShootable() || piece->IsHidden() ||
+            // A pusher is no target, but a shot meets it all the same: a
+            // ball spent through it lands in front of it and feeds the
+            // caravan.
+            if (!piece->IsShootable() || piece->IsHidden() ||
                 piece->GetTrackPos().GetTrackSection() == nullptr || piece->GetTrackPos().IsOffStart() ||
                 position.y >= shooterY)
                 continue;
@@ -155,6 +158,8 @@ AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, cons
     float bestDistance = 0.0f;
     for (const Ball& ball : m_balls) {
         const TrainPiece& piece = *(*ball.pieces)[ball.index];
+        if (piece.IsPusher())
+            continue;
         // A changer is aimed at the colours it would turn, a ball at its own.
         const bool aimed = changer ? !piece.DoesMatch(flavor) : !flavor.IsValid() || piece.DoesMatch(flavor);
         if (!aimed || (onlyTrain && ball.pieces != &onlyTrain->GetPieces()))
@@ -175,7 +180,7 @@ AimingPlayer::Target AimingPlayer::FindTarget(const SceneWithTrains& scene, cons
             const TrainPiece& hitPiece = *(*hit->pieces)[hit->index];
             const bool hitAimed = changer ? hitPiece.GetFlavor().IsValid() && !hitPiece.DoesMatch(flavor)
                                           : !flavor.IsValid() || hitPiece.DoesMatch(flavor);
-            if (!hitAimed)
+            if (!hitAimed || hitPiece.IsPusher())
                 continue;
             middleMet = middleMet || offset == 0.0f;
             int run = 1;

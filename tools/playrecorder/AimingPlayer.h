@@ -8,7 +8,8 @@
 // a colour changer it aims at the colour whose change makes the longest
 // run. It swaps the loaded ball when only the next one has such a target
 // (or the next is a changer that makes a match), and spends a ball that
-// has none where the shot meets nothing. Main thread.
+// has none where the shot meets nothing (a pusher is something: the ball
+// would land in front of it). Main thread.
 #include "core/Vector2.h"
 
 #include <cstddef>

@@ -53,10 +53,23 @@ TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsWithSpeedN
     EXPECT_TRUE(pos.IsOffEnd());
     EXPECT_FLOAT_EQ(pos.GetSpeed(), 130.0f);
 
-    Build(Chain({100}), "StartSpeed A 110\nEndSpeed A 10\n");
+    Track& falling = Build(Chain({100}), "StartSpeed A 110\nEndSpeed A 10\n");
     TrackPos late(&Section("A"));
     late.Move(200.0f);
     EXPECT_EQ(late.GetSpeed(), 0.0f);
+
+    // A track whose caravans roll off the end holds the end's speed beyond
+    // it, where the slope would give 9 and then nothing.
+    falling.SetHoldsSpeedBeyondTheEnd(true);
+    for (const float beyond : {1.0f, 100.0f}) {
+        TrackPos held(&Section("A"));
+        held.Move(100.0f + beyond);
+        EXPECT_TRUE(held.IsOffEnd());
+        EXPECT_FLOAT_EQ(held.GetSpeed(), 10.0f) << beyond;
+    }
+    TrackPos before(&Section("A"));
+    before.Move(50.0f);
+    EXPECT_FLOAT_EQ(before.GetSpeed(), 60.0f);
 }
 
 TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
