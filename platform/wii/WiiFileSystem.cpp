@@ -120,7 +120,8 @@ void WiiFileSystem::SetUserPaths()
         return;
     }
     // The player would play on believing the progress kept: told on the
-    // screen as a full storage is, and the saves are read but not written.
+    // screen as a full storage is, for a while, and the saves are read but
+    // not written.
     const std::string unwritable = FindUnwritableSaveFolder(home);
     const bool isWritable = unwritable.empty();
     if (!isWritable) {
@@ -133,6 +134,7 @@ void WiiFileSystem::SetUserPaths()
         text += LocalizedString("#WII_NAND_10");
         SetNANDErrorMessage(text);
         ShowStorageError(std::nullopt);
+        m_saveFolderNoticeFrames = SAVE_FOLDER_NOTICE_FRAMES;
     }
     const NativePath homeFolder(home);
     AddFileTree("UserDataPath", new WiiNANDFileTree("UserDataPath", homeFolder, isWritable));
@@ -169,6 +171,8 @@ void WiiFileSystem::ThreadedLoadAfterStartup()
 
 void WiiFileSystem::Update()
 {
+    if (m_saveFolderNoticeFrames > 0 && --m_saveFolderNoticeFrames == 0)
+        WithdrawError(m_storageError);
     const char* key = GetDiscErrorKey(DVDGetDriveStatus());
     WithdrawError(m_discError);
     if (!key)

@@ -65,6 +65,9 @@ public:
     // Only ever goes from true to false, when the start-up space check fails.
     bool GetIsSavingAllowed() const { return m_isSavingAllowed; }
 
+    // How long, in frames, an unwritable save folder is told on the screen.
+    static constexpr int SAVE_FOLDER_NOTICE_FRAMES = 600;
+
     // Set by the game before the file system's Startup reads them.
     static void SetFSBlockAndInodeUsage(int blocks, int inodes);
 
@@ -84,6 +87,10 @@ private:
     bool m_isSavingAllowed = true;
     Application::Error* m_discError = nullptr;
     Application::Error* m_storageError = nullptr;
+    // The frames the notice of an unwritable save folder stays up before
+    // the game goes on: unlike a full storage the player can play on
+    // there, so it is shown once and taken back; 0 when none is up.
+    int m_saveFolderNoticeFrames = 0;
     Mutex m_nandErrorMutex;
     LocalizedString m_nandErrorMessage;
 

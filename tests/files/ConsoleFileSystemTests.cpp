@@ -188,6 +188,14 @@ TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeWrittenIsShownAndSavingIsOf
         EXPECT_TRUE(kept.IsOpen() && std::getline(kept.GetStream(), text) && text == "kept") << text;
         EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
         EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
+        // Told once: the notice goes after a while and the game plays on,
+        // still without saving.
+        for (int frame = 1; frame < WiiFileSystem::SAVE_FOLDER_NOTICE_FRAMES; ++frame)
+            FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), error);
+        FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+        EXPECT_FALSE(FileSystem().GetIsSavingAllowed());
         HostNAND::Get().ResetTestHooks();
     }
 }
