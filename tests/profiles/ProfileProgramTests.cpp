@@ -408,16 +408,18 @@ TEST_F(ProfileProgramTest, AProfilesFolderThatCannotBeWrittenIsShownOnTheScreen)
 {
     fs::create_directories(m_run.Save());
     std::ofstream(Profiles()) << "not a folder";
-    const ProgramRun run = m_run.RunFromTitle("1.0 close\n", "0");
+    const ProgramRun run = m_run.RunFromTitle("1.0 close\n", std::to_string(300 - Boot::FRAMES) + ",0");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(CountOf(run.output, "ERROR: No file can be made in the save folder '" + Profiles().string() +
                                       "': nothing is saved this session."),
               1u)
         << run.output;
-    // White text on black.
-    const double lit = LitShare(m_run.FrameFromTitle(0));
+    // White text on black while the game starts, then taken back: the
+    // title shows and the player plays on.
+    const double lit = LitShare(m_run.Frame(300));
     EXPECT_GT(lit, 0.01);
     EXPECT_LT(lit, 0.3);
+    EXPECT_GT(LitShare(m_run.FrameFromTitle(0)), 0.3);
     EXPECT_EQ(ReadWholeFile(Profiles()), "not a folder");
 }
 }
