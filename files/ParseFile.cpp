@@ -49,8 +49,10 @@ ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, Preproce
         return;
     m_file.Open(path, std::ios::in);
     // The tree that failed to open it has said why.
-    if (!m_file.IsOpen())
+    if (!m_file.IsOpen()) {
         m_wasReadInFull = false;
+        m_readFailure = "it could not be opened";
+    }
     LoadFileIntoBufferAndClose(mode);
 }
 
@@ -89,8 +91,9 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
                          " in file '" + GetName() + "': \n" + error.GetMessage());
         error.Show();
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: there is not enough memory for it.\n",
-                       GetNameForMessages().c_str());
+        m_readFailure = "there is not enough memory for it";
+        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: %s.\n", GetNameForMessages().c_str(),
+                       m_readFailure.c_str());
         ClearBuffer();
         m_wasReadInFull = false;
         return;
@@ -103,15 +106,18 @@ bool ParseFile::ReadText(std::string& text)
 {
     const int64_t size = m_file.GetSize();
     if (size > MAXIMUM_TEXT_FILE_SIZE) {
-        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: it holds %lld bytes, more than the %lld a text file may "
-                                  "hold.\n",
-                       GetNameForMessages().c_str(), static_cast<long long>(size),
-                       static_cast<long long>(MAXIMUM_TEXT_FILE_SIZE));
+        m_readFailure = "it holds " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(MAXIMUM_TEXT_FILE_SIZE) + " a text file may hold";
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: %s.\n", GetNameForMessages().c_str(),
+                       m_readFailure.c_str());
         return false;
     }
     // A short read has been logged and gives no text.
     m_file.ReadIntoString(text);
-    return size <= 0 || !text.empty();
+    if (size <= 0 || !text.empty())
+        return true;
+    m_readFailure = "it could not be read";
+    return false;
 }
 
 void ParseFile::CutAtNul(std::string& text)

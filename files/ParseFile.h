@@ -60,6 +60,10 @@ public:
     // includes was skipped. A reader that writes such a file back must keep
     // the old one first.
     bool WasReadInFull() const { return m_wasReadInFull; }
+    // Why a file that exists gave no text ("it holds 3000000 bytes, more
+    // than ..."), for a reader's own report; empty when it was read or does
+    // not exist.
+    const std::string& GetReadFailure() const { return m_readFailure; }
     // The file as the player finds it on this computer.
     std::string GetNameForMessages() const;
 
@@ -73,5 +77,6 @@ private:
     QuilPath m_path;
     QuilFileText m_file;
     bool m_wasReadInFull = true;
+    std::string m_readFailure;
     int m_failedIncludeLine = 0;
 };
