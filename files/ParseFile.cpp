@@ -42,8 +42,8 @@ bool WouldRecurse(const QuilPath& path)
 }
 }
 
-ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode)
-    : ParseBuffer(path.GetStringVersion(), reportingType), m_path(path)
+ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode, SizeLimit limit)
+    : ParseBuffer(path.GetStringVersion(), reportingType), m_path(path), m_limit(limit)
 {
     if (!theFileSystem->DoesFileExist(path))
         return;
@@ -105,9 +105,9 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
 bool ParseFile::ReadText(std::string& text)
 {
     const int64_t size = m_file.GetSize();
-    if (size > MAXIMUM_TEXT_FILE_SIZE) {
+    if (size > m_limit.bytes) {
         m_readFailure = "it holds " + std::to_string(size) + " bytes, more than the " +
-                        std::to_string(MAXIMUM_TEXT_FILE_SIZE) + " a text file may hold";
+                        std::to_string(m_limit.bytes) + " " + m_limit.kind + " may hold";
         theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: %s.\n", GetNameForMessages().c_str(),
                        m_readFailure.c_str());
         return false;
@@ -200,7 +200,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
                 problem = "it forms a cycle or nests deeper than " + std::to_string(MAXIMUM_INCLUDE_DEPTH) + " files";
             } else {
                 const ParseFile included(includePath, isWritableByPlayer ? GetReportingType() : REPORT_FATAL,
-                                         PREPROCESS_INCLUDES);
+                                         PREPROCESS_INCLUDES, m_limit);
                 if (included.IsValid()) {
                     if (!included.WasReadInFull())
                         m_wasReadInFull = false;
