@@ -78,6 +78,7 @@ void ParseBuffer::InstallOwnedText(const std::string& text)
     m_ownsStream = true;
     m_isValid = true;
     m_countedText = nullptr;
+    m_lastWordStart = 0;
 }
 
 void ParseBuffer::ClearBuffer()
@@ -88,6 +89,7 @@ void ParseBuffer::ClearBuffer()
     m_ownsStream = false;
     m_isValid = false;
     m_countedText = nullptr;
+    m_lastWordStart = 0;
 }
 
 void ParseBuffer::SetBuffer(const std::string& text)
@@ -260,6 +262,11 @@ int ParseBuffer::GetLineNumForReport()
     return CountLinesTo(position);
 }
 
+std::string ParseBuffer::DescribeLastWordPlace()
+{
+    return "line " + std::to_string(CountLinesTo(m_lastWordStart)) + " of '" + m_name + "'";
+}
+
 int ParseBuffer::CountLinesTo(std::size_t position)
 {
     const std::string_view text = GetText();
@@ -311,6 +318,8 @@ int ParseBuffer::GetLengthToToken(const std::string& stopChars)
 std::string ParseBuffer::ParseContiguousString()
 {
     SkipWhitespace();
+    if (m_stream)
+        m_lastWordStart = static_cast<std::size_t>(std::max(Tell(), 0L));
     std::string word;
     for (int c = Peek(); !IsEndOfText(c) && !Text::isspace(c); c = Peek()) {
         CheckWordLength(word.size());
@@ -321,8 +330,11 @@ std::string ParseBuffer::ParseContiguousString()
 
 std::string ParseBuffer::ParseWord()
 {
-    if (AdvanceToNextToken() == '"')
+    if (AdvanceToNextToken() == '"') {
+        if (m_stream)
+            m_lastWordStart = static_cast<std::size_t>(std::max(Tell(), 0L));
         return ParseQuotedString(false);
+    }
     return ParseContiguousString();
 }
 

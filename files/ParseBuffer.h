@@ -75,6 +75,10 @@ public:
     // The line of the read position for messages: like GetLineNum, but at
     // the end of the text the last line instead of -1.
     int GetLineNumForReport();
+    // "line N of 'name'", N the line of the last word read (ParseWord,
+    // ParseContiguousString): for a report about that word, made after the
+    // read has gone on past it.
+    std::string DescribeLastWordPlace();
     char AdvanceToNextToken();
     int AdvanceUntil(const std::string& target);
     int GetLengthToToken(const std::string& stopChars);
@@ -139,4 +143,5 @@ private:
     const char* m_countedText = nullptr;
     std::size_t m_countedTo = 0;
     int m_lineFeedsCounted = 0;
+    std::size_t m_lastWordStart = 0;
 };

@@ -19,8 +19,9 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
         std::string report;
     };
     for (const Case& c : std::vector<Case>{
-             {"widget Button W { }", "unknown file-scope block type \"widget\""},
-             {"screen S {\n  colour 1 2 3\n}", "unknown keyword \"colour\" in screen definition"},
+             {"widget Button W { }", "unknown file-scope block type \"widget\", on line 1 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  colour 1 2 3\n}",
+              "unknown keyword \"colour\" in screen definition, on line 2 of 'UIScreenLayout.txt'"},
              {"screen S {\n  animation In { wait 5 }\n}",
               "unknown UI animation attribute \"wait\" in animation \"In\""},
              {"screen S {\n" + widget + "  animation In {\n    at 0 ms jumpWidget W\n  }\n}",
@@ -42,13 +43,18 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
               "In screen \"S\", animation \"In\" \\(line 4\\)"},
              {"screen S {\n  widget Button W { }\n", "unknown keyword \"\" in screen definition"},
              {"screen S {\n  widget Button W { colour 1 2 3 4 }\n}",
-              "unknown widget attribute \"colour\" in widget \"W\""},
+              "unknown widget attribute \"colour\" in widget \"W\", on line 2 of 'UIScreenLayout.txt'"},
+             // The attribute alone on its line: the report names its line,
+             // not the line the read went on to.
+             {"screen S {\n  widget Button W {\n    colour\n\n  }\n}",
+              "unknown widget attribute \"colour\" in widget \"W\", on line 3 of 'UIScreenLayout.txt'"},
          }) {
         m_data.Write("UIScreenLayout.txt", c.layout);
         EXPECT_DEATH(theGameUI->BuildUIScreens(), c.report) << c.layout;
     }
-    m_data.Write("UIStyles.txt", "WidgetStyle S { Normal { } Pressed { } }");
-    EXPECT_DEATH(UIStyleManager::LoadUIStyles("UIStyles.txt"), "UIWidget::GetWidgetStateForName : Unknown state name");
+    m_data.Write("UIStyles.txt", "WidgetStyle S {\n Normal { }\n Pressed { } }");
+    EXPECT_DEATH(UIStyleManager::LoadUIStyles("UIStyles.txt"),
+                 "UIWidget::GetWidgetStateForName : Unknown state name \"Pressed\", on line 3 of 'UIStyles.txt'");
 }
 
 TEST_F(UIDeathTest, ACurrentPositionIsFatalWhenTheAnimationRuns)
