@@ -58,6 +58,8 @@ TrackGameplayDataParser::TrackGameplayDataParser(Track& track, const std::vector
 
 bool TrackGameplayDataParser::Parse(const QuilPath& path)
 {
+    if (theFileSystem->DoesDirectoryExist(path))
+        throw GameDataParser::ValidationError("'" + path.GetStringVersion() + "' could not be read: it is a folder.");
     if (!theFileSystem->DoesFileExist(path))
         return false;
 
