@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -167,12 +168,16 @@ struct Damage
 
 const char* const DEVELOPER = "-Developer 1";
 
-// The console opened at 3 s, the command typed and run, the console closed:
-// the command waits for the game to be loaded.
-std::string AtTheConsole(const std::string& command)
+// The console opened (by default at 3 s), the command typed and run, the
+// console closed: a command typed early waits for the game to be loaded.
+std::string AtTheConsole(const std::string& command, double at = 3.0)
 {
-    return "3.0 key press 13\n3.05 key release 13\n3.2 text " + command +
-           "\n3.4 key press 41\n3.45 key release 41\n3.6 key press 13\n3.65 key release 13\n";
+    char lines[256];
+    std::snprintf(lines, sizeof lines,
+                  "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
+                  "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
+                  at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
+    return lines;
 }
 
 const std::string LOAD_CLASSIC = AtTheConsole("Load Level01 Classic easy");
@@ -406,8 +411,9 @@ const Damage DAMAGES[] = {
     {"PlaceablesCutInHalf", [](const fs::path& disc, const fs::path&) {
          CutInHalf(disc / "data/maps/geb/Placeables.txt");
      },
-     {"could not be built: Error in placeables file 'maps/geb/Placeables.txt' on line "}, false, false, DEVELOPER, LOAD_CLASSIC,
-     BACK_AT_THE_MENUS},
+     {"could not be built: Error in placeables file 'maps/geb/Placeables.txt' on line "}, false, false, DEVELOPER,
+     // Quit, so that the sanitizer build looks for leaks at the end.
+     LOAD_CLASSIC + AtTheConsole("Quit", 19.5), BACK_AT_THE_MENUS},
     // UI files the game cannot start without: fatal, naming file and line.
     {"ProfilesScreenCutInHalf", [](const fs::path& disc, const fs::path&) {
          CutInHalf(disc / "data/UIScreens/Profiles.txt");
@@ -483,7 +489,10 @@ TEST_P(DamagedStartupFile, EndsByItselfWithOneReportAndNoValueLost)
     // No value of the player's lost: the settings as they were, or kept
     // whole as the bad copy before they were written anew with the values.
     const std::string name = c.name;
-    if (c.quits) {
+    if (c.script.find("text Quit\n") != std::string::npos) {
+        // Written anew at the end from the values the player's profile set,
+        // which are the profile tests' to check.
+    } else if (c.quits) {
         EXPECT_NE(save.Read("GameVars.txt").find("DetailLevel 0.5\n"), std::string::npos);
     } else {
         EXPECT_EQ(save.Read("GameVars.txt"), gameVars);
