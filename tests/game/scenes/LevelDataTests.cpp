@@ -198,6 +198,27 @@ TEST_F(LevelDataTest, EachNumberOfALevelFileIsRangeChecked)
     }
 }
 
+// The ranges take every level the game ships.
+TEST_F(LevelDataTest, EveryShippedLevelIsWithinTheRanges)
+{
+    const std::filesystem::path levels = std::filesystem::path(QUIL_SOURCE_DIR) / "data/levels";
+    int read = 0;
+    for (const auto& mode : std::filesystem::directory_iterator(levels)) {
+        if (!mode.is_directory())
+            continue;
+        for (const auto& file : std::filesystem::directory_iterator(mode.path())) {
+            const std::string name = mode.path().filename().string() + "/" + file.path().filename().string();
+            m_data.Write("levels/" + name, ReadWholeFile(file.path()));
+            const std::unique_ptr<LevelData> level =
+                CreateLevelData(Data("levels"), mode.path().filename().string(), file.path().filename().string());
+            ASSERT_TRUE(level) << name;
+            EXPECT_EQ(level->GetRefusal(), "") << name;
+            ++read;
+        }
+    }
+    EXPECT_GT(read, 100);
+}
+
 TEST_F(LevelDataTest, ASyntaxErrorEmptiesTheNameWithOneRedLineAndTheProgramGoesOn)
 {
     for (const char* text : {"LevelDisplayName \"open\nquote\"\n", "MapPath maps/geb\nLevelMusic { a b\n"}) {
