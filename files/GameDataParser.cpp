@@ -69,9 +69,15 @@ bool GameDataParser::ValueStorageBase::SetFromBuffer(ParseBuffer& buffer)
 }
 
 GameDataParser::GameDataParser(const QuilPath& path)
-    : m_ownedBuffer(std::make_unique<ParseFile>(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES)),
-      m_parseBuffer(m_ownedBuffer.get())
 {
+    auto file = std::make_unique<ParseFile>(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    // A file that is there but gave no text says why, where the question
+    // below would have its reader look for a missing one.
+    if (!file->IsValid() && !file->GetReadFailure().empty())
+        QUIL_FAIL("GameDataParser", "'%s' could not be read: %s.", file->GetNameForMessages().c_str(),
+                  file->GetReadFailure().c_str());
+    m_ownedBuffer = std::move(file);
+    m_parseBuffer = m_ownedBuffer.get();
     QUIL_ASSERT(m_parseBuffer->IsValid(), "GameDataParser", "Failed creating parsebuffer of file '%s', does it exist?",
                 path.GetStringVersion().c_str());
 }
@@ -117,8 +123,13 @@ void GameDataParser::BindValue(const std::string& key, std::unique_ptr<ValueStor
 
 std::string GameDataParser::DescribeLocation(const char* kind)
 {
-    return std::string(kind) + " occured on line number " + std::to_string(m_parseBuffer->GetLineNumForReport()) +
-           " in file '" + m_parseBuffer->GetName() + "'";
+    return DescribeLocation(kind, m_parseBuffer->GetLineNumForReport());
+}
+
+std::string GameDataParser::DescribeLocation(const char* kind, int line)
+{
+    return std::string(kind) + " occured on line number " + std::to_string(line) + " in file '" +
+           m_parseBuffer->GetName() + "'";
 }
 
 void GameDataParser::ParseToEndOfFile()
@@ -146,6 +157,9 @@ void GameDataParser::ParseBlock()
 
 void GameDataParser::ParseNextKey()
 {
+    // A value found wrong is reported on its key's line: by then the read
+    // has gone on to the next one.
+    const int keyLine = m_parseBuffer->GetLineNumForReport();
     std::string key;
     try {
         key = m_parseBuffer->ParseWord();
@@ -157,7 +171,7 @@ void GameDataParser::ParseNextKey()
     try {
         UseParsedKey(key);
     } catch (ValidationError& error) {
-        error.SetMessage(DescribeLocation("Validation error") + " on key '" + Quoted(key) + "': \n" +
+        error.SetMessage(DescribeLocation("Validation error", keyLine) + " on key '" + Quoted(key) + "': \n" +
                          error.GetMessage());
         error.Show();
     } catch (SyntaxErrorException& error) {
@@ -166,7 +180,7 @@ void GameDataParser::ParseNextKey()
     } catch (const std::bad_alloc&) {
         // Outside data asked for more than the heap holds: reported as a
         // file that cannot be read, with where it happened.
-        const ValidationError error(DescribeLocation("Validation error") + " on key '" + Quoted(key) +
+        const ValidationError error(DescribeLocation("Validation error", keyLine) + " on key '" + Quoted(key) +
                                     "': \nthere is not enough memory to read it.");
         error.LogToConsole();
         error.raise();

@@ -188,9 +188,10 @@ private:
     void BindValue(const std::string& key, std::unique_ptr<ValueStorageBase> storage);
     // "<kind> occured on line number <n> in file '<name>'" at the next token.
     std::string DescribeLocation(const char* kind);
+    std::string DescribeLocation(const char* kind, int line);
 
     std::unique_ptr<ParseBuffer> m_ownedBuffer;
-    ParseBuffer* m_parseBuffer;
+    ParseBuffer* m_parseBuffer = nullptr;
     std::map<Key, std::unique_ptr<ValueStorageBase>> m_values;
     std::map<Key, std::unique_ptr<HandlerContainer>> m_handlers;
 };

@@ -36,7 +36,9 @@ bool EqualsIgnoringCase(const std::string& text, const char* word)
     return i == text.size() && !word[i];
 }
 
+constexpr std::size_t MAXIMUM_QUOTED_LINE = 200;
 const char* const INTEGER_ERROR = "Couldn't find expected integer expression.";
+const char* const LONG_WORD_ERROR = "A word or quoted text longer than 65536 bytes, which no data holds.";
 const char* const FLOAT_ERROR = "Couldn't find expected floating-point expression.";
 }
 
@@ -76,6 +78,7 @@ void ParseBuffer::InstallOwnedText(const std::string& text)
     m_ownsStream = true;
     m_isValid = true;
     m_countedText = nullptr;
+    m_lastWordStart = 0;
 }
 
 void ParseBuffer::ClearBuffer()
@@ -86,6 +89,7 @@ void ParseBuffer::ClearBuffer()
     m_ownsStream = false;
     m_isValid = false;
     m_countedText = nullptr;
+    m_lastWordStart = 0;
 }
 
 void ParseBuffer::SetBuffer(const std::string& text)
@@ -206,6 +210,12 @@ void ParseBuffer::SkipWhitespace()
         Get();
 }
 
+void ParseBuffer::CheckWordLength(std::size_t length)
+{
+    if (length >= MAXIMUM_WORD_LENGTH)
+        SyntaxError(LONG_WORD_ERROR);
+}
+
 bool ParseBuffer::ConsumeIfNext(char token)
 {
     if (AdvanceToNextToken() != token)
@@ -250,6 +260,11 @@ int ParseBuffer::GetLineNumForReport()
             --position;
     }
     return CountLinesTo(position);
+}
+
+std::string ParseBuffer::DescribeLastWordPlace()
+{
+    return "line " + std::to_string(CountLinesTo(m_lastWordStart)) + " of '" + m_name + "'";
 }
 
 int ParseBuffer::CountLinesTo(std::size_t position)
@@ -303,16 +318,23 @@ int ParseBuffer::GetLengthToToken(const std::string& stopChars)
 std::string ParseBuffer::ParseContiguousString()
 {
     SkipWhitespace();
+    if (m_stream)
+        m_lastWordStart = static_cast<std::size_t>(std::max(Tell(), 0L));
     std::string word;
-    for (int c = Peek(); !IsEndOfText(c) && !Text::isspace(c); c = Peek())
+    for (int c = Peek(); !IsEndOfText(c) && !Text::isspace(c); c = Peek()) {
+        CheckWordLength(word.size());
         word.push_back(static_cast<char>(Get()));
+    }
     return word;
 }
 
 std::string ParseBuffer::ParseWord()
 {
-    if (AdvanceToNextToken() == '"')
+    if (AdvanceToNextToken() == '"') {
+        if (m_stream)
+            m_lastWordStart = static_cast<std::size_t>(std::max(Tell(), 0L));
         return ParseQuotedString(false);
+    }
     return ParseContiguousString();
 }
 
@@ -320,8 +342,10 @@ std::string ParseBuffer::ParseAlphaNumericUnderscore()
 {
     SkipWhitespace();
     std::string word;
-    for (int c = Peek(); IsAsciiLetter(c) || IsDigit(c) || c == '_'; c = Peek())
+    for (int c = Peek(); IsAsciiLetter(c) || IsDigit(c) || c == '_'; c = Peek()) {
+        CheckWordLength(word.size());
         word.push_back(static_cast<char>(Get()));
+    }
     return word;
 }
 
@@ -330,8 +354,10 @@ std::string ParseBuffer::ParseStringToToken(const std::string& stopChars, Whites
     if (whitespaceHandling == SKIP_WHITESPACE)
         SkipWhitespace();
     std::string text;
-    for (int c = Peek(); !IsEndOfText(c) && stopChars.find(static_cast<char>(c)) == std::string::npos; c = Peek())
+    for (int c = Peek(); !IsEndOfText(c) && stopChars.find(static_cast<char>(c)) == std::string::npos; c = Peek()) {
+        CheckWordLength(text.size());
         text.push_back(static_cast<char>(Get()));
+    }
     return text;
 }
 
@@ -358,6 +384,7 @@ std::string ParseBuffer::ParseQuotedString(bool multiLine)
         Get();
         if (c == '"')
             return text;
+        CheckWordLength(text.size());
         if (c == '\\' && Peek() == '"') {
             Get();
             text.push_back('"');
@@ -381,6 +408,7 @@ UnicodeString ParseBuffer::ParseQuotedUTF8String(bool multiLine)
             Get();
             return text;
         }
+        CheckWordLength(text.size());
         const unsigned short unit = ParseUTF8Char();
         if (unit == '\\' && Peek() == '"') {
             Get();
@@ -619,11 +647,15 @@ void ParseBuffer::SyntaxError(const std::string& message)
     // At the end of the text the report names the last line rather than -1.
     const int line = GetLineNumForReport();
     const std::string_view text = GetText();
+    // A line of megabytes is quoted by its start: the report itself must
+    // fit the heap that the line may already have filled.
     const auto restOfLine = [&text](std::size_t from) {
-        std::size_t to = std::min(from, text.size());
-        while (to < text.size() && text[to] != '\n' && text[to] != '\0')
+        from = std::min(from, text.size());
+        std::size_t to = from;
+        while (to < text.size() && to - from < MAXIMUM_QUOTED_LINE && text[to] != '\n' && text[to] != '\0')
             ++to;
-        return std::string(text.substr(std::min(from, text.size()), to - std::min(from, text.size())));
+        const bool isCut = to < text.size() && text[to] != '\n' && text[to] != '\0';
+        return std::string(text.substr(from, to - from)) + (isCut ? "..." : "");
     };
     const long position = Tell();
     const std::string occurredAt = restOfLine(position < 0 ? text.size() : static_cast<std::size_t>(position));

@@ -18,6 +18,9 @@
 // - Whitespace is the C locale's space class (blank, \t, \n, \v, \f, \r);
 //   bytes from 0x80 up are never whitespace.
 // - The end of the text, or a NUL byte, ends every read.
+// - A word, quoted text or run read to a stop character may be at most
+//   MAXIMUM_WORD_LENGTH bytes; a longer one is a syntax error, so that one
+//   long line of a damaged file cannot take the heap a level needs.
 // - Malformed text goes through SyntaxError, which either raises
 //   SyntaxErrorException with the bare message (REPORT_EXCEPTION) or hands a
 //   report naming line and buffer to the assertion report (REPORT_FATAL).
@@ -25,6 +28,8 @@
 class ParseBuffer
 {
 public:
+    static constexpr std::size_t MAXIMUM_WORD_LENGTH = 65536;
+
     enum ReportingType
     {
         REPORT_FATAL = 0,
@@ -70,6 +75,10 @@ public:
     // The line of the read position for messages: like GetLineNum, but at
     // the end of the text the last line instead of -1.
     int GetLineNumForReport();
+    // "line N of 'name'", N the line of the last word read (ParseWord,
+    // ParseContiguousString): for a report about that word, made after the
+    // read has gone on past it.
+    std::string DescribeLastWordPlace();
     char AdvanceToNextToken();
     int AdvanceUntil(const std::string& target);
     int GetLengthToToken(const std::string& stopChars);
@@ -119,6 +128,7 @@ private:
     bool IsEndOfText(int c) const { return c == EOF_CHAR || c == 0; }
     void SkipWhitespace();
     bool ConsumeIfNext(char token);
+    void CheckWordLength(std::size_t length);
 
     int CountLinesTo(std::size_t position);
 
@@ -133,4 +143,5 @@ private:
     const char* m_countedText = nullptr;
     std::size_t m_countedTo = 0;
     int m_lineFeedsCounted = 0;
+    std::size_t m_lastWordStart = 0;
 };

@@ -42,15 +42,17 @@ bool WouldRecurse(const QuilPath& path)
 }
 }
 
-ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode)
-    : ParseBuffer(path.GetStringVersion(), reportingType), m_path(path)
+ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode, SizeLimit limit)
+    : ParseBuffer(path.GetStringVersion(), reportingType), m_path(path), m_limit(limit)
 {
     if (!theFileSystem->DoesFileExist(path))
         return;
     m_file.Open(path, std::ios::in);
     // The tree that failed to open it has said why.
-    if (!m_file.IsOpen())
+    if (!m_file.IsOpen()) {
         m_wasReadInFull = false;
+        m_readFailure = "it could not be opened";
+    }
     LoadFileIntoBufferAndClose(mode);
 }
 
@@ -89,8 +91,9 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
                          " in file '" + GetName() + "': \n" + error.GetMessage());
         error.Show();
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: there is not enough memory for it.\n",
-                       GetNameForMessages().c_str());
+        m_readFailure = "there is not enough memory for it";
+        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: %s.\n", GetNameForMessages().c_str(),
+                       m_readFailure.c_str());
         ClearBuffer();
         m_wasReadInFull = false;
         return;
@@ -102,16 +105,19 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
 bool ParseFile::ReadText(std::string& text)
 {
     const int64_t size = m_file.GetSize();
-    if (size > MAXIMUM_TEXT_FILE_SIZE) {
-        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: it holds %lld bytes, more than the %lld a text file may "
-                                  "hold.\n",
-                       GetNameForMessages().c_str(), static_cast<long long>(size),
-                       static_cast<long long>(MAXIMUM_TEXT_FILE_SIZE));
+    if (size > m_limit.bytes) {
+        m_readFailure = "it holds " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(m_limit.bytes) + " " + m_limit.kind + " may hold";
+        theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: %s.\n", GetNameForMessages().c_str(),
+                       m_readFailure.c_str());
         return false;
     }
     // A short read has been logged and gives no text.
     m_file.ReadIntoString(text);
-    return size <= 0 || !text.empty();
+    if (size <= 0 || !text.empty())
+        return true;
+    m_readFailure = "it could not be read";
+    return false;
 }
 
 void ParseFile::CutAtNul(std::string& text)
@@ -194,7 +200,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
                 problem = "it forms a cycle or nests deeper than " + std::to_string(MAXIMUM_INCLUDE_DEPTH) + " files";
             } else {
                 const ParseFile included(includePath, isWritableByPlayer ? GetReportingType() : REPORT_FATAL,
-                                         PREPROCESS_INCLUDES);
+                                         PREPROCESS_INCLUDES, m_limit);
                 if (included.IsValid()) {
                     if (!included.WasReadInFull())
                         m_wasReadInFull = false;

@@ -37,6 +37,14 @@ class ParseFile : public ParseBuffer
 public:
     static constexpr int64_t MAXIMUM_TEXT_FILE_SIZE = 2 * 1024 * 1024;
 
+    // The most a kind of file may hold, and the kind as a refusal names it.
+    struct SizeLimit
+    {
+        int64_t bytes;
+        const char* kind;
+    };
+    static constexpr SizeLimit TEXT_FILE_LIMIT{MAXIMUM_TEXT_FILE_SIZE, "a text file"};
+
     enum PreprocessorMode
     {
         PREPROCESS_NONE = 0,
@@ -45,7 +53,11 @@ public:
 
     // A file that does not exist leaves the buffer not valid, silently: the
     // caller decides what that means.
-    ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode);
+    // A file over the limit is refused unread: a kind whose every file is
+    // small (a level) takes a limit of its own, so that a damaged one does
+    // not fill the heap a level in play needs.
+    ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode,
+              SizeLimit limit = TEXT_FILE_LIMIT);
     ~ParseFile() override;
 
     const QuilPath& GetFileNameWithPath() const { return m_path; }
@@ -60,6 +72,10 @@ public:
     // includes was skipped. A reader that writes such a file back must keep
     // the old one first.
     bool WasReadInFull() const { return m_wasReadInFull; }
+    // Why a file that exists gave no text ("it holds 3000000 bytes, more
+    // than ..."), for a reader's own report; empty when it was read or does
+    // not exist.
+    const std::string& GetReadFailure() const { return m_readFailure; }
     // The file as the player finds it on this computer.
     std::string GetNameForMessages() const;
 
@@ -71,7 +87,9 @@ private:
     std::string CheckIncludeName(const std::string& name, bool isWritableByPlayer) const;
 
     QuilPath m_path;
+    SizeLimit m_limit;
     QuilFileText m_file;
     bool m_wasReadInFull = true;
+    std::string m_readFailure;
     int m_failedIncludeLine = 0;
 };

@@ -405,8 +405,8 @@ void GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
 void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry)
 {
     if (stricmp(blockType, "screen") != 0)
-        QUIL_FAIL("GameUI", "Parse error in UI definition file; unknown file-scope block type \"%s\"\n",
-                  blockType.c_str());
+        QUIL_FAIL("GameUI", "Parse error in UI definition file; unknown file-scope block type \"%s\", on %s\n",
+                  blockType.c_str(), buffer.DescribeLastWordPlace().c_str());
     const std::string name = buffer.ParseWord();
     const auto found = registry.find(BasicCaseInsensitiveString<char>(name));
     if (found != registry.end() && found->second) {

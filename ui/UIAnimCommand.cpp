@@ -80,8 +80,10 @@ UIAnimCommand::UIAnimCommand(UIScreen* screen, const UIAnimation& animation, Par
         m_type = isShow ? UIAC_SHOW_WIDGET : UIAC_HIDE_WIDGET;
         m_widget = ParseWidgetName(animation, buffer, isShow ? "showWidget" : "hideWidget");
     } else {
-        QUIL_FAIL("UIAnimCommand", "In screen \"%s\" unknown animation action \"%s\" in animation \"%s\" (line %d)",
-                  m_screen->GetName().c_str(), word.c_str(), animation.GetName().c_str(), line);
+        QUIL_FAIL("UIAnimCommand",
+                  "In screen \"%s\" unknown animation action \"%s\" in animation \"%s\" (line %d of '%s')",
+                  m_screen->GetName().c_str(), word.c_str(), animation.GetName().c_str(), line,
+                  buffer.GetName().c_str());
     }
 }
 
@@ -95,13 +97,15 @@ UIWidget* UIAnimCommand::ParseWidgetName(const UIAnimation& animation, ParseBuff
     const char* screenName = m_screen->GetName().c_str();
     if (commandWord == "moveWidget") {
         theLog->Printf(Rgba::RED, "Failure to load widget - %s in group %s ", name.c_str(), screenName);
-        QUIL_FAIL("UIAnimCommand", "Failed to load widget \"%s\" in UI screen \"%s\"\n", name.c_str(), screenName);
+        QUIL_FAIL("UIAnimCommand", "Failed to load widget \"%s\" in UI screen \"%s\", on %s\n", name.c_str(),
+                  screenName, buffer.DescribeLastWordPlace().c_str());
     }
     QUIL_FAIL("UIAnimCommand",
-              "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in a \"%s\" command (line %d); no such "
+              "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in a \"%s\" command (%s); no such "
               "widget has been defined for that screen!\n(Widgets must be declared before animations... did you do "
               "this?)",
-              screenName, animation.GetName().c_str(), name.c_str(), commandWord.c_str(), buffer.GetLineNum());
+              screenName, animation.GetName().c_str(), name.c_str(), commandWord.c_str(),
+              buffer.DescribeLastWordPlace().c_str());
 }
 
 void UIAnimCommand::ParseMove(const UIAnimation& animation, ParseBuffer& buffer)

@@ -24,8 +24,9 @@ UIAnimation::UIAnimation(UIScreen* screen, ParseBuffer& buffer) : m_screen(scree
             m_doNotResetWidgetsAtStart = true;
         } else {
             QUIL_FAIL("UIAnimation",
-                      "Parse error in UI definition file; unknown UI animation attribute \"%s\" in animation \"%s\"\n",
-                      word.c_str(), m_name.c_str());
+                      "Parse error in UI definition file; unknown UI animation attribute \"%s\" in animation \"%s\", "
+                      "on %s\n",
+                      word.c_str(), m_name.c_str(), buffer.DescribeLastWordPlace().c_str());
         }
     }
     buffer.ParseExpectedToken('}');
@@ -49,10 +50,10 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
         init.m_widget = m_screen->GetWidgetByName(widgetName);
         if (!init.m_widget)
             QUIL_FAIL("UIAnimation",
-                      "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in an \"init\" command (line %d); no "
-                      "such widget has been defined for that screen!\n(Widgets must be declared before animations... "
-                      "did you do this?)",
-                      m_screen->GetName().c_str(), m_name.c_str(), widgetName.c_str(), line);
+                      "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in an \"init\" command (line %d of "
+                      "'%s'); no such widget has been defined for that screen!\n(Widgets must be declared before "
+                      "animations... did you do this?)",
+                      m_screen->GetName().c_str(), m_name.c_str(), widgetName.c_str(), line, buffer.GetName().c_str());
         UIAnimCommand::ReadParameters(
             buffer, *m_screen, *this, "initWidget", [&](const std::string& name, ParseBuffer& parameters) {
                 const auto is = [&name](const char* word) { return stricmp(name, word) == 0; };
@@ -108,8 +109,9 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
         init.m_type = UIAnimCommand::UIAC_CONSOLE_COMMAND;
         init.m_consoleCommand = buffer.ParseWord();
     } else {
-        QUIL_FAIL("UIAnimation", "Syntax Error: in screen \"%s\", anim \"%s\", line %d: unknown init command type \"%s\"",
-                  m_screen->GetName().c_str(), m_name.c_str(), line, kind.c_str());
+        QUIL_FAIL("UIAnimation",
+                  "Syntax Error: in screen \"%s\", anim \"%s\", line %d of '%s': unknown init command type \"%s\"",
+                  m_screen->GetName().c_str(), m_name.c_str(), line, buffer.GetName().c_str(), kind.c_str());
     }
     m_initCommands.push_back(std::move(command));
 }

@@ -70,8 +70,9 @@ void UIScreen::InitFromBuffer(const std::string& name, ParseBuffer& buffer)
         } else {
             // Also the end of the text before the closing brace, with an
             // empty keyword.
-            QUIL_FAIL("UIScreen", "Parse error in UI definition file; unknown keyword \"%s\" in screen definition\n",
-                      keyword.c_str());
+            QUIL_FAIL("UIScreen",
+                      "Parse error in UI definition file; unknown keyword \"%s\" in screen definition, on %s\n",
+                      keyword.c_str(), buffer.DescribeLastWordPlace().c_str());
         }
     }
     buffer.ParseExpectedToken('}');

@@ -92,14 +92,15 @@ UIWidget::~UIWidget()
     m_styleInstance.reset();
 }
 
-UIWidgetState UIWidget::GetWidgetStateForName(const std::string& name)
+UIWidgetState UIWidget::GetWidgetStateForName(const std::string& name, const std::string& place)
 {
     static const char* const s_names[] = {"Normal", "Highlighted", "Selected", "Disabled", "Depressed"};
     for (int state = 0; state < 5; ++state) {
         if (stricmp(name, s_names[state]) == 0)
             return static_cast<UIWidgetState>(state);
     }
-    QUIL_FAIL("UIWidget", "UIWidget::GetWidgetStateForName : Unknown state name");
+    QUIL_FAIL("UIWidget", "UIWidget::GetWidgetStateForName : Unknown state name \"%s\"%s%s", name.c_str(),
+              place.empty() ? "" : ", on ", place.c_str());
 }
 
 UIWidget* UIWidget::ParseWidgetBlock(ParseBuffer& buffer)
@@ -214,8 +215,9 @@ void UIWidget::ParseParameter(const std::string& keyword, ParseBuffer& buffer)
     } else if (is("EventToRestartAnim")) {
         AddEventHook(buffer.ParseWord(), &UIWidget::OnRestartAnimRequested);
     } else {
-        QUIL_FAIL("UIWidget", "Parse error in UI definition file; unknown widget attribute \"%s\" in widget \"%s\"\n",
-                  keyword.c_str(), m_name.c_str());
+        QUIL_FAIL("UIWidget",
+                  "Parse error in UI definition file; unknown widget attribute \"%s\" in widget \"%s\", on %s\n",
+                  keyword.c_str(), m_name.c_str(), buffer.DescribeLastWordPlace().c_str());
     }
 }
 

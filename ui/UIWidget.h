@@ -51,7 +51,9 @@ public:
     static UIWidget* ParseWidgetBlock(ParseBuffer& buffer);
     // "Normal", "Highlighted", "Selected", "Disabled" or "Depressed" in any
     // case; any other name ends the program with a report.
-    static UIWidgetState GetWidgetStateForName(const std::string& name);
+    // Fatal for any other name; the place (DescribeLastWordPlace) goes into
+    // the report.
+    static UIWidgetState GetWidgetStateForName(const std::string& name, const std::string& place = "");
 
     virtual std::string GetWidgetTypeString() const = 0;
     // Runs "enter" on a released pointer button or a pressed Return, Space

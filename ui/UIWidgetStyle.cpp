@@ -35,11 +35,13 @@ void UIWidgetStyle::LoadFromBuffer(ParseBuffer& buffer)
 
     buffer.ParseExpectedToken('{');
     while (buffer.AdvanceToNextToken() != '}') {
-        const UIWidgetState state = UIWidget::GetWidgetStateForName(buffer.ParseWord());
+        const std::string name = buffer.ParseWord();
+        const UIWidgetState state = UIWidget::GetWidgetStateForName(name, buffer.DescribeLastWordPlace());
         UIWidgetSubStyle* parent = nullptr;
         if (buffer.AdvanceToNextToken() == ':') {
             buffer.ParseExpectedToken(':');
-            parent = GetSubStyle(UIWidget::GetWidgetStateForName(buffer.ParseWord()), true);
+            const std::string parentName = buffer.ParseWord();
+            parent = GetSubStyle(UIWidget::GetWidgetStateForName(parentName, buffer.DescribeLastWordPlace()), true);
         }
         GetSubStyle(state, true)->LoadFromBuffer(buffer, parent);
     }

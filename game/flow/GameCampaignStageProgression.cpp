@@ -4,6 +4,7 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
+#include "core/QuilException.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/QuilPath.h"
@@ -110,7 +111,11 @@ bool GameCampaignStageProgression::GoToLevel(ShooterController& controller, cons
     LevelData* level = FindLevelData(levelName, modeName);
     if (!level && theFileSystem->DoesFileExist(folder / BasicPath<>(modeName) / BasicPath<>(levelName + ".lvl"))) {
         std::unique_ptr<LevelData> extra = CreateLevelData(folder, modeName, levelName + ".lvl");
-        if (extra && !extra->GetName().empty()) {
+        // A file that is there but could not be read is refused as what it
+        // is, naming where and why, not taken for a missing one.
+        if (extra && extra->GetName().empty())
+            throw QuilException(extra->GetRefusal(), "Level");
+        if (extra) {
             m_extraLevels.push_back(std::move(extra));
             level = m_extraLevels.back().get();
         }

@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
+#include "files/FileSystem.h"
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
 #include "game/flow/CreateLevelData.h"
@@ -114,6 +115,11 @@ std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& f
     std::unique_ptr<LevelData> level = CreateLevelData(m_folder, modeName, fileName);
     if (level && !level->GetName().empty())
         return level;
+    if (level && theFileSystem->DoesFileExist(level->GetLevelFile())) {
+        theLog->Printf(Rgba::RED, "Error line %u, level %s %s for stage %u: %s", LineNumber(), modeName.c_str(),
+                       fileName.c_str(), static_cast<unsigned int>(m_stages.size()), level->GetRefusal().c_str());
+        return nullptr;
+    }
     theLog->Printf(Rgba::RED, "Error line %u, Could not find level %s %s for stage %u.", LineNumber(), modeName.c_str(),
                    fileName.c_str(), static_cast<unsigned int>(m_stages.size()));
     return nullptr;

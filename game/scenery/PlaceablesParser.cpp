@@ -101,12 +101,24 @@ bool PlaceablesParser::Parse(const QuilPath& path)
         }
     } catch (QuilException& error) {
         // The token reader knows neither file nor line; the level's loader
-        // refuses the level with this message.
+        // refuses the level with this message. The placeables built before
+        // the error go with the reading: no one takes them.
+        DeletePlaceables();
         error.SetMessage("Error in placeables file '" + m_file->GetName() + "' on line " +
                          std::to_string(m_file->GetLineNumForReport()) + ": " + error.GetMessage());
         error.Show();
+    } catch (...) {
+        DeletePlaceables();
+        throw;
     }
     return true;
+}
+
+void PlaceablesParser::DeletePlaceables()
+{
+    for (Placeable* placeable : m_placeables)
+        delete placeable;
+    m_placeables.clear();
 }
 
 std::vector<GameObjectCollideable*> PlaceablesParser::GetPlaceables() const

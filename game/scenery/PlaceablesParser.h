@@ -72,6 +72,8 @@ private:
     void ParseMushroomData(Mushroom::MushroomData& mushroomData);
     void SetAnim(PlaceableBlock& block, AnimInstance* instance, const char* warning, const std::string& name, int line);
     Placeable* FinishPlaceable(PlaceableBlock& block);
+    // Those built so far, when the reading ends in an error.
+    void DeletePlaceables();
     void CheckMushroom(const PlaceableBlock& block);
     // A named point in double quotes, or a vector.
     Vector2 ParsePosition();

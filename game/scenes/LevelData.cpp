@@ -24,6 +24,12 @@ LevelData::LevelData(const QuilPath& levelFile)
 
 LevelData::~LevelData() = default;
 
+void LevelData::Refuse(const std::string& why)
+{
+    m_name.clear();
+    m_refusal = "The level file '" + m_levelFile.GetStringVersion() + "' could not be read: " + why;
+}
+
 std::string LevelData::PickLevelMusic() const
 {
     if (m_levelMusic.empty())

@@ -6,8 +6,8 @@
 // its constructor returns; from then on only read, by the loading thread and
 // the main thread alike.
 //
-// A file that cannot be read leaves the name empty: the stage reader reports
-// such a level as not found.
+// A file that cannot be read leaves the name empty and says why: the
+// readers report such a level with its file and the fault.
 #include "files/QuilPath.h"
 
 #include <string>
@@ -52,8 +52,11 @@ public:
     void ParseDisplayName(ParseBuffer& buffer);
     // A stage's music replaces the level's own.
     void SetLevelMusic(const std::vector<std::string>& levelMusic) { m_levelMusic = levelMusic; }
-    // Marks the level as unreadable.
-    void ClearName() { m_name.clear(); }
+    // Marks the level as unreadable, for the reason given (where in the
+    // file, and what is wrong).
+    void Refuse(const std::string& why);
+    // Why the file could not be read; empty for a level read.
+    const std::string& GetRefusal() const { return m_refusal; }
 
 private:
     QuilPath m_levelFile;
@@ -62,6 +65,7 @@ private:
     QuilPath m_mapPath;
     std::string m_trackFileName = DEFAULT_TRACK_FILE_NAME;
     std::vector<std::string> m_levelMusic;
+    std::string m_refusal;
 };
 
 // One word, or a braced block of words: the names as written, in order.

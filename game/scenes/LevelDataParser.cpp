@@ -7,6 +7,9 @@
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/LevelData.h"
 
+#include <cmath>
+#include <sstream>
+
 LevelDataParser::LevelDataParser(LevelData& levelData, FailedKey failedKey)
     : m_levelData(levelData), m_failedKey(failedKey)
 {
@@ -16,32 +19,74 @@ LevelDataParser::~LevelDataParser() = default;
 
 bool LevelDataParser::Parse(const QuilPath& levelFile)
 {
-    m_file = std::make_unique<ParseFile>(levelFile, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    m_file = std::make_unique<ParseFile>(levelFile, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES,
+                                         ParseFile::SizeLimit{MAXIMUM_LEVEL_FILE_SIZE, "a level file"});
     if (!m_file->IsValid()) {
+        // A file that is not there is no level; one that is was refused.
+        if (!m_file->GetReadFailure().empty())
+            m_levelData.Refuse(m_file->GetReadFailure() + ".");
+        else
+            m_levelData.Refuse("it was not found.");
         m_file.reset();
-        m_levelData.ClearName();
         return false;
     }
     bool isReadInFull = true;
     try {
         while (!m_isStopped && m_file->AdvanceToNextToken() != '\0') {
+            const int line = m_file->GetLineNumForReport();
             const std::string key = m_file->ParseWord();
             if (ParseKey(key, *m_file))
                 continue;
             isReadInFull = false;
             if (m_failedKey == FailedKey::STOP) {
-                m_levelData.ClearName();
+                m_levelData.Refuse("line " + std::to_string(line) + ": its key '" + key +
+                                   "' could not be read (the line before this one says why).");
                 break;
             }
         }
     } catch (const SyntaxErrorException& error) {
-        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: %s", levelFile.GetTextForm().c_str(),
-                       m_file->GetLineNumForReport(), error.GetMessage().c_str());
-        m_levelData.ClearName();
+        const int line = m_refusedNumberLine > 0 ? m_refusedNumberLine : m_file->GetLineNumForReport();
+        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: %s", levelFile.GetTextForm().c_str(), line,
+                       error.GetMessage().c_str());
+        m_levelData.Refuse("line " + std::to_string(line) + ": " + error.GetMessage());
         isReadInFull = false;
     }
     m_file.reset();
     return isReadInFull;
+}
+
+float LevelDataParser::ReadFloat(ParseBuffer& buffer, const char* key, float lowest, float highest)
+{
+    const int line = buffer.GetLineNumForReport();
+    const float value = buffer.ParseFloat();
+    if (!(value >= lowest && value <= highest)) {
+        m_refusedNumberLine = line;
+        std::ostringstream message;
+        message.precision(12);
+        message << key << " " << value << " is out of range: it must be from " << lowest << " to " << highest << ".";
+        buffer.SyntaxError(message.str());
+    }
+    return value;
+}
+
+int LevelDataParser::ReadInt(ParseBuffer& buffer, const char* key, int lowest, int highest)
+{
+    // Read whole, so that a number past the integers' range is refused as
+    // written instead of wrapping into a small one.
+    const int line = buffer.GetLineNumForReport();
+    const double value = buffer.ParseDouble();
+    m_refusedNumberLine = line;
+    std::ostringstream message;
+    message.precision(12);
+    message << key << " " << value;
+    if (value != std::floor(value))
+        buffer.SyntaxError(message.str() + " is not a whole number.");
+    if (!(value >= lowest && value <= highest)) {
+        message << " is out of range: it must be from " << lowest << " to " << highest << ".";
+        buffer.SyntaxError(message.str());
+    }
+    m_refusedNumberLine = 0;
+    return static_cast<int>(value);
 }
 
 bool LevelDataParser::ParseCommonKey(const std::string& key, ParseBuffer& buffer)

@@ -5,6 +5,8 @@
 #include "files/ParseBuffer.h"
 #include "game/scenes/PuzzleLevelData.h"
 
+#include <limits>
+
 namespace
 {
 // The braced words, appended to the list.
@@ -58,7 +60,8 @@ bool PuzzleLevelDataParser::ParseTrainConstructionBlock(ParseBuffer& buffer)
             train.m_trackSegment = buffer.ParseWord();
         } else if (stricmp(word, "TrackSegmentOffset") == 0) {
             const unsigned line = static_cast<unsigned>(buffer.GetLineNumForReport());
-            const float offset = buffer.ParseFloat();
+            const float offset =
+                ReadFloat(buffer, "TrackSegmentOffset", std::numeric_limits<float>::lowest(), HIGHEST_LENGTH);
             if (offset < 0.0f) {
                 theLog->Printf(
                     Rgba::RED, "Error line %u, puzzle train construction defintion, negative TrackSegmentOffset defined",

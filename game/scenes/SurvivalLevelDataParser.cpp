@@ -35,15 +35,17 @@ bool SurvivalLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buff
     if (ParseCommonKey(key, buffer))
         return true;
     if (stricmp(key, "MinSecondsBeforeNextTrainCanSpawn") == 0) {
-        m_survivalData.m_minSecondsBeforeNextTrainCanSpawn = buffer.ParseFloat();
+        m_survivalData.m_minSecondsBeforeNextTrainCanSpawn =
+            ReadFloat(buffer, "MinSecondsBeforeNextTrainCanSpawn", 0.0f, LONGEST_SECONDS);
         return true;
     }
     if (stricmp(key, "MaxSecondsUntilForceTrainToSpawn") == 0) {
-        m_survivalData.m_maxSecondsUntilForceTrainToSpawn = buffer.ParseFloat();
+        m_survivalData.m_maxSecondsUntilForceTrainToSpawn =
+            ReadFloat(buffer, "MaxSecondsUntilForceTrainToSpawn", SHORTEST_INTERVAL, LONGEST_SECONDS);
         return true;
     }
     if (stricmp(key, "WinTimeSeconds") == 0) {
-        m_survivalData.m_winTimeSeconds = buffer.ParseFloat();
+        m_survivalData.m_winTimeSeconds = ReadFloat(buffer, "WinTimeSeconds", 0.0f, LONGEST_SECONDS);
         return true;
     }
     if (stricmp(key, "StartingTrackSectionSpawnOrder") == 0)
@@ -78,7 +80,7 @@ bool SurvivalLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
     while (IsBeforeClosingBrace(buffer)) {
         const std::string word = buffer.ParseWord();
         if (stricmp(word, "NumSpheresToSpawnWith") == 0) {
-            data.m_numSpheresToSpawnWith = buffer.ParseInt();
+            data.m_numSpheresToSpawnWith = ReadInt(buffer, "NumSpheresToSpawnWith", 0, HIGHEST_COUNT);
         } else if (stricmp(word, "ColorSpawnStreak") == 0) {
             const float streak = buffer.ParseFloat();
             if (streak < 0.0f || streak > 1.0f)
@@ -141,7 +143,7 @@ bool SurvivalLevelDataParser::ParseDifficultyBlock(ParseBuffer& buffer, int leve
                                FileName());
             m_survivalData.m_colorSpawnStreakDeltas[level] = std::clamp(delta, -1.0f, 0.0f);
         } else if (stricmp(word, "Train") == 0) {
-            const int trainNumber = buffer.ParseInt();
+            const int trainNumber = ReadInt(buffer, "Train", 0, HIGHEST_COUNT);
             if (!ParseUpgradeTrainBlock(buffer, level, trainNumber - 1))
                 return false;
         } else {

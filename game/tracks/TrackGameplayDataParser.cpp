@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/GameDataParser.h"
+#include "files/ParseFile.h"
 #include "files/QuilPath.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackPos.h"
@@ -57,12 +58,22 @@ TrackGameplayDataParser::TrackGameplayDataParser(Track& track, const std::vector
 
 bool TrackGameplayDataParser::Parse(const QuilPath& path)
 {
+    if (theFileSystem->DoesDirectoryExist(path))
+        throw GameDataParser::ValidationError("'" + path.GetStringVersion() + "' could not be read: it is a folder.");
     if (!theFileSystem->DoesFileExist(path))
         return false;
 
+    // A level's datum: one that is there but cannot be read refuses the
+    // level, as a damaged one does, rather than ending the program.
+    ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    if (!file.IsValid())
+        throw GameDataParser::ValidationError("'" + path.GetStringVersion() + "' could not be read: " +
+                                              (file.GetReadFailure().empty() ? std::string("it could not be read")
+                                                                              : file.GetReadFailure()) +
+                                              ".");
     float minScale = m_track.GetMinScale();
     float maxScale = m_track.GetMaxScale();
-    GameDataParser parser(path);
+    GameDataParser parser(file);
     parser.AddOptionalValue<float>("MinScale", &minScale, ExpectScale)
         .AddOptionalValue<float>("MaxScale", &maxScale, ExpectScale)
         .AddOptionalHandler("Danger", [this](ParseBuffer& b) { CallOnSection(b, &TrackSection::MarkDangerous); })

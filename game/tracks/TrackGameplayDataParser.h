@@ -8,7 +8,9 @@
 //
 // Section names match without regard to case. A position is a quoted named
 // point of the track file (already in game coordinates) or two numbers,
-// taken as they stand. Data errors raise GameDataParser::ValidationError.
+// taken as they stand. Data errors raise GameDataParser::ValidationError,
+// as does a file that is there but cannot be read (a folder of its name
+// too): the level is refused, not played without it.
 #include "core/Vector2.h"
 
 #include <map>
@@ -27,7 +29,7 @@ public:
     TrackGameplayDataParser(Track& track, const std::vector<TrackSection*>& endingSections,
                             const std::map<std::string, Vector2>& namedPoints);
 
-    // False, changing nothing, when the file does not exist.
+    // False, changing nothing, when there is no such file or folder.
     bool Parse(const QuilPath& path);
     // 0 when no section is dangerous.
     float GetMaxLengthFromStartOfDangerTrackToEnd() const { return m_maxLengthFromStartOfDangerTrackToEnd; }

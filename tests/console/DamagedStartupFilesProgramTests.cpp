@@ -1,14 +1,21 @@
 // The release program over a disc or save folder with one damaged file the
-// game reads at every start. None may abort or hang the program: a file of
-// the disc ends it with the engine's report (status 1), one of the save
-// folder is reported and skipped, and a file too big for the memory that
-// reads it is refused before anything is allocated for it. Each damage is
-// reported once, naming the file.
+// game reads at every start, or reads when the player gets to it (a
+// campaign opened, a level loaded, both from the console). None may abort
+// or hang the program: a file of the disc the game cannot start without
+// ends it with the engine's report (status 1), one of the save folder is
+// reported and skipped, a damaged level datum sends the player back to the
+// menus with a box, and a file too big for the memory that reads it is
+// refused before it fills the heap. Each damage is reported once, naming
+// the file.
 #include "tests/ProgramRun.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +160,85 @@ struct Damage
     bool isFatal = false;
     bool quits = false;
     const char* options = "";
+    // What the player does before the window is closed: input-script lines.
+    std::string script = "";
+    // Lines of the log, in this order; they need the developer's log.
+    std::vector<std::string> logLines = {};
 };
+
+const char* const DEVELOPER = "-Developer 1";
+
+// The console opened (by default at 3 s), the command typed and run, the
+// console closed: a command typed early waits for the game to be loaded.
+std::string AtTheConsole(const std::string& command, double at = 3.0)
+{
+    char lines[256];
+    std::snprintf(lines, sizeof lines,
+                  "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
+                  "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
+                  at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
+    return lines;
+}
+
+const std::string LOAD_CLASSIC = AtTheConsole("Load Level01 Classic easy");
+const std::string LOAD_RADIRAZE = AtTheConsole("Load Level01 RadirazeRorIdur easy");
+const std::string RADIRAZE_LEVEL = "data/levels/radirazeroridur/Level01.lvl";
+
+// The level refused, the game back at the menus with a box naming it.
+const std::vector<std::string> BACK_AT_THE_MENUS = {
+    "GameState EVENT: EndGameRequested OLD: LoadingScene NEW: LoadingMenus",
+    "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus", "GameUI: pushing screen MessageBox"};
+
+// The file's text with each "from" made "to".
+void ReplaceInFile(const fs::path& path, const std::string& from, const std::string& to)
+{
+    std::string text = ReadBytes(path);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    WriteBytes(path, text);
+}
+
+// Every number of the file, outside its comments, made that text.
+void ReplaceEveryNumber(const fs::path& path, const std::string& number)
+{
+    const std::string text = ReadBytes(path);
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "//") == 0) {
+            const size_t end = std::min(text.find('\n', i), text.size());
+            out.append(text, i, end - i);
+            i = end;
+        } else if (std::isdigit(static_cast<unsigned char>(text[i])) &&
+                   (i == 0 || !std::isalpha(static_cast<unsigned char>(text[i - 1])))) {
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+                ++i;
+            out += number;
+        } else {
+            out += text[i++];
+        }
+    }
+    WriteBytes(path, out);
+}
+
+// The file's first half.
+void CutInHalf(const fs::path& path)
+{
+    const std::string text = ReadBytes(path);
+    WriteBytes(path, text.substr(0, text.size() / 2));
+}
+
+// The file and one long line after it, to a file of that size: under the
+// size a text file may have, so that the line is what is read.
+void AppendLongLine(const fs::path& path, const std::string& head, size_t size, const std::string& tail)
+{
+    const size_t length = size - fs::file_size(path) - 2 - head.size() - tail.size();
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << "\n" << head;
+    const std::string piece(100'000, 'a');
+    for (size_t written = 0; written < length; written += piece.size())
+        out << piece.substr(0, std::min(piece.size(), length - written));
+    out << tail << "\n";
+}
 
 std::string Expand(std::string text, const fs::path& disc, const fs::path& save)
 {
@@ -166,6 +251,21 @@ std::string Expand(std::string text, const fs::path& disc, const fs::path& save)
 
 const char* const LOADING_FAILED = "could not load its data:\nSyntax error occured on line number ";
 const char* const PLAYER_VALUES = "DetailLevel 0.5\nShowFPS true\n";
+
+Damage LongLineInStageFile(const char* name, const std::string& file, const std::string& campaignEvent)
+{
+    return {name,
+            [file](const fs::path& disc, const fs::path&) {
+                AppendLongLine(disc / "data/levels" / file, "", 2'096'000, "");
+            },
+            {"Error in stage file levels/" + file + " on line ",
+             ": A word or quoted text longer than 65536 bytes, which no data holds."},
+            false,
+            false,
+            DEVELOPER,
+            AtTheConsole("Event " + campaignEvent),
+            {}};
+}
 
 const Damage DAMAGES[] = {
     {"EmptyGameFont", [](const fs::path& disc, const fs::path&) {
@@ -254,6 +354,80 @@ const Damage DAMAGES[] = {
     {"DeveloperMaybe", [](const fs::path&, const fs::path&) {},
      {"ERROR: Game variable 'Developer' refused 'maybe': it takes true, false, 1 or 0."}, false, false,
      "-Developer maybe"},
+    // A stage file with one long line, opened as a player opens it:
+    // refused at that line, the campaign without it.
+    LongLineInStageFile("LongLineInClassicStages", "classicStages.txt", "SelectFreeplayCampaign classic"),
+    LongLineInStageFile("LongLineInSurvivalStages", "survivalStages.txt", "SelectFreeplayCampaign survival"),
+    LongLineInStageFile("LongLineInZivadiduvStages", "zivadiduvStages.txt", "SelectFreeplayCampaign zivadiduv"),
+    LongLineInStageFile("LongLineInRadirazeRorIdurStages", "radirazeroridurStages.txt",
+                        "SelectFreeplayCampaign radirazeroridur"),
+    LongLineInStageFile("LongLineInPuzzleStages", "PuzzleStages.txt", "SelectPuzzleCampaign"),
+    LongLineInStageFile("LongLineInAdventureStages", "AdventureStages.txt", "SelectAdventureCampaign"),
+    // Damaged levels, loaded from the console: each refused with where and
+    // why, the game back at the menus with a box.
+    {"LevelFileOf2MiBOfItsOwnLines", [](const fs::path& disc, const fs::path&) {
+         const fs::path level = disc / "data/levels/classic/Level01.lvl";
+         const std::string text = ReadBytes(level);
+         WriteRepeated(level, "", text, 2 * 1024 * 1024);
+     },
+     {"The level Level01 could not be built: The level file 'levels/Classic/Level01.lvl' could not be read: it "
+      "holds 2097152 bytes, more than the 65536 a level file may hold."},
+     false, false, DEVELOPER, LOAD_CLASSIC, BACK_AT_THE_MENUS},
+    {"WinTrainSpeed1e9", [](const fs::path& disc, const fs::path&) {
+         ReplaceInFile(disc / RADIRAZE_LEVEL, "Speed 16", "Speed 1000000000");
+     },
+     {"could not be read: line 41: Speed 1000000000 is out of range: it must be from 0 to 10000."}, false, false,
+     DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+    {"EveryLevelNumber2147483648", [](const fs::path& disc, const fs::path&) {
+         ReplaceEveryNumber(disc / RADIRAZE_LEVEL, "2147483648");
+     },
+     {"could not be read: line 10: BonusTime 2147483648 is out of range: it must be from 0 to 3600."}, false, false,
+     DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+    {"LevelNumberNaN", [](const fs::path& disc, const fs::path&) {
+         ReplaceInFile(disc / RADIRAZE_LEVEL, "Speed 42", "Speed nan");
+     },
+     {"The level file 'levels/RadirazeRorIdur/Level01.lvl' could not be read: line 23: Couldn't find expected "
+      "floating-point expression."},
+     false, false, DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+    {"GameplayDataTooLarge", [](const fs::path& disc, const fs::path&) {
+         WriteRepeated(disc / "data/maps/Caravanserai/pathGamePlayData.txt", "", "\n", 3'000'000);
+     },
+     {"could not be built: 'maps/Caravanserai/pathGamePlayData.txt' could not be read: it holds 3000000 bytes, more "
+      "than the 2097152 a text file may hold."},
+     false, false, DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+    {"GameplayDataAFolder", [](const fs::path& disc, const fs::path&) {
+         const fs::path data = disc / "data/maps/Caravanserai/pathGamePlayData.txt";
+         fs::remove(data);
+         fs::create_directories(data);
+     },
+     {"could not be built: 'maps/Caravanserai/pathGamePlayData.txt' could not be read: it is a folder."}, false,
+     false, DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+    {"GameplayDataMinScaleOutOfRange", [](const fs::path& disc, const fs::path&) {
+         ReplaceInFile(disc / "data/maps/Caravanserai/pathGamePlayData.txt", "MinScale 1.0", "MinScale 50");
+     },
+     {"could not be built: Validation error occured on line number 5 in file "
+      "'maps/Caravanserai/pathGamePlayData.txt' on key 'MinScale'"},
+     false, false, DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+    {"PlaceablesCutInHalf", [](const fs::path& disc, const fs::path&) {
+         CutInHalf(disc / "data/maps/geb/Placeables.txt");
+     },
+     {"could not be built: Error in placeables file 'maps/geb/Placeables.txt' on line "}, false, false, DEVELOPER,
+     // Quit, so that the sanitizer build looks for leaks at the end.
+     LOAD_CLASSIC + AtTheConsole("Quit", 19.5), BACK_AT_THE_MENUS},
+    // UI files the game cannot start without: fatal, naming file and line.
+    {"ProfilesScreenCutInHalf", [](const fs::path& disc, const fs::path&) {
+         CutInHalf(disc / "data/UIScreens/Profiles.txt");
+     },
+     {"Parse error in UI definition file; unknown widget attribute \"Ev\" in widget \"AvailableProfiles\", on "
+      "line 57 of 'UIScreens/Profiles.txt'"},
+     true},
+    {"StylesCutInHalf", [](const fs::path& disc, const fs::path&) { CutInHalf(disc / "data/UIStyles.txt"); },
+     {"UIWidget::GetWidgetStateForName : Unknown state name \"No\", on line 163 of 'UIStyles.txt'"}, true},
+    {"StringTableWith2MiBLine", [](const fs::path& disc, const fs::path&) {
+         const fs::path table = disc / "data/locale/strings/English.txt";
+         AppendLongLine(table, "LongKey \"", 2'090'000, "\"");
+     },
+     {"of buffer \"locale/strings/English.txt\":\n\nERROR: A word or quoted text longer than 65536 bytes"}, true},
 };
 
 void PrintTo(const Damage& damage, std::ostream* out)
@@ -273,7 +447,7 @@ TEST_P(DamagedStartupFile, EndsByItselfWithOneReportAndNoValueLost)
     for (const char* folder : {"data", "banner"})
         fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
     disc.Write("data/Default.cfg", c.quits ? "Quit\n" : "");
-    disc.Write("close.txt", "20.0 close\n");
+    disc.Write("close.txt", c.script + "20.0 close\n");
     save.Write("GameVars.txt", PLAYER_VALUES);
     c.damage(disc.Path(), save.Path());
     const std::string gameVars = save.Read("GameVars.txt");
@@ -281,7 +455,8 @@ TEST_P(DamagedStartupFile, EndsByItselfWithOneReportAndNoValueLost)
     const ProgramRun run = RunShellCommand(
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" + save.Path().string() +
         "' QUIL_DISC_DIR='" + disc.Path().string() + "' QUIL_INPUT_SCRIPT='" + (disc.Path() / "close.txt").string() +
-        "' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' " + c.options);
+        "' QUIL_DUMP_FRAMES='" + disc.Path().string() + ":1140' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' " +
+        c.options);
     const std::string shown = run.output.substr(0, 30000);
     EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << shown;
     EXPECT_EQ(run.output.find("bad_alloc"), std::string::npos) << shown;
@@ -297,11 +472,27 @@ TEST_P(DamagedStartupFile, EndsByItselfWithOneReportAndNoValueLost)
     for (const std::string& report : c.reports)
         EXPECT_EQ(CountOf(run.output, Expand(report, disc.Path(), save.Path())), 1u)
             << Expand(report, disc.Path(), save.Path()) << "\n" << shown;
+    const std::string log = ReadBytes(save.Path() / "Logs/application.log");
+    size_t at = 0;
+    for (const std::string& line : c.logLines) {
+        at = log.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line;
+    }
+    // A game the player went on in shows a picture, not a black screen.
+    if (!c.script.empty()) {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> frame = GoldenImage::ReadRgb((disc.Path() / "frame_001140.png").string(), width, height);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_GT(std::count_if(frame.begin(), frame.end(), [](uint8_t value) { return value > 16; }), 10000);
+    }
 
     // No value of the player's lost: the settings as they were, or kept
     // whole as the bad copy before they were written anew with the values.
     const std::string name = c.name;
-    if (c.quits) {
+    if (c.script.find("text Quit\n") != std::string::npos) {
+        // Written anew at the end from the values the player's profile set,
+        // which are the profile tests' to check.
+    } else if (c.quits) {
         EXPECT_NE(save.Read("GameVars.txt").find("DetailLevel 0.5\n"), std::string::npos);
     } else {
         EXPECT_EQ(save.Read("GameVars.txt"), gameVars);

@@ -129,15 +129,15 @@ TEST(GameDataParser, ErrorsNameLineFileAndKey)
     };
     const Case cases[] = {
         {"Speed 1\nSpeed 2\nCount 3\n",
-         "Validation error occured on line number 3 in file 'test.txt' on key 'Speed': \n"
+         "Validation error occured on line number 2 in file 'test.txt' on key 'Speed': \n"
          "Tried to set key 'Speed' more than once, ignoring.",
          "Validation Error"},
         {"Colour 1 2 3\r\nCount 1",
-         "Validation error occured on line number 2 in file 'test.txt' on key 'Colour': \n"
+         "Validation error occured on line number 1 in file 'test.txt' on key 'Colour': \n"
          "Unknown key 'Colour' with value '1 2 3'.",
          "Validation Error"},
         {"Colour\nCount 1",
-         "Validation error occured on line number 2 in file 'test.txt' on key 'Colour': \n"
+         "Validation error occured on line number 1 in file 'test.txt' on key 'Colour': \n"
          "Unknown key 'Colour' with value ''.",
          "Validation Error"},
         // The int takes the leading digits; what is left is the next entry.
@@ -161,8 +161,9 @@ TEST(GameDataParser, ErrorsNameLineFileAndKey)
         {"\"Count\nCount 1",
          "Syntax error occured on line number 2 in file 'test.txt': \nIllegal EOL found inside quoted string.",
          "Syntax Error"},
+        // On the line of the value, not the line the read went on to.
         {"Speed 0.5\n\nCount 1",
-         "Validation error occured on line number 3 in file 'test.txt' on key 'Speed': \nSpeed must be at least 1",
+         "Validation error occured on line number 1 in file 'test.txt' on key 'Speed': \nSpeed must be at least 1",
          "Validation Error"},
     };
     for (const Case& test : cases) {
@@ -257,7 +258,7 @@ TEST(GameDataParser, AnUnclosedBlockEndsAsAnEmptyUnknownKey)
         });
     });
     EXPECT_NE(outcome.message.find("on key '': \nUnknown key '' with value ''."), std::string::npos);
-    EXPECT_NE(outcome.message.find("Validation error occured on line number 2 in file 'test.txt' on key 'Set'"),
+    EXPECT_NE(outcome.message.find("Validation error occured on line number 1 in file 'test.txt' on key 'Set'"),
               std::string::npos);
 }
 
@@ -313,8 +314,8 @@ TEST(GameDataParser, AValidationErrorPassesThroughBlocksUnchanged)
     const Outcome outcome = Read("Set\n{\n  Bad 1\n}\n", [](GameDataParser& parser) {
         parser.AddOptionalHandler("Set", [](ParseBuffer& buffer) { GameDataParser(buffer).ParseBlock(); });
     });
-    EXPECT_EQ(outcome.message, "Validation error occured on line number 4 in file 'test.txt' on key 'Set': \n"
-                               "Validation error occured on line number 4 in file 'test.txt' on key 'Bad': \n"
+    EXPECT_EQ(outcome.message, "Validation error occured on line number 1 in file 'test.txt' on key 'Set': \n"
+                               "Validation error occured on line number 3 in file 'test.txt' on key 'Bad': \n"
                                "Unknown key 'Bad' with value '1'.");
     EXPECT_EQ(outcome.title, "Validation Error");
 }

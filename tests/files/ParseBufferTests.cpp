@@ -213,6 +213,38 @@ TEST(ParseBuffer, WordReads)
     EXPECT_EQ(crlf.ParseStringToEndOfLine(), "a\r");
 }
 
+// One long line of a damaged file is refused where it is read, before it
+// takes the heap: every read that gathers a word stops at the bound.
+TEST(ParseBuffer, WordsLongerThanTheBoundAreSyntaxErrors)
+{
+    using Read = std::string (*)(ParseBuffer&);
+    const struct
+    {
+        const char* name;
+        Read read;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"contiguous", [](ParseBuffer& b) { return b.ParseContiguousString(); }, "", " x"},
+        {"word", [](ParseBuffer& b) { return b.ParseWord(); }, "", "\n"},
+        {"letters", [](ParseBuffer& b) { return b.ParseAlphaNumericUnderscore(); }, "", ""},
+        {"to token", [](ParseBuffer& b) { return b.ParseStringToToken("=", ParseBuffer::SKIP_WHITESPACE); }, "", "="},
+        {"quoted", [](ParseBuffer& b) { return b.ParseQuotedString(false); }, "\"", "\""},
+        {"quoted UTF-8",
+         [](ParseBuffer& b) { return std::to_string(b.ParseQuotedUTF8String(true).size()); }, "\"", "\""},
+    };
+    const std::size_t bound = ParseBuffer::MAXIMUM_WORD_LENGTH;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string longest = c.before + std::string(bound, 'a') + c.after;
+        ParseBuffer fits(longest, "test", ParseBuffer::REPORT_EXCEPTION);
+        const std::string read = c.read(fits);
+        EXPECT_TRUE(read.size() == bound || read == std::to_string(bound)) << read.size();
+        EXPECT_EQ(ErrorOf(c.before + std::string(bound + 1, 'a') + c.after, c.read),
+                  "A word or quoted text longer than 65536 bytes, which no data holds.");
+    }
+}
+
 TEST(ParseBuffer, ExpectedTokens)
 {
     ParseBuffer buffer("  { include Foo", "test", ParseBuffer::REPORT_EXCEPTION);

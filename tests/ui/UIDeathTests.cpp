@@ -19,19 +19,22 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
         std::string report;
     };
     for (const Case& c : std::vector<Case>{
-             {"widget Button W { }", "unknown file-scope block type \"widget\""},
-             {"screen S {\n  colour 1 2 3\n}", "unknown keyword \"colour\" in screen definition"},
+             {"widget Button W { }", "unknown file-scope block type \"widget\", on line 1 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  colour 1 2 3\n}",
+              "unknown keyword \"colour\" in screen definition, on line 2 of 'UIScreenLayout.txt'"},
              {"screen S {\n  animation In { wait 5 }\n}",
-              "unknown UI animation attribute \"wait\" in animation \"In\""},
+              "unknown UI animation attribute \"wait\" in animation \"In\", on line 2 of 'UIScreenLayout.txt'"},
              {"screen S {\n" + widget + "  animation In {\n    at 0 ms jumpWidget W\n  }\n}",
-              "In screen \"S\" unknown animation action \"jumpWidget\" in animation \"In\" \\(line 4\\)"},
+              "In screen \"S\" unknown animation action \"jumpWidget\" in animation \"In\" "
+              "\\(line 4 of 'UIScreenLayout.txt'\\)"},
              {"screen S {\n  animation In {\n    init thing\n  }\n}",
-              "in screen \"S\", anim \"In\", line 3: unknown init command type \"thing\""},
+              "in screen \"S\", anim \"In\", line 3 of 'UIScreenLayout.txt': unknown init command type \"thing\""},
              {"screen S {\n  animation In { at 0 ms hideWidget Late }\n  widget Label Late { }\n}",
-              "refers to widget \"Late\" in a \"hideWidget\" command \\(line 2\\)"},
+              "refers to widget \"Late\" in a \"hideWidget\" command \\(line 2 of 'UIScreenLayout.txt'\\)"},
              {"screen S {\n  animation In { at 0 ms moveWidget Late from relative 0 0 to relative 1 1 over 5 ms }\n}",
-              "Failed to load widget \"Late\" in UI screen \"S\""},
-             {"screen S {\n  animation In { init widget Late show }\n}", "refers to widget \"Late\""},
+              "Failed to load widget \"Late\" in UI screen \"S\", on line 2 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  animation In { init widget Late show }\n}",
+              "refers to widget \"Late\" in an \"init\" command \\(line 2 of 'UIScreenLayout.txt'\\)"},
              {"screen S {\n" + widget +
                   "  animation In {\n    at 0 ms moveWidget W from parent 0 0 to relative 1 1 over 5 ms\n  }\n}",
               "unknown movement relative type \"parent\" \\(line 4\\)"},
@@ -42,13 +45,18 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
               "In screen \"S\", animation \"In\" \\(line 4\\)"},
              {"screen S {\n  widget Button W { }\n", "unknown keyword \"\" in screen definition"},
              {"screen S {\n  widget Button W { colour 1 2 3 4 }\n}",
-              "unknown widget attribute \"colour\" in widget \"W\""},
+              "unknown widget attribute \"colour\" in widget \"W\", on line 2 of 'UIScreenLayout.txt'"},
+             // The attribute alone on its line: the report names its line,
+             // not the line the read went on to.
+             {"screen S {\n  widget Button W {\n    colour\n\n  }\n}",
+              "unknown widget attribute \"colour\" in widget \"W\", on line 3 of 'UIScreenLayout.txt'"},
          }) {
         m_data.Write("UIScreenLayout.txt", c.layout);
         EXPECT_DEATH(theGameUI->BuildUIScreens(), c.report) << c.layout;
     }
-    m_data.Write("UIStyles.txt", "WidgetStyle S { Normal { } Pressed { } }");
-    EXPECT_DEATH(UIStyleManager::LoadUIStyles("UIStyles.txt"), "UIWidget::GetWidgetStateForName : Unknown state name");
+    m_data.Write("UIStyles.txt", "WidgetStyle S {\n Normal { }\n Pressed { } }");
+    EXPECT_DEATH(UIStyleManager::LoadUIStyles("UIStyles.txt"),
+                 "UIWidget::GetWidgetStateForName : Unknown state name \"Pressed\", on line 3 of 'UIStyles.txt'");
 }
 
 TEST_F(UIDeathTest, ACurrentPositionIsFatalWhenTheAnimationRuns)

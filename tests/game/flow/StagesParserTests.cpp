@@ -114,8 +114,10 @@ TEST_F(StagesParserTest, ABadEntryCostsOnlyItself)
     EXPECT_EQ(red[0].text, "Error in stage file levels/TestStages.txt, expected Stage block, found Chapter.");
     EXPECT_EQ(red[1].text,
               "Error line 2, parsing stage file levels/TestStages.txt, stage found with no level entries.");
-    // The reader's own line about the broken file, then the stage's.
-    EXPECT_EQ(red[3].text, "Error line 6, Could not find level Puzzle Broken.lvl for stage 0.");
+    // The reader's own line about the broken file, then the stage's, which
+    // says what is wrong with the file rather than that it is missing.
+    EXPECT_EQ(red[3].text, "Error line 6, level Puzzle Broken.lvl for stage 0: The level file "
+                           "'levels/Puzzle/Broken.lvl' could not be read: line 1: Couldn't find expected '}' character.");
     EXPECT_EQ(red[4].text, "Error line 7, Could not find level Sparkle P1.lvl for stage 0.");
     EXPECT_EQ(red[5].text, "Error line 9, Bonus level already defined for stage 0. Only one allowed per stage.");
 }

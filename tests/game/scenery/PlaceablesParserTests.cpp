@@ -234,6 +234,16 @@ TEST_F(PlaceablesParserTest, KeysAfterTheActionsBlockReachNothing)
     EXPECT_THROW(parser.Parse(QuilPath("GameDataPath", FILE_NAME)), SyntaxErrorException);
 }
 
+// A file cut off in its second block: the reading ends in the error, and
+// the placeable already built goes with it, since no one takes it.
+TEST_F(PlaceablesParserTest, AFileCutShortKeepsNoPlaceableOfItsOwn)
+{
+    m_data.Write(FILE_NAME, "Placeable\n{\n    name Palm\n}\nPlaceable\n{\n    name Dune\n    pos (40,");
+    PlaceablesParser parser(*m_track, m_namedPoints);
+    EXPECT_THROW(parser.Parse(QuilPath("GameDataPath", FILE_NAME)), SyntaxErrorException);
+    EXPECT_TRUE(parser.GetPlaceables().empty());
+}
+
 TEST_F(PlaceablesParserTest, AMissingFileLeavesTheDefaults)
 {
     PlaceablesParser parser(*m_track, m_namedPoints);

@@ -1,9 +1,15 @@
 #include "core/Random.h"
+#include "game/flow/CreateLevelData.h"
+#include "tests/GameRun.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -143,6 +149,74 @@ TEST_F(LevelDataTest, AWordListTakesABraceTouchingAWordAsPartOfIt)
                                              "treasure flavors block missing ending '}'."});
     // The level stays readable: only its block failed.
     EXPECT_EQ(noEnding.GetName(), "Sample");
+}
+
+// Every number of each mode's first level set far out of its range: the
+// level is refused, naming the line and the key, before a train runs a
+// million times round its track in one step. The colour streaks are
+// clamped into their range instead, with a warning.
+TEST_F(LevelDataTest, EachNumberOfALevelFileIsRangeChecked)
+{
+    const std::regex number(R"((\n[ \t]*)([A-Za-z]+)([ \t]+)(-?[0-9.]+))");
+    for (const char* mode : {"classic", "puzzle", "survival", "zivadiduv", "rororuruvezuzu", "radirazeroridur"}) {
+        const std::string text =
+            ReadWholeFile(std::filesystem::path(QUIL_SOURCE_DIR) / "data/levels" / mode / "Level01.lvl");
+        int checked = 0;
+        for (auto at = std::sregex_iterator(text.begin(), text.end(), number); at != std::sregex_iterator(); ++at) {
+            const std::smatch& found = *at;
+            const std::string key = found[2];
+            const int line = 2 + static_cast<int>(std::count(text.begin(), text.begin() + found.position(0), '\n'));
+            for (const char* value : {"1000000000", "2147483648", "-2147483649"}) {
+                SCOPED_TRACE(std::string(mode) + " line " + std::to_string(line) + ": " + key + " " + value);
+                std::string damaged = text;
+                damaged.replace(static_cast<std::size_t>(found.position(4)), found.length(4), value);
+                m_data.Write(std::string("levels/") + mode + "/Level01.lvl", damaged);
+                const std::unique_ptr<LevelData> level =
+                    CreateLevelData(Data("levels"), mode, "Level01.lvl");
+                ASSERT_TRUE(level);
+                const std::vector<LogEntry> log = m_log.Take();
+                const bool isWarned = std::any_of(log.begin(), log.end(), [&key](const LogEntry& entry) {
+                    return entry.colour == "other" && entry.text.find(key + " must be") != std::string::npos;
+                });
+                if (key.find("ColorSpawnStreak") == 0 && mode != std::string("radirazeroridur") &&
+                    level->GetRefusal().empty()) {
+                    EXPECT_TRUE(isWarned);
+                    continue;
+                }
+                // A negative offset has a line of its own and is left out.
+                if (key == "TrackSegmentOffset" && value[0] == '-')
+                    continue;
+                EXPECT_EQ(level->GetName(), "");
+                const std::string refusal = "The level file 'levels/" + std::string(mode) +
+                                            "/Level01.lvl' could not be read: line " + std::to_string(line) + ": " +
+                                            key + " ";
+                EXPECT_EQ(level->GetRefusal().rfind(refusal, 0), 0u) << level->GetRefusal();
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << mode;
+    }
+}
+
+// The ranges take every level the game ships.
+TEST_F(LevelDataTest, EveryShippedLevelIsWithinTheRanges)
+{
+    const std::filesystem::path levels = std::filesystem::path(QUIL_SOURCE_DIR) / "data/levels";
+    int read = 0;
+    for (const auto& mode : std::filesystem::directory_iterator(levels)) {
+        if (!mode.is_directory())
+            continue;
+        for (const auto& file : std::filesystem::directory_iterator(mode.path())) {
+            const std::string name = mode.path().filename().string() + "/" + file.path().filename().string();
+            m_data.Write("levels/" + name, ReadWholeFile(file.path()));
+            const std::unique_ptr<LevelData> level =
+                CreateLevelData(Data("levels"), mode.path().filename().string(), file.path().filename().string());
+            ASSERT_TRUE(level) << name;
+            EXPECT_EQ(level->GetRefusal(), "") << name;
+            ++read;
+        }
+    }
+    EXPECT_GT(read, 100);
 }
 
 TEST_F(LevelDataTest, ASyntaxErrorEmptiesTheNameWithOneRedLineAndTheProgramGoesOn)

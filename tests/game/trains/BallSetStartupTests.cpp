@@ -67,9 +67,9 @@ TEST(BallSetStartup, ABrokenFileEndsStartUpWithTheReadersMessage)
     EXPECT_EQ(run.status, 1) << run.output;
     const size_t report = run.output.find("ASSERTION FAILURE");
     ASSERT_NE(report, std::string::npos) << run.output;
-    // The line is where the reader stood: the block after "Flavor purple".
+    // The line of the key whose value was refused: "Flavor purple".
     const size_t purple = text.find("Flavor purple");
-    const std::string line = std::to_string(std::count(text.begin(), text.begin() + purple, '\n') + 2);
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + purple, '\n') + 1);
     EXPECT_NE(run.output.find("occured on line number " + line + " in file 'GamePieceFlavors.txt' on key 'Flavor': \n"
                               "Error while parsing ball set description, unknown flavor 'purple' found.",
                               report),
