@@ -159,8 +159,13 @@ float TrackSection::EvaluateSpeedFromLength(int segment, float distance) const
 {
     const TrackSection* section = GetExactSectionSegmentAndLength(segment, distance);
     const float t = std::max(0.0f, FractionAlong(distance, section->m_segmentLengths[segment]));
-    const float speed =
-        section->m_verts[segment]->GetSpeed() * (1.0f - t) + section->m_verts[segment + 1]->GetSpeed() * t;
+    const float endSpeed = section->m_verts[segment + 1]->GetSpeed();
+    const float speed = section->m_verts[segment]->GetSpeed() * (1.0f - t) + endSpeed * t;
+    // Beyond the end a speed falling to the end would fall on to nothing and
+    // halt whatever has to run off the track there (a caravan whose tail must
+    // leave it): it is held at the end's speed instead.
+    if (t > 1.0f)
+        return std::max(speed, endSpeed);
     return std::max(0.0f, speed);
 }
 

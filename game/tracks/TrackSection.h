@@ -77,7 +77,8 @@ public:
     // drawing scale there.
     const TrackSection* EvaluatePosFromLength(int& segment, float& distance, Vector3& position,
                                               float& scale) const;
-    // Never negative; extrapolated beyond the ends of the track.
+    // Never negative. Before the start of the track the start's speed;
+    // beyond its end extrapolated, but never below the end's speed.
     float EvaluateSpeedFromLength(int segment, float distance) const;
     // In [0, 360).
     float GetOrientationDegrees(int segment) const;

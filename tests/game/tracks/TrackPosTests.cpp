@@ -37,7 +37,7 @@ TEST_F(TrackPosTest, AMadePositionIsOffTheTrackOrOnTheSectionsFirstVertex)
     EXPECT_FLOAT_EQ(pos.GetOrientationDegrees(), 90.0f);
 }
 
-TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsWithSpeedNeverBelowZero)
+TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsNeverSlowerThanAtTheEnds)
 {
     Build(Chain({100}), "StartSpeed A 10\nEndSpeed A 110\n");
     TrackPos pos(&Section("A"));
@@ -53,10 +53,15 @@ TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsWithSpeedN
     EXPECT_TRUE(pos.IsOffEnd());
     EXPECT_FLOAT_EQ(pos.GetSpeed(), 130.0f);
 
+    // A speed falling to the end would reach nothing 10 beyond it, and a
+    // caravan whose tail has yet to leave the track would stand there.
     Build(Chain({100}), "StartSpeed A 110\nEndSpeed A 10\n");
-    TrackPos late(&Section("A"));
-    late.Move(200.0f);
-    EXPECT_EQ(late.GetSpeed(), 0.0f);
+    for (const float beyond : {1.0f, 200.0f}) {
+        TrackPos late(&Section("A"));
+        late.Move(100.0f + beyond);
+        EXPECT_TRUE(late.IsOffEnd());
+        EXPECT_FLOAT_EQ(late.GetSpeed(), 10.0f) << beyond;
+    }
 }
 
 TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
