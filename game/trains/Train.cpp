@@ -1081,10 +1081,18 @@ bool Train::IsResolving() const
         if (dynamic_cast<const TrainBall*>(piece) && !piece->IsDoneInserting())
             return true;
     }
+    // A head past the end drifts on at the end's speed as the drive scales
+    // it (the train's own scale, the difficulty and any slowing): that is
+    // rest, not resolving. Against the bare end speed, a train driven faster
+    // than 1.0 drained into the end for as long as it lasted. The drive
+    // reads the speed past the end extrapolated from the last segment, which
+    // rounds apart from the vertex's own: a thousandth more is still rest.
     float rest = 0.0f;
     const TrackPos& head = GetHeadPiece()->GetTrackPos();
-    if (head.GetTrackSection() && head.IsOffEnd())
-        rest = head.GetTrackSection()->GetEndTrackVert()->GetSpeed();
+    if (head.GetTrackSection() && head.IsOffEnd()) {
+        const float endSpeed = head.GetTrackSection()->GetEndTrackVert()->GetSpeed();
+        rest = m_track->GetSpeedModifier() * (endSpeed * m_speedScale) * 1.001f;
+    }
     for (const TrainPiece* piece : m_pieces) {
         if (std::abs(piece->GetVelocity()) > rest)
             return true;

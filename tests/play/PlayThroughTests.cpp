@@ -323,7 +323,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6391,6476,13675,15639,15948,16459,17639", RedLineCount());
+        Play("adventure-stage.script", "6391,6476,13675,17833,18142,18653,19833", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -373,7 +373,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 144u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 208u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -391,10 +391,10 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6391)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6476)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13675)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(15639)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(15948)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(16459)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(17639)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(17833)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(18142)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(18653)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(19833)));
 }
 }
 

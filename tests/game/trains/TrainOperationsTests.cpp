@@ -364,6 +364,35 @@ TEST_F(TrainOperationsTest, ATrainResolvesWhileItDrivesOrABallSlidesIn)
     SetVelocity(train, TrainTestSupport::TRACK_SPEED);
     EXPECT_TRUE(train.IsResolving());
 }
+
+TEST_F(TrainOperationsTest, ATrainDrivenPastTheEndAtItsOwnPaceRestsWhateverTheDifficulty)
+{
+    struct Case
+    {
+        float difficulty;
+        float slowing;
+        float scale;
+    };
+    // Easy, Medium, Hard and Insane, a slowing power-up, trains of either scale.
+    const std::vector<Case> cases = {{0.9f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.05f}, {1.15f, 1.0f, 0.95f},
+                                     {1.3f, 1.0f, 1.0f}, {1.15f, 0.5f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        BuildTrack();
+        m_track->SetDifficultySpeedMultiplier(c.difficulty);
+        m_track->SetSpeedModifier(c.slowing);
+        // Near the end of "Out", which runs on to 5100.
+        Train& train = MakeTrain(Balls(3), 700.0f, "Out");
+        train.SetSpeedScale(c.scale);
+        for (int step = 0; step < 300; ++step)
+            train.Move(TrainTestSupport::STEP);
+        ASSERT_TRUE(train.GetHeadPieceTrackPos().IsOffEnd());
+        EXPECT_FALSE(train.IsResolving());
+        // Faster than its drive gives it, it is still settling.
+        SetVelocity(train, 1.01f * V(train, 0));
+        EXPECT_TRUE(train.IsResolving());
+    }
+}
 }
 
 namespace
