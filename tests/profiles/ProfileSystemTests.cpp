@@ -244,8 +244,9 @@ TEST_F(ProfileSystemTest, AProfileUnreadAtEachStartKeepsEachCopyUpToTheBound)
         theProfileSystem.DoDestroy();
         for (std::size_t age = 0; age < copies.size(); ++age) {
             ASSERT_EQ(Exists(copies[age]), age < damaged.size()) << copies[age];
-            if (age < damaged.size())
+            if (age < damaged.size()) {
                 EXPECT_EQ(Saved(copies[age]), damaged[age]) << copies[age];
+            }
         }
     }
     EXPECT_FALSE(Exists("Player1.ba4"));

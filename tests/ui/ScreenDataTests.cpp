@@ -270,9 +270,11 @@ TEST_F(ScreenDataTest, NoHudLabelLiesInTheShootersWay)
                             "RororuruVezuzu_Hud"}) {
         const UIScreen* screen = theGameUI->GetScreenForName(hud);
         ASSERT_NE(screen, nullptr) << hud;
-        for (const auto& widget : screen->GetWidgets())
-            if (dynamic_cast<const UILabel*>(widget.get()))
+        for (const auto& widget : screen->GetWidgets()) {
+            if (dynamic_cast<const UILabel*>(widget.get())) {
                 EXPECT_LT(widget->GetBounds().maxs.y, 480.0f) << hud << "/" << widget->GetName();
+            }
+        }
     }
 }
 }

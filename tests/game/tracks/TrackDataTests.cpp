@@ -240,8 +240,9 @@ TEST_P(EveryMapTrack, LoadsWithItsGameplayData)
     EXPECT_EQ(std::count_if(switches.begin(), switches.end(), [](const TrackSwitch* s) { return s->IsFork(); }),
               static_cast<std::ptrdiff_t>(expected.forks));
     EXPECT_EQ(track->GetTrackReflectors().size(), expected.reflectors);
-    if (expected.hasDanger)
+    if (expected.hasDanger) {
         EXPECT_GT(track->GetMaxLengthFromStartOfDangerTrackToEnd(), 70.0f);
+    }
     const auto& ends = track->GetEndingTrackSections();
     for (const TrackSection* section : track->GetTrackSections()) {
         const bool isEnd = std::find(ends.begin(), ends.end(), section) != ends.end();
