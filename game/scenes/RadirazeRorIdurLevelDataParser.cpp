@@ -99,7 +99,8 @@ bool RadirazeRorIdurLevelDataParser::ParseTrainTrackBlock(ParseBuffer& buffer)
         else if (stricmp(word, "NumSpheresToSpawnWith") == 0)
             track.m_numSpheresToSpawnWith = ReadInt(buffer, "NumSpheresToSpawnWith", 0, HIGHEST_COUNT);
         else if (stricmp(word, "ColorSpawnStreak") == 0)
-            track.m_colorSpawnStreak = ReadFloat(buffer, "ColorSpawnStreak", 0.0f, 1.0f);
+            // A chance: above 1 it is as 1.
+            track.m_colorSpawnStreak = ReadFloat(buffer, "ColorSpawnStreak", 0.0f, 10.0f);
         else if (stricmp(word, "LengthWhenNextTrainSpawns") == 0)
             track.m_lengthWhenNextTrainSpawns =
                 ReadFloat(buffer, "LengthWhenNextTrainSpawns", 0.0f, HIGHEST_LENGTH);
