@@ -221,10 +221,12 @@ void ReplaceEveryNumber(const fs::path& path, const std::string& number)
 }
 
 // The file's first half.
+// Cut just inside the first block that opens past the middle, so that the
+// cut is a damage wherever the data's blocks happen to end.
 void CutInHalf(const fs::path& path)
 {
     const std::string text = ReadBytes(path);
-    WriteBytes(path, text.substr(0, text.size() / 2));
+    WriteBytes(path, text.substr(0, text.find('{', text.size() / 2) + 1));
 }
 
 // The file and one long line after it, to a file of that size: under the
@@ -418,11 +420,11 @@ const Damage DAMAGES[] = {
     {"ProfilesScreenCutInHalf", [](const fs::path& disc, const fs::path&) {
          CutInHalf(disc / "data/UIScreens/Profiles.txt");
      },
-     {"Parse error in UI definition file; unknown widget attribute \"Ev\" in widget \"AvailableProfiles\", on "
-      "line 57 of 'UIScreens/Profiles.txt'"},
+     {"Syntax error on line 63 of buffer \"UIScreens/Profiles.txt\":\n\nERROR: Couldn't find expected '}' "
+      "character."},
      true},
     {"StylesCutInHalf", [](const fs::path& disc, const fs::path&) { CutInHalf(disc / "data/UIStyles.txt"); },
-     {"UIWidget::GetWidgetStateForName : Unknown state name \"No\", on line 163 of 'UIStyles.txt'"}, true},
+     {"UIWidget::GetWidgetStateForName : Unknown state name \"\", on line 176 of 'UIStyles.txt'"}, true},
     {"StringTableWith2MiBLine", [](const fs::path& disc, const fs::path&) {
          const fs::path table = disc / "data/locale/strings/English.txt";
          AppendLongLine(table, "LongKey \"", 2'090'000, "\"");
