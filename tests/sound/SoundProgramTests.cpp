@@ -16,12 +16,17 @@ namespace
 struct CapturedRun
 {
     ProgramRun run;
-    std::string wav;
+    // The capture's header, and its whole size: a capture runs to many
+    // megabytes while the run waits for its power-off, more than the test
+    // program's first heap should hold.
+    std::string header;
+    std::uintmax_t size = 0;
 };
 
 // The game on its default data, headless in virtual time with the audio
 // captured and `input` as its input script, until its log holds `line` (no
-// quotes in it) `count` times; then the power button.
+// quotes in it) `count` times, then the power button; or until it ends by
+// itself.
 CapturedRun RunUntilLogged(const std::string& input, const std::string& line, int count)
 {
     const std::filesystem::path folder =
@@ -37,7 +42,7 @@ CapturedRun RunUntilLogged(const std::string& input, const std::string& line, in
                           << inputScript << "' '"
                           << QUIL_ZAREL3_PATH << "' > '" << log << "' 2>&1 &\n"
                           << "p=$!\n"
-                          << "for i in $(seq 1200); do [ $(grep -c '" << line << "' '" << log
+                          << "for i in $(seq 1200); do kill -0 $p 2>/dev/null || break; [ $(grep -c '" << line << "' '" << log
                           << "') -ge " << count << " ] && break; sleep 0.05; done\n"
                           << "sleep 0.3\n"
                           << "kill -TERM $p\n"
@@ -49,21 +54,27 @@ CapturedRun RunUntilLogged(const std::string& input, const std::string& line, in
     CapturedRun captured;
     captured.run = RunShellCommand("sh '" + script + "'");
     std::ifstream file(capture, std::ios::binary);
-    captured.wav.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    captured.header.resize(44);
+    file.read(captured.header.data(), 44);
+    captured.header.resize(static_cast<size_t>(file.gcount()));
+    std::error_code error;
+    captured.size = std::filesystem::file_size(capture, error);
     std::filesystem::remove_all(folder);
     return captured;
 }
 
 // A 16-bit stereo WAV at 48 kHz whose sizes are those of the file.
-void ExpectAValidCapture(const std::string& wav)
+void ExpectAValidCapture(const CapturedRun& captured)
 {
-    ASSERT_GT(wav.size(), 44u);
+    const std::string& wav = captured.header;
+    ASSERT_EQ(wav.size(), 44u);
+    ASSERT_GT(captured.size, 44u);
     EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
     EXPECT_EQ(wav.compare(8, 8, "WAVEfmt "), 0);
-    EXPECT_EQ(ReadLittle32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(ReadLittle32(wav, 4), captured.size - 8);
     EXPECT_EQ(ReadLittle32(wav, 24), 48000u);
-    EXPECT_EQ(ReadLittle32(wav, 40), wav.size() - 44);
-    EXPECT_EQ((wav.size() - 44) % 4, 0u);
+    EXPECT_EQ(ReadLittle32(wav, 40), captured.size - 44);
+    EXPECT_EQ((captured.size - 44) % 4, 0u);
 }
 
 // Until the game has committed its sounds; then the power button.
@@ -76,23 +87,27 @@ TEST(SoundProgram, TheDefaultSoundsCommitAndTheCaptureIsAValidFileAfterPowerOff)
     EXPECT_EQ(run.output.find("Invalid sound"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
-    ExpectAValidCapture(captured.wav);
+    ExpectAValidCapture(captured);
 }
 
-// F5 on the title starts the game again, which plays the same script and
-// so is reset again: the capture holds every run, not the last one alone.
+// F5 on the title starts the game again, whose script goes on where the
+// reset left it and closes the program a few seconds later: the capture
+// holds both runs, not the last one alone.
 TEST(SoundProgram, TheCaptureCarriesOnAcrossAReset)
 {
     constexpr double RESET_AT = 1.0;
-    const CapturedRun captured =
-        RunUntilLogged(Boot::Skip("1.0 key press 70\n1.1 key release 70\n"), "Commiting registered", 3);
+    constexpr double CLOSE_AT = 8.0;
+    const CapturedRun captured = RunUntilLogged(
+        Boot::Skip("1.0 key press 70\n1.1 key release 70\n" + std::to_string(CLOSE_AT) + " close\n"),
+        "the program closes by itself", 1);
     // The power button may come as the program starts again, before it
     // listens for it, and end it at once: the capture is valid all the same.
-    ExpectAValidCapture(captured.wav);
-    // Each run mixes about as long as its script runs, the reset's time; the
-    // two that were reset are held whole, where a capture begun anew at
-    // each start would hold at most the last, unfinished one.
-    const double seconds = double(captured.wav.size() - 44) / (48000 * 4);
-    EXPECT_GT(seconds, 1.5 * (Boot::SECONDS + RESET_AT)) << captured.run.output;
+    ExpectAValidCapture(captured);
+    // The run before the reset mixes about as long as its script ran; a
+    // capture begun anew at the second start would hold no more than the
+    // second run, which closes within CLOSE_AT - RESET_AT seconds.
+    const double seconds = double(captured.size - 44) / (48000 * 4);
+    static_assert(CLOSE_AT - RESET_AT < Boot::SECONDS);
+    EXPECT_GT(seconds, Boot::SECONDS) << captured.run.output;
 }
 }
