@@ -59,10 +59,13 @@ TEST(MadeTracks, NoTrackOrReflectorLiesUnderTheHud)
             continue;
         const double top = oneRowHud.count(map) ? oneRowHud.at(map) : 100.0;
         const TrackSource::Source source = TrackSource::Read(entry.path().string());
-        for (const TrackSource::Section& section : source.sections)
-            for (const TrackSource::Point3& p : TrackSource::Sample(source, section))
-                if (p.x >= 0.0 && p.x <= 800.0)
+        for (const TrackSource::Section& section : source.sections) {
+            for (const TrackSource::Point3& p : TrackSource::Sample(source, section)) {
+                if (p.x >= 0.0 && p.x <= 800.0) {
                     ASSERT_GE(p.y, top) << map << ": section " << section.name << " at x " << p.x;
+                }
+            }
+        }
         for (const TrackSource::Reflector& reflector : source.reflectors)
             EXPECT_GE(std::min(reflector.y1, reflector.y2), top) << map << ": reflector " << reflector.name;
     }
