@@ -7,6 +7,7 @@
 // menus with a box, and a file too big for the memory that reads it is
 // refused before it fills the heap. Each damage is reported once, naming
 // the file.
+#include "tests/GameRun.h"
 #include "tests/ProgramRun.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/graphics/GoldenImage.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -168,20 +168,11 @@ struct Damage
 
 const char* const DEVELOPER = "-Developer 1";
 
-// The console opened (by default at 3 s), the command typed and run, the
-// console closed: a command typed early waits for the game to be loaded.
-std::string AtTheConsole(const std::string& command, double at = 3.0)
-{
-    char lines[256];
-    std::snprintf(lines, sizeof lines,
-                  "%.2f key press 13\n%.2f key release 13\n%.2f text %s\n%.2f key press 41\n"
-                  "%.2f key release 41\n%.2f key press 13\n%.2f key release 13\n",
-                  at, at + 0.05, at + 0.2, command.c_str(), at + 0.4, at + 0.45, at + 0.6, at + 0.65);
-    return lines;
-}
+// A command typed at the console at 3 s waits for the game to be loaded.
+constexpr double CONSOLE_AT = 3.0;
 
-const std::string LOAD_CLASSIC = AtTheConsole("Load Level01 Classic easy");
-const std::string LOAD_RADIRAZE = AtTheConsole("Load Level01 RadirazeRorIdur easy");
+const std::string LOAD_CLASSIC = ConsoleCommand(CONSOLE_AT, "Load Level01 Classic easy");
+const std::string LOAD_RADIRAZE = ConsoleCommand(CONSOLE_AT, "Load Level01 RadirazeRorIdur easy");
 const std::string RADIRAZE_LEVEL = "data/levels/radirazeroridur/Level01.lvl";
 
 // The level refused, the game back at the menus with a box naming it.
@@ -265,7 +256,7 @@ Damage LongLineInStageFile(const char* name, const std::string& file, const std:
             false,
             false,
             DEVELOPER,
-            AtTheConsole("Event " + campaignEvent),
+            ConsoleCommand(CONSOLE_AT, "Event " + campaignEvent),
             {}};
 }
 
@@ -415,7 +406,7 @@ const Damage DAMAGES[] = {
      },
      {"could not be built: Error in placeables file 'maps/geb/Placeables.txt' on line "}, false, false, DEVELOPER,
      // Quit, so that the sanitizer build looks for leaks at the end.
-     LOAD_CLASSIC + AtTheConsole("Quit", 19.5), BACK_AT_THE_MENUS},
+     LOAD_CLASSIC + ConsoleCommand(19.5, "Quit"), BACK_AT_THE_MENUS},
     // UI files the game cannot start without: fatal, naming file and line.
     {"ProfilesScreenCutInHalf", [](const fs::path& disc, const fs::path&) {
          CutInHalf(disc / "data/UIScreens/Profiles.txt");
