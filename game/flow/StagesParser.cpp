@@ -18,6 +18,7 @@ unsigned int StagesParser::LineNumber() const { return static_cast<unsigned int>
 bool StagesParser::Parse(const std::string& path)
 {
     m_pathText = path;
+    m_levelLines = 0;
     m_file = std::make_unique<ParseFile>(QuilPath("GameDataPath", BasicPath<>(path)), ParseBuffer::REPORT_EXCEPTION,
                                          ParseFile::PREPROCESS_INCLUDES);
     if (!m_file->IsValid()) {
@@ -108,6 +109,8 @@ bool StagesParser::ParseStage()
 
 std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& firstWord, bool& isBonus)
 {
+    if (++m_levelLines > MOST_LEVELS)
+        m_file->SyntaxError("it names more than " + std::to_string(MOST_LEVELS) + " levels, the most a stage file may");
     const std::string second = m_file->ParseWord();
     isBonus = stricmp(firstWord, "bonus") == 0;
     const std::string modeName = isBonus ? second : firstWord;

@@ -11,6 +11,11 @@
 // file that breaks the format's syntax is reported with its line and read
 // no further; the stages before it stay. A file that is missing, cannot be
 // read or holds no stage gives no stages and a red line naming it.
+//
+// Every level line reads its level file at once, and the campaign keeps
+// what it read: a file naming more than MOST_LEVELS levels is read up to the
+// line that names one more, which is reported with its line, as a syntax
+// error is; the stages before that line stay.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +29,10 @@ class StageData;
 class StagesParser
 {
 public:
+    // The most levels one stage file may name, bonus levels included: the
+    // level data of many more would take the heap the game needs in play.
+    static constexpr int MOST_LEVELS = 1000;
+
     explicit StagesParser(std::vector<std::unique_ptr<StageData>>& stages);
     ~StagesParser();
     StagesParser(const StagesParser&) = delete;
@@ -43,5 +52,7 @@ private:
     std::unique_ptr<ParseFile> m_file;
     std::string m_pathText;
     QuilPath m_folder;
+    // Level lines read so far, those that could not be made included.
+    int m_levelLines = 0;
     std::vector<std::unique_ptr<StageData>>& m_stages;
 };

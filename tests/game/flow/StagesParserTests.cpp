@@ -162,4 +162,30 @@ TEST_F(StagesParserTest, BrokenBlocksAndMissingFiles)
             << empty;
     }
 }
+
+// Each level line reads its level file, and the campaign keeps what it read:
+// a file of ten thousand lines ran the game out of its heap. The most a
+// file may name are read; the line after them is reported, and the stages
+// before it stay.
+TEST_F(StagesParserTest, AFileNamingMoreLevelsThanTheMostIsReadUpToTheLineThatPassesIt)
+{
+    std::string most;
+    for (int level = 0; level < StagesParser::MOST_LEVELS; ++level)
+        most += "Puzzle P1.lvl\n";
+    EXPECT_TRUE(Parse("Stage {\n" + most + "}\n"));
+    EXPECT_EQ(RedLines(), std::vector<LogEntry>{});
+    ASSERT_EQ(m_stages.size(), 1u);
+    EXPECT_EQ(m_stages[0]->GetNumLevels(), static_cast<unsigned int>(StagesParser::MOST_LEVELS));
+
+    m_stages.clear();
+    std::string lines;
+    for (int level = 0; level < 10000; ++level)
+        lines += "Puzzle P1.lvl\n";
+    EXPECT_FALSE(Parse("Stage {\nPuzzle P2.lvl\nbonus Puzzle P3.lvl\n}\nStage {\n" + lines + "}\n"));
+    ASSERT_EQ(m_stages.size(), 1u);
+    EXPECT_EQ(Levels(0), StageNames{"P2"});
+    using ConsoleTestSupport::Red;
+    EXPECT_EQ(RedLines(), std::vector<LogEntry>{Red("Error in stage file levels/TestStages.txt on line 1004: it names "
+                                                    "more than 1000 levels, the most a stage file may")});
+}
 } // namespace
