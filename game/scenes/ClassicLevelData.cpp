@@ -5,6 +5,8 @@
 #include "game/scenes/ClassicLevelDataParser.h"
 #include "game/scenes/SceneClassic.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 ClassicLevelData::ClassicLevelData(const QuilPath& levelFile, bool parse) : LevelData(levelFile)
@@ -47,7 +49,12 @@ ClassicLevelData::TrainConstructionData ClassicLevelData::GetTrainConstructionDa
 
 int ClassicLevelData::GetNumTrainsToSpawn(const GameDifficulty& difficulty) const
 {
-    return m_numTrainsToSpawn + difficulty.GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty();
+    // Any count the file gives is played: one near the integers' end holds
+    // there rather than wrapping round to none.
+    const long long trains = static_cast<long long>(m_numTrainsToSpawn) +
+                             difficulty.GetExtraTrainsToSpawnInFreePlayClassicForCurrentDifficulty();
+    return static_cast<int>(std::clamp<long long>(trains, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 void ClassicLevelData::ReportMissingValues() const

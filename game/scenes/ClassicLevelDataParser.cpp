@@ -20,12 +20,11 @@ bool ClassicLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buffe
     if (ParseCommonKey(key, buffer))
         return true;
     if (stricmp(key, "NumTrainsToSpawn") == 0) {
-        m_classicData.m_numTrainsToSpawn = ReadInt(buffer, "NumTrainsToSpawn", 0, HIGHEST_COUNT);
+        m_classicData.m_numTrainsToSpawn = buffer.ParseInt();
         return true;
     }
     if (stricmp(key, "MinSecondsBeforeNextTrainCanSpawn") == 0) {
-        m_classicData.m_minSecondsBeforeNextTrainCanSpawn =
-            ReadFloat(buffer, "MinSecondsBeforeNextTrainCanSpawn", 0.0f, LONGEST_SECONDS);
+        m_classicData.m_minSecondsBeforeNextTrainCanSpawn = buffer.ParseFloat();
         return true;
     }
     if (stricmp(key, "TrainConstructionData") == 0)
@@ -52,7 +51,7 @@ bool ClassicLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
     for (char next = buffer.AdvanceToNextToken(); next != '\0' && next != '}'; next = buffer.AdvanceToNextToken()) {
         const std::string word = buffer.ParseWord();
         if (stricmp(word, "NumSpheresToSpawnWith") == 0) {
-            m_classicData.m_numSpheresToSpawnWith = ReadInt(buffer, "NumSpheresToSpawnWith", 0, HIGHEST_COUNT);
+            m_classicData.m_numSpheresToSpawnWith = ReadBallCount(buffer);
         } else if (stricmp(word, "ColorSpawnStreak") == 0) {
             const float streak = buffer.ParseFloat();
             if (streak < 0.0f || streak > 1.0f)

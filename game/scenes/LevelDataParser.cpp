@@ -6,9 +6,9 @@
 #include "files/SyntaxErrorException.h"
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/LevelData.h"
+#include "game/scenes/SceneWithTrains.h"
 
-#include <cmath>
-#include <sstream>
+#include <string>
 
 LevelDataParser::LevelDataParser(LevelData& levelData, FailedKey failedKey)
     : m_levelData(levelData), m_failedKey(failedKey)
@@ -55,38 +55,17 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
     return isReadInFull;
 }
 
-float LevelDataParser::ReadFloat(ParseBuffer& buffer, const char* key, float lowest, float highest)
+int LevelDataParser::ReadBallCount(ParseBuffer& buffer)
 {
     const int line = buffer.GetLineNumForReport();
-    const float value = buffer.ParseFloat();
-    if (!(value >= lowest && value <= highest)) {
+    const int count = buffer.ParseInt();
+    if (count > SceneWithTrains::MOST_BALLS_IN_PLAY) {
         m_refusedNumberLine = line;
-        std::ostringstream message;
-        message.precision(12);
-        message << key << " " << value << " is out of range: it must be from " << lowest << " to " << highest << ".";
-        buffer.SyntaxError(message.str());
+        buffer.SyntaxError("NumSpheresToSpawnWith " + std::to_string(count) +
+                           " is more balls than the game holds in play: at most " +
+                           std::to_string(SceneWithTrains::MOST_BALLS_IN_PLAY) + ".");
     }
-    return value;
-}
-
-int LevelDataParser::ReadInt(ParseBuffer& buffer, const char* key, int lowest, int highest)
-{
-    // Read whole, so that a number past the integers' range is refused as
-    // written instead of wrapping into a small one.
-    const int line = buffer.GetLineNumForReport();
-    const double value = buffer.ParseDouble();
-    m_refusedNumberLine = line;
-    std::ostringstream message;
-    message.precision(12);
-    message << key << " " << value;
-    if (value != std::floor(value))
-        buffer.SyntaxError(message.str() + " is not a whole number.");
-    if (!(value >= lowest && value <= highest)) {
-        message << " is out of range: it must be from " << lowest << " to " << highest << ".";
-        buffer.SyntaxError(message.str());
-    }
-    m_refusedNumberLine = 0;
-    return static_cast<int>(value);
+    return count;
 }
 
 bool LevelDataParser::ParseCommonKey(const std::string& key, ParseBuffer& buffer)

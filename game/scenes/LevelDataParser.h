@@ -52,28 +52,16 @@ public:
     // A level file holds a few hundred bytes; one far larger is damaged,
     // and its lists would take the heap the level needs in play.
     static constexpr int64_t MAXIMUM_LEVEL_FILE_SIZE = 64 * 1024;
-    // The fastest a level may give a train, in units a second: beyond it a
-    // step of play would walk the track a great many times over.
-    static constexpr float HIGHEST_SPEED = 10000.0f;
-    // The longest any time of a level may be, in seconds.
-    static constexpr float LONGEST_SECONDS = 3600.0f;
-    // The shortest time between two spawns, in seconds.
-    static constexpr float SHORTEST_INTERVAL = 0.1f;
-    // The most balls, trains or other things a level may count.
-    static constexpr int HIGHEST_COUNT = 1000;
-    // The longest length along a track a level may give.
-    static constexpr float HIGHEST_LENGTH = 100000.0f;
-    // The most a level may scale its trains' speeds by.
-    static constexpr float HIGHEST_SPEED_SCALE = 10.0f;
 
     // True when the whole file was read without error. A file that cannot
     // be read refuses the level (LevelData::Refuse) with where and why.
     bool Parse(const QuilPath& levelFile);
 
-    // A number of the level file within its range; one outside it refuses
-    // the level, as a syntax error does, naming the key and the range.
-    float ReadFloat(ParseBuffer& buffer, const char* key, float lowest, float highest);
-    int ReadInt(ParseBuffer& buffer, const char* key, int lowest, int highest);
+    // The balls of one new train, read as any whole number is. A count
+    // beyond the most the game holds in play refuses the level, as a syntax
+    // error does, naming the line and the bound: such a train could never be
+    // made, and building it would run the game out of its heap.
+    int ReadBallCount(ParseBuffer& buffer);
 
 protected:
     // One key of the mode's; false when it failed.
@@ -100,7 +88,7 @@ private:
     std::unique_ptr<ParseFile> m_file;
     FailedKey m_failedKey;
     bool m_isStopped = false;
-    // The line of a number refused for its range: by the time it is
-    // refused, the read stands on the next line.
+    // The line of a number refused: by the time it is refused, the read
+    // stands on the next line.
     int m_refusedNumberLine = 0;
 };

@@ -5,8 +5,6 @@
 #include "files/ParseBuffer.h"
 #include "game/scenes/PuzzleLevelData.h"
 
-#include <limits>
-
 namespace
 {
 // The braced words, appended to the list.
@@ -60,8 +58,7 @@ bool PuzzleLevelDataParser::ParseTrainConstructionBlock(ParseBuffer& buffer)
             train.m_trackSegment = buffer.ParseWord();
         } else if (stricmp(word, "TrackSegmentOffset") == 0) {
             const unsigned line = static_cast<unsigned>(buffer.GetLineNumForReport());
-            const float offset =
-                ReadFloat(buffer, "TrackSegmentOffset", std::numeric_limits<float>::lowest(), HIGHEST_LENGTH);
+            const float offset = buffer.ParseFloat();
             if (offset < 0.0f) {
                 theLog->Printf(
                     Rgba::RED, "Error line %u, puzzle train construction defintion, negative TrackSegmentOffset defined",

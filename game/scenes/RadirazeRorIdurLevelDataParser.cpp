@@ -30,7 +30,7 @@ bool RadirazeRorIdurLevelDataParser::ParseKey(const std::string& key, ParseBuffe
     if (stricmp(key, "TrainTrack") == 0)
         return ParseTrainTrackBlock(buffer);
     if (stricmp(key, "BonusTime") == 0) {
-        m_raziData.m_bonusTime = ReadInt(buffer, "BonusTime", 0, static_cast<int>(LONGEST_SECONDS));
+        m_raziData.m_bonusTime = buffer.ParseInt();
         return true;
     }
     return SkipBadKey(key, buffer);
@@ -72,7 +72,7 @@ bool RadirazeRorIdurLevelDataParser::ParseWinTrainBlock(ParseBuffer& buffer)
         if (stricmp(word, "TrackSection") == 0) {
             winTrain.m_trackSection = buffer.ParseWord();
         } else if (stricmp(word, "Speed") == 0) {
-            winTrain.m_speed = ReadFloat(buffer, "Speed", 0.0f, HIGHEST_SPEED);
+            winTrain.m_speed = buffer.ParseFloat();
         } else if (stricmp(word, "Flavors") == 0) {
             buffer.ParseExpectedToken('{');
             winTrain.m_flavors = ParseGamePieceFlavors(buffer);
@@ -95,15 +95,13 @@ bool RadirazeRorIdurLevelDataParser::ParseTrainTrackBlock(ParseBuffer& buffer)
         if (stricmp(word, "TrackSection") == 0)
             track.m_trackSection = buffer.ParseWord();
         else if (stricmp(word, "Speed") == 0)
-            track.m_speed = ReadFloat(buffer, "Speed", 0.0f, HIGHEST_SPEED);
+            track.m_speed = buffer.ParseFloat();
         else if (stricmp(word, "NumSpheresToSpawnWith") == 0)
-            track.m_numSpheresToSpawnWith = ReadInt(buffer, "NumSpheresToSpawnWith", 0, HIGHEST_COUNT);
+            track.m_numSpheresToSpawnWith = ReadBallCount(buffer);
         else if (stricmp(word, "ColorSpawnStreak") == 0)
-            // A chance: above 1 it is as 1.
-            track.m_colorSpawnStreak = ReadFloat(buffer, "ColorSpawnStreak", 0.0f, 10.0f);
+            track.m_colorSpawnStreak = buffer.ParseFloat();
         else if (stricmp(word, "LengthWhenNextTrainSpawns") == 0)
-            track.m_lengthWhenNextTrainSpawns =
-                ReadFloat(buffer, "LengthWhenNextTrainSpawns", 0.0f, HIGHEST_LENGTH);
+            track.m_lengthWhenNextTrainSpawns = buffer.ParseFloat();
         else
             isRead = SkipBadKey(word, buffer);
     }

@@ -191,6 +191,11 @@ void SceneRadirazeRorIdur::SpawnTrains()
         const float distance = FindClosestTrainDistanceToStartOnTrackSection(trainTrack.m_trackSection);
         if (!(distance > 0.0f && distance >= trainTrack.m_lengthWhenNextTrainSpawns))
             continue;
+        // A track whose next train comes as soon as the last has moved
+        // makes one every step; the trains the game cannot hold wait until
+        // others have left the track.
+        if (!CanHoldTrainOf(trainTrack.m_numSpheresToSpawnWith))
+            continue;
         if (GetTrack().GetTrackSectionByName(trainTrack.m_trackSection) == nullptr) {
             theLog->Printf(Rgba::RED, "Error finding track section %s when spawning trains.",
                            trainTrack.m_trackSection.c_str());

@@ -101,8 +101,11 @@ void SceneRororuruVezuzu::PlayingUpdate()
     LoadShooter(false);
     RemoveTrainsOffTheEnd();
     m_secondsSinceLastSpawn += GetTimeStep();
+    // Intervals of 0 with no cap on the trains make one every step; the
+    // trains the game cannot hold wait until others have gone.
     if (m_hasNothingToSpawn || m_secondsSinceLastSpawn <= m_nextSpawnInterval ||
-        static_cast<int>(m_trains.size()) >= m_levelData.GetMaxAllowedTrains() || elapsed >= length)
+        static_cast<int>(m_trains.size()) >= m_levelData.GetMaxAllowedTrains() || elapsed >= length ||
+        !CanHoldTrainOf(RororuruVezuzuTrainBuildingStrategy::NUM_BALLS))
         return;
     if (!SpawnTrain())
         return;

@@ -97,7 +97,9 @@ void SceneSurvival::DoAdvanceTime(double previousSeconds, double currentSeconds)
         AdvanceWinning();
     SceneClassicBase::DoAdvanceTime(previousSeconds, currentSeconds);
     NamedParams params;
-    params.SetParam("Text", GetDisplayTime(static_cast<unsigned int>(GetRemainingSeconds())));
+    // A win time past what the clock can show shows the most it can.
+    const double shown = std::min<double>(GetRemainingSeconds(), std::numeric_limits<unsigned int>::max());
+    params.SetParam("Text", GetDisplayTime(static_cast<unsigned int>(shown)));
     theEventSystem->Fire("UIDisplaySurvivalTimer", &params);
     if (UsesTimer())
         RingBellIfDue();

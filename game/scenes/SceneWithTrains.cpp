@@ -150,6 +150,11 @@ int SceneWithTrains::GetTotalTrainBallCount() const
     return count;
 }
 
+bool SceneWithTrains::CanHoldTrainOf(int balls) const
+{
+    return balls <= MOST_BALLS_IN_PLAY - GetTotalTrainBallCount();
+}
+
 int SceneWithTrains::GetNumGemsFromTrackDistancePercentage(float fraction) const
 {
     int gems = 0;

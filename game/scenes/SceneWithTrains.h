@@ -34,6 +34,14 @@ public:
         const TrainPiece* m_piece = nullptr;
     };
 
+    // The most balls the trains of a scene hold at once. A level's own
+    // numbers can ask for trains without end (a Radiraze ror Idur track
+    // whose next train comes as soon as the last one has moved, Rororuru
+    // Vezuzu intervals of 0 with no cap on the trains), which ran the heap
+    // out in play. This many take about 3 MB, a third of what a level in
+    // play leaves free; the game's own levels hold a few hundred.
+    static constexpr int MOST_BALLS_IN_PLAY = 4000;
+
     SceneWithTrains(const LevelData& levelData, const GameCampaignBehavior& campaignBehavior);
     ~SceneWithTrains() override;
 
@@ -45,6 +53,9 @@ public:
     // True when this match empties the only train and no more will come.
     bool IsLastMatch(int numPiecesMatched) const;
     int GetTotalTrainBallCount() const;
+    // Whether a new train of that many balls keeps the scene within
+    // MOST_BALLS_IN_PLAY; a spawn that would not is put off until balls go.
+    bool CanHoldTrainOf(int balls) const;
     // Whether a match of that many balls earns its large-collapse reward:
     // never for four or fewer, 501 in 1000 for five, 751 for six, always for
     // seven or more. Draws from the random source only from five on.

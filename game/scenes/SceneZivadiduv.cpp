@@ -169,9 +169,10 @@ void SceneZivadiduv::SetIntervalScale()
         m_mushroomIntervalScale = 1.0;
         return;
     }
-    // The level data keeps ideal >= min, so the divisor is at least 1.
-    const int divisor = std::max(1, ideal - minimum + 1);
-    m_mushroomIntervalScale = static_cast<double>(grown - minimum + 1) / divisor;
+    // Reckoned in double, so that counts near the integers' ends cannot
+    // overflow; a level whose ideal is below its minimum has a divisor of 1.
+    const double divisor = std::max(1.0, static_cast<double>(ideal) - minimum + 1.0);
+    m_mushroomIntervalScale = (static_cast<double>(grown) - minimum + 1.0) / divisor;
 }
 
 bool SceneZivadiduv::IsAnyMushroomGrowing() const

@@ -7,6 +7,7 @@
 #include "game/scenes/SurvivalLevelData.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -35,17 +36,15 @@ bool SurvivalLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buff
     if (ParseCommonKey(key, buffer))
         return true;
     if (stricmp(key, "MinSecondsBeforeNextTrainCanSpawn") == 0) {
-        m_survivalData.m_minSecondsBeforeNextTrainCanSpawn =
-            ReadFloat(buffer, "MinSecondsBeforeNextTrainCanSpawn", 0.0f, LONGEST_SECONDS);
+        m_survivalData.m_minSecondsBeforeNextTrainCanSpawn = buffer.ParseFloat();
         return true;
     }
     if (stricmp(key, "MaxSecondsUntilForceTrainToSpawn") == 0) {
-        m_survivalData.m_maxSecondsUntilForceTrainToSpawn =
-            ReadFloat(buffer, "MaxSecondsUntilForceTrainToSpawn", SHORTEST_INTERVAL, LONGEST_SECONDS);
+        m_survivalData.m_maxSecondsUntilForceTrainToSpawn = buffer.ParseFloat();
         return true;
     }
     if (stricmp(key, "WinTimeSeconds") == 0) {
-        m_survivalData.m_winTimeSeconds = ReadFloat(buffer, "WinTimeSeconds", 0.0f, LONGEST_SECONDS);
+        m_survivalData.m_winTimeSeconds = buffer.ParseFloat();
         return true;
     }
     if (stricmp(key, "StartingTrackSectionSpawnOrder") == 0)
@@ -80,7 +79,7 @@ bool SurvivalLevelDataParser::ParseTrainConstructionData(ParseBuffer& buffer)
     while (IsBeforeClosingBrace(buffer)) {
         const std::string word = buffer.ParseWord();
         if (stricmp(word, "NumSpheresToSpawnWith") == 0) {
-            data.m_numSpheresToSpawnWith = ReadInt(buffer, "NumSpheresToSpawnWith", 0, HIGHEST_COUNT);
+            data.m_numSpheresToSpawnWith = ReadBallCount(buffer);
         } else if (stricmp(word, "ColorSpawnStreak") == 0) {
             const float streak = buffer.ParseFloat();
             if (streak < 0.0f || streak > 1.0f)
@@ -143,7 +142,9 @@ bool SurvivalLevelDataParser::ParseDifficultyBlock(ParseBuffer& buffer, int leve
                                FileName());
             m_survivalData.m_colorSpawnStreakDeltas[level] = std::clamp(delta, -1.0f, 0.0f);
         } else if (stricmp(word, "Train") == 0) {
-            const int trainNumber = ReadInt(buffer, "Train", 0, HIGHEST_COUNT);
+            // No train draws from an index below 0: the lowest number
+            // stands for them all, and its index cannot overflow.
+            const int trainNumber = std::max(buffer.ParseInt(), std::numeric_limits<int>::min() + 1);
             if (!ParseUpgradeTrainBlock(buffer, level, trainNumber - 1))
                 return false;
         } else {

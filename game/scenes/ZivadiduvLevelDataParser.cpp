@@ -12,14 +12,13 @@ ZivadiduvLevelDataParser::ZivadiduvLevelDataParser(ZivadiduvLevelData& levelData
 bool ZivadiduvLevelDataParser::ParseKey(const std::string& key, ParseBuffer& buffer)
 {
     if (stricmp(key, "IdealMushroomCount") == 0)
-        m_zivadiduvData.m_idealMushroomCount = ReadInt(buffer, "IdealMushroomCount", 0, HIGHEST_COUNT);
+        m_zivadiduvData.m_idealMushroomCount = buffer.ParseInt();
     else if (stricmp(key, "MinMushroomCount") == 0)
-        m_zivadiduvData.m_minMushroomCount = ReadInt(buffer, "MinMushroomCount", 0, HIGHEST_COUNT);
+        m_zivadiduvData.m_minMushroomCount = buffer.ParseInt();
     else if (stricmp(key, "MaxMushroomCount") == 0)
-        m_zivadiduvData.m_maxMushroomCount = ReadInt(buffer, "MaxMushroomCount", 0, HIGHEST_COUNT);
+        m_zivadiduvData.m_maxMushroomCount = buffer.ParseInt();
     else if (stricmp(key, "MushroomRespawnInterval") == 0)
-        m_zivadiduvData.m_mushroomRespawnInterval =
-            ReadFloat(buffer, "MushroomRespawnInterval", SHORTEST_INTERVAL, LONGEST_SECONDS);
+        m_zivadiduvData.m_mushroomRespawnInterval = buffer.ParseFloat();
     else
         return ClassicLevelDataParser::ParseKey(key, buffer);
     return true;

@@ -112,6 +112,19 @@ void TrackSection::PropagateStartEndTrackVertSpeeds()
 const TrackSection* TrackSection::GetExactSectionSegmentAndLength(int& segment, float& distance) const
 {
     const TrackSection* section = this;
+    const int firstSegment = segment;
+    // The length walked since the walk set out. On a ring the walk may come
+    // back to where it began: whole laps are then taken off at once, so that
+    // a move of any size ends within two laps (a move far longer than a lap
+    // would otherwise walk the ring for as long as the float it is held in
+    // can tell the laps apart, and for ever once it cannot).
+    float walked = 0.0f;
+    const auto takeOffLaps = [&] {
+        if (section == this && segment == firstSegment && walked > 0.0f) {
+            distance = std::fmod(distance, walked);
+            walked = 0.0f;
+        }
+    };
     for (;;) {
         const float length = section->m_segmentLengths[segment];
         if (distance > length) {
@@ -125,17 +138,20 @@ const TrackSection* TrackSection::GetExactSectionSegmentAndLength(int& segment, 
                 distance += length;
                 return section;
             }
+            walked += length;
+            takeOffLaps();
         } else if (distance < 0.0f) {
             if (segment > 0) {
                 --segment;
-                distance += section->m_segmentLengths[segment];
             } else if (section->m_prevTrackSection) {
                 section = section->m_prevTrackSection;
                 segment = section->GetSegmentCount() - 1;
-                distance += section->m_segmentLengths[segment];
             } else {
                 return section;
             }
+            distance += section->m_segmentLengths[segment];
+            walked += section->m_segmentLengths[segment];
+            takeOffLaps();
         } else {
             return section;
         }

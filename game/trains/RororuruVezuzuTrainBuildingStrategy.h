@@ -7,13 +7,13 @@
 class RororuruVezuzuTrainBuildingStrategy : public TrainBuildingStrategy
 {
 public:
+    static constexpr int NUM_BALLS = 2;
+
     explicit RororuruVezuzuTrainBuildingStrategy(const RororuruVezuzuLevelData::TrainConstructionData& data);
 
     std::vector<TrainPiece*> CreatePieces(Track& track) const override;
 
 private:
-    static constexpr int NUM_BALLS = 2;
-
     std::vector<std::string> m_flavorNames;
     const TrackSection* m_startSection;
 };

@@ -180,6 +180,11 @@ const std::vector<std::string> BACK_AT_THE_MENUS = {
     "GameState EVENT: EndGameRequested OLD: LoadingScene NEW: LoadingMenus",
     "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus", "GameUI: pushing screen MessageBox"};
 
+// The level played: OK on the how-to-play screen and on the help after it.
+const std::string START_PLAYING = "14.0 pointer 0 0.482\n14.5 press A\n14.6 release A\n16.0 press A\n16.1 release A\n";
+const std::vector<std::string> IN_PLAY = {"GameState EVENT: SceneLoadCompleted OLD: LoadingScene NEW: Playing",
+                                          "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing"};
+
 // The file's text with each "from" made "to".
 void ReplaceInFile(const fs::path& path, const std::string& from, const std::string& to)
 {
@@ -366,16 +371,17 @@ const Damage DAMAGES[] = {
      {"The level Level01 could not be built: The level file 'levels/Classic/Level01.lvl' could not be read: it "
       "holds 2097152 bytes, more than the 65536 a level file may hold."},
      false, false, DEVELOPER, LOAD_CLASSIC, BACK_AT_THE_MENUS},
+    // Numbers no level needs, which the level file still takes: the level
+    // plays (the treasure caravan went round its ring millions of times a
+    // step and never came back).
     {"WinTrainSpeed1e9", [](const fs::path& disc, const fs::path&) {
          ReplaceInFile(disc / RADIRAZE_LEVEL, "Speed 16", "Speed 1000000000");
      },
-     {"could not be read: line 41: Speed 1000000000 is out of range: it must be from 0 to 10000."}, false, false,
-     DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+     {}, false, false, DEVELOPER, LOAD_RADIRAZE + START_PLAYING, IN_PLAY},
     {"EveryLevelNumber2147483648", [](const fs::path& disc, const fs::path&) {
          ReplaceEveryNumber(disc / RADIRAZE_LEVEL, "2147483648");
      },
-     {"could not be read: line 10: BonusTime 2147483648 is out of range: it must be from 0 to 3600."}, false, false,
-     DEVELOPER, LOAD_RADIRAZE, BACK_AT_THE_MENUS},
+     {}, false, false, DEVELOPER, LOAD_RADIRAZE + START_PLAYING, IN_PLAY},
     {"LevelNumberNaN", [](const fs::path& disc, const fs::path&) {
          ReplaceInFile(disc / RADIRAZE_LEVEL, "Speed 42", "Speed nan");
      },

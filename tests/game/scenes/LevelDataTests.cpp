@@ -1,5 +1,11 @@
 #include "core/Random.h"
 #include "game/flow/CreateLevelData.h"
+#include "game/flow/GameDifficulty.h"
+#include "game/scenes/ClassicLevelData.h"
+#include "game/scenes/RadirazeRorIdurLevelData.h"
+#include "game/scenes/RororuruVezuzuLevelData.h"
+#include "game/scenes/SurvivalLevelData.h"
+#include "game/scenes/ZivadiduvLevelData.h"
 #include "tests/GameRun.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
@@ -8,8 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -151,55 +157,116 @@ TEST_F(LevelDataTest, AWordListTakesABraceTouchingAWordAsPartOfIt)
     EXPECT_EQ(noEnding.GetName(), "Sample");
 }
 
-// Every number of each mode's first level set far out of its range: the
-// level is refused, naming the line and the key, before a train runs a
-// million times round its track in one step. The colour streaks are
-// clamped into their range instead, with a warning.
-TEST_F(LevelDataTest, EachNumberOfALevelFileIsRangeChecked)
+// What the level files' own descriptions say of each value: the defaults,
+// zero and "off", values no range holds back, and a whole number written
+// with a fraction. Each level is read, keeps its name and holds the value
+// as said.
+TEST_F(LevelDataTest, EveryValueTheLevelFilesGiveAMeaningIsReadAsItSays)
 {
-    const std::regex number(R"((\n[ \t]*)([A-Za-z]+)([ \t]+)(-?[0-9.]+))");
-    for (const char* mode : {"classic", "puzzle", "survival", "zivadiduv", "rororuruvezuzu", "radirazeroridur"}) {
-        const std::string text =
-            ReadWholeFile(std::filesystem::path(QUIL_SOURCE_DIR) / "data/levels" / mode / "Level01.lvl");
-        int checked = 0;
-        for (auto at = std::sregex_iterator(text.begin(), text.end(), number); at != std::sregex_iterator(); ++at) {
-            const std::smatch& found = *at;
-            const std::string key = found[2];
-            const int line = 2 + static_cast<int>(std::count(text.begin(), text.begin() + found.position(0), '\n'));
-            for (const char* value : {"1000000000", "2147483648", "-2147483649"}) {
-                SCOPED_TRACE(std::string(mode) + " line " + std::to_string(line) + ": " + key + " " + value);
-                std::string damaged = text;
-                damaged.replace(static_cast<std::size_t>(found.position(4)), found.length(4), value);
-                m_data.Write(std::string("levels/") + mode + "/Level01.lvl", damaged);
-                const std::unique_ptr<LevelData> level =
-                    CreateLevelData(Data("levels"), mode, "Level01.lvl");
-                ASSERT_TRUE(level);
-                const std::vector<LogEntry> log = m_log.Take();
-                const bool isWarned = std::any_of(log.begin(), log.end(), [&key](const LogEntry& entry) {
-                    return entry.colour == "other" && entry.text.find(key + " must be") != std::string::npos;
-                });
-                if (key.find("ColorSpawnStreak") == 0 && mode != std::string("radirazeroridur") &&
-                    level->GetRefusal().empty()) {
-                    EXPECT_TRUE(isWarned);
-                    continue;
-                }
-                // A negative offset has a line of its own and is left out.
-                if (key == "TrackSegmentOffset" && value[0] == '-')
-                    continue;
-                EXPECT_EQ(level->GetName(), "");
-                const std::string refusal = "The level file 'levels/" + std::string(mode) +
-                                            "/Level01.lvl' could not be read: line " + std::to_string(line) + ": " +
-                                            key + " ";
-                EXPECT_EQ(level->GetRefusal().rfind(refusal, 0), 0u) << level->GetRefusal();
-            }
-            ++checked;
-        }
-        EXPECT_GT(checked, 0) << mode;
+    using Getter = std::function<double(const LevelData&)>;
+    const auto classic = [](const LevelData& level) -> const ClassicLevelData& {
+        return dynamic_cast<const ClassicLevelData&>(level);
+    };
+    const auto survival = [](const LevelData& level) -> const SurvivalLevelData& {
+        return dynamic_cast<const SurvivalLevelData&>(level);
+    };
+    const auto bonus = [](const LevelData& level) -> const RororuruVezuzuLevelData& {
+        return dynamic_cast<const RororuruVezuzuLevelData&>(level);
+    };
+    const auto razi = [](const LevelData& level) -> const RadirazeRorIdurLevelData& {
+        return dynamic_cast<const RadirazeRorIdurLevelData&>(level);
+    };
+    const auto track = [razi](const LevelData& level) { return razi(level).GetTrainTracks().at(0); };
+    const Getter forcedSpawn = [survival](const LevelData& l) { return survival(l).GetMaxSecondsUntilForceTrainToSpawn(); };
+    const Getter survivalGap = [survival](const LevelData& l) { return survival(l).GetMinSecondsBeforeNextTrainCanSpawn(); };
+    const Getter classicGap = [classic](const LevelData& l) { return classic(l).GetMinSecondsBeforeNextTrainCanSpawn(); };
+    const Getter trains = [classic](const LevelData& l) { return classic(l).GetNumTrainsToSpawn(); };
+    const Getter trainsUndefined = [classic](const LevelData& l) {
+        return classic(l).GetNumTrainsToSpawn(GameDifficulty(GameDifficulty::UNDEFINED));
+    };
+    const Getter balls = [classic](const LevelData& l) {
+        return classic(l).GetTrainConstructionData(GameDifficulty(GameDifficulty::EASY)).m_numSpheresToSpawnWith;
+    };
+    const Getter shortest = [bonus](const LevelData& l) { return bonus(l).GetShortestSpawnInterval(); };
+    const Getter longest = [bonus](const LevelData& l) { return bonus(l).GetLongestSpawnInterval(); };
+    const Getter buildUp = [bonus](const LevelData& l) { return bonus(l).GetBuildUpSpawnInterval(); };
+    const Getter mostTrains = [bonus](const LevelData& l) { return bonus(l).GetMaxAllowedTrains(); };
+    const Getter mushrooms = [](const LevelData& l) {
+        return dynamic_cast<const ZivadiduvLevelData&>(l).GetMushroomRespawnInterval();
+    };
+    const Getter streak = [track](const LevelData& l) { return track(l).m_colorSpawnStreak; };
+    const Getter spacing = [track](const LevelData& l) { return track(l).m_lengthWhenNextTrainSpawns; };
+    const Getter trackSpeed = [track](const LevelData& l) { return track(l).m_speed; };
+    const Getter winSpeed = [razi](const LevelData& l) { return razi(l).GetWinTrain().m_speed; };
+    const Getter bonusTime = [razi](const LevelData& l) { return razi(l).GetBonusTime(); };
+    const struct
+    {
+        const char* mode;
+        const char* text;
+        Getter value;
+        double expected;
+    } cases[] = {
+        // "0 (the default) never forces a spawn"; "0 or less turns forced spawns off".
+        {"survival", "", forcedSpawn, 0.0},
+        {"survival", "MaxSecondsUntilForceTrainToSpawn 0", forcedSpawn, 0.0},
+        {"survival", "MaxSecondsUntilForceTrainToSpawn -5", forcedSpawn, -5.0},
+        {"survival", "MinSecondsBeforeNextTrainCanSpawn 0", survivalGap, 0.0},
+        // "Without a MinSecondsBeforeNextTrainCanSpawn key the field holds -1.0."
+        {"classic", "", classicGap, -1.0},
+        {"classic", "MinSecondsBeforeNextTrainCanSpawn -1.0", classicGap, -1.0},
+        // Whole numbers are read as ParseInt reads them.
+        {"classic", "NumTrainsToSpawn 12.5", trains, 12.0},
+        {"classic", "NumTrainsToSpawn 5000", trains, 5000.0},
+        // "1000 for an undefined difficulty".
+        {"classic", "NumTrainsToSpawn 10", trainsUndefined, 1010.0},
+        {"classic", "NumTrainsToSpawn 2147483647", trainsUndefined, 2147483647.0},
+        {"classic", "TrainConstructionData {\nNumSpheresToSpawnWith 1500\n}", balls, 1500.0},
+        // "No value is tested against a range": a missing interval is 0.0.
+        {"rororuruvezuzu", "", shortest, 0.0},
+        {"rororuruvezuzu", "ShortestSpawnInterval 0", shortest, 0.0},
+        {"rororuruvezuzu", "LongestSpawnInterval 0", longest, 0.0},
+        {"rororuruvezuzu", "BuildUpSpawnInterval 0", buildUp, 0.0},
+        {"rororuruvezuzu", "MaxAllowedTrains 5000", mostTrains, 5000.0},
+        {"zivadiduv", "MushroomRespawnInterval 0", mushrooms, 0.0},
+        // "ColorSpawnStreak (a float, not range-checked)".
+        {"radirazeroridur", "TrainTrack {\nColorSpawnStreak 25\n}", streak, 25.0},
+        {"radirazeroridur", "TrainTrack {\nLengthWhenNextTrainSpawns 0\n}", spacing, 0.0},
+        {"radirazeroridur", "TrainTrack {\nSpeed 2147483648\n}", trackSpeed, 2147483648.0},
+        {"radirazeroridur", "WinTrain {\nSpeed 1000000000\n}", winSpeed, 1e9},
+        {"radirazeroridur", "BonusTime 12.5", bonusTime, 12.0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.mode) + ": " + test.text);
+        m_data.Write(std::string("levels/") + test.mode + "/T.lvl", std::string("MapPath maps/Map01\n") + test.text + "\n");
+        const std::unique_ptr<LevelData> level = CreateLevelData(Data("levels"), test.mode, "T.lvl");
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->GetName(), "T");
+        EXPECT_EQ(level->GetRefusal(), "");
+        EXPECT_FLOAT_EQ(test.value(*level), test.expected);
+        m_log.Take();
     }
 }
 
-// The ranges take every level the game ships.
-TEST_F(LevelDataTest, EveryShippedLevelIsWithinTheRanges)
+// A train of more balls than the game holds in play could never be made:
+// its level is refused, naming the line, and the bound as written.
+TEST_F(LevelDataTest, ATrainOfMoreBallsThanTheGameHoldsIsRefusedWithItsLine)
+{
+    for (const char* mode : {"classic", "survival", "radirazeroridur"}) {
+        const char* block = std::string(mode) == "radirazeroridur" ? "TrainTrack" : "TrainConstructionData";
+        m_data.Write(std::string("levels/") + mode + "/T.lvl",
+                     std::string("MapPath maps/Map01\n") + block + " {\nNumSpheresToSpawnWith 4001\n}\n");
+        const std::unique_ptr<LevelData> level = CreateLevelData(Data("levels"), mode, "T.lvl");
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->GetName(), "") << mode;
+        EXPECT_EQ(level->GetRefusal(), std::string("The level file 'levels/") + mode +
+                                           "/T.lvl' could not be read: line 3: NumSpheresToSpawnWith 4001 is more "
+                                           "balls than the game holds in play: at most 4000.");
+        m_log.Take();
+    }
+}
+
+// Every level the game ships is read whole.
+TEST_F(LevelDataTest, EveryShippedLevelIsRead)
 {
     const std::filesystem::path levels = std::filesystem::path(QUIL_SOURCE_DIR) / "data/levels";
     int read = 0;

@@ -1,0 +1,152 @@
+#include "game/flow/CreateLevelData.h"
+#include "game/scenes/SceneWithTrains.h"
+#include "platform/host/HostFolderTree.h"
+#include "tests/GameRun.h"
+#include "tests/console/ConsoleTestSupport.h"
+#include "tests/files/FileTestSupport.h"
+#include "tests/game/scenes/DataPlayTestSupport.h"
+#include "ui/GameUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The game's own data, with damaged copies of its levels in a folder of
+// their own, under the root "Damaged".
+class LevelValuesPlayTest : public SceneTestSupport::DataPlayFixture
+{
+protected:
+    LevelValuesPlayTest() : DataPlayFixture(11) {}
+
+    void SetUp() override
+    {
+        DataPlayFixture::SetUp();
+        theGameUI.DoCreate();
+        theGameUI->Startup();
+        theFileSystem->AddFileTree("Damaged", new HostFolderTree("Damaged", m_damaged.Path().string(), false));
+    }
+
+    void TearDown() override
+    {
+        m_scene.reset();
+        theGameUI->PrepareForShutdown();
+        theGameUI->Shutdown();
+        theGameUI.DoDestroy();
+        DataPlayFixture::TearDown();
+    }
+
+    // The mode's Level01 as the game ships it.
+    static std::string ShippedLevel(const std::string& mode)
+    {
+        return ReadWholeFile(std::filesystem::path(QUIL_SOURCE_DIR) / "data/levels" / mode / "Level01.lvl");
+    }
+
+    // The text as the mode's Level01; null when it is refused.
+    Scene* LoadDamaged(const std::string& mode, const std::string& text)
+    {
+        m_scene.reset();
+        m_damaged.Write("levels/" + mode + "/Level01.lvl", text);
+        m_levelData = CreateLevelData(QuilPath("Damaged", "levels"), mode, "Level01.lvl");
+        if (!m_levelData || m_levelData->GetName().empty())
+            return nullptr;
+        theTextureManager->BeginRegistration(1);
+        m_scene.reset(m_levelData->CreateScene(m_campaign));
+        m_scene->Load(*m_levelData);
+        theTextureManager->EndRegistration();
+        theTextureManager->CommitRegistration();
+        m_scene->Start();
+        m_time = 0.0;
+        return m_scene.get();
+    }
+
+    void Play(Scene& scene, int steps)
+    {
+        for (int i = 0; i < steps; ++i, m_time += STEP)
+            scene.AdvanceTime(m_time, m_time + STEP);
+    }
+
+    FileTestSupport::TempFolder m_damaged;
+    ConsoleTestSupport::LogRecorder m_log;
+};
+
+// Each number of each mode's first level, alone, at sizes no level needs:
+// the level plays its first seconds (a treasure caravan a billion units a
+// second fast went round its ring millions of times a step and never came
+// back), or, for a train of more balls than the game holds, is refused
+// naming its line.
+TEST_F(LevelValuesPlayTest, EveryNumberOfALevelAtAnySizePlaysOnOrIsRefused)
+{
+    const std::regex number(R"((\n[ \t]*)([A-Za-z]+)([ \t]+)(-?[0-9.]+))");
+    for (const char* mode : {"classic", "puzzle", "survival", "zivadiduv", "rororuruvezuzu", "radirazeroridur"}) {
+        const std::string text = ShippedLevel(mode);
+        int played = 0;
+        for (auto at = std::sregex_iterator(text.begin(), text.end(), number); at != std::sregex_iterator(); ++at) {
+            const std::smatch& found = *at;
+            const std::string key = found[2];
+            for (const char* value : {"1000000000", "2147483648", "-2147483649"}) {
+                SCOPED_TRACE(std::string(mode) + ": " + key + " " + value);
+                std::string damaged = text;
+                damaged.replace(static_cast<std::size_t>(found.position(4)), found.length(4), value);
+                Scene* scene = LoadDamaged(mode, damaged);
+                if (scene == nullptr) {
+                    EXPECT_EQ(key, "NumSpheresToSpawnWith");
+                    EXPECT_NE(m_levelData->GetRefusal().find("is more balls than the game holds"), std::string::npos)
+                        << m_levelData->GetRefusal();
+                    continue;
+                }
+                Play(*scene, 120);
+                ++played;
+            }
+        }
+        EXPECT_GT(played, 0) << mode;
+        m_log.Take();
+    }
+}
+
+// Numbers that make a train every step: a Radiraze ror Idur road whose next
+// caravan comes as soon as the last has moved, and Rororuru Vezuzu caravans
+// with intervals of 0 and no cap on their count. The trains the game cannot
+// hold are not made, and the level plays on within the game's heap (it ran
+// out of it seconds into play).
+TEST_F(LevelValuesPlayTest, TrainsThatComeEveryStepStayWithinTheBallsTheGameHolds)
+{
+    const struct
+    {
+        const char* mode;
+        std::vector<std::pair<const char*, const char*>> replaced;
+    } cases[] = {
+        {"radirazeroridur",
+         {{R"(NumSpheresToSpawnWith \d+)", "NumSpheresToSpawnWith 20"},
+          {R"(LengthWhenNextTrainSpawns \d+)", "LengthWhenNextTrainSpawns 0"}}},
+        {"rororuruvezuzu",
+         {{R"(MaxAllowedTrains \d+)", "MaxAllowedTrains 100000"},
+          {R"(MinDesiredTrains \d+)", "MinDesiredTrains 100000"},
+          {R"(BuildUpSpawnInterval [\d.]+)", "BuildUpSpawnInterval 0"}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.mode);
+        std::string text = ShippedLevel(test.mode);
+        for (const auto& [pattern, value] : test.replaced)
+            text = std::regex_replace(text, std::regex(pattern), value);
+        Scene* scene = LoadDamaged(test.mode, text);
+        ASSERT_NE(scene, nullptr);
+        auto& trains = dynamic_cast<SceneWithTrains&>(*scene);
+        int most = 0;
+        for (int second = 0; second < 60; ++second) {
+            Play(trains, 60);
+            most = std::max(most, trains.GetTotalTrainBallCount());
+        }
+        EXPECT_LE(most, SceneWithTrains::MOST_BALLS_IN_PLAY);
+        EXPECT_GT(most, SceneWithTrains::MOST_BALLS_IN_PLAY - 40);
+        m_log.Take();
+    }
+}
+} // namespace
