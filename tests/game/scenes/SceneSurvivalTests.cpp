@@ -168,20 +168,26 @@ TEST_F(SceneSurvivalTest, ATailNearTheStartBlocksEverySpawnAndTheForcedOneComesO
     m_data.Write("maps/Test01/pathGamePlayData.txt", "SpawnRestrictive A\n");
     const struct
     {
+        const char* wait;
         float tail;
         double sinceLastSpawn;
         bool spawns;
     } cases[] = {
-        {149.9f, 100.0, false},
-        {150.0f, 100.0, true},
-        {200.0f, 19.9, false},
-        {200.0f, 20.0, true},
+        {"MaxSecondsUntilForceTrainToSpawn 20", 149.9f, 100.0, false},
+        {"MaxSecondsUntilForceTrainToSpawn 20", 150.0f, 100.0, true},
+        {"MaxSecondsUntilForceTrainToSpawn 20", 200.0f, 19.9, false},
+        {"MaxSecondsUntilForceTrainToSpawn 20", 200.0f, 20.0, true},
+        // 0, the default, and less turn forced spawns off.
+        {"", 200.0f, 1000.0, false},
+        {"MaxSecondsUntilForceTrainToSpawn 0", 200.0f, 1000.0, false},
+        {"MaxSecondsUntilForceTrainToSpawn -5", 200.0f, 1000.0, false},
     };
     for (const auto& test : cases) {
-        OpenSurvivalScene& scene = MakeSurvival("MaxSecondsUntilForceTrainToSpawn 20");
+        OpenSurvivalScene& scene = MakeSurvival(test.wait);
+        EXPECT_EQ(m_survivalData->GetName(), "Survival") << test.wait;
         scene.AddTrain(new Train(GetTrack(), TrainTestSupport::TestStrategy({"red"}, "A", test.tail)));
         scene.SetSecondsSinceLastSpawn(test.sinceLastSpawn);
-        EXPECT_EQ(scene.ShouldSpawnNewTrain(), test.spawns) << test.tail << " " << test.sinceLastSpawn;
+        EXPECT_EQ(scene.ShouldSpawnNewTrain(), test.spawns) << test.wait << " " << test.tail << " " << test.sinceLastSpawn;
     }
     NamedParams reverse;
     reverse.SetParam("Reverse", true);
