@@ -212,6 +212,7 @@ TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
         {"empty", "", false, true},
         {"blank", "\n \n\t\n", false, true},
         {"random bytes", random, true, true},
+        {"cut inside its last name", "Player1\nPlayer1\nPlay", true, true},
         {"huge", "(huge)", false, false},
         {"a folder", "(folder)", false, false},
     };
