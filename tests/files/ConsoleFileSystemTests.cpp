@@ -202,8 +202,9 @@ TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeWrittenIsShownAndSavingIsOf
 
 TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
 {
-    // A banner of the wrong length, and random bytes of the right one.
-    for (const std::string& banner : {std::string(61599, 'b'), RandomBytes(61600, 1)}) {
+    // A banner of the wrong length is damaged; random bytes of the right one
+    // are not (see the storage tests).
+    for (const std::string& banner : {std::string(61599, 'b')}) {
         SCOPED_TRACE(banner.size());
         theFileSystem->Shutdown();
         theFileSystem.DoDestroy();

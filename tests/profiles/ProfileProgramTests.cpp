@@ -250,6 +250,35 @@ TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
     }
 }
 
+// A banner of the right length whose header this game would not write
+// keeps no save out of reach: the selected profile is read and saved as
+// with the game's own banner, which is left as it is, and the odd header is
+// only logged.
+TEST_F(PlayedProfilesTest, ABannerWithAGarbledHeaderKeepsTheSaves)
+{
+    PutPlayedProfiles();
+    const ProgramRun whole = PlayALevel();
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const std::string replayed = ReadWholeFile(Profiles() / "Player1.prf");
+    ASSERT_NE(replayed, m_played);
+
+    std::string garbled = ReadWholeFile(m_run.Save() / "banner.bin");
+    ASSERT_EQ(garbled.size(), 61600u);
+    for (std::size_t at = 0; at < 160; ++at)
+        garbled[at] = static_cast<char>(at * 37 + 11);
+    PutPlayedProfiles();
+    std::ofstream(m_run.Save() / "banner.bin", std::ios::binary) << garbled;
+    const ProgramRun run = PlayALevel();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "has a header this game does not write; the saves are used all the same."), 1u)
+        << run.output;
+    EXPECT_EQ(run.output.find("is damaged"), std::string::npos) << run.output;
+    EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == replayed);
+    for (size_t i = 1; i < PLAYERS.size(); ++i)
+        ExpectPlayed(PLAYERS[i]);
+    EXPECT_TRUE(ReadWholeFile(m_run.Save() / "banner.bin") == garbled);
+}
+
 // With nothing selected (a list the game writes itself when the selected
 // profile could not be loaded) or the selected profile's file gone, a new
 // adventure from the menus and "Load" from the console play on Player1.
