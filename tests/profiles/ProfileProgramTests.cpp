@@ -279,6 +279,24 @@ TEST_F(PlayedProfilesTest, ABannerWithAGarbledHeaderKeepsTheSaves)
     EXPECT_TRUE(ReadWholeFile(m_run.Save() / "banner.bin") == garbled);
 }
 
+// A save that storage does not take (here its temporary cannot be made,
+// as on a full storage) is told on the screen over the level it was made
+// for; the old file stays whole.
+TEST_F(PlayedProfilesTest, AFailedSaveIsToldOnTheScreen)
+{
+    PutPlayedProfiles();
+    fs::create_directory(Profiles() / ".Player1.prf.safe-write");
+    const ProgramRun run = PlayLevel01();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Profile 'Player1' was not saved: writing its file failed."), std::string::npos)
+        << run.output;
+    // White text on black over the level.
+    const double lit = LitShare(m_run.FrameFromTitle(LEVEL01_FRAME));
+    EXPECT_GT(lit, 0.01);
+    EXPECT_LT(lit, 0.3);
+    EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == m_played);
+}
+
 // With nothing selected (a list the game writes itself when the selected
 // profile could not be loaded) or the selected profile's file gone, a new
 // adventure from the menus and "Load" from the console play on Player1.

@@ -1,6 +1,7 @@
 #include "ProfileTestSupport.h"
 #include "tests/GameRun.h"
 
+#include "platform/wii/WiiFileSystem.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
 
@@ -344,6 +345,46 @@ TEST_F(ProfileSystemTest, AFailedSaveReportsFalseAndKeepsTheOldFileWhole)
     g_beta->m_text = "fine";
     EXPECT_TRUE(theProfileSystem->SaveProfile());
     EXPECT_EQ(Saved("Player1.prf"), File("changed", "fine"));
+}
+
+// A save that storage did not take is told once on the screen, for a
+// while: the player would otherwise play on believing the progress kept.
+// The saves go on, and a later one that succeeds is kept.
+TEST_F(ProfileSystemTest, AFailedSaveIsToldOnTheScreenOnce)
+{
+    StorageTestSupport::TestApplication application;
+    auto& fileSystem = static_cast<WiiFileSystem&>(*theFileSystem);
+    Put("Profiles.dat", PLAYER1_LIST);
+    const std::string old = File("first", "second");
+    Put("Player1.prf", old);
+    StartAndLoad();
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), nullptr);
+
+    g_alpha->m_text = "changed";
+    for (int save = 0; save < 2; ++save) {
+        HostNAND::Get().FailNextRename();
+        EXPECT_FALSE(theProfileSystem->SaveProfile());
+    }
+    EXPECT_EQ(Saved("Player1.prf"), old);
+    fileSystem.Update();
+    const Application::Error* error = application.GetErrorFromList();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->m_message.GetStringVersion(), "#SAVE_FAILED");
+    // Up from the frame that shows it.
+    for (int frame = 2; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
+        fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), error);
+    fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), nullptr);
+
+    HostNAND::Get().FailNextRename();
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), nullptr) << "told once";
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_EQ(Saved("Player1.prf"), File("changed", "second"));
 }
 
 TEST_F(ProfileSystemTest, TheRequestHandlerEndsWithTheSystem)
