@@ -78,6 +78,17 @@ protected:
 
     static WiiFileSystem& FileSystem() { return static_cast<WiiFileSystem&>(*theFileSystem); }
 
+    // A notice the player can play on after: up from the start for its
+    // frames, then taken back.
+    void ExpectTakenBackInTime(const Application::Error* error)
+    {
+        for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
+            FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), error);
+        FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+    }
+
     TestApplication m_application;
     StorageFolders m_folders;
     TempFolder m_disc;
@@ -190,11 +201,7 @@ TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeWrittenIsShownAndSavingIsOf
         EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
         // Told once: the notice goes after a while and the game plays on,
         // still without saving.
-        for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
-            FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), error);
-        FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+        ExpectTakenBackInTime(error);
         EXPECT_FALSE(FileSystem().GetIsSavingAllowed());
         HostNAND::Get().ResetTestHooks();
     }
@@ -227,11 +234,7 @@ TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeMadeOrReachedIsSaidSo)
         EXPECT_NE(text.find("You can play on, but your progress will not be saved."), std::string::npos) << text;
         EXPECT_FALSE(FileSystem().GetIsSavingAllowed());
         EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
-        for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
-            FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), error);
-        FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+        ExpectTakenBackInTime(error);
     }
     EXPECT_EQ(ReadRepositoryFile(file), "not a folder");
     theFileSystem->Shutdown();
