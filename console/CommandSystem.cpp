@@ -353,7 +353,7 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
         }
 
         bool isReadInFull = buffer.WasReadInFull();
-        const bool isPlayerFile = theFileSystem->GetFirstWritableFileTree(path) != nullptr;
+        const bool isPlayerFile = theFileSystem->IsPlayersFile(path);
         while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
             const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + name + "'";
             const std::string line = buffer.ParseStringToEndOfLine();

@@ -62,6 +62,10 @@ public:
 
     const BasicCaseInsensitiveString<>& GetBasePathName() const { return m_basePathName; }
     bool IsWritable() const { return m_isWritable; }
+    // Whether its files are the player's own (settings, saves), which a
+    // fault in does not end the game: the writable trees, and the save
+    // folders even when they cannot be written this session.
+    virtual bool HoldsPlayersFiles() const { return m_isWritable; }
 
 protected:
     BasicCaseInsensitiveString<> m_basePathName;

@@ -133,12 +133,12 @@ void ParseFile::CutAtNul(std::string& text)
     m_wasReadInFull = false;
 }
 
-bool ParseFile::IsWritableByPlayer() const
+bool ParseFile::IsPlayersFile() const
 {
-    return theFileSystem->GetFirstWritableFileTree(m_path) != nullptr;
+    return theFileSystem->IsPlayersFile(m_path);
 }
 
-std::string ParseFile::CheckIncludeName(const std::string& name, bool isWritableByPlayer) const
+std::string ParseFile::CheckIncludeName(const std::string& name, bool isPlayersFile) const
 {
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -149,7 +149,7 @@ std::string ParseFile::CheckIncludeName(const std::string& name, bool isWritable
     }
     // Data files may start a name with a slash (it is dropped); a player's
     // file that does so most likely means a file elsewhere on the computer.
-    if (isWritableByPlayer && !name.empty() && (name.front() == '/' || name.front() == '\\'))
+    if (isPlayersFile && !name.empty() && (name.front() == '/' || name.front() == '\\'))
         return "an absolute name cannot be included";
     return std::string();
 }
@@ -162,7 +162,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
     StripComments();
     Rewind();
     const ExpansionScope scope(m_path);
-    const bool isWritableByPlayer = IsWritableByPlayer();
+    const bool isPlayersFile = IsPlayersFile();
     const ParseBuffer nothing(std::string(), GetName(), REPORT_EXCEPTION);
     // Lines the splices added, so that messages name the line of the file.
     int splicedLineFeeds = 0;
@@ -182,7 +182,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
             // Each quote in the name was written as backslash and quote.
             spanLength = lengthToName + static_cast<int>(name.size() + std::count(name.begin(), name.end(), '"')) + 2;
         } catch (const SyntaxErrorException& error) {
-            if (!isWritableByPlayer)
+            if (!isPlayersFile)
                 throw;
             theLog->Printf(Rgba::RED, "Syntax error on line %d of '%s': %s The include was skipped.\n", line,
                            GetNameForMessages().c_str(), error.GetMessage().c_str());
@@ -193,13 +193,13 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
             continue;
         }
 
-        std::string problem = CheckIncludeName(name, isWritableByPlayer);
+        std::string problem = CheckIncludeName(name, isPlayersFile);
         if (problem.empty()) {
             const QuilPath includePath = directory / BasicPath<>(name);
             if (WouldRecurse(includePath)) {
                 problem = "it forms a cycle or nests deeper than " + std::to_string(MAXIMUM_INCLUDE_DEPTH) + " files";
             } else {
-                const ParseFile included(includePath, isWritableByPlayer ? GetReportingType() : REPORT_FATAL,
+                const ParseFile included(includePath, isPlayersFile ? GetReportingType() : REPORT_FATAL,
                                          PREPROCESS_INCLUDES, m_limit);
                 if (included.IsValid()) {
                     if (!included.WasReadInFull())
@@ -212,7 +212,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
                 problem = included.WasReadInFull() ? NOT_FOUND : "it could not be read";
             }
         }
-        if (isWritableByPlayer) {
+        if (isPlayersFile) {
             theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': the include of '%s' was skipped: %s.\n", line,
                            GetNameForMessages().c_str(), name.c_str(), problem.c_str());
             m_wasReadInFull = false;

@@ -82,9 +82,9 @@ public:
 private:
     bool ReadText(std::string& text);
     void CutAtNul(std::string& text);
-    bool IsWritableByPlayer() const;
+    bool IsPlayersFile() const;
     // The reason a name as written may not be included, or empty.
-    std::string CheckIncludeName(const std::string& name, bool isWritableByPlayer) const;
+    std::string CheckIncludeName(const std::string& name, bool isPlayersFile) const;
 
     QuilPath m_path;
     SizeLimit m_limit;

@@ -9,6 +9,8 @@
 
 #include <boost/regex.hpp>
 
+#include <algorithm>
+
 namespace
 {
 // Typed text (a prefix being completed) must not be read as an expression:
@@ -243,6 +245,12 @@ FileTree* PlatformFileSystem::GetFirstWritableFileTree(const QuilPath& path)
             return tree;
     }
     return nullptr;
+}
+
+bool PlatformFileSystem::IsPlayersFile(const QuilPath& path)
+{
+    const auto trees = GetTrees(path.GetBasePath());
+    return std::any_of(trees.begin(), trees.end(), [](const FileTree* tree) { return tree->HoldsPlayersFiles(); });
 }
 
 std::string PlatformFileSystem::GetNameForMessages(const QuilPath& path)

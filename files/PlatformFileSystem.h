@@ -102,6 +102,8 @@ public:
     void GetRealFileNameWithStartAndSize(const QuilPath& path, NativePath* file, unsigned long* start,
                                          unsigned long* size);
     FileTree* GetFirstWritableFileTree(const QuilPath& path);
+    // Whether a tree of the path's root holds the player's own files.
+    bool IsPlayersFile(const QuilPath& path);
     // Names the file for a message to the player: the tree that holds it
     // (or would write it) names it as it is found on this computer.
     std::string GetNameForMessages(const QuilPath& path);

@@ -64,8 +64,12 @@ bool UnreadFileKeeper::PrepareToWrite()
     }
     const std::string name = theFileSystem->GetNameForMessages(m_path);
     const QuilPath copyPath = GetBadCopyPath();
-    // What could not be read before cannot be copied now either.
-    if (m_couldNotRead || !MoveOlderCopiesOn() || !CopyFile(m_path, copyPath)) {
+    // Older copies that storage has no room to move on must not stop the
+    // saves for the session: the newest copy takes the place of the one
+    // before it, which is given up. What could not be read before cannot
+    // be copied now either.
+    const bool areOlderCopiesKept = !m_couldNotRead && MoveOlderCopiesOn();
+    if (m_couldNotRead || !CopyFile(m_path, copyPath)) {
         if (!m_hasReportedRefusal.exchange(true))
             theLog->Printf(Rgba::RED,
                            "ERROR: '%s' was not read in full%s, and could not be kept as '%s'; it was not "
@@ -73,8 +77,9 @@ bool UnreadFileKeeper::PrepareToWrite()
                            name.c_str(), m_whenRead.c_str(), copyPath.GetFileNamePart().c_str());
         return false;
     }
-    theLog->Printf(Rgba::RED, "ERROR: '%s' was not read in full%s; it is kept as '%s' before it is written anew.\n",
-                   name.c_str(), m_whenRead.c_str(), theFileSystem->GetNameForMessages(copyPath).c_str());
+    theLog->Printf(Rgba::RED, "ERROR: '%s' was not read in full%s; it is kept as '%s' before it is written anew%s.\n",
+                   name.c_str(), m_whenRead.c_str(), theFileSystem->GetNameForMessages(copyPath).c_str(),
+                   areOlderCopiesKept ? "" : ", over the copy kept before, which storage had no room to move on");
     m_mustKeepOldFile = false;
     return true;
 }

@@ -7,9 +7,10 @@
 // A red line names both. A file found unread again at a later start keeps
 // the copies made before: each moves one age on ("<name>.ba1" the copy
 // before the newest, up to "<name>.ba3"), and past KEPT_COPIES the oldest
-// goes. When the copy cannot be made (nor an older one moved on), or the
-// file could not be read at all, it is not written this session, and a red
-// line says so once.
+// goes. When an older copy cannot be moved on (storage is full), the new
+// copy takes the place of the one before it, which is given up, and the
+// line says so. When the copy cannot be made, or the file could not be read
+// at all, it is not written this session, and a red line says so once.
 //
 // The notes are atomic: a file may be noted on one thread and written on
 // another (a settings file at a shutdown, a profile on the loading thread).

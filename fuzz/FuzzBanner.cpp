@@ -2,9 +2,8 @@
 // "banner.bin" in a save folder of the target's own: the input's bytes, and
 // the input written over the start of a banner of the right length (zeros
 // after it), so that the input's first bytes are tried as a banner's header
-// whatever its length. A banner taken as whole must be one the game could
-// have written: of the banner's length, with its signature; one not taken
-// must be named damaged.
+// whatever its length. A banner is taken as whole exactly when it is of the
+// banner's length, whatever its header; one not taken must be named damaged.
 #include "FuzzSupport.h"
 
 #include "files/FileSystem.h"
@@ -29,7 +28,7 @@ void Check(const std::string& banner)
     const bool whole = WiiNANDQuilFile::DoesBannerExist(true, &damaged);
     if (whole == damaged)
         __builtin_trap();
-    if (whole && (banner.size() != NANDBanner::SIZE || banner.compare(0, 4, NANDBanner::SIGNATURE) != 0))
+    if (whole != (banner.size() == NANDBanner::SIZE))
         __builtin_trap();
 }
 }

@@ -97,10 +97,10 @@ void ProfileManager::ReadAvailableProfilesFile()
 {
     m_profiles.clear();
     m_selectedProfile.clear();
-    const bool isWhole = ReadListFile();
-    const bool mustRebuild = !isWhole || m_profiles.empty();
-    if (mustRebuild)
-        ListProfilesFromTheirFiles();
+    const char* damage = ReadListFile();
+    const char* rebuildReason = damage ? damage : m_profiles.empty() ? "names no profile" : nullptr;
+    if (rebuildReason)
+        ListProfilesFromTheirFiles(rebuildReason);
     if (m_profiles.empty()) {
         m_selectedProfile.clear();
         return;
@@ -109,20 +109,21 @@ void ProfileManager::ReadAvailableProfilesFile()
     const auto selected = Find(ProfileName(m_selectedProfile.c_str()));
     const bool isSelectionListed = selected != m_profiles.end();
     m_selectedProfile = Plain(isSelectionListed ? *selected : m_profiles.front());
-    if (mustRebuild || !isSelectionListed)
+    if (rebuildReason || !isSelectionListed)
         WriteAvailableProfilesFile();
 }
 
-bool ProfileManager::ReadListFile()
+const char* ProfileManager::ReadListFile()
 {
+    const char* const unread = "could not be read";
     const QuilPath path = GetListPath();
     QuilFileText file(path, std::ios_base::in);
     if (!file.IsOpen()) {
         // There but unreadable (storage reported why), or a folder.
         if (!theFileSystem->DoesFileExist(path) && !theFileSystem->DoesDirectoryExist(path))
-            return true;
+            return nullptr;
         m_listKeeper.NoteNotRead();
-        return false;
+        return unread;
     }
     if (file.GetSize() > MAXIMUM_LIST_FILE_SIZE) {
         theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: it holds %lld bytes, more than a list of profiles may "
@@ -130,17 +131,22 @@ bool ProfileManager::ReadListFile()
                        theFileSystem->GetNameForMessages(path).c_str(), static_cast<long long>(file.GetSize()),
                        static_cast<long long>(MAXIMUM_LIST_FILE_SIZE));
         m_listKeeper.NoteReadInPart();
-        return false;
+        return unread;
     }
     const std::string text = file.ReadIntoString();
     file.Close();
-    if (ParseAvailableProfiles(text, m_selectedProfile, m_profiles))
-        return true;
+    const bool isWhole = ParseAvailableProfiles(text, m_selectedProfile, m_profiles);
+    // The game ends every line it writes with a line feed: a last line
+    // without one was cut while the list was written, and the profiles it
+    // listed after the cut, whole on disk, would never be listed again.
+    const bool isCutShort = !text.empty() && text.back() != '\n';
+    if (isWhole && !isCutShort)
+        return nullptr;
     m_listKeeper.NoteReadInPart();
-    return false;
+    return isCutShort ? "was cut short inside its last line" : unread;
 }
 
-void ProfileManager::ListProfilesFromTheirFiles()
+void ProfileManager::ListProfilesFromTheirFiles(const char* reason)
 {
     m_profiles.clear();
     const std::string extension = std::string(".") + ProfileSystem::PROFILE_FILE_EXT;
@@ -155,9 +161,8 @@ void ProfileManager::ListProfilesFromTheirFiles()
     std::string names;
     for (const ProfileName& name : m_profiles)
         names += (names.empty() ? "" : ", ") + Plain(name);
-    theLog->Printf(Rgba::YELLOW, "%s names no profile or could not be read; the profiles are listed again from "
-                                 "their files: %s.\n",
-                   PROFILE_LIST_FILE, names.c_str());
+    theLog->Printf(Rgba::YELLOW, "%s %s; the profiles are listed again from their files: %s.\n", PROFILE_LIST_FILE,
+                   reason, names.c_str());
 }
 
 bool ProfileManager::WriteAvailableProfilesFile()

@@ -11,11 +11,14 @@
 // warning. The file is replaced whole by a safe write; a failed write is
 // logged.
 //
-// A list that names no profile, or that could not be read in full, is made
-// again from the profile files there, so that no profile is lost to it and
-// none is made anew over its file; a damaged list is kept as "Profiles.bad"
-// before it is written (see UnreadFileKeeper). While any profile is listed,
-// one is selected.
+// A list that names no profile, that could not be read in full, or whose
+// last line has no line end (the game ends each line with one, so such a
+// list was cut while it was written) is made again from the profile files
+// there, so that no profile is lost to it and none is made anew over its
+// file; a damaged or cut list is kept as "Profiles.bad" before it is written
+// (see UnreadFileKeeper). The selection stays when its file is there. A whole
+// list stands as it is: a profile it does not name stays restorable. While
+// any profile is listed, one is selected.
 //
 // Changing the selection saves the profile being left and loads the new
 // one. When the new one cannot be loaded or created, nothing is saved: the
@@ -71,10 +74,12 @@ private:
     // After a failed load or creation: back to the previous profile, unsaved.
     void ReturnToProfile(const std::string& previous);
     QuilPath GetListPath() const { return m_root / BasicPath<>(PROFILE_LIST_FILE); }
-    // False when the list file is there but was not read in full.
-    bool ReadListFile();
-    // Every profile file there, in name order.
-    void ListProfilesFromTheirFiles();
+    // Why the list file, which is there, must be made again ("could not be
+    // read", ...); null when it was read in full or is not there.
+    const char* ReadListFile();
+    // Every profile file there, in name order; the reason ends the line that
+    // says so.
+    void ListProfilesFromTheirFiles(const char* reason);
 
     QuilPath m_root;
     UnreadFileKeeper m_listKeeper;

@@ -3,8 +3,8 @@
 
 // The settings of the options screen, in the order the profile stores them.
 // A profile's values are taken within these ranges: volumes and the zoom
-// from 0 to 1, the display's sides from 1 to MAXIMUM_DISPLAY_SIZE, and the
-// flags 0 or 1.
+// from 0 to 1, the display's sides from 1 to MAXIMUM_DISPLAY_SIZE; a flag
+// is true for any byte but 0.
 struct ProfileOptions
 {
     static constexpr uint32_t MAXIMUM_DISPLAY_SIZE = 16384;

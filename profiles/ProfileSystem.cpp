@@ -48,6 +48,14 @@ void ReportDamage(const std::string& profileName, uint64_t at, const std::string
                    static_cast<unsigned long long>(at), what.c_str());
 }
 
+// Storage that did not take the file: the player is told on the screen,
+// who would otherwise play on believing the progress kept.
+void TellOfFailedSave()
+{
+    if (auto* fileSystem = dynamic_cast<WiiFileSystem*>(theFileSystem.operator->()))
+        fileSystem->NoteFailedSave();
+}
+
 std::unique_ptr<ProfileChunk> CreateChunk(const std::string& subsystemName)
 {
     return std::unique_ptr<ProfileChunk>(Factory<ProfileChunk>::Create(subsystemName));
@@ -189,12 +197,14 @@ bool ProfileSystem::WriteProfile(const std::string& profileName) const
     if (!file.IsOpen()) {
         theLog->Printf(Rgba::RED, "Profile '%s' was not saved: its file did not open for writing.\n",
                        profileName.c_str());
+        TellOfFailedSave();
         return false;
     }
     file.Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
     file.Close();
     if (file.GetStream().fail()) {
         theLog->Printf(Rgba::RED, "Profile '%s' was not saved: writing its file failed.\n", profileName.c_str());
+        TellOfFailedSave();
         return false;
     }
     return true;

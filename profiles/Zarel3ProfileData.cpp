@@ -228,11 +228,6 @@ public:
                        Show(value).c_str(), Show(lowest).c_str(), Show(highest).c_str(), Show(fallback).c_str());
         return fallback;
     }
-    bool Flag(const char* what, uint8_t value, bool fallback) const
-    {
-        return InRange<uint8_t>(what, value, 0, 1, fallback ? 1 : 0) != 0;
-    }
-
 private:
     const QuilFileBinary& m_file;
 };
@@ -244,8 +239,9 @@ ProfileOptions CheckOptions(const QuilFileBinary& file, const StoredOptions& sto
     options.soundEffectsVolume =
         check.InRange("sound effects volume", stored.soundEffectsVolume, 0.0f, 1.0f, reset.soundEffectsVolume);
     options.musicVolume = check.InRange("music volume", stored.musicVolume, 0.0f, 1.0f, reset.musicVolume);
-    options.fullScreen = check.Flag("full-screen flag", stored.fullScreen, reset.fullScreen);
-    options.highDetail = check.Flag("high-detail flag", stored.highDetail, reset.highDetail);
+    // Any byte but 0 is true, as every flag of the record reads.
+    options.fullScreen = stored.fullScreen != 0;
+    options.highDetail = stored.highDetail != 0;
     options.width = check.InRange("display width", stored.width, 1u, ProfileOptions::MAXIMUM_DISPLAY_SIZE, reset.width);
     options.height =
         check.InRange("display height", stored.height, 1u, ProfileOptions::MAXIMUM_DISPLAY_SIZE, reset.height);

@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "files/GameDataParser.h"
 #include "files/ParseBuffer.h"
+#include "files/ParseFile.h"
 #include "files/QuilPath.h"
 #include "game/powerups/PowerupRule.h"
 #include "game/powerups/PowerupRuleLevel.h"
@@ -26,7 +27,12 @@ void ValidateSpawnWeight(float weight)
 
 PowerupRuleParser::PowerupRuleParser(const std::string& path, Powerups& powerups) : m_powerups(powerups)
 {
-    GameDataParser parser(QuilPath("GameDataPath", path));
+    ParseFile file(QuilPath("GameDataPath", path), ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    if (!file.IsValid() && !file.GetReadFailure().empty()) {
+        m_readFailure = file.GetReadFailure();
+        return;
+    }
+    GameDataParser parser(file);
     ParseBuffer& buffer = parser.GetParseBuffer();
     parser.AddRequiredHandler("Powerup", [this, &buffer](ParseBuffer&) { ParsePowerup(buffer); });
     parser.ParseToEndOfFile();

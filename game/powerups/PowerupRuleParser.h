@@ -8,7 +8,9 @@
 // ball set must be loaded first: colours are looked up in it.
 //
 // The first error ends the read and is raised to the caller; what was read
-// before it stays in the rules, and an interrupted level is not added.
+// before it stays in the rules, and an interrupted level is not added. A
+// file that is there but could not be read at all fills nothing and says
+// why (GetReadFailure), for the caller to treat as a missing one.
 #include <string>
 
 class ParseBuffer;
@@ -21,10 +23,14 @@ public:
     // Reads the whole file, under "GameDataPath".
     PowerupRuleParser(const std::string& path, Powerups& powerups);
 
+    // Why the file, which is there, gave no text; empty when it was read.
+    const std::string& GetReadFailure() const { return m_readFailure; }
+
 private:
     void ParsePowerup(ParseBuffer& buffer);
     void ParsePowerupAssociatedFlavor(ParseBuffer& buffer, PowerupRule* rule);
     void ParsePowerupLevel(ParseBuffer& buffer, PowerupRule* rule);
 
     Powerups& m_powerups;
+    std::string m_readFailure;
 };

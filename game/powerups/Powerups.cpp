@@ -167,19 +167,24 @@ void Powerups::ThreadedLoadAfterStartup()
 {
     // A broken rules file must not end the loading thread: the parser has
     // logged where it stopped, the rules keep what was read, and the
-    // profile's levels are still wanted.
+    // profile's levels are still wanted. One that is there but could not be
+    // read (its mode forbids it, say) plays as a missing one.
+    const QuilPath rulesPath("GameDataPath", POWERUP_RULES_FILE);
+    std::string unread = theFileSystem->DoesFileExist(rulesPath) ? std::string() : "is missing";
     try {
-        if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)))
-            PowerupRuleParser parser(POWERUP_RULES_FILE, *this);
-        else
-            theLog->Printf(Rgba::RED, "The power-up rules file '%s' is missing: no power-up fits any colour.\n",
-                           POWERUP_RULES_FILE);
+        if (unread.empty()) {
+            const PowerupRuleParser parser(POWERUP_RULES_FILE, *this);
+            if (!parser.GetReadFailure().empty())
+                unread = "could not be read (" + parser.GetReadFailure() + ")";
+        }
     } catch (const QuilException& error) {
         error.LogToConsole();
     }
     const std::vector<PowerupRule*>& rules = GetRules();
-    if (theFileSystem->DoesFileExist(QuilPath("GameDataPath", POWERUP_RULES_FILE)) &&
-        std::none_of(rules.begin(), rules.end(), [](const PowerupRule* rule) { return !rule->m_levels.empty(); }))
+    if (!unread.empty())
+        theLog->Printf(Rgba::RED, "The power-up rules file '%s' %s: no power-up fits any colour.\n",
+                       POWERUP_RULES_FILE, unread.c_str());
+    else if (std::none_of(rules.begin(), rules.end(), [](const PowerupRule* rule) { return !rule->m_levels.empty(); }))
         theLog->Printf(Rgba::RED,
                        "The power-up rules file '%s' gives no power-up its levels: no power-up fits any colour, and "
                        "the levels bought stay in the profiles as they are.\n",

@@ -54,6 +54,15 @@ UnicodeString FillInBlockCount(const UnicodeString& text, uint32_t blocks)
     return text.substr(0, percent) + UnicodeString(std::to_string(blocks)) + text.substr(percent + 2);
 }
 
+// The key's text, then that the player can play on without saving.
+LocalizedString WithPlayOn(const char* key)
+{
+    LocalizedString text(key);
+    text += UnicodeString("\n\n");
+    text += LocalizedString("#WII_NAND_10");
+    return text;
+}
+
 // The save folder, or its "Profiles" folder when that is there, if no file
 // can be made in it; empty when both take files.
 std::string FindUnwritableSaveFolder(const std::string& home)
@@ -99,6 +108,19 @@ void WiiFileSystem::SetUserPaths()
     const int32_t homeDirStatus = NANDGetHomeDir(home);
     QUIL_ASSERT(homeDirStatus == NAND_RESULT_OK, "WiiFileSystem", "WiiFileSystem::SetUserPaths : NANDGetHomeDir failed");
 
+    // Only this PC's storage can lack its home folder: one that could not be
+    // made (a file in its place, no right to make it) or reached (a link to
+    // itself) holds no saves, and is no full storage either.
+    uint8_t homeType = 0;
+    if (NANDGetType(home, &homeType) != NAND_RESULT_OK || homeType != NAND_TYPE_DIRECTORY) {
+        m_isSavingAllowed = false;
+        theLog->Printf(Rgba::RED, "ERROR: The save folder '%s' could not be made or reached: nothing is read from or "
+                                  "saved to it this session.\n",
+                       WiiNANDFileTree::GetNameForMessages(std::string(home)).c_str());
+        ShowPassingNotice(WithPlayOn("#SAVE_FOLDER_NOT_REACHABLE"));
+        return;
+    }
+
     bool isCorrupt = false;
     if (!WiiNANDQuilFile::DoesBannerExist(true, &isCorrupt)) {
         uint32_t blocksNeeded = 0;
@@ -107,7 +129,10 @@ void WiiFileSystem::SetUserPaths()
                 static_cast<uint32_t>(s_numberOfFSBlocks), static_cast<uint32_t>(s_numberOfInodes), &blocksNeeded,
                 &inodesNeeded)) {
             m_isSavingAllowed = false;
+            // Its text tells the player to play on, which the notice must
+            // then let them do.
             ShowStorageError((blocksNeeded + 7) / 8);
+            m_passingNoticeFrames = PASSING_NOTICE_FRAMES;
             return;
         }
     }
@@ -129,12 +154,7 @@ void WiiFileSystem::SetUserPaths()
         theLog->Printf(Rgba::RED, "ERROR: No file can be made in the save folder '%s': nothing is saved this "
                                   "session.\n",
                        WiiNANDFileTree::GetNameForMessages(unwritable).c_str());
-        LocalizedString text("#SAVE_FOLDER_NOT_WRITABLE");
-        text += UnicodeString("\n\n");
-        text += LocalizedString("#WII_NAND_10");
-        SetNANDErrorMessage(text);
-        ShowStorageError(std::nullopt);
-        m_saveFolderNoticeFrames = SAVE_FOLDER_NOTICE_FRAMES;
+        ShowPassingNotice(WithPlayOn("#SAVE_FOLDER_NOT_WRITABLE"));
     }
     const NativePath homeFolder(home);
     AddFileTree("UserDataPath", new WiiNANDFileTree("UserDataPath", homeFolder, isWritable));
@@ -171,7 +191,11 @@ void WiiFileSystem::ThreadedLoadAfterStartup()
 
 void WiiFileSystem::Update()
 {
-    if (m_saveFolderNoticeFrames > 0 && --m_saveFolderNoticeFrames == 0)
+    if (m_hasSaveFailed && !m_isSaveFailureTold) {
+        m_isSaveFailureTold = true;
+        ShowPassingNotice(LocalizedString("#SAVE_FAILED"));
+    }
+    if (m_passingNoticeFrames > 0 && --m_passingNoticeFrames == 0)
         WithdrawError(m_storageError);
     const char* key = GetDiscErrorKey(DVDGetDriveStatus());
     WithdrawError(m_discError);
@@ -195,6 +219,13 @@ void WiiFileSystem::ShowStorageError(std::optional<uint32_t> blocks)
     m_storageError->SetForceSpecialScreensDisplay(true);
     if (theApplication)
         theApplication->AddErrorToList(m_storageError);
+}
+
+void WiiFileSystem::ShowPassingNotice(const LocalizedString& text)
+{
+    SetNANDErrorMessage(text);
+    ShowStorageError(std::nullopt);
+    m_passingNoticeFrames = PASSING_NOTICE_FRAMES;
 }
 
 void WiiFileSystem::WithdrawError(Application::Error*& error)

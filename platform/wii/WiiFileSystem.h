@@ -4,6 +4,7 @@
 #include "files/LocalizedString.h"
 #include "files/PlatformFileSystem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +27,11 @@
 // fails it lists a storage error with the application and mounts no storage
 // trees. A save folder (or its "Profiles" folder) in which no file can be
 // made, which only this PC's storage can have, is listed as a storage error
-// too, with saving off and the storage trees mounted read-only. Every frame it turns the drive's error states into a disc error,
+// too, with saving off and the storage trees mounted read-only; so is a save
+// folder that could not be made or reached, with no storage trees. A notice
+// whose text lets the player play on (all but the damaged banner's) is taken
+// back after a while, and a save that fails later is told the same way,
+// once. Every frame it turns the drive's error states into a disc error,
 // which goes as soon as the drive is well again. It owns both errors and
 // takes them off the application's list before deleting them.
 //
@@ -65,8 +70,14 @@ public:
     // Only ever goes from true to false, when the start-up space check fails.
     bool GetIsSavingAllowed() const { return m_isSavingAllowed; }
 
-    // How long, in frames, an unwritable save folder is told on the screen.
-    static constexpr int SAVE_FOLDER_NOTICE_FRAMES = 600;
+    // A save that failed, from any thread; the player is told once, on the
+    // screen, at the next frame.
+    void NoteFailedSave() { m_hasSaveFailed = true; }
+
+    // How long, in frames, a notice the player can play on after stays on
+    // the screen: a full storage, a save folder that cannot be written or
+    // reached, a save that failed.
+    static constexpr int PASSING_NOTICE_FRAMES = 600;
 
     // Set by the game before the file system's Startup reads them.
     static void SetFSBlockAndInodeUsage(int blocks, int inodes);
@@ -77,6 +88,8 @@ private:
     // The storage error text, with the first placeholder given the block
     // count when there is one.
     void ShowStorageError(std::optional<uint32_t> blocks);
+    // The text as the storage error, taken back after PASSING_NOTICE_FRAMES.
+    void ShowPassingNotice(const LocalizedString& text);
     static void WithdrawError(Application::Error*& error);
 
     Mutex m_loadingMutex;
@@ -87,10 +100,12 @@ private:
     bool m_isSavingAllowed = true;
     Application::Error* m_discError = nullptr;
     Application::Error* m_storageError = nullptr;
-    // The frames the notice of an unwritable save folder stays up before
-    // the game goes on: unlike a full storage the player can play on
-    // there, so it is shown once and taken back; 0 when none is up.
-    int m_saveFolderNoticeFrames = 0;
+    // The frames a notice that lets the player play on stays up before the
+    // game goes on; 0 when none is up. Unlike the damaged banner's, whose
+    // text has the player quit, such a notice is shown once and taken back.
+    int m_passingNoticeFrames = 0;
+    std::atomic<bool> m_hasSaveFailed = false;
+    bool m_isSaveFailureTold = false;
     Mutex m_nandErrorMutex;
     LocalizedString m_nandErrorMessage;
 

@@ -37,6 +37,7 @@ public:
     bool RemoveFile(const BasicPath<>& path) override;
     bool RemoveEmptyDirectory(const BasicPath<>& path) override;
     bool MakeSingleDirectory(const BasicPath<>& path) override;
+    bool HoldsPlayersFiles() const override { return true; }
 
     // "/" and the tree's folder joined with the path.
     std::string MakeNative(const BasicPath<>& path) const;

@@ -78,8 +78,7 @@ void SetStorageErrorText(const LocalizedString& text)
 
 // Whether the banner's bytes before its pictures are as FillBannerPictures
 // writes them: the signature, the flags, every icon frame's speed, zeros,
-// and two texts of at most 32 units, each padded with zeros. Any picture
-// bytes are whole pictures.
+// and two texts of at most 32 units, each padded with zeros.
 bool IsBannerHeaderWhole(const uint8_t* header)
 {
     uint16_t speeds = 0;
@@ -322,21 +321,23 @@ bool WiiNANDQuilFile::DoesBannerExist(bool setErrorText, bool* damaged)
         NANDClose(&info);
         return false;
     }
-    // The bytes before the pictures are checked: a file of the right length
-    // may still be another's, or damaged. A read that fails, other than by
-    // the storage's authentication, says nothing of the file.
-    bool isWhole = false;
+    // Only the length and the storage's authentication of the read decide:
+    // a damaged banner keeps every save out of reach until the player
+    // deletes it, which an odd header is not worth. It only costs the
+    // system menu's picture, and is told at the start-up check.
+    int32_t read = NAND_RESULT_OK;
     if (length == NANDBanner::SIZE) {
         TransferBlock block = NewTransferBlock(NANDBanner::BANNER_OFFSET);
-        const int32_t read = NANDRead(&info, block.get(), NANDBanner::BANNER_OFFSET);
-        if (read == static_cast<int32_t>(NANDBanner::BANNER_OFFSET))
-            isWhole = IsBannerHeaderWhole(block.get());
-        else
-            isWhole = read < 0 && read != NAND_RESULT_AUTHENTICATION;
+        read = NANDRead(&info, block.get(), NANDBanner::BANNER_OFFSET);
+        if (setErrorText && read == static_cast<int32_t>(NANDBanner::BANNER_OFFSET) &&
+            !IsBannerHeaderWhole(block.get()))
+            theLog->Printf(Rgba::YELLOW, "The save banner '%s' has a header this game does not write; the saves are "
+                                         "used all the same.\n",
+                           WiiNANDFileTree::GetNameForMessages(name).c_str());
     }
     if (NANDClose(&info) != NAND_RESULT_OK)
         return false;
-    if (isWhole)
+    if (length == NANDBanner::SIZE && read != NAND_RESULT_AUTHENTICATION)
         return true;
 
     if (setErrorText) {

@@ -46,9 +46,10 @@ public:
     const std::iostream& GetStream() const override { return m_contents; }
     std::iostream& GetStream() override { return m_contents; }
 
-    // A banner of the right length whose bytes before its pictures are as
-    // this game writes them is whole. A damaged one sets the storage error
-    // text and *damaged only when setErrorText is true.
+    // A banner of the right length whose read the storage does not refuse
+    // is whole; one whose header this game would not write is logged when
+    // setErrorText is true. A damaged one sets the storage error text and
+    // *damaged only when setErrorText is true.
     static bool DoesBannerExist(bool setErrorText, bool* damaged);
     // True when a whole banner is there afterwards.
     static bool CreateBanner();

@@ -78,6 +78,17 @@ protected:
 
     static WiiFileSystem& FileSystem() { return static_cast<WiiFileSystem&>(*theFileSystem); }
 
+    // A notice the player can play on after: up from the start for its
+    // frames, then taken back.
+    void ExpectTakenBackInTime(const Application::Error* error)
+    {
+        for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
+            FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), error);
+        FileSystem().Update();
+        EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+    }
+
     TestApplication m_application;
     StorageFolders m_folders;
     TempFolder m_disc;
@@ -190,20 +201,52 @@ TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeWrittenIsShownAndSavingIsOf
         EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
         // Told once: the notice goes after a while and the game plays on,
         // still without saving.
-        for (int frame = 1; frame < WiiFileSystem::SAVE_FOLDER_NOTICE_FRAMES; ++frame)
-            FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), error);
-        FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
+        ExpectTakenBackInTime(error);
         EXPECT_FALSE(FileSystem().GetIsSavingAllowed());
         HostNAND::Get().ResetTestHooks();
     }
 }
 
+// A save folder that could not be made (a file in its place) or reached (a
+// link to itself) is said to be so, not to be full; the player plays on
+// once the notice has been up a while, and nothing is read or saved.
+TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeMadeOrReachedIsSaidSo)
+{
+    const fs::path loop = m_folders.Save().Path() / "loop";
+    fs::create_symlink(loop, loop);
+    const fs::path file = m_folders.Save().Path() / "file";
+    std::ofstream(file) << "not a folder";
+    for (const fs::path& folder : {loop, file / "save", file}) {
+        SCOPED_TRACE(folder);
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        setenv("QUIL_SAVE_DIR", folder.c_str(), 1);
+        LogCapture log;
+        StartFileSystem();
+        setenv("QUIL_SAVE_DIR", m_folders.Save().Path().c_str(), 1);
+        EXPECT_NE(log.Take().find("ERROR: The save folder '" + folder.string() +
+                                  "' could not be made or reached: nothing is read from or saved to it this session."),
+                  std::string::npos);
+        const Application::Error* error = m_application.GetErrorFromList();
+        ASSERT_NE(error, nullptr);
+        const std::string text = error->m_message.GetStringVersion();
+        EXPECT_EQ(text.rfind("The game's save folder could not be made or reached", 0), 0u) << text;
+        EXPECT_NE(text.find("You can play on, but your progress will not be saved."), std::string::npos) << text;
+        EXPECT_FALSE(FileSystem().GetIsSavingAllowed());
+        EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
+        ExpectTakenBackInTime(error);
+    }
+    EXPECT_EQ(ReadRepositoryFile(file), "not a folder");
+    theFileSystem->Shutdown();
+    theFileSystem.DoDestroy();
+    StartFileSystem();
+}
+
 TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
 {
-    // A banner of the wrong length, and random bytes of the right one.
-    for (const std::string& banner : {std::string(61599, 'b'), RandomBytes(61600, 1)}) {
+    // A banner of the wrong length is damaged; random bytes of the right one
+    // are not (see the storage tests).
+    for (const std::string& banner : {std::string(61599, 'b')}) {
         SCOPED_TRACE(banner.size());
         theFileSystem->Shutdown();
         theFileSystem.DoDestroy();
@@ -252,6 +295,12 @@ void RunOutOfSpace()
     auto* fileSystem = static_cast<WiiFileSystem*>(&*theFileSystem);
     checks.True(!fileSystem->GetIsSavingAllowed(), "saving is off");
     checks.True(!QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen(), "no user folder");
+    // The text has the player play on, which the notice then lets them do.
+    for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
+        theFileSystem->Update();
+    checks.True(application.GetErrorFromList() == error, "the notice stands a while");
+    theFileSystem->Update();
+    checks.True(application.GetErrorFromList() == nullptr, "the notice is taken back");
     theFileSystem->Shutdown();
     theFileSystem.DoDestroy();
     unsetenv("QUIL_DISC_DIR");

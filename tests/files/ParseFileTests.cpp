@@ -1,8 +1,10 @@
 #include "FileTestSupport.h"
+#include "StorageTestSupport.h"
 
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
 #include "platform/host/HostFolderTree.h"
+#include "platform/wii/WiiNANDFileTree.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,29 @@ TEST_F(PlayerFileTest, AnIncludeThatCannotBeLoadedSkipsOnlyItsOwnLine)
     ParseFile good(QuilPath("UserDataPath", "inc/top.txt"), ParseBuffer::REPORT_EXCEPTION,
                    ParseFile::PREPROCESS_INCLUDES);
     EXPECT_TRUE(good.WasReadInFull());
+}
+
+// A save folder that cannot be written this session still holds the
+// player's own files, under the player's rules: an include with a syntax
+// error is skipped with its line, where a data file's would end the game.
+TEST_F(ParseFileTest, ASaveFolderThatCannotBeWrittenKeepsThePlayersRules)
+{
+    StorageTestSupport::StorageFolders folders;
+    theFileSystem->AddFileTree("UserDataPath",
+                               new WiiNANDFileTree("UserDataPath", NativePath(HostNAND::HOME_FOLDER), false));
+    folders.Save().Write("GameVars.txt", "a\n#include \"inc.txt\"\nz\n");
+    folders.Save().Write("inc.txt", "#include gone.txt\nB\n");
+    LogCapture log;
+    ParseFile file(QuilPath("UserDataPath", "GameVars.txt"), ParseBuffer::REPORT_EXCEPTION,
+                   ParseFile::PREPROCESS_INCLUDES);
+    const std::string logged = log.Take();
+    ASSERT_TRUE(file.IsValid());
+    EXPECT_FALSE(file.WasReadInFull());
+    EXPECT_EQ(TextOf(file), "a\n\nB\n\nz\n");
+    EXPECT_NE(logged.find("Syntax error on line 1 of '" + (folders.Save().Path() / "inc.txt").string() +
+                          "': Couldn't find expected token-word"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(PlayerFileTest, ADataFileRefusesAClimbingNameWithTheFatalReportNamingHostFileAndLine)

@@ -304,10 +304,10 @@ TEST_F(StorageTest, TheBannerIsBuiltFromTheDiscPictures)
     EXPECT_EQ(NANDGetType("/tmp/banner.bin", &type), NAND_RESULT_NOT_FOUND);
 }
 
-// A banner is whole when it is of the right length and its bytes before the
-// pictures are as the game writes them; random bytes of the right length,
-// or one wrong byte there, are damaged.
-TEST_F(StorageTest, ABannerOfAnotherLengthOrOtherHeaderIsDamaged)
+// A banner is whole when it is of the right length: one whose header this
+// game would not write is only logged, at the start-up check, for a damaged
+// banner keeps every save out of reach until the player deletes it.
+TEST_F(StorageTest, ABannerOfAnotherLengthIsDamagedAndAnOddHeaderIsLogged)
 {
     TestApplication application;
     ASSERT_TRUE(WiiNANDQuilFile::CreateBanner());
@@ -322,31 +322,42 @@ TEST_F(StorageTest, ABannerOfAnotherLengthOrOtherHeaderIsDamaged)
         const char* what;
         std::string banner;
         bool isWhole;
+        bool isOdd;
     } cases[] = {
-        {"as made", made, true},
-        {"another picture", changed(200, '\x5A'), true},
-        {"no title", made.substr(0, 32) + std::string(64, '\0') + made.substr(96), true},
-        {"cut by a byte", made.substr(0, made.size() - 1), false},
-        {"a byte longer", made + "b", false},
-        {"random bytes", RandomBytes(made.size(), 7), false},
-        {"another signature", changed(3, 'M'), false},
-        {"other flags", changed(7, '\x11'), false},
-        {"another icon speed", changed(9, '\xAB'), false},
-        {"a reserved byte", changed(20, '\x01'), false},
-        {"a title unit after its end", changed(32 + 2 * 31 + 1, 'x'), false},
-        {"a subtitle unit after its end", changed(96 + 2 * 20, 'x'), false},
+        {"as made", made, true, false},
+        {"another picture", changed(200, '\x5A'), true, false},
+        {"no title", made.substr(0, 32) + std::string(64, '\0') + made.substr(96), true, false},
+        {"cut by a byte", made.substr(0, made.size() - 1), false, false},
+        {"a byte longer", made + "b", false, false},
+        {"random bytes", RandomBytes(made.size(), 7), true, true},
+        {"another signature", changed(3, 'M'), true, true},
+        {"other flags", changed(7, '\x11'), true, true},
+        {"another icon speed", changed(9, '\xAB'), true, true},
+        {"a reserved byte", changed(20, '\x01'), true, true},
+        {"a title unit after its end", changed(32 + 2 * 31 + 1, 'x'), true, true},
+        {"a subtitle unit after its end", changed(96 + 2 * 20, 'x'), true, true},
     };
+    const std::string odd = "The save banner '" + (m_folders.Save().Path() / "banner.bin").string() +
+                            "' has a header this game does not write; the saves are used all the same.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_folders.Save().Write("banner.bin", c.banner);
         FileSystem().SetNANDErrorMessage(LocalizedString());
         bool damaged = true;
+        LogCapture quiet;
         EXPECT_EQ(WiiNANDQuilFile::DoesBannerExist(false, &damaged), c.isWhole);
+        EXPECT_EQ(quiet.Take().find("save banner"), std::string::npos);
         EXPECT_FALSE(damaged);
         EXPECT_EQ(ErrorText(), "");
+        LogCapture told;
         EXPECT_EQ(WiiNANDQuilFile::DoesBannerExist(true, &damaged), c.isWhole);
+        EXPECT_EQ(told.Take().find(odd) != std::string::npos, c.isOdd);
         EXPECT_EQ(damaged, !c.isWhole);
         EXPECT_EQ(ErrorText(), c.isWhole ? "" : "#WII_NAND_07");
+        if (c.isWhole) {
+            EXPECT_TRUE(WiiNANDQuilFile::CreateBanner());
+            EXPECT_TRUE(m_folders.Save().Read("banner.bin") == c.banner) << "a whole banner is not made again";
+        }
     }
     m_folders.Save().Write("banner.bin", made);
     bool damaged = true;

@@ -188,6 +188,7 @@ TEST_F(ProfileManagerTest, ADamagedListIsMadeAgainFromTheProfileFiles)
         std::string list;
         bool isKept;  // as Profiles.bad
         bool isWritten;
+        const char* selected = "Player1";
     } cases[] = {
         {"missing", NO_FILE, "", false, true},
         {"empty", TEXT, "", false, true},
@@ -195,6 +196,11 @@ TEST_F(ProfileManagerTest, ADamagedListIsMadeAgainFromTheProfileFiles)
         {"nothing selected and none listed", TEXT, "NOPROFILESELECTED\n", false, true},
         {"random bytes", TEXT, random, true, true},
         {"too long for a list", TEXT, tooLong, true, true},
+        // Cut while it was written: the profiles after the cut are listed
+        // again, and the selection, whose file is there, stays.
+        {"cut inside its last name", TEXT, "Player4\nPlayer1\nPlay", true, true, "Player4"},
+        {"cut inside its selected name", TEXT, "Play", true, true},
+        {"cut after a carriage return", TEXT, "Player1\r\nPlayer1\r\nPlayer2\r", true, true},
         {"larger than a saved file may be", LARGER_THAN_STORAGE_READS, "Player2\n", false, false},
         {"a folder", FOLDER, "", false, false},
     };
@@ -217,9 +223,9 @@ TEST_F(ProfileManagerTest, ADamagedListIsMadeAgainFromTheProfileFiles)
 
         StartAndLoad();
         EXPECT_EQ(Plain(Manager().GetAvailableProfiles()), (Names{"Player1", "Player2", "Player3", "Player4"}));
-        EXPECT_EQ(Manager().GetSelectedProfileName(), "Player1");
-        EXPECT_EQ(g_alpha->m_text, "one1");
-        const std::string rebuilt = "Player1\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
+        EXPECT_EQ(Manager().GetSelectedProfileName(), c.selected);
+        EXPECT_EQ(g_alpha->m_text, "one" + std::string(c.selected).substr(6));
+        const std::string rebuilt = std::string(c.selected) + "\nPlayer1\nPlayer2\nPlayer3\nPlayer4\n";
         if (c.isWritten)
             EXPECT_EQ(Saved("Profiles.dat"), rebuilt);
         else if (c.kind == LARGER_THAN_STORAGE_READS)
@@ -253,12 +259,15 @@ TEST_F(ProfileManagerTest, WhileAProfileIsListedOneIsSelected)
     };
     Put("Player1.prf", File("one", "b1"));
     Put("Player2.prf", File("two", "b2"));
+    // Removed from the list, not deleted: a whole list leaves it unlisted.
+    Put("Player3.prf", File("three", "b3"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
         Put("Profiles.dat", c.list);
         StartAndLoad();
         EXPECT_EQ(Manager().GetSelectedProfileName(), c.selected);
         EXPECT_EQ(g_alpha->m_text, c.alpha);
+        EXPECT_TRUE(Manager().IsProfileRestorable("Player3"));
         theProfileSystem->PrepareForShutdown();
         theProfileSystem.DoDestroy();
     }

@@ -212,6 +212,7 @@ TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
         {"empty", "", false, true},
         {"blank", "\n \n\t\n", false, true},
         {"random bytes", random, true, true},
+        {"cut inside its last name", "Player1\nPlayer1\nPlay", true, true},
         {"huge", "(huge)", false, false},
         {"a folder", "(folder)", false, false},
     };
@@ -247,6 +248,53 @@ TEST_F(PlayedProfilesTest, ADamagedListLosesNoProfile)
             EXPECT_EQ(ReadWholeFile(list), FULL_LIST);
         }
     }
+}
+
+// A banner of the right length whose header this game would not write
+// keeps no save out of reach: the selected profile is read and saved as
+// with the game's own banner, which is left as it is, and the odd header is
+// only logged.
+TEST_F(PlayedProfilesTest, ABannerWithAGarbledHeaderKeepsTheSaves)
+{
+    PutPlayedProfiles();
+    const ProgramRun whole = PlayALevel();
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const std::string replayed = ReadWholeFile(Profiles() / "Player1.prf");
+    ASSERT_NE(replayed, m_played);
+
+    std::string garbled = ReadWholeFile(m_run.Save() / "banner.bin");
+    ASSERT_EQ(garbled.size(), 61600u);
+    for (std::size_t at = 0; at < 160; ++at)
+        garbled[at] = static_cast<char>(at * 37 + 11);
+    PutPlayedProfiles();
+    std::ofstream(m_run.Save() / "banner.bin", std::ios::binary) << garbled;
+    const ProgramRun run = PlayALevel();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "has a header this game does not write; the saves are used all the same."), 1u)
+        << run.output;
+    EXPECT_EQ(run.output.find("is damaged"), std::string::npos) << run.output;
+    EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == replayed);
+    for (size_t i = 1; i < PLAYERS.size(); ++i)
+        ExpectPlayed(PLAYERS[i]);
+    EXPECT_TRUE(ReadWholeFile(m_run.Save() / "banner.bin") == garbled);
+}
+
+// A save that storage does not take (here its temporary cannot be made,
+// as on a full storage) is told on the screen over the level it was made
+// for; the old file stays whole.
+TEST_F(PlayedProfilesTest, AFailedSaveIsToldOnTheScreen)
+{
+    PutPlayedProfiles();
+    fs::create_directory(Profiles() / ".Player1.prf.safe-write");
+    const ProgramRun run = PlayLevel01();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Profile 'Player1' was not saved: writing its file failed."), std::string::npos)
+        << run.output;
+    // White text on black over the level.
+    const double lit = LitShare(m_run.FrameFromTitle(LEVEL01_FRAME));
+    EXPECT_GT(lit, 0.01);
+    EXPECT_LT(lit, 0.3);
+    EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == m_played);
 }
 
 // With nothing selected (a list the game writes itself when the selected
@@ -305,8 +353,9 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
     const std::string zoomNaN = Big32(0x7FC00000);
     const std::string zoomHuge = Big32(0x7149F2CA);    // 1e30
     const std::string zoomNegative = Big32(0xC0A00000);  // -5
-    // Both volumes below 0, both flags 2, the display 0 x 4294967295.
-    const std::string others = Big32(0xBF800000) + Big32(0xFF800000) + "\2\2" + Big32(0) + Big32(0xFFFFFFFF);
+    // Both volumes below 0, the display 0 x 4294967295.
+    const std::string flags = m_played.substr(OptionsAt(m_played) + 8, 2);
+    const std::string others = Big32(0xBF800000) + Big32(0xFF800000) + flags + Big32(0) + Big32(0xFFFFFFFF);
     const struct
     {
         std::size_t at;  // in the options block
@@ -319,7 +368,6 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
         {0,
          others,
          {"sound effects volume -1 is not from 0 to 1; using 1.", "music volume -inf is not from 0 to 1; using 1.",
-          "full-screen flag 2 is not from 0 to 1; using 0.", "high-detail flag 2 is not from 0 to 1; using 1.",
           "display width 0 is not from 1 to 16384; using 640.",
           "display height 4294967295 is not from 1 to 16384; using 480."}},
     };

@@ -1,6 +1,7 @@
 #include "ProfileTestSupport.h"
 #include "tests/GameRun.h"
 
+#include "platform/wii/WiiFileSystem.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
 
@@ -252,6 +253,34 @@ TEST_F(ProfileSystemTest, AProfileUnreadAtEachStartKeepsEachCopyUpToTheBound)
     EXPECT_FALSE(Exists("Player1.ba4"));
 }
 
+// Storage with no room to move an older copy on (no file can be made, as
+// when it is full) does not stop the saves: the newest copy takes the place
+// of the one before it, which is given up with one line, and the profile is
+// saved.
+TEST_F(ProfileSystemTest, AnOlderCopyThatCannotBeMovedOnIsGivenUpAndTheSavesGoOn)
+{
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.bad", "the copy kept before");
+    const std::string damaged = Big32(2) + Record("Alpha", 1, Text("now"));
+    Put("Player1.prf", damaged);
+    StartAndLoad();
+    HostNAND::Get().ForceResult(HostNAND::CALL_CREATE, NAND_RESULT_NO_MORE_INODES, 20);
+    FileTestSupport::LogCapture log;
+    g_alpha->m_text = "saved";
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    const std::string said = log.Take();
+    EXPECT_EQ(CountOf(said, "Player1.prf' was not read in full; it is kept as '" +
+                                (m_folders.Save().Path() / "Profiles" / "Player1.bad").string() +
+                                "' before it is written anew, over the copy kept before, which storage had no room "
+                                "to move on."),
+              1u)
+        << said;
+    EXPECT_FALSE(Exists("Player1.ba1"));
+    EXPECT_EQ(Saved("Player1.bad"), damaged);
+    EXPECT_EQ(Saved("Player1.prf"), File("saved", g_beta->m_text));
+}
+
 // A profile storage would not read (here: larger than a saved file may be)
 // cannot be copied either: it is never written, and the subsystems play on
 // with a new profile's defaults.
@@ -316,6 +345,46 @@ TEST_F(ProfileSystemTest, AFailedSaveReportsFalseAndKeepsTheOldFileWhole)
     g_beta->m_text = "fine";
     EXPECT_TRUE(theProfileSystem->SaveProfile());
     EXPECT_EQ(Saved("Player1.prf"), File("changed", "fine"));
+}
+
+// A save that storage did not take is told once on the screen, for a
+// while: the player would otherwise play on believing the progress kept.
+// The saves go on, and a later one that succeeds is kept.
+TEST_F(ProfileSystemTest, AFailedSaveIsToldOnTheScreenOnce)
+{
+    StorageTestSupport::TestApplication application;
+    auto& fileSystem = static_cast<WiiFileSystem&>(*theFileSystem);
+    Put("Profiles.dat", PLAYER1_LIST);
+    const std::string old = File("first", "second");
+    Put("Player1.prf", old);
+    StartAndLoad();
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), nullptr);
+
+    g_alpha->m_text = "changed";
+    for (int save = 0; save < 2; ++save) {
+        HostNAND::Get().FailNextRename();
+        EXPECT_FALSE(theProfileSystem->SaveProfile());
+    }
+    EXPECT_EQ(Saved("Player1.prf"), old);
+    fileSystem.Update();
+    const Application::Error* error = application.GetErrorFromList();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->m_message.GetStringVersion(), "#SAVE_FAILED");
+    // Up from the frame that shows it.
+    for (int frame = 2; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
+        fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), error);
+    fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), nullptr);
+
+    HostNAND::Get().FailNextRename();
+    EXPECT_FALSE(theProfileSystem->SaveProfile());
+    fileSystem.Update();
+    EXPECT_EQ(application.GetErrorFromList(), nullptr) << "told once";
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_EQ(Saved("Player1.prf"), File("changed", "second"));
 }
 
 TEST_F(ProfileSystemTest, TheRequestHandlerEndsWithTheSystem)

@@ -284,8 +284,6 @@ TEST_F(Zarel3ProfileDataTest, AnOptionOutOfItsRangeTakesItsResetValueAndTheRestI
         {18, Float(-5.0f), "safe-region zoom -5 is not from 0 to 1; using 1"},
         {0, Float(-inf), "sound effects volume -inf is not from 0 to 1; using 0"},
         {4, Float(2.0f), "music volume 2 is not from 0 to 1; using 0"},
-        {8, std::string(1, 2), "full-screen flag 2 is not from 0 to 1; using 0"},
-        {9, std::string(1, '\xFF'), "high-detail flag 255 is not from 0 to 1; using 1"},
         {10, Big32(0), "display width 0 is not from 1 to 16384; using 640"},
         {14, Big32(0xFFFFFFFF), "display height 4294967295 is not from 1 to 16384; using 480"},
     };
@@ -303,6 +301,19 @@ TEST_F(Zarel3ProfileDataTest, AnOptionOutOfItsRangeTakesItsResetValueAndTheRestI
         EXPECT_EQ(Written(), expected.Bytes());
         EXPECT_FLOAT_EQ(gv_SafeRegionZoomParam.Get(), c.at == 18 ? 1.0f : 0.3f);
     }
+
+    // A flag is true for any byte but 0, as every flag of the record is
+    // (full screen follows the window, whatever the profile kept).
+    UITestSupport::ColouredLog log;
+    gv_detailLevel.Set(0.0f);
+    Payload flags = stored;
+    flags.options.replace(8, 2, "\x02\xFF");
+    ReadRecord(flags.Bytes());
+    EXPECT_EQ(log.In(Rgba::YELLOW), std::vector<std::string>{});
+    EXPECT_FLOAT_EQ(gv_detailLevel.Get(), 1.0f);
+    Payload expected = stored;
+    expected.options.replace(9, 1, "\x01");
+    EXPECT_EQ(Written(), expected.Bytes());
 }
 
 TEST_F(Zarel3ProfileDataTest, NewColoursAreAnnouncedOncePerColour)

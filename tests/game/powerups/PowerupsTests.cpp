@@ -12,6 +12,7 @@
 #include "game/powerups/PowerupRuleLevel.h"
 #include "game/powerups/Powerups.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/game/powerups/PowerupTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,30 @@ TEST_F(PowerupsTest, ABrokenRulesFileIsReportedAndTheProfileIsStillAsked)
 
 namespace
 {
+// A rules file that is there but cannot be read (its mode forbids it, say)
+// plays as a missing one: no power-up fits a colour, and the game goes on.
+TEST_F(PowerupsTest, AnUnreadableRulesFileIsTakenAsAMissingOne)
+{
+    class UnopenableTree : public FileTestSupport::FakeTree
+    {
+    public:
+        UnopenableTree() : FakeTree("GameDataPath", "unopenable") { Add("PowerupRules.txt"); }
+        PlatformQuilFile* OpenFile(const QuilPath&, const BasicPath<>&, std::ios_base::openmode) override
+        {
+            return nullptr;
+        }
+    };
+    theFileSystem->AddFileTree("GameDataPath", new UnopenableTree);
+    EventRecorder recorder({"OnSubsystemStartupProfileRequested"});
+    thePowerups->ThreadedLoadAfterStartup();
+    EXPECT_EQ(recorder.Names(), std::vector<std::string>{"OnSubsystemStartupProfileRequested"});
+    EXPECT_TRUE(Rule("slow").m_levels.empty());
+    const std::vector<LogEntry> log = m_log.Take();
+    const LogEntry told = ConsoleTestSupport::Red("The power-up rules file 'PowerupRules.txt' could not be read (it "
+                                                  "could not be opened): no power-up fits any colour.\n");
+    EXPECT_EQ(std::count(log.begin(), log.end(), told), 1);
+}
+
 TEST_F(PowerupsTest, StartsWithItsCommandNoSelectionAndAProfileRequestAfterTheGamesLoad)
 {
     EventRecorder recorder({"CurrentPowerupCost", "OnSubsystemStartupProfileRequested"});
