@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <ios>
@@ -228,6 +229,19 @@ public:
                        Show(value).c_str(), Show(lowest).c_str(), Show(highest).c_str(), Show(fallback).c_str());
         return fallback;
     }
+
+    // A volume is any number: the sound kit and the options' sliders hold
+    // one past [0, 1] at their ends. One that is not a number, or infinite,
+    // would stay so through every save.
+    float Finite(const char* what, float value, float fallback) const
+    {
+        if (std::isfinite(value))
+            return value;
+        theLog->Printf(Rgba::YELLOW, "Profile %s, chunk %s: the %s %s is not a number; using %s.\n",
+                       m_file.GetPath().GetStringVersion().c_str(), Zarel3ProfileData::PROFILEDATA_NAME, what,
+                       Show(value).c_str(), Show(fallback).c_str());
+        return fallback;
+    }
 private:
     const QuilFileBinary& m_file;
 };
@@ -236,9 +250,8 @@ ProfileOptions CheckOptions(const QuilFileBinary& file, const StoredOptions& sto
 {
     const OptionChecker check(file);
     ProfileOptions options;
-    options.soundEffectsVolume =
-        check.InRange("sound effects volume", stored.soundEffectsVolume, 0.0f, 1.0f, reset.soundEffectsVolume);
-    options.musicVolume = check.InRange("music volume", stored.musicVolume, 0.0f, 1.0f, reset.musicVolume);
+    options.soundEffectsVolume = check.Finite("sound effects volume", stored.soundEffectsVolume, reset.soundEffectsVolume);
+    options.musicVolume = check.Finite("music volume", stored.musicVolume, reset.musicVolume);
     // Any byte but 0 is true, as every flag of the record reads.
     options.fullScreen = stored.fullScreen != 0;
     options.highDetail = stored.highDetail != 0;

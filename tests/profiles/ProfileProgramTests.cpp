@@ -353,9 +353,9 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
     const std::string zoomNaN = Big32(0x7FC00000);
     const std::string zoomHuge = Big32(0x7149F2CA);    // 1e30
     const std::string zoomNegative = Big32(0xC0A00000);  // -5
-    // Both volumes below 0, the display 0 x 4294967295.
+    // Neither volume a number, the display 0 x 4294967295.
     const std::string flags = m_played.substr(OptionsAt(m_played) + 8, 2);
-    const std::string others = Big32(0xBF800000) + Big32(0xFF800000) + flags + Big32(0) + Big32(0xFFFFFFFF);
+    const std::string others = Big32(0x7FC00000) + Big32(0xFF800000) + flags + Big32(0) + Big32(0xFFFFFFFF);
     const struct
     {
         std::size_t at;  // in the options block
@@ -367,7 +367,7 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
         {18, zoomNegative, {"safe-region zoom -5 is not from 0 to 1; using 1."}},
         {0,
          others,
-         {"sound effects volume -1 is not from 0 to 1; using 1.", "music volume -inf is not from 0 to 1; using 1.",
+         {"sound effects volume nan is not a number; using 1.", "music volume -inf is not a number; using 1.",
           "display width 0 is not from 1 to 16384; using 640.",
           "display height 4294967295 is not from 1 to 16384; using 480."}},
     };

@@ -282,8 +282,8 @@ TEST_F(Zarel3ProfileDataTest, AnOptionOutOfItsRangeTakesItsResetValueAndTheRestI
         {18, Float(inf), "safe-region zoom inf is not from 0 to 1; using 1"},
         {18, Float(1e30f), "safe-region zoom 1e+30 is not from 0 to 1; using 1"},
         {18, Float(-5.0f), "safe-region zoom -5 is not from 0 to 1; using 1"},
-        {0, Float(-inf), "sound effects volume -inf is not from 0 to 1; using 0"},
-        {4, Float(2.0f), "music volume 2 is not from 0 to 1; using 0"},
+        {0, Float(-inf), "sound effects volume -inf is not a number; using 0"},
+        {4, Big32(0x7FC00000), "music volume nan is not a number; using 0"},
         {10, Big32(0), "display width 0 is not from 1 to 16384; using 640"},
         {14, Big32(0xFFFFFFFF), "display height 4294967295 is not from 1 to 16384; using 480"},
     };
@@ -303,16 +303,18 @@ TEST_F(Zarel3ProfileDataTest, AnOptionOutOfItsRangeTakesItsResetValueAndTheRestI
     }
 
     // A flag is true for any byte but 0, as every flag of the record is
-    // (full screen follows the window, whatever the profile kept).
+    // (full screen follows the window, whatever the profile kept); a volume
+    // past [0, 1] is a number like any other.
     UITestSupport::ColouredLog log;
     gv_detailLevel.Set(0.0f);
     Payload flags = stored;
     flags.options.replace(8, 2, "\x02\xFF");
+    flags.options.replace(0, 8, Float(2.0f) + Float(-0.5f));
     ReadRecord(flags.Bytes());
     EXPECT_EQ(log.In(Rgba::YELLOW), std::vector<std::string>{});
     EXPECT_FLOAT_EQ(gv_detailLevel.Get(), 1.0f);
-    Payload expected = stored;
-    expected.options.replace(9, 1, "\x01");
+    Payload expected = flags;
+    expected.options.replace(8, 2, std::string("\0\x01", 2));
     EXPECT_EQ(Written(), expected.Bytes());
 }
 
