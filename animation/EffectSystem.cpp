@@ -76,7 +76,8 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
         if (!file.IsValid()) {
             // Named now: played later, it would only be an unknown name.
             if (!file.GetReadFailure().empty())
-                theLog->Printf(Rgba::RED, "ERROR: Effect file '%s' could not be read: %s; the effect '%s' is missing.\n",
+                theLog->Printf(Rgba::RED,
+                               "ERROR: Effect file '%s' could not be read: %s; the effect '%s' is missing.\n",
                                path.GetStringVersion().c_str(), file.GetReadFailure().c_str(),
                                path.GetFileNameWithoutExtension().c_str());
             continue;

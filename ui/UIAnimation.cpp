@@ -114,8 +114,9 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
     } else {
         QUIL_FAIL("UIAnimation",
                   "Syntax Error: in screen \"%s\", anim \"%s\", line %d of '%s': unknown init command type \"%s\"",
-                  ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(), ParseBuffer::QuoteForMessage(m_name).c_str(),
-                  line, buffer.GetName().c_str(), ParseBuffer::QuoteForMessage(kind).c_str());
+                  ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(),
+                  ParseBuffer::QuoteForMessage(m_name).c_str(), line, buffer.GetName().c_str(),
+                  ParseBuffer::QuoteForMessage(kind).c_str());
     }
     m_initCommands.push_back(std::move(command));
 }

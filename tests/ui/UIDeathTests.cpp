@@ -78,7 +78,8 @@ TEST_F(UIDeathTest, AReportOfAWordOfThousandsOfBracesStillNamesFileAndLine)
     };
     for (const Case& c : std::vector<Case>{
              {braces, "block type \"" + quoted + "\", on line 1 of 'UIScreenLayout.txt'"},
-             {"screen S {\n" + braces + "\n}", "keyword \"" + quoted + "\" in screen definition, on line 2 of 'UIScreenLayout.txt'"},
+             {"screen S {\n" + braces + "\n}",
+              "keyword \"" + quoted + "\" in screen definition, on line 2 of 'UIScreenLayout.txt'"},
              {"screen S {\n  widget Button " + braces + " {\n  colour\n  }\n}",
               "attribute \"colour\" in widget \"" + quoted + "\", on line 3 of 'UIScreenLayout.txt'"},
              {"screen S {\n  widget Button W {\n  " + braces + "\n  }\n}",

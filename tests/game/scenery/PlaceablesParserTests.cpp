@@ -255,9 +255,9 @@ TEST_F(PlaceablesParserTest, AFileThatCannotBeReadLeavesTheDefaultsAndIsNamed)
     EXPECT_TRUE(parser.GetPlaceables().empty());
     const std::vector<LogEntry> entries = log.Take();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.back(), (LogEntry{"red", "ERROR: Placeables file 'maps/test/Placeables.txt' could not be read: it "
-                                               "holds 3000000 bytes, more than the 2097152 a text file may hold; the "
-                                               "map has no placeables.\n"}));
+    EXPECT_EQ(entries.back(),
+              (LogEntry{"red", "ERROR: Placeables file 'maps/test/Placeables.txt' could not be read: it holds 3000000 "
+                               "bytes, more than the 2097152 a text file may hold; the map has no placeables.\n"}));
 }
 
 TEST_F(PlaceablesParserTest, AMissingFileLeavesTheDefaults)
