@@ -56,6 +56,7 @@ void AnimSystem::Shutdown()
     MutexLock lock(m_mutex);
     m_instances.clear();
     m_sequences.clear();
+    m_setsNotReadInFull.clear();
 }
 
 void AnimSystem::Update()
@@ -97,7 +98,28 @@ void AnimSystem::ParseAnimSetFile(const QuilPath& path)
         parser.ParseToEndOfFile();
     } catch (const QuilException&) {
         // The parser has logged it with its place; the other files still load.
+        NoteSetNotReadInFull(path.GetStringVersion());
     }
+}
+
+void AnimSystem::NoteSetNotReadInFull(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    if (std::find(m_setsNotReadInFull.begin(), m_setsNotReadInFull.end(), name) == m_setsNotReadInFull.end())
+        m_setsNotReadInFull.push_back(name);
+}
+
+std::string AnimSystem::DescribeSetsNotReadInFull()
+{
+    MutexLock lock(m_mutex);
+    if (m_setsNotReadInFull.empty())
+        return std::string();
+    std::string names;
+    for (const std::string& name : m_setsNotReadInFull)
+        names += (names.empty() ? "'" : ", '") + name + "'";
+    return m_setsNotReadInFull.size() == 1
+               ? "the animation set " + names + " was not read in full (its error is logged above)"
+               : "the animation sets " + names + " were not read in full (their errors are logged above)";
 }
 
 void AnimSystem::ParseSequence(ParseBuffer& buffer)
@@ -126,6 +148,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
         while (buffer.AdvanceToNextToken() != '}')
             block.ParseNextKey();
     } catch (const GameDataParser::ValidationError&) {
+        NoteSetNotReadInFull(buffer.GetName());
         SkipRestOfSequenceBlock(buffer);
         return;
     }
@@ -133,6 +156,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
     try {
         block.CheckRequiredValues();
     } catch (const GameDataParser::ValidationError&) {
+        NoteSetNotReadInFull(buffer.GetName());
         return;
     }
 
@@ -142,6 +166,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
                                               "No file name(s) specified for sequence '" + info.m_name +
                                               "', skipping it.");
         error.LogToConsole();
+        NoteSetNotReadInFull(buffer.GetName());
         return;
     }
     AddAnimSequence(info);

@@ -61,6 +61,11 @@ public:
     // Reads every animation set. A broken block or file is reported in the
     // log with its place and left out; the rest still loads.
     void RegisterAnims();
+    // For the report of a sequence that the data names and the system
+    // lacks: "the animation set 'anims/Balls.animset' was not read in full
+    // (its error is logged above)" for the sets that may have held it;
+    // empty when every set was read in full.
+    std::string DescribeSetsNotReadInFull();
     // False when the sequence has no frame or its name already has a
     // sequence with the same first file.
     bool AddAnimSequence(const AnimSequence::Info& info);
@@ -95,9 +100,12 @@ private:
 
     void ParseAnimSetFile(const QuilPath& path);
     void ParseSequence(ParseBuffer& buffer);
+    void NoteSetNotReadInFull(const std::string& name);
 
     std::map<BasicCaseInsensitiveString<>, SequenceEntry, CaseInsensitiveLess> m_sequences;
     std::vector<std::unique_ptr<AnimInstance>> m_instances;
+    // The animation sets that a block or the rest was left out of, by name.
+    std::vector<std::string> m_setsNotReadInFull;
     // Re-entrant: Play by name holds it while PickSequence takes it again.
     Mutex m_mutex;
 };

@@ -73,8 +73,15 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
         // Syntax errors come back as exceptions, so that one broken file is
         // reported with its place and the others still load.
         ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
-        if (!file.IsValid())
+        if (!file.IsValid()) {
+            // Named now: played later, it would only be an unknown name.
+            if (!file.GetReadFailure().empty())
+                theLog->Printf(Rgba::RED,
+                               "ERROR: Effect file '%s' could not be read: %s; the effect '%s' is missing.\n",
+                               path.GetStringVersion().c_str(), file.GetReadFailure().c_str(),
+                               path.GetFileNameWithoutExtension().c_str());
             continue;
+        }
         definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
     }
     return definitions;

@@ -171,7 +171,7 @@ void BindSystem::Command_Bind(const std::string& arguments, Flags archiveFlag, F
         else
             command = buffer.ParseStringToEndOfLine();
     } catch (const SyntaxErrorException& e) {
-        LogSyntaxErrorReport(buffer, arguments, e.GetMessage());
+        LogSyntaxErrorReport(buffer, e.GetMessage());
         return;
     }
     CreateBind(inputName, command, archiveFlag, developerFlag);

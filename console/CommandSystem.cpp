@@ -268,7 +268,7 @@ bool CommandSystem::RunCommandString(const std::string& commandString, const std
             if (buffer.AdvanceToNextToken() == ';')
                 buffer.ParseExpectedToken(';');
         } catch (const SyntaxErrorException& e) {
-            LogSyntaxErrorReport(buffer, commandString, e.GetMessage());
+            LogSyntaxErrorReport(buffer, e.GetMessage());
             if (!location.empty())
                 theLog->Printf(Rgba::RED, "ERROR: The rest of %s was not run.\n", location.c_str());
             return false;

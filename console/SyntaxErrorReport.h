@@ -9,9 +9,10 @@ class ParseBuffer;
 // written by people: a quote left open in one of them must not end the
 // program, as the tokenizer's fatal report would. Readers of such text use
 // REPORT_EXCEPTION and hand the error here, which logs the tokenizer's own
-// report layout in red (line, buffer name, message, where it happened and
-// the line) and lets the caller skip the rest of that text.
-void LogSyntaxErrorReport(ParseBuffer& buffer, const std::string& text, const std::string& message);
+// report in red (line, buffer name, message, where it happened and the
+// line) and lets the caller skip the rest of that text. It reads nothing
+// more, so a line too long to read gives its report all the same.
+void LogSyntaxErrorReport(ParseBuffer& buffer, const std::string& message);
 
 // The first count words of an argument text (ParseWord: a run of non-blank
 // characters, or a quoted string without its quotes; missing words are

@@ -10,16 +10,6 @@
 
 namespace
 {
-// Text of the file quoted in a message is cut: a line of megabytes would be
-// copied into each enclosing entry's message, and the log shows only the
-// first 2047 bytes of a line anyway.
-constexpr std::size_t MAXIMUM_QUOTED_LENGTH = 200;
-
-std::string Quoted(const std::string& text)
-{
-    return text.size() <= MAXIMUM_QUOTED_LENGTH ? text : text.substr(0, MAXIMUM_QUOTED_LENGTH) + "...";
-}
-
 // The rest of the entry's line as a message shows it: without the blanks
 // after the key or a carriage return of a CR LF line end.
 std::string RestOfLine(ParseBuffer& buffer)
@@ -28,7 +18,7 @@ std::string RestOfLine(ParseBuffer& buffer)
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     line.erase(0, line.find_first_not_of(" \t"));
-    return Quoted(line);
+    return ParseBuffer::QuoteForMessage(line);
 }
 }
 
@@ -148,7 +138,12 @@ void GameDataParser::ParseBlock()
         m_parseBuffer->ParseExpectedToken('}');
     } catch (SyntaxErrorException& error) {
         const std::string location = DescribeLocation("Syntax error");
-        m_parseBuffer->SkipPastBlock();
+        // The read ends here either way: a block that cannot be skipped
+        // (a word in it too long to read) must not replace this report.
+        try {
+            m_parseBuffer->SkipPastBlock();
+        } catch (const SyntaxErrorException&) {
+        }
         error.SetMessage(location + ": \n" + error.GetMessage());
         error.Show();
     }
@@ -171,17 +166,18 @@ void GameDataParser::ParseNextKey()
     try {
         UseParsedKey(key);
     } catch (ValidationError& error) {
-        error.SetMessage(DescribeLocation("Validation error", keyLine) + " on key '" + Quoted(key) + "': \n" +
-                         error.GetMessage());
+        error.SetMessage(DescribeLocation("Validation error", keyLine) + " on key '" +
+                         ParseBuffer::QuoteForMessage(key) + "': \n" + error.GetMessage());
         error.Show();
     } catch (SyntaxErrorException& error) {
-        error.SetMessage(DescribeLocation("Syntax error") + " on key '" + Quoted(key) + "': \n" + error.GetMessage());
+        error.SetMessage(DescribeLocation("Syntax error") + " on key '" + ParseBuffer::QuoteForMessage(key) + "': \n" +
+                         error.GetMessage());
         error.Show();
     } catch (const std::bad_alloc&) {
         // Outside data asked for more than the heap holds: reported as a
         // file that cannot be read, with where it happened.
-        const ValidationError error(DescribeLocation("Validation error", keyLine) + " on key '" + Quoted(key) +
-                                    "': \nthere is not enough memory to read it.");
+        const ValidationError error(DescribeLocation("Validation error", keyLine) + " on key '" +
+                                    ParseBuffer::QuoteForMessage(key) + "': \nthere is not enough memory to read it.");
         error.LogToConsole();
         error.raise();
     }
@@ -195,12 +191,13 @@ void GameDataParser::UseParsedKey(const std::string& key)
     }
     if (const auto value = m_values.find(key); value != m_values.end()) {
         if (value->second->SetFromBuffer(*m_parseBuffer))
-            throw ValidationError("Tried to set key '" + Quoted(key) + "' more than once, ignoring.");
+            throw ValidationError("Tried to set key '" + ParseBuffer::QuoteForMessage(key) +
+                                  "' more than once, ignoring.");
         value->second->CheckValidation();
         return;
     }
     const std::string rest = RestOfLine(*m_parseBuffer);
-    throw ValidationError("Unknown key '" + Quoted(key) + "' with value '" + rest + "'.");
+    throw ValidationError("Unknown key '" + ParseBuffer::QuoteForMessage(key) + "' with value '" + rest + "'.");
 }
 
 void GameDataParser::CheckRequiredValues()

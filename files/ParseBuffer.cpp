@@ -639,11 +639,23 @@ void ParseBuffer::SkipPastBlock()
     ConsumeIfNext('}');
 }
 
+std::string ParseBuffer::QuoteForMessage(std::string_view text)
+{
+    if (text.size() <= MAXIMUM_QUOTED_LINE)
+        return std::string(text);
+    return std::string(text.substr(0, MAXIMUM_QUOTED_LINE)) + "...";
+}
+
 void ParseBuffer::SyntaxError(const std::string& message)
 {
     if (m_reportingType == REPORT_EXCEPTION)
         throw SyntaxErrorException(message);
+    const std::string report = DescribeSyntaxError(message);
+    QUIL_FAIL("ParseBuffer", "%s", report.c_str());
+}
 
+std::string ParseBuffer::DescribeSyntaxError(const std::string& message)
+{
     // At the end of the text the report names the last line rather than -1.
     const int line = GetLineNumForReport();
     const std::string_view text = GetText();
@@ -657,14 +669,12 @@ void ParseBuffer::SyntaxError(const std::string& message)
         const bool isCut = to < text.size() && text[to] != '\n' && text[to] != '\0';
         return std::string(text.substr(from, to - from)) + (isCut ? "..." : "");
     };
-    const long position = Tell();
+    const long position = m_stream ? Tell() : -1;
     const std::string occurredAt = restOfLine(position < 0 ? text.size() : static_cast<std::size_t>(position));
     std::size_t lineStart = 0;
-    for (int i = 1; i < line; ++i)
-        lineStart = text.find('\n', lineStart) + 1;
+    for (int i = 1; i < line && lineStart < text.size(); ++i)
+        lineStart = std::min(text.find('\n', lineStart), text.size()) + 1;
     const std::string lineWas = restOfLine(lineStart);
-    std::string report = "Syntax error on line " + std::to_string(line) + " of buffer \"" + m_name +
-                         "\":\n\nERROR: " + message + "\n\nOCCURRED AT: \"" + occurredAt +
-                         "\"\n\nLINE WAS: \"" + lineWas + "\"";
-    QUIL_FAIL("ParseBuffer", "%s", report.c_str());
+    return "Syntax error on line " + std::to_string(line) + " of buffer \"" + m_name + "\":\n\nERROR: " + message +
+           "\n\nOCCURRED AT: \"" + occurredAt + "\"\n\nLINE WAS: \"" + lineWas + "\"";
 }

@@ -113,6 +113,15 @@ public:
     void SkipPastBlock();
 
     [[noreturn]] void SyntaxError(const std::string& message);
+    // A text of a file as a message quotes it: its first 200 bytes, and
+    // "..." when it is longer. A report is cut at 2047 bytes, and a word of
+    // thousands would push the file and line it names out of it.
+    static std::string QuoteForMessage(std::string_view text);
+    // The fatal report's text for a syntax error at the read position: line,
+    // buffer name, message, the rest of the line from there and the whole
+    // line, each quoted by its first 200 bytes. Moves past whitespace only
+    // and raises nothing, so a handler of a syntax error can report with it.
+    std::string DescribeSyntaxError(const std::string& message);
 
 protected:
     std::string_view GetText() const;

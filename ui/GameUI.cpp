@@ -262,13 +262,23 @@ void GameUI::BuildUIScreens()
             stackNames.push_back(screen->GetName());
     }
     ScreenRegistry built;
-    ParseUIFile(QuilPath("GameDataPath", "UIScreenLayout.txt"), built);
     const QuilPath folder("GameDataPath", "UIScreens");
     std::set<QuilPath> files =
         theFileSystem->GetFileList(folder, ".*\\.txt", true, PlatformFileSystem::SEARCH_FILES);
     files.merge(theFileSystem->GetFileList(folder, ".*\\.uiscreen", true, PlatformFileSystem::SEARCH_FILES));
-    for (const QuilPath& path : files)
-        ParseUIFile(path, built);
+    std::vector<std::string> filesWithoutScreens;
+    std::vector<QuilPath> paths{QuilPath("GameDataPath", "UIScreenLayout.txt")};
+    paths.insert(paths.end(), files.begin(), files.end());
+    for (const QuilPath& path : paths) {
+        const std::string why = ParseUIFile(path, built);
+        if (why.empty())
+            continue;
+        // Its screens are missing: the buttons that lead to them will do
+        // nothing, so the file is named now and again when one is asked for.
+        theLog->Printf(Rgba::RED, "ERROR: UI file '%s' gave no screen: %s.\n", path.GetStringVersion().c_str(),
+                       why.c_str());
+        filesWithoutScreens.push_back("'" + path.GetStringVersion() + "' (" + why + ")");
+    }
     for (const auto& [name, screen] : built)
         screen->PostInit();
 
@@ -276,6 +286,7 @@ void GameUI::BuildUIScreens()
     {
         MutexLock lock(m_registryMutex);
         m_screens.swap(built);
+        m_filesWithoutScreens.swap(filesWithoutScreens);
     }
     if (m_shouldUseResourceGroups && theFileSystem->DoesFileExist(QuilPath("GameDataPath", "ResourceGroups.txt")))
         ReadResourceGroups();
@@ -387,26 +398,28 @@ void GameUI::RetireScreens()
     m_restoreSavedStack = false;
 }
 
-void GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
+std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
 {
     ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
     theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
     if (!file.IsValid())
-        return;
+        return file.GetReadFailure();
+    int blocks = 0;
     try {
-        while (!file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE))
+        for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
             ParseRootUIBlock(file.ParseWord(), file, registry);
     } catch (const SyntaxErrorException& error) {
         QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
                   path.GetStringVersion().c_str(), error.what());
     }
+    return blocks == 0 ? "it holds none" : "";
 }
 
 void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry)
 {
     if (stricmp(blockType, "screen") != 0)
         QUIL_FAIL("GameUI", "Parse error in UI definition file; unknown file-scope block type \"%s\", on %s\n",
-                  blockType.c_str(), buffer.DescribeLastWordPlace().c_str());
+                  ParseBuffer::QuoteForMessage(blockType).c_str(), buffer.DescribeLastWordPlace().c_str());
     const std::string name = buffer.ParseWord();
     const auto found = registry.find(BasicCaseInsensitiveString<char>(name));
     if (found != registry.end() && found->second) {
@@ -414,6 +427,21 @@ void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer,
         return;
     }
     registry[BasicCaseInsensitiveString<char>(name)] = std::make_unique<UIScreen>(name, buffer);
+}
+
+UIScreen* GameUI::FindScreenToShow(const std::string& name) const
+{
+    if (UIScreen* screen = GetScreenForName(name))
+        return screen;
+    std::string files;
+    {
+        MutexLock lock(m_registryMutex);
+        for (const std::string& file : m_filesWithoutScreens)
+            files += (files.empty() ? " UI files that gave no screen: " : ", ") + file;
+    }
+    theLog->Printf(Rgba::RED, "ERROR: There is no screen '%s' to show: no UI file defines it.%s%s\n",
+                   ParseBuffer::QuoteForMessage(name).c_str(), files.c_str(), files.empty() ? "" : ".");
+    return nullptr;
 }
 
 UIScreen* GameUI::GetScreenForName(const std::string& name) const
@@ -579,7 +607,7 @@ bool GameUI::ActivatePushList()
 
 void GameUI::PushDialog(const std::string& name, const DoneCallback& callback)
 {
-    UIScreen* screen = GetScreenForName(name);
+    UIScreen* screen = FindScreenToShow(name);
     if (!screen || m_transitionScreen)
         return;
     {
@@ -611,7 +639,7 @@ void GameUI::PopDialog(unsigned int count)
 void GameUI::GotoScreen(const std::string& target, const std::string& transition, const DoneCallback& callback,
                         bool popAll)
 {
-    GotoScreen(GetScreenForName(target), transition.empty() ? nullptr : GetScreenForName(transition), callback,
+    GotoScreen(FindScreenToShow(target), transition.empty() ? nullptr : FindScreenToShow(transition), callback,
                popAll);
 }
 

@@ -124,7 +124,8 @@ public:
     // The whole screen in the UI's virtual coordinates.
     AABB2 GetVirtualScreenBounds() const;
 
-    // The stack. Names that name no screen are ignored.
+    // The stack. A name that names no screen is reported in red, with the
+    // UI files that gave no screen at the last build, and ignored.
     void PushDialog(const std::string& name, const DoneCallback& callback = {});
     // Pops at most the stack's size; queued pushes are dropped.
     void PopDialog(unsigned int count);
@@ -197,8 +198,9 @@ private:
     void ExecuteCommandString(const NamedParams& params);
 
     // Missing files contribute nothing; a syntax error ends the program with
-    // a report naming the file and line.
-    void ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
+    // a report naming the file and line. Returns why a file that is there
+    // gave no screen ("it holds none"), or empty.
+    std::string ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry);
 
     // The developer edit keys; true when taken.
@@ -215,6 +217,8 @@ private:
     void ReturnVisibleScreens(std::vector<UIScreen*>&& visible) const;
     void AppendVisibleScreens(std::vector<UIScreen*>& visible) const;
 
+    // The registered screen of that name, or null after a red report.
+    UIScreen* FindScreenToShow(const std::string& name) const;
     void ReadResourceGroups();
     // Only the latest load may report done.
     void DoneLoading(unsigned int loadNumber);
@@ -233,6 +237,9 @@ private:
     void StartPendingTransition();
 
     ScreenRegistry m_screens;
+    // "'UIScreens/Options.txt' (it holds none)" for each file of the last
+    // build that gave no screen, named again when a screen is missing.
+    std::vector<std::string> m_filesWithoutScreens;
     std::vector<ScreenRegistry> m_retiredScreens;
     std::vector<UIScreen*> m_activeStack;
     std::vector<UIScreen*> m_savedStack;

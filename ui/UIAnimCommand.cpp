@@ -82,8 +82,8 @@ UIAnimCommand::UIAnimCommand(UIScreen* screen, const UIAnimation& animation, Par
     } else {
         QUIL_FAIL("UIAnimCommand",
                   "In screen \"%s\" unknown animation action \"%s\" in animation \"%s\" (line %d of '%s')",
-                  m_screen->GetName().c_str(), word.c_str(), animation.GetName().c_str(), line,
-                  buffer.GetName().c_str());
+                  ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(), ParseBuffer::QuoteForMessage(word).c_str(),
+                  ParseBuffer::QuoteForMessage(animation.GetName()).c_str(), line, buffer.GetName().c_str());
     }
 }
 
@@ -94,18 +94,19 @@ UIWidget* UIAnimCommand::ParseWidgetName(const UIAnimation& animation, ParseBuff
     UIWidget* widget = m_screen->GetWidgetByName(name);
     if (widget)
         return widget;
-    const char* screenName = m_screen->GetName().c_str();
+    const std::string quotedName = ParseBuffer::QuoteForMessage(name);
+    const std::string screenName = ParseBuffer::QuoteForMessage(m_screen->GetName());
     if (commandWord == "moveWidget") {
-        theLog->Printf(Rgba::RED, "Failure to load widget - %s in group %s ", name.c_str(), screenName);
-        QUIL_FAIL("UIAnimCommand", "Failed to load widget \"%s\" in UI screen \"%s\", on %s\n", name.c_str(),
-                  screenName, buffer.DescribeLastWordPlace().c_str());
+        theLog->Printf(Rgba::RED, "Failure to load widget - %s in group %s ", quotedName.c_str(), screenName.c_str());
+        QUIL_FAIL("UIAnimCommand", "Failed to load widget \"%s\" in UI screen \"%s\", on %s\n", quotedName.c_str(),
+                  screenName.c_str(), buffer.DescribeLastWordPlace().c_str());
     }
     QUIL_FAIL("UIAnimCommand",
               "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in a \"%s\" command (%s); no such "
               "widget has been defined for that screen!\n(Widgets must be declared before animations... did you do "
               "this?)",
-              screenName, animation.GetName().c_str(), name.c_str(), commandWord.c_str(),
-              buffer.DescribeLastWordPlace().c_str());
+              screenName.c_str(), ParseBuffer::QuoteForMessage(animation.GetName()).c_str(), quotedName.c_str(),
+              commandWord.c_str(), buffer.DescribeLastWordPlace().c_str());
 }
 
 void UIAnimCommand::ParseMove(const UIAnimation& animation, ParseBuffer& buffer)
@@ -137,7 +138,9 @@ void UIAnimCommand::ParseOverAndSpeed(const UIAnimation& animation, ParseBuffer&
                            throw;
                        } catch (const QuilException& error) {
                            QUIL_FAIL("UIAnimCommand", "In screen \"%s\", animation \"%s\" (line %d): %s",
-                                     m_screen->GetName().c_str(), animation.GetName().c_str(), line, error.what());
+                                     ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(),
+                                     ParseBuffer::QuoteForMessage(animation.GetName()).c_str(), line,
+                                     ParseBuffer::QuoteForMessage(error.what()).c_str());
                        }
                        return true;
                    });
@@ -184,7 +187,9 @@ UIAnimMoveSpec UIAnimCommand::GetAnimMoveSpecForName(const std::string& word, co
     QUIL_FAIL("UIAnimCommand",
               "In screen \"%s\", animation \"%s\", encountered unknown movement relative type \"%s\" (line %d);\n "
               "valid types are: \"relative\", \"parent\", \"current\", and \"absolute\"",
-              screen.GetName().c_str(), animation.GetName().c_str(), word.c_str(), buffer.GetLineNum());
+              ParseBuffer::QuoteForMessage(screen.GetName()).c_str(),
+              ParseBuffer::QuoteForMessage(animation.GetName()).c_str(), ParseBuffer::QuoteForMessage(word).c_str(),
+              buffer.GetLineNum());
 }
 
 void UIAnimCommand::ExecuteAtInit()

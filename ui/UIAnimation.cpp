@@ -26,7 +26,8 @@ UIAnimation::UIAnimation(UIScreen* screen, ParseBuffer& buffer) : m_screen(scree
             QUIL_FAIL("UIAnimation",
                       "Parse error in UI definition file; unknown UI animation attribute \"%s\" in animation \"%s\", "
                       "on %s\n",
-                      word.c_str(), m_name.c_str(), buffer.DescribeLastWordPlace().c_str());
+                      ParseBuffer::QuoteForMessage(word).c_str(), ParseBuffer::QuoteForMessage(m_name).c_str(),
+                      buffer.DescribeLastWordPlace().c_str());
         }
     }
     buffer.ParseExpectedToken('}');
@@ -53,7 +54,9 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
                       "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in an \"init\" command (line %d of "
                       "'%s'); no such widget has been defined for that screen!\n(Widgets must be declared before "
                       "animations... did you do this?)",
-                      m_screen->GetName().c_str(), m_name.c_str(), widgetName.c_str(), line, buffer.GetName().c_str());
+                      ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(),
+                      ParseBuffer::QuoteForMessage(m_name).c_str(), ParseBuffer::QuoteForMessage(widgetName).c_str(),
+                      line, buffer.GetName().c_str());
         UIAnimCommand::ReadParameters(
             buffer, *m_screen, *this, "initWidget", [&](const std::string& name, ParseBuffer& parameters) {
                 const auto is = [&name](const char* word) { return stricmp(name, word) == 0; };
@@ -111,7 +114,9 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
     } else {
         QUIL_FAIL("UIAnimation",
                   "Syntax Error: in screen \"%s\", anim \"%s\", line %d of '%s': unknown init command type \"%s\"",
-                  m_screen->GetName().c_str(), m_name.c_str(), line, buffer.GetName().c_str(), kind.c_str());
+                  ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(),
+                  ParseBuffer::QuoteForMessage(m_name).c_str(), line, buffer.GetName().c_str(),
+                  ParseBuffer::QuoteForMessage(kind).c_str());
     }
     m_initCommands.push_back(std::move(command));
 }

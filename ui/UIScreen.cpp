@@ -72,7 +72,7 @@ void UIScreen::InitFromBuffer(const std::string& name, ParseBuffer& buffer)
             // empty keyword.
             QUIL_FAIL("UIScreen",
                       "Parse error in UI definition file; unknown keyword \"%s\" in screen definition, on %s\n",
-                      keyword.c_str(), buffer.DescribeLastWordPlace().c_str());
+                      ParseBuffer::QuoteForMessage(keyword).c_str(), buffer.DescribeLastWordPlace().c_str());
         }
     }
     buffer.ParseExpectedToken('}');

@@ -99,8 +99,8 @@ UIWidgetState UIWidget::GetWidgetStateForName(const std::string& name, const std
         if (stricmp(name, s_names[state]) == 0)
             return static_cast<UIWidgetState>(state);
     }
-    QUIL_FAIL("UIWidget", "UIWidget::GetWidgetStateForName : Unknown state name \"%s\"%s%s", name.c_str(),
-              place.empty() ? "" : ", on ", place.c_str());
+    QUIL_FAIL("UIWidget", "UIWidget::GetWidgetStateForName : Unknown state name \"%s\"%s%s",
+              ParseBuffer::QuoteForMessage(name).c_str(), place.empty() ? "" : ", on ", place.c_str());
 }
 
 UIWidget* UIWidget::ParseWidgetBlock(ParseBuffer& buffer)
@@ -217,7 +217,8 @@ void UIWidget::ParseParameter(const std::string& keyword, ParseBuffer& buffer)
     } else {
         QUIL_FAIL("UIWidget",
                   "Parse error in UI definition file; unknown widget attribute \"%s\" in widget \"%s\", on %s\n",
-                  keyword.c_str(), m_name.c_str(), buffer.DescribeLastWordPlace().c_str());
+                  ParseBuffer::QuoteForMessage(keyword).c_str(), ParseBuffer::QuoteForMessage(m_name).c_str(),
+                  buffer.DescribeLastWordPlace().c_str());
     }
 }
 

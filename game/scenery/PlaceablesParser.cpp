@@ -71,6 +71,11 @@ bool PlaceablesParser::Parse(const QuilPath& path)
 {
     m_file = std::make_unique<ParseFile>(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
     if (!m_file->IsValid() || !m_file->WasReadInFull()) {
+        // A missing file is a map without scenery; one that is there and
+        // gave no text is named, or the map just plays without it.
+        if (!m_file->GetReadFailure().empty())
+            theLog->Printf(Rgba::RED, "ERROR: Placeables file '%s' could not be read: %s; the map has no placeables.\n",
+                           path.GetStringVersion().c_str(), m_file->GetReadFailure().c_str());
         m_file.reset();
         return false;
     }

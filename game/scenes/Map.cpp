@@ -134,6 +134,15 @@ Map::Map(const LevelData& levelData, std::vector<GameObjectCollideable*>& collid
         m_name = folder.GetStringVersion();
 
     const TrackParser trackParser(trackFile);
+    // Without its sections the track would be refused for what the gameplay
+    // data beside it then names: the file at fault is this one.
+    if (!trackParser.IsRead()) {
+        const std::string& why = trackParser.GetReadFailure();
+        throw QuilException("Track file '" + trackFile.GetStringVersion() + "' of map '" + folder.GetStringVersion() +
+                                "' could not be read: " + (why.empty() ? std::string("it could not be read") : why) +
+                                ".",
+                            "Map");
+    }
     m_track = std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL);
 
     PlaceablesParser placeables(*m_track, trackParser.GetNamedPoints());

@@ -51,7 +51,7 @@ Vector2 WithYNegated(const Vector2& point)
 TrackParser::TrackParser(const QuilPath& path)
     : m_file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES)
 {
-    Parse();
+    m_isRead = Parse();
 }
 
 TrackParser::~TrackParser() = default;

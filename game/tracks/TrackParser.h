@@ -38,6 +38,10 @@ public:
 
     // False, with a red line, when the file cannot be read.
     bool Parse();
+    // Whether the constructor's parse could read the file, and if not, why
+    // ("it could not be opened"; empty when not known).
+    bool IsRead() const { return m_isRead; }
+    const std::string& GetReadFailure() const { return m_file.GetReadFailure(); }
 
     const std::vector<TrackVert*>& GetTrackVerts() const { return m_trackVerts; }
     const std::vector<TrackSection*>& GetTrackSections() const { return m_trackSections; }
@@ -64,6 +68,7 @@ private:
     void DeleteMadeObjects();
 
     ParseFile m_file;
+    bool m_isRead = false;
     std::vector<Vector3> m_parsedVerts;
     std::vector<std::string> m_sectionNames;
     std::vector<std::vector<unsigned int>> m_sectionIndexLists;

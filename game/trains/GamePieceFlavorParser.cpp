@@ -12,8 +12,12 @@ namespace
 {
 void ValidateBallRollAnim(const std::string& name)
 {
-    if (!theAnimSystem->HasSequence(name))
-        throw GameDataParser::ValidationError("Could not find ball roll anim name '" + name + "'.");
+    if (theAnimSystem->HasSequence(name))
+        return;
+    // A set cut short is more likely at fault than this file.
+    const std::string sets = theAnimSystem->DescribeSetsNotReadInFull();
+    throw GameDataParser::ValidationError("Could not find ball roll anim name '" + name + "'" +
+                                          (sets.empty() ? "" : ": " + sets) + ".");
 }
 }
 

@@ -74,9 +74,16 @@ TEST_F(EffectFileTest, TheGrammarGivesVersionVariablesAndComponentsInFileOrder)
 // fault has one), keeps its name and has no components; the others still load.
 TEST_F(EffectFileTest, RefusedFilesAreReportedAndKeptWithoutComponents)
 {
+    m_data.WriteOfSize("effects/Huge.effect", 3'000'000);
     LogRecorder log;
     theEffectSystem->ThreadedLoadAfterStartup();
     const std::string red = RedText(log);
+    // One that cannot be read at all is named, not just missing when played.
+    EXPECT_NE(red.find("ERROR: Effect file 'effects/Huge.effect' could not be read: it holds 3000000 bytes, more "
+                       "than the 2097152 a text file may hold; the effect 'Huge' is missing."),
+              std::string::npos)
+        << red;
+    EXPECT_EQ(theEffectSystem->GetEffectByName("Huge"), nullptr);
 
     const struct
     {

@@ -139,6 +139,19 @@ TEST_F(CommandSystemTest, AnUnclosedQuoteStopsOnlyItsOwnString)
     }
 }
 
+// A text too long to read is still reported as the syntax error it is,
+// its line quoted by its start; the report reads nothing more of it.
+TEST_F(CommandSystemTest, AQuotedTextOfMoreThan128KiBIsReportedWithItsLine)
+{
+    const std::string text(140 * 1024, 'a');
+    const std::vector<LogEntry> log = Run("Help Alias; Echo \"" + text + "\"; Help Alias");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], ALIAS_HELP);
+    EXPECT_EQ(log[1], Red("Syntax error on line 1 of buffer \"unnamed\":\n\nERROR: A word or quoted text longer than "
+                          "65536 bytes, which no data holds.\n\nOCCURRED AT: \"" + text.substr(0, 200) +
+                          "...\"\n\nLINE WAS: \"Help Alias; Echo \"" + text.substr(0, 182) + "...\"\n"));
+}
+
 TEST_F(CommandSystemTest, AliasesThatRunThemselvesStopAtTheNestingLimit)
 {
     const LogEntry limit = Red("ERROR: Command strings nested more than 32 deep; \"loop\" was not run. Does an alias "

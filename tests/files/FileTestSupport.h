@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,6 +43,14 @@ public:
         const fs::path file = m_path / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    // A file of that many NUL bytes, made without holding them: the test
+    // program's heap is the game's, which a big text would fill.
+    void WriteOfSize(const std::string& relative, std::uintmax_t size) const
+    {
+        Write(relative, "");
+        fs::resize_file(m_path / relative, size);
     }
 
     std::string Read(const std::string& relative) const

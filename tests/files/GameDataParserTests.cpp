@@ -273,6 +273,23 @@ TEST(GameDataParser, ABlockKeyThatEndsTheTextIsASyntaxError)
         << outcome.message;
 }
 
+// The block's reader skips the rest of a block after an error; a word there
+// too long to read must not take the place of the error being reported.
+TEST(GameDataParser, AnErrorInABlockIsReportedEvenWhereTheBlockCannotBeSkipped)
+{
+    const Outcome outcome =
+        Read("Set {\n Flag maybe { " + std::string(70'000, 'a') + " }\n}\n", [](GameDataParser& parser) {
+            parser.AddOptionalHandler("Set", [](ParseBuffer& buffer) {
+                bool flag = false;
+                GameDataParser(buffer).AddOptionalValue("Flag", &flag).ParseBlock();
+            });
+        });
+    EXPECT_NE(outcome.message.find("on key 'Flag': \ncouldn't find expected boolean expression"), std::string::npos)
+        << outcome.message.substr(0, 500);
+    EXPECT_NE(outcome.message.find("in file 'test.txt' on key 'Set'"), std::string::npos)
+        << outcome.message.substr(0, 500);
+}
+
 TEST(GameDataParser, NestedBlocksAddTheirPrefixAtEveryLevel)
 {
     bool flag = false;

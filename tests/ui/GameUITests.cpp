@@ -76,6 +76,38 @@ TEST_F(GameUITest, DeletingTheScreensForgetsThemAndNoDataGivesAnEmptyUI)
     EXPECT_TRUE(theGameUI->GetScreenNames().empty());
 }
 
+// A file that gives no screen is named at the build, and again when a
+// screen no file gave is asked for, since that is when the player sees
+// nothing happen.
+TEST_F(GameUITest, FilesThatGiveNoScreenAreNamedAndSoIsAScreenAskedForThatNoneGave)
+{
+    m_data.Write("UIScreenLayout.txt", "screen MainMenu { }\n");
+    const std::string noScreen = "ERROR: There is no screen 'Options' to show: no UI file defines it.";
+    {
+        ColouredLog log;
+        theGameUI->BuildUIScreens();
+        theGameUI->GotoScreen("Options", "", {}, true);
+        EXPECT_EQ(log.In(Rgba::RED), (Names{noScreen + "\n"}));
+    }
+    m_data.Write("UIScreens/Empty.txt", "// nothing yet\n");
+    m_data.WriteOfSize("UIScreens/Big.txt", 3'000'000);
+    ColouredLog log;
+    theGameUI->BuildUIScreens();
+    theGameUI->GotoScreen("Options", "", {}, true);
+    theGameUI->PushDialog("Options");
+    theGameUI->GotoScreen("MainMenu", "Doors", {}, true);
+    const std::string gaveNone = " UI files that gave no screen: 'UIScreens/Big.txt' (it holds 3000000 bytes, more "
+                                 "than the 2097152 a text file may hold), 'UIScreens/Empty.txt' (it holds none).\n";
+    const Names red = log.In(Rgba::RED);
+    EXPECT_EQ(Names(red.end() - 5, red.end()),
+              (Names{"ERROR: UI file 'UIScreens/Big.txt' gave no screen: it holds 3000000 bytes, more than the "
+                     "2097152 a text file may hold.\n",
+                     "ERROR: UI file 'UIScreens/Empty.txt' gave no screen: it holds none.\n", noScreen + gaveNone,
+                     noScreen + gaveNone,
+                     "ERROR: There is no screen 'Doors' to show: no UI file defines it." + gaveNone}));
+    EXPECT_EQ(theGameUI->GetScreenOnActiveStack(0), theGameUI->GetScreenForName("MainMenu"));
+}
+
 // The loading thread builds while the main thread asks: the main thread sees
 // no UI or the whole UI, never a half-built registry.
 TEST_F(GameUITest, ABuildOnAnotherThreadIsSeenWholeOrNotAtAll)

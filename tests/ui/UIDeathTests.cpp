@@ -59,6 +59,41 @@ TEST_F(UIDeathTest, BrokenDefinitionsAreFatalWithTheirReport)
                  "UIWidget::GetWidgetStateForName : Unknown state name \"Pressed\", on line 3 of 'UIStyles.txt'");
 }
 
+// A report quotes a word of the file by its start: the whole word (here
+// 20,000 braces opened and closed) would fill the report's 2047 bytes and
+// leave out the file and line that follow it.
+TEST_F(UIDeathTest, AReportOfAWordOfThousandsOfBracesStillNamesFileAndLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string braces = std::string(20'000, '{') + std::string(20'000, '}');
+    // As the report quotes it, written as a pattern.
+    std::string quoted;
+    for (int i = 0; i < 200; ++i)
+        quoted += "\\{";
+    quoted += "\\.\\.\\.";
+    struct Case
+    {
+        std::string layout;
+        std::string report;
+    };
+    for (const Case& c : std::vector<Case>{
+             {braces, "block type \"" + quoted + "\", on line 1 of 'UIScreenLayout.txt'"},
+             {"screen S {\n" + braces + "\n}",
+              "keyword \"" + quoted + "\" in screen definition, on line 2 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  widget Button " + braces + " {\n  colour\n  }\n}",
+              "attribute \"colour\" in widget \"" + quoted + "\", on line 3 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  widget Button W {\n  " + braces + "\n  }\n}",
+              "attribute \"" + quoted + "\" in widget \"W\", on line 3 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  animation In {\n  " + braces + "\n  }\n}",
+              "attribute \"" + quoted + "\" in animation \"In\", on line 3 of 'UIScreenLayout.txt'"},
+             {"screen S {\n  animation In {\n    at 0 ms hideWidget " + braces + "\n  }\n}",
+              "widget \"" + quoted + "\" in a \"hideWidget\" command \\(line 3 of 'UIScreenLayout.txt'\\)"},
+         }) {
+        m_data.Write("UIScreenLayout.txt", c.layout);
+        EXPECT_DEATH(theGameUI->BuildUIScreens(), c.report) << c.report;
+    }
+}
+
 TEST_F(UIDeathTest, ACurrentPositionIsFatalWhenTheAnimationRuns)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

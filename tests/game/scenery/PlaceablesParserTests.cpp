@@ -244,6 +244,22 @@ TEST_F(PlaceablesParserTest, AFileCutShortKeepsNoPlaceableOfItsOwn)
     EXPECT_TRUE(parser.GetPlaceables().empty());
 }
 
+// A file that is there but cannot be read leaves the map without scenery
+// as a missing one does, but says so, naming the file.
+TEST_F(PlaceablesParserTest, AFileThatCannotBeReadLeavesTheDefaultsAndIsNamed)
+{
+    m_data.WriteOfSize(FILE_NAME, 3'000'000);
+    LogRecorder log;
+    PlaceablesParser parser(*m_track, m_namedPoints);
+    EXPECT_FALSE(parser.Parse(QuilPath("GameDataPath", FILE_NAME)));
+    EXPECT_TRUE(parser.GetPlaceables().empty());
+    const std::vector<LogEntry> entries = log.Take();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back(),
+              (LogEntry{"red", "ERROR: Placeables file 'maps/test/Placeables.txt' could not be read: it holds 3000000 "
+                               "bytes, more than the 2097152 a text file may hold; the map has no placeables.\n"}));
+}
+
 TEST_F(PlaceablesParserTest, AMissingFileLeavesTheDefaults)
 {
     PlaceablesParser parser(*m_track, m_namedPoints);

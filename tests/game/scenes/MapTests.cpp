@@ -289,4 +289,22 @@ TEST_F(MapTest, ALevelWithoutAMapFolderOrTrackFileRaisesTheEngineException)
         theTextureManager->EndRegistration();
     }
 }
+
+// A track file that is there but cannot be read refuses the map in its own
+// name, not through the faults its empty track then finds in the gameplay
+// data beside it.
+TEST_F(MapTest, ATrackFileThatCannotBeReadRefusesTheMapNamingIt)
+{
+    WriteMap(0, 0);
+    m_data.WriteOfSize("maps/Test01/path.zr3trk", 3'000'000);
+    m_data.Write("maps/Test01/pathGamePlayData.txt", "Danger \"s0\"\n");
+    try {
+        Load();
+        ADD_FAILURE();
+    } catch (const QuilException& error) {
+        EXPECT_EQ(error.GetMessage(), "Track file 'maps/Test01/path.zr3trk' of map 'maps/Test01' could not be read: it "
+                                      "holds 3000000 bytes, more than the 2097152 a text file may hold.");
+    }
+    theTextureManager->EndRegistration();
+}
 }

@@ -89,4 +89,19 @@ TEST_F(GamePieceFlavorParserTest, BrokenFilesRaiseTheReadersErrorWithItsPlace)
         GamePieceFlavor::UnloadForTesting();
     }
 }
+
+// An animation set cut short leaves out sequences a flavour names: the
+// report names the set as well as the flavour's line.
+TEST_F(GamePieceFlavorParserTest, ARollAnimMissingFromASetCutShortNamesTheSet)
+{
+    m_data.Write("anims/Balls.animset", "Sequence\n{\n  name BallRoll_Orange\n  fileName balls/roll\n");
+    theAnimSystem->RegisterAnims();
+    LogRecorder log;
+    const std::string message = LoadError(
+        FLAVORS + Set("normal", "1 1 1 255", 0, "  Flavor blue { Tint 1 1 1 255 BallRollAnim BallRoll_Orange }\n"));
+    EXPECT_NE(message.find("on key 'BallRollAnim': \nCould not find ball roll anim name 'BallRoll_Orange': the "
+                           "animation set 'anims/Balls.animset' was not read in full (its error is logged above)."),
+              std::string::npos)
+        << message;
+}
 }
