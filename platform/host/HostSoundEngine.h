@@ -27,9 +27,10 @@ public:
     static constexpr int MAX_CHANNELS = 64;
     // The device holds this many buffers of this many frames unless
     // setDSPBufferSize says otherwise: the slack it has when its thread is
-    // late.
+    // late. They are what the game asks for, so the device the driver count
+    // opens is kept (closing one waits for its thread to finish a buffer).
     static constexpr unsigned int DEFAULT_BUFFER_FRAMES = 1024;
-    static constexpr int DEFAULT_BUFFER_COUNT = 4;
+    static constexpr int DEFAULT_BUFFER_COUNT = 10;
     // SDL counts a device's frames in 16 bits.
     static constexpr unsigned int MAXIMUM_DEVICE_FRAMES = 32768;
     // A stream keeps this many buffers of this many frames (at its own
