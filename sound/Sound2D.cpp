@@ -23,6 +23,20 @@ constexpr FMOD_MODE EFFECT_MODE = FMOD_NO_TAG_SCAN | FMOD_CREATESAMPLE;
 constexpr FMOD_MODE MUSIC_MODE = FMOD_NO_TAG_SCAN | FMOD_CREATESTREAM;
 constexpr int CREATE_SOUND_INFO_SIZE = 108;
 static_assert(EFFECT_MODE == 0x08000200 && MUSIC_MODE == 0x08000080);
+
+// Passes over what is left of a block whose reading stopped within it, up to
+// and including its closing brace; braces count as the block reader counts
+// them.
+void SkipRestOfBlock(ParseBuffer& buffer)
+{
+    for (char next = buffer.AdvanceToNextToken(); next != '}' && next != '\0'; next = buffer.AdvanceToNextToken()) {
+        if (next == '{')
+            buffer.SkipPastBlock();
+        else
+            buffer.ParseWord();
+    }
+    buffer.ParseExpectedToken('}');
+}
 }
 
 Sound2D::Sound2D(ParseBuffer& buffer, bool isMusic) : m_isMusic(isMusic)
@@ -31,7 +45,16 @@ Sound2D::Sound2D(ParseBuffer& buffer, bool isMusic) : m_isMusic(isMusic)
     GameDataParser block(buffer);
     block.AddRequiredValue<std::string>("file", &m_fileName, [this](const std::string& file) { FindFullFileName(file); })
         .AddOptionalHandler("loop", [this](ParseBuffer& loopBuffer) { ParseLoopMode(loopBuffer); });
-    block.ParseBlock();
+    try {
+        block.ParseBlock();
+    } catch (const GameDataParser::ValidationError&) {
+        if (!m_isFileMissing)
+            throw;
+        // The parser has logged it with its line. One missing file must not
+        // silence every sound defined after it: the rest of the block is
+        // passed over and the reading goes on.
+        SkipRestOfBlock(buffer);
+    }
 }
 
 Sound2D::~Sound2D()
@@ -51,6 +74,7 @@ void Sound2D::FindFullFileName(const std::string& file)
             return;
         }
     }
+    m_isFileMissing = true;
     throw GameDataParser::ValidationError("Could not locate file " + given);
 }
 

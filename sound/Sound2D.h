@@ -30,8 +30,10 @@ public:
     static constexpr uint32_t LOOP_OFF = 0x1;
     static constexpr uint32_t LOOP_NORMAL = 0x2;
 
-    // Reads the name and the block; a file that is not found or a bad loop
-    // word raises the parser's exception.
+    // Reads the name and the block; a bad loop word raises the parser's
+    // exception. A file that is not found is reported by the parser with its
+    // line, and the block is read to its end: the sound is made without a
+    // file (HasFile), so that it alone is lost.
     Sound2D(ParseBuffer& buffer, bool isMusic);
     ~Sound2D();
     Sound2D(const Sound2D&) = delete;
@@ -56,6 +58,7 @@ public:
 
     const std::string& GetName() const { return m_name; }
     const std::string& GetFileName() const { return m_fileName; }
+    bool HasFile() const { return !m_isFileMissing; }
     bool IsMusic() const { return m_isMusic; }
     uint32_t GetLoopMode() const { return m_loopMode; }
     bool HasFmodSound() const { return m_sound != nullptr; }
@@ -67,6 +70,7 @@ private:
     uint32_t m_loopMode = LOOP_OFF;
     std::string m_name;
     std::string m_fileName;
+    bool m_isFileMissing = false;
     double m_lastPlayTime = 0.0;
     std::vector<FMOD::Channel*> m_channels;
 };

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 template <>
 void SubsystemBase<SoundSystem2D>::SetDependencies()
@@ -102,7 +103,12 @@ void SoundSystem2D::LoadSounds()
 
 void SoundSystem2D::ParseSound(ParseBuffer& buffer, bool isMusic)
 {
-    Register(new Sound2D(buffer, isMusic));
+    auto sound = std::make_unique<Sound2D>(buffer, isMusic);
+    if (!sound->HasFile()) {
+        theLog->Printf(Rgba::RED, "Sound '%s' left out: its file was not found.\n", sound->GetName().c_str());
+        return;
+    }
+    Register(sound.release());
 }
 
 void SoundSystem2D::Register(Sound2D* sound)

@@ -64,7 +64,10 @@ FMOD_RESULT System::getDriverCaps(int driver, FMOD_CAPS* caps, int* minFrequency
 
 FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE speakerMode) { return m_engine->SetSpeakerMode(speakerMode); }
 
-FMOD_RESULT System::setDSPBufferSize(unsigned int bufferFrames, int) { return m_engine->SetBufferFrames(bufferFrames); }
+FMOD_RESULT System::setDSPBufferSize(unsigned int bufferFrames, int bufferCount)
+{
+    return m_engine->SetBufferSize(bufferFrames, bufferCount);
+}
 
 FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS, void*) { return m_engine->Init(maxChannels); }
 

@@ -20,7 +20,9 @@ public:
     FMOD_RESULT getDriverCaps(int driver, FMOD_CAPS* caps, int* minFrequency, int* maxFrequency,
                               FMOD_SPEAKERMODE* speakerMode);
     FMOD_RESULT setSpeakerMode(FMOD_SPEAKERMODE speakerMode);
-    // Frames per device buffer; the buffer count is the device's business.
+    // Frames per device buffer and the buffers the device holds: the mix is
+    // heard without a break as long as the device's thread is never kept
+    // from running for longer than all of them last. Before init only.
     FMOD_RESULT setDSPBufferSize(unsigned int bufferFrames, int bufferCount);
     FMOD_RESULT init(int maxChannels, FMOD_INITFLAGS flags, void* extraDriverData);
     // Once a frame: forgets finished channels and, in virtual time, mixes one

@@ -3,6 +3,7 @@
 #include "platform/host/HostAudioCapture.h"
 #include "platform/host/HostOggDecoder.h"
 #include "platform/host/HostResetAndPower.h"
+#include "platform/host/HostSampleQueue.h"
 #include "platform/host/HostSampleRing.h"
 #include "platform/host/HostTimeBase.h"
 
@@ -202,19 +203,21 @@ FMOD_RESULT HostSoundEngine::SetSpeakerMode(FMOD_SPEAKERMODE speakerMode)
     return FMOD_OK;
 }
 
-FMOD_RESULT HostSoundEngine::SetBufferFrames(unsigned int frames)
+FMOD_RESULT HostSoundEngine::SetBufferSize(unsigned int frames, int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_initialized)
         return FMOD_ERR_ALREADY_INITIALIZED;
-    if (frames == 0 || frames > 16384)
+    if (frames == 0 || count < 1 || frames > MAXIMUM_DEVICE_FRAMES / static_cast<unsigned int>(count))
         return FMOD_ERR_BAD_PARAMETER;
-    if (m_device && frames != m_bufferFrames) {
+    if (m_device && frames * static_cast<unsigned int>(count) != m_deviceFrames) {
         // Opened by a driver count with the old size: Init opens it again.
         SDL_CloseAudioDevice(m_device);
         m_device = 0;
+        m_deviceFrames = 0;
     }
     m_bufferFrames = frames;
+    m_bufferCount = count;
     return FMOD_OK;
 }
 
@@ -223,8 +226,14 @@ void HostSoundEngine::OpenDevice()
     if (m_device)
         return;
     // Opened paused: nothing is asked of the engine before Init starts it.
-    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, AudioCallback, this);
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    // The device's one buffer holds all of the kit's: that is how long its
+    // thread may be kept from running (a busy machine) before what is heard
+    // breaks off.
+    const unsigned int frames = m_bufferFrames * static_cast<unsigned int>(m_bufferCount);
+    const SDL_AudioSpec wanted = DeviceSpec(frames, AudioCallback, this);
+    SDL_AudioSpec obtained{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    m_deviceFrames = m_device ? obtained.samples : 0;
 }
 
 FMOD_RESULT HostSoundEngine::Init(int maxChannels)
@@ -285,23 +294,23 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         alSourcef(slot.source, AL_MAX_GAIN, 16.0f);
     }
 
-    m_virtualTime = HostTimeBase::IsVirtualTime();
-    m_playback = std::make_unique<HostSampleRing>(8192);
-    m_captureRing = std::make_unique<HostSampleRing>(OUTPUT_RATE);
-    m_captureDrain.resize(static_cast<size_t>(OUTPUT_RATE) * 2);
-    m_capture = std::make_unique<HostAudioCapture>();
-    if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
-        m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
-
     OpenDevice();
     if (m_device == 0) {
         CloseOpenAL();
         return FMOD_ERR_HARDWARE_BUFFER;
     }
+    m_virtualTime = HostTimeBase::IsVirtualTime();
+    // In virtual time the updates mix what the device takes a buffer at a
+    // time: the ring holds two of its buffers, 8,192 frames at least.
+    m_playback = std::make_unique<HostSampleRing>(std::max<size_t>(8192, 2 * size_t{m_deviceFrames}));
+    m_captureQueue = std::make_unique<HostSampleQueue>();
+    m_capture = std::make_unique<HostAudioCapture>();
+    if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
+        m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
     m_initialized = true;
     m_stopStreamer = false;
     m_streamer = std::thread([this] { RunStreamer(); });
-    SDL_PauseAudioDevice(m_device, 0);
+    SDL_PauseAudioDevice(m_device, m_deviceHeld ? 1 : 0);
     return FMOD_OK;
 }
 
@@ -339,11 +348,11 @@ void HostSoundEngine::Release()
     if (m_device) {
         SDL_CloseAudioDevice(m_device);
         m_device = 0;
+        m_deviceFrames = 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_capture && m_captureRing) {
-        const size_t frames = m_captureRing->Read(m_captureDrain.data(), m_captureDrain.size() / 2);
-        m_capture->Append(m_captureDrain.data(), static_cast<int>(frames));
+    if (m_capture && m_captureQueue) {
+        WriteCapture();
         m_capture->Close();
     }
     while (!m_sounds.empty())
@@ -934,7 +943,11 @@ void HostSoundEngine::RefillStream(int index)
             data.freeBuffers.push_back(buffer);
         }
     }
-    int filled = 0;
+    // The device mixes without the kit's lock, so the source may play out
+    // its queue and stop while a buffer is decoded. Fresh are only the
+    // buffers queued once it was seen stopped: one queued before, while it
+    // played, has been heard, though the stopped source counts it with them.
+    int queuedOnStopped = 0;
     while (!data.freeBuffers.empty() && !data.endOfData) {
         long frames = 0;
         bool wrapped = false;
@@ -956,6 +969,10 @@ void HostSoundEngine::RefillStream(int index)
         }
         if (frames == 0)
             break;
+        if (s_faults.framesPlayedWhileDecoding)
+            PlayWhileDecoding(s_faults.framesPlayedWhileDecoding());
+        ALint state = 0;
+        alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
         const ALuint buffer = data.freeBuffers.back();
         alGetError();
         alBufferData(buffer, data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.staging,
@@ -968,22 +985,22 @@ void HostSoundEngine::RefillStream(int index)
             break;
         }
         data.freeBuffers.pop_back();
-        ++filled;
+        if (state == AL_STOPPED)
+            ++queuedOnStopped;
     }
-    ALint state = 0;
-    alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED && filled > 0)
-        ResumeDryStream(index, filled);
+    if (queuedOnStopped > 0)
+        ResumeDryStream(index, queuedOnStopped);
     ApplyPlayState(index);
 }
 
 void HostSoundEngine::ResumeDryStream(int index, int fresh)
 {
     // A source that ran out of buffers (its thread late, the device pulling
-    // fast) counts its whole queue as played, the buffers just filled too:
-    // it would never start again on them, and the next refill would throw
-    // them away unheard. The played ones are taken off; the fresh ones go
-    // back on the rewound source, which starts from them where it stopped.
+    // fast) counts its whole queue as played, the buffers queued after it
+    // stopped too: it would never start again on them, and the next refill
+    // would throw them away unheard. The played ones are taken off; the
+    // fresh ones, the last `fresh` of the queue, go back on the rewound
+    // source, which starts from them where it stopped.
     const Slot& slot = m_slots[static_cast<size_t>(index)];
     FMOD::Sound::Data& data = *slot.sound->m_data;
     ALint queued = 0;
@@ -994,6 +1011,12 @@ void HostSoundEngine::ResumeDryStream(int index, int fresh)
     const int played = queued - fresh;
     data.freeBuffers.insert(data.freeBuffers.end(), buffers, buffers + played);
     alSourceQueueBuffers(slot.source, fresh, buffers + played);
+}
+
+void HostSoundEngine::PlayWhileDecoding(int frames)
+{
+    std::vector<float> played(static_cast<size_t>(std::max(frames, 0)) * 2);
+    m_al->render(m_al->device, played.data(), frames);
 }
 
 void HostSoundEngine::WaitForStreams(std::unique_lock<std::mutex>& lock)
@@ -1020,15 +1043,18 @@ void HostSoundEngine::RunStreamer()
                 RefillStream(static_cast<int>(i));
         }
         m_streamsFilled.notify_all();
-        if (!m_virtualTime) {
-            // The capture of real-time mixing is written here, away from
-            // the audio callback.
-            const size_t frames = m_captureRing->Read(m_captureDrain.data(), m_captureDrain.size() / 2);
-            if (frames)
-                m_capture->Append(m_captureDrain.data(), static_cast<int>(frames));
-        }
+        // The capture of real-time mixing is written here, away from the
+        // audio callback.
+        if (!m_virtualTime && !m_streamsHeld)
+            WriteCapture();
         m_streamerWake.wait_for(lock, std::chrono::milliseconds(5));
     }
+}
+
+void HostSoundEngine::WriteCapture()
+{
+    m_captureQueue->Take(m_captureDrain);
+    m_capture->Append(m_captureDrain.data(), static_cast<int>(m_captureDrain.size() / 2));
 }
 
 void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
@@ -1043,7 +1069,7 @@ void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
     if (!m_capture->IsOpen())
         return;
     if (fromCallback)
-        m_captureRing->Write(stereo, static_cast<size_t>(frames));
+        m_captureQueue->Write(stereo, static_cast<size_t>(frames));
     else
         m_capture->Append(stereo, frames);
 }
@@ -1067,6 +1093,14 @@ void HostSoundEngine::HoldStreams(bool held)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_streamsHeld = held;
     m_streamerWake.notify_one();
+}
+
+void HostSoundEngine::HoldDevice(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deviceHeld = held;
+    if (m_initialized)
+        SDL_PauseAudioDevice(m_device, held ? 1 : 0);
 }
 
 void HostSoundEngine::FillStreams()

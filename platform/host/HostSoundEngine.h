@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -16,6 +17,7 @@
 
 class HostAudioCapture;
 class HostOggDecoder;
+class HostSampleQueue;
 class HostSampleRing;
 
 class HostSoundEngine
@@ -23,7 +25,14 @@ class HostSoundEngine
 public:
     static constexpr int OUTPUT_RATE = 48000;
     static constexpr int MAX_CHANNELS = 64;
+    // The device holds this many buffers of this many frames unless
+    // setDSPBufferSize says otherwise: the slack it has when its thread is
+    // late. They are what the game asks for, so the device the driver count
+    // opens is kept (closing one waits for its thread to finish a buffer).
     static constexpr unsigned int DEFAULT_BUFFER_FRAMES = 1024;
+    static constexpr int DEFAULT_BUFFER_COUNT = 10;
+    // SDL counts a device's frames in 16 bits.
+    static constexpr unsigned int MAXIMUM_DEVICE_FRAMES = 32768;
     // A stream keeps this many buffers of this many frames (at its own
     // rate) queued ahead.
     static constexpr int STREAM_BUFFERS = 4;
@@ -43,6 +52,10 @@ public:
         // The next playSoundFailures calls return playSoundResult.
         FMOD_RESULT playSoundResult = FMOD_OK;
         int playSoundFailures = 0;
+        // Asked after the kit's thread decodes each stream buffer, before it
+        // is queued: how many frames the device plays meanwhile (mixed and
+        // dropped), as when the audio callback runs during a refill.
+        std::function<int()> framesPlayedWhileDecoding;
     };
     static Faults s_faults;
 
@@ -80,7 +93,11 @@ public:
     FMOD_RESULT GetDriverCaps(int driver, FMOD_CAPS* caps, int* minFrequency, int* maxFrequency,
                               FMOD_SPEAKERMODE* speakerMode);
     FMOD_RESULT SetSpeakerMode(FMOD_SPEAKERMODE speakerMode);
-    FMOD_RESULT SetBufferFrames(unsigned int frames);
+    // The device gets `count` buffers of `frames` frames, as one buffer of
+    // their whole length: SDL keeps a single one.
+    FMOD_RESULT SetBufferSize(unsigned int frames, int count);
+    // The frames the device opened with holds (0 while it is not open).
+    unsigned int GetDeviceBufferFrames() const { return m_deviceFrames; }
     FMOD_RESULT Init(int maxChannels);
     FMOD_RESULT Update();
     void Release();
@@ -132,9 +149,13 @@ public:
     // Waits until the kit's thread has filled every playing stream (not to
     // be called from the audio callback).
     void FillStreams();
-    // While held, the kit's thread fills no stream and mixing does not wait
-    // for it, as when that thread is starved: streams run dry (for tests).
+    // While held, the kit's thread fills no stream and writes nothing of
+    // the capture, and mixing does not wait for it, as when that thread is
+    // starved: streams run dry and the capture falls behind (for tests).
     void HoldStreams(bool held);
+    // While held (from before Init too), the device does not pull: a test
+    // calls FillDeviceBuffer itself, as the device would.
+    void HoldDevice(bool held);
     // The audio callback's part: mixes (real time) or plays what update
     // mixed (virtual time).
     void FillDeviceBuffer(float* stereo, int frames);
@@ -172,8 +193,13 @@ private:
     bool IsStreamFull(int slot);
     void RefillStream(int slot);
     void ResumeDryStream(int slot, int fresh);
+    // The fault framesPlayedWhileDecoding: the device plays on meanwhile.
+    void PlayWhileDecoding(int frames);
     void WaitForStreams(std::unique_lock<std::mutex>& lock);
     void RunStreamer();
+    // Writes what the audio callback played since the last call to the
+    // capture.
+    void WriteCapture();
     void Render(float* stereo, int frames, bool fromCallback);
     void CloseOpenAL();
 
@@ -198,13 +224,16 @@ private:
     bool m_initialized = false;
     bool m_virtualTime = false;
     unsigned int m_bufferFrames = DEFAULT_BUFFER_FRAMES;
+    int m_bufferCount = DEFAULT_BUFFER_COUNT;
+    unsigned int m_deviceFrames = 0;
+    bool m_deviceHeld = false;
     FMOD_SPEAKERMODE m_speakerMode = FMOD_SPEAKERMODE_STEREO;
     uint32_t m_device = 0;
     int64_t m_renderedTicks = 0;
     int64_t m_renderedFrames = 0;
     std::vector<float> m_frameMix;
     std::unique_ptr<HostSampleRing> m_playback;
-    std::unique_ptr<HostSampleRing> m_captureRing;
+    std::unique_ptr<HostSampleQueue> m_captureQueue;
     std::unique_ptr<HostAudioCapture> m_capture;
     std::vector<float> m_captureDrain;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -204,6 +207,44 @@ TEST_F(SoundKitTest, AStreamThatRunsDryPlaysOnWhenItIsFilledAgain)
             EXPECT_NEAR(FramesUntilEnd(channel), left * 48000 / RATE - 24000, 480);
         }
     }
+}
+
+// The device plays out a stream's queue while the kit's thread decodes:
+// it stops after a buffer of the refill was queued, and before the next.
+// Only what was queued after it stopped plays on; the played buffer is
+// not heard again.
+TEST_F(SoundKitTest, ARefillThatOutrunsItsSourcePlaysNoBufferTwice)
+{
+    constexpr long BUFFER = HostSoundEngine::STREAM_BUFFER_FRAMES;
+    // At the output's rate, so that a frame mixed is a frame of the file.
+    constexpr long LENGTH = 12 * BUFFER;
+    FMOD::Sound* music = Create(Write("tune.ogg", MakeTone(double(LENGTH) / 48000, 48000, 480.0, 0.5f, 2)),
+                                FMOD_CREATESTREAM);
+    FMOD::Channel* channel = Play(music);
+    HostSoundEngine& engine = m_system->GetEngine();
+    engine.FillStreams();
+    engine.HoldStreams(true);
+    // Three buffers played, the fourth (the last queued) half.
+    constexpr long BEFORE = 3 * BUFFER + BUFFER / 2;
+    Mix(BEFORE);
+
+    // The refill takes the three played buffers off and decodes three:
+    // while the second is decoded the source plays the rest of the fourth
+    // and all of the first fresh one, and stops.
+    constexpr long PLAYED_IN_REFILL = BUFFER / 2 + BUFFER;
+    int decoded = 0;
+    HostSoundEngine::s_faults.framesPlayedWhileDecoding = [&decoded] {
+        return ++decoded == 2 ? static_cast<int>(PLAYED_IN_REFILL) : 0;
+    };
+    engine.HoldStreams(false);
+    engine.FillStreams();
+    HostSoundEngine::s_faults.framesPlayedWhileDecoding = nullptr;
+    ASSERT_GE(decoded, 3);
+
+    EXPECT_TRUE(IsPlaying(channel));
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.2);
+    // What is left of the piece, and no more.
+    EXPECT_NEAR(4800 + FramesUntilEnd(channel), LENGTH - BEFORE - PLAYED_IN_REFILL, 480);
 }
 
 TEST_F(SoundKitTest, SoundsAreReadFromARangeOfAFileAndKnownByTheirContent)
@@ -420,5 +461,89 @@ TEST_F(SoundKitTest, UpdatesInVirtualTimeCaptureOneVideoFrameEach)
     EXPECT_EQ(frames, 48048);
     EXPECT_EQ(first.size(), 44u + static_cast<size_t>(frames) * 4u);
     EXPECT_TRUE(first == second);
+}
+}
+
+namespace
+{
+// The device gets every buffer setDSPBufferSize asks for, as one buffer of
+// their whole length; sizes SDL cannot hold are refused.
+TEST_F(SoundKitTest, TheDeviceHoldsEveryBufferAsked)
+{
+    constexpr unsigned int DEFAULT_FRAMES =
+        HostSoundEngine::DEFAULT_BUFFER_FRAMES * HostSoundEngine::DEFAULT_BUFFER_COUNT;
+    struct Case
+    {
+        unsigned int frames;
+        int count;
+        FMOD_RESULT result;
+        unsigned int deviceFrames;
+    };
+    const Case cases[] = {
+        {1024, 10, FMOD_OK, 10240},
+        {512, 1, FMOD_OK, 512},
+        {4096, 8, FMOD_OK, 32768},
+        {4096, 9, FMOD_ERR_BAD_PARAMETER, DEFAULT_FRAMES},
+        {1024, 0, FMOD_ERR_BAD_PARAMETER, DEFAULT_FRAMES},
+        {0, 4, FMOD_ERR_BAD_PARAMETER, DEFAULT_FRAMES},
+    };
+    m_system->release();
+    m_system = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " x " + std::to_string(c.count));
+        FMOD::System* system = nullptr;
+        FMOD_System_Create(&system);
+        int drivers = 0;
+        // The driver count opens the device at the default size first.
+        system->getNumDrivers(&drivers);
+        EXPECT_EQ(system->setDSPBufferSize(c.frames, c.count), c.result);
+        EXPECT_EQ(system->init(32, 0, nullptr), FMOD_OK);
+        EXPECT_EQ(system->GetEngine().GetDeviceBufferFrames(), c.deviceFrames);
+        EXPECT_EQ(system->setDSPBufferSize(256, 2), FMOD_ERR_ALREADY_INITIALIZED);
+        system->release();
+    }
+}
+
+// In real time the capture holds what the device was given, every frame in
+// order, however long its writer (the kit's thread) is kept from running.
+TEST_F(SoundKitTest, ARealTimeCaptureHoldsEveryFramePlayedWhileItsWriterIsHeld)
+{
+    const std::string tone = Write("tone.ogg", MakeTone(4.0, 44100, 480.0, 0.5f));
+    const std::string capturePath = (m_files.Path() / "capture.wav").string();
+    m_system->release();
+    m_system = nullptr;
+    HostTimeBase::SetVirtualTime(false);
+    setenv("QUIL_AUDIO_CAPTURE", capturePath.c_str(), 1);
+    FMOD_System_Create(&m_system);
+    HostSoundEngine& engine = m_system->GetEngine();
+    engine.HoldDevice(true);
+    ASSERT_EQ(m_system->init(32, 0, nullptr), FMOD_OK);
+    unsetenv("QUIL_AUDIO_CAPTURE");
+    Play(Create(tone));
+
+    // Three seconds: more than any fixed ring between them would hold.
+    engine.HoldStreams(true);
+    std::vector<float> played;
+    std::vector<float> buffer(1024 * 2);
+    for (int i = 0; i < 3 * 48000 / 1024; ++i) {
+        engine.FillDeviceBuffer(buffer.data(), 1024);
+        played.insert(played.end(), buffer.begin(), buffer.end());
+    }
+    engine.HoldStreams(false);
+    m_system->release();
+    m_system = nullptr;
+
+    ASSERT_GT(Rms(played, 0, played.size() / 2), 0.1);
+    std::ifstream file(capturePath, std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(wav.size(), 44 + played.size() * 2);
+    size_t differing = 0;
+    for (size_t i = 0; i < played.size(); ++i) {
+        const auto expected = static_cast<int16_t>(std::lrint(std::clamp(played[i], -1.0f, 1.0f) * 32767.0f));
+        const auto captured = static_cast<int16_t>(static_cast<unsigned char>(wav[44 + i * 2]) |
+                                                   (static_cast<unsigned char>(wav[45 + i * 2]) << 8));
+        differing += captured != expected;
+    }
+    EXPECT_EQ(differing, 0u);
 }
 }

@@ -75,17 +75,41 @@ TEST_F(SoundSystemTest, DefinitionsReadUntilTheFirstErrorAndKeepWhatWasRead)
     EXPECT_EQ(theSoundSystem2D->FindSound("Bidi"), nullptr);
     EXPECT_EQ(theSoundSystem2D->FindSound("After"), nullptr);
     EXPECT_NE(RedText(log).find("Invalid loop mode bidi"), std::string::npos);
+}
 
-    StopSound();
-    Load("Sound A { file a }\n"
-         "Sound Click {\n  file click }\n"
-         "Sound A { file b }\n",
-         false);
+// A definition whose file is missing is reported with its line and costs
+// that sound alone: every other one is read, the ones after it too, and
+// plays. An earlier definition of its name stays.
+TEST_F(SoundSystemTest, AMissingFileCostsItsSoundAlone)
+{
+    WriteSound("tone.ogg", MakeTone(0.5, 48000));
+    LogRecorder log;
+    Load("Sound Theme { file tone }\n"
+         "Music Theme {\n  file theme\n  loop normal\n}\n"
+         "Sound Click { file tone }\n"
+         "Sound Gone { loop normal file \"gone\" }\n"
+         "Music Song { file tone loop normal }\n");
     const std::string red = RedText(log);
-    EXPECT_NE(red.find("line number 3"), std::string::npos) << red;
-    EXPECT_NE(red.find("Could not locate file click"), std::string::npos) << red;
-    EXPECT_EQ(theSoundSystem2D->GetSoundCount(), 1u);
-    EXPECT_EQ(Find("a").GetFileName(), "sound/a.ogg");
+    EXPECT_NE(red.find("line number 3 in file 'GameSounds.txt' on key 'file': \nCould not locate file theme"),
+              std::string::npos)
+        << red;
+    EXPECT_NE(red.find("Sound 'Theme' left out: its file was not found."), std::string::npos) << red;
+    EXPECT_NE(red.find("line number 7"), std::string::npos) << red;
+    EXPECT_NE(red.find("Could not locate file gone"), std::string::npos) << red;
+    EXPECT_EQ(red.find("Reading of the sound definitions stopped"), std::string::npos) << red;
+    ASSERT_EQ(theSoundSystem2D->GetSoundCount(), 3u);
+    EXPECT_FALSE(Find("theme").IsMusic());
+    EXPECT_EQ(theSoundSystem2D->FindSound("gone"), nullptr);
+    for (const char* name : {"Theme", "Click", "Song"}) {
+        EXPECT_TRUE(Find(name).HasFmodSound()) << name;
+        theSoundSystem2D->StopAll();
+        Frame(0.1);
+        EXPECT_TRUE(theSoundSystem2D->Play(name)) << name;
+        // Music fades in from silence, over two seconds of frames.
+        for (int frame = 0; frame < 40; ++frame)
+            Frame(0.05);
+        EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1) << name;
+    }
 }
 
 TEST_F(SoundSystemTest, CommitLoadsTheSoundsAndRemovesTheInvalidOnes)
@@ -128,6 +152,15 @@ TEST_F(SoundSystemTest, WithoutADriverThereIsNoSystemNoGroupAndNoSound)
     theSoundSystem2D->PauseAll();
     theSoundSystem2D->StopSoundEffects();
     Frame(0.02);
+}
+
+// The game asks for ten buffers of 1,024 frames: the device holds them all,
+// some 213 ms of slack.
+TEST_F(SoundSystemTest, TheDeviceHoldsTheTenBuffersTheGameAsksFor)
+{
+    StartSound();
+    ASSERT_NE(theFmodExSoundSystem->GetSystem(), nullptr);
+    EXPECT_EQ(theFmodExSoundSystem->GetSystem()->GetEngine().GetDeviceBufferFrames(), 10240u);
 }
 
 TEST_F(SoundSystemTest, TheKitRetriesInStereoWhenItsBufferCannotBeMade)
