@@ -221,6 +221,74 @@ bool HostWindow::MapWindowToPicture(int windowX, int windowY, float& x, float& y
     return true;
 }
 
+namespace
+{
+// Beyond the picture's sides a held pointer goes further than any shooter's
+// track is long, so that the shooter (which follows the pointer's changes)
+// can always reach its ends; the bound keeps the pointer's precision.
+constexpr double HELD_POINTER_REACH = 8.0;
+}
+
+bool HostWindow::MovePointOverPicture(int dx, int dy, float& x, float& y) const
+{
+    const Impl& impl = *m_impl;
+    if (!impl.renderer || impl.height == 0)
+        return false;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(impl.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(impl.renderer, nullptr, &outputHeight);
+    const SDL_Rect picture = impl.FitPicture();
+    if (windowHeight <= 0 || picture.h <= 0)
+        return false;
+    // Output pixels per window unit, over the picture's half height in them;
+    // the picture's pixels are square in the output.
+    const double scale = static_cast<double>(outputHeight) / windowHeight / (picture.h * 0.5);
+    const double halfWidth = static_cast<double>(impl.width) / impl.height;
+    x = static_cast<float>(std::clamp(x + dx * scale, -halfWidth - HELD_POINTER_REACH, halfWidth + HELD_POINTER_REACH));
+    y = static_cast<float>(std::clamp(y + dy * scale, -1.0, 1.0));
+    return true;
+}
+
+void HostWindow::HoldMouse(bool hold)
+{
+    if (m_impl->window)
+        SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
+}
+
+void HostWindow::PutMouseAt(float& x, float& y)
+{
+    const Impl& impl = *m_impl;
+    if (!impl.renderer || impl.height == 0)
+        return;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(impl.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(impl.renderer, &outputWidth, &outputHeight);
+    const SDL_Rect picture = impl.FitPicture();
+    if (outputWidth <= 0 || outputHeight <= 0)
+        return;
+    const double halfHeight = impl.height * 0.5;
+    // The last picture pixel's centre at most, so that the point maps back
+    // onto the picture.
+    const double pictureX = std::clamp(x * halfHeight + impl.width * 0.5, 0.5, impl.width - 0.5);
+    const double pictureY = std::clamp(y * halfHeight + halfHeight, 0.5, impl.height - 0.5);
+    x = static_cast<float>((pictureX - impl.width * 0.5) / halfHeight);
+    y = static_cast<float>((pictureY - halfHeight) / halfHeight);
+    const double outputX = picture.x + pictureX * picture.w / impl.width;
+    const double outputY = picture.y + pictureY * picture.h / impl.height;
+    SDL_WarpMouseInWindow(impl.window, static_cast<int>(outputX * windowWidth / outputWidth),
+                          static_cast<int>(outputY * windowHeight / outputHeight));
+}
+
+bool HostWindow::HasInputFocus() const
+{
+    return m_impl->window && (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 void HostWindow::SetFullScreen(bool fullScreen)
 {
     if (fullScreen == m_impl->fullScreen)
