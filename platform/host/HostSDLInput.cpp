@@ -198,7 +198,8 @@ void HostSDLInput::HoldMouseWhileCursorHidden(bool cursorHidden)
     window.HoldMouse(hold);
     float x = g_pointer.x;
     float y = g_pointer.y;
-    if (!hold)
+    // A player who turned to another window keeps the mouse where it went.
+    if (!hold && window.HasInputFocus())
         window.PutMouseAt(x, y);
     PutPointer(x, y);
 }

@@ -13,8 +13,9 @@
 // so that the shooter, which follows the pointer's changes, can be swept
 // from one end of its track to the other however far the two got out of
 // step while a screen over the level had the pointer. When the cursor
-// shows again (menus, pause, dialogs) or the focus goes, the mouse is let
-// go on the picture at the pointer's place, brought back onto the picture.
+// shows again (menus, pause, dialogs) the mouse is let go on the picture at
+// the pointer's place, brought back onto the picture; when the focus goes,
+// it is let go where it is.
 // Key repeats are ignored. The window's own events, which the window saw
 // as they were queued, are taken off the queue here too; the mouse leaving
 // the window takes the pointer off the picture.
