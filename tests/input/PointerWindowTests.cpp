@@ -22,14 +22,15 @@ namespace
 // aside again) and F11 there and back. After each, the mouse is swept far
 // to the right and far to the left. Every wait is on the game's progress:
 // its log, or the frames it dumps, one every 30 (each wait gives up after
-// 300 s). Prints "frame LABEL FILE" for the frame after each sweep.
+// 300 s); a click waits for 60 frames first, so that the screen it is meant
+// for has come in, however slowly the game runs. Prints "frame LABEL FILE" for the frame after each sweep.
 const char* const s_playScript = R"SH(
 log="$folder/save/Logs/application.log"
 fail() { echo "failed: $1"; kill $p; exit 1; }
 wait_for() { i=0; until grep -q "$1" "$2" 2>/dev/null; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
 dumped() { ls "$folder/frames" | wc -l; }
 wait_frames() { n=$(( $(dumped) + $1 )); i=0; until [ $(dumped) -ge $n ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "no frames"; sleep 0.1; done; }
-click() { xdotool mousemove --window $w $1 $2; wait_frames 1; xdotool click 1; }
+click() { wait_frames 2; xdotool mousemove --window $w $1 $2; wait_frames 1; xdotool click 1; }
 sweep() { for i in $(seq 50); do xdotool mousemove_relative -- $1 0; done; wait_frames 2; echo "frame $2 $(ls "$folder/frames" | tail -1)"; }
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR="$folder/save" QUIL_DUMP_FRAMES="$folder/frames:$(seq -s, 30 30 100000)" \
     "$game" -Developer 1 > "$folder/out" 2>&1 &
