@@ -592,6 +592,7 @@ bool GameUI::ActivatePushList()
             m_pushList.pop_front();
         }
         screen->SelectDefaultWidget();
+        screen->SetPointerButtonHeldAsItCameUp(m_isPointerButtonHeld);
         screen->StartInAnimation();
         theLog->Printf(LogSystem::VERBOSE_CHANNEL, "GameUI: pushing screen %s", screen->GetName().c_str());
         {

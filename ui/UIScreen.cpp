@@ -205,6 +205,11 @@ bool UIScreen::ProcessInputEvent(const InputEvent& event)
     const bool isPointerButton = code == MouseButton0;
     const bool isPress = event.IsType(InputEvent::PRESSED);
     const bool isRelease = event.IsType(InputEvent::RELEASED);
+    if (isPointerButton && m_ignoresPointerRelease) {
+        m_ignoresPointerRelease = false;
+        if (isRelease)
+            return false;
+    }
     bool mayForward = !isPointerButton;
     if (isPointerButton && isPress)
         m_isPointerButtonHeld = true;

@@ -54,6 +54,11 @@ public:
     // "gainfocus" on the new one.
     // True when the event was used.
     bool ProcessInputEvent(const InputEvent& event);
+    // Told by GameUI as the screen comes up. A pointer button held then was
+    // pressed for what lay under the pointer before, not as an answer to
+    // this screen: its release passes the screen by. A fresh press is the
+    // player's own again.
+    void SetPointerButtonHeldAsItCameUp(bool held) { m_ignoresPointerRelease = held; }
     // By name, ASCII case ignored; a missing or unselectable widget is only
     // reported.
     void SetSelectedWidget(const std::string& name);
@@ -156,6 +161,7 @@ private:
     std::function<void()> m_doneCallback;
     bool m_onlyDrawIfCurrentReadyScreen = false;
     bool m_isPointerButtonHeld = false;
+    bool m_ignoresPointerRelease = false;
     Clock* m_clock;
     std::string m_forcedCursor;
 };

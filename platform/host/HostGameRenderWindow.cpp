@@ -46,10 +46,16 @@ void HostGameRenderWindow::PlatformShutdown()
 
 bool HostGameRenderWindow::ProcessFullscreenKeys(const InputEvent& event)
 {
+    const int code = event.GetData();
+    if (event.IsType(InputEvent::RELEASED) && code == m_toggleKeyHeld) {
+        m_toggleKeyHeld = UNKNOWN_INPUT_DESCRIPTION;
+        return true;
+    }
     if (!event.IsType(InputEvent::PRESSED))
         return false;
-    if (event.GetData() != KEY_F11 && !(event.GetData() == KeyReturn && theInputSystem->IsInputHeldOnAnyDevice(KeyAlt)))
+    if (code != KEY_F11 && !(code == KeyReturn && theInputSystem->IsInputHeldOnAnyDevice(KeyAlt)))
         return false;
+    m_toggleKeyHeld = code;
     ToggleFullscreen();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "input/InputDescription.h"
 #include "platform/wii/WiiGameRenderWindow.h"
 
 // The render window on a PC: the console's picture, shown in a window of
@@ -11,7 +12,9 @@
 //   window's base class offers a screen that is not a television;
 // - the window's real full-screen state, which ChangeResolution switches
 //   (the picture keeps its size, since the window scales it), and F11 and
-//   Alt+Return toggle, firing "GameRenderWindowChangeFullscreen".
+//   Alt+Return toggle, firing "GameRenderWindowChangeFullscreen". The
+//   key's release is taken too: reaching the game, it would hand the
+//   shooter to the keyboard, which has no pointer.
 class HostGameRenderWindow : public WiiGameRenderWindow
 {
 public:
@@ -28,4 +31,6 @@ private:
     bool ProcessFullscreenKeys(const InputEvent& event);
 
     unsigned long long m_keyHandler = 0;
+    // The key whose press toggled, until its release.
+    int m_toggleKeyHeld = UNKNOWN_INPUT_DESCRIPTION;
 };

@@ -1,5 +1,6 @@
 #include "platform/host/HostInputPump.h"
 
+#include "graphics/CursorSubsystem.h"
 #include "platform/host/HostInputScript.h"
 #include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostSDLInput.h"
@@ -43,8 +44,10 @@ void HostInputPump::Pump()
 {
     static const std::unique_ptr<HostInputScript> s_script = ReadScriptFromEnvironment();
     HostSDLInput::TakeEvents(!s_script);
-    if (!s_script)
+    if (!s_script) {
+        HostSDLInput::HoldMouseWhileCursorHidden(theCursorSystem.IsReady() && !theCursorSystem->IsCursorShown());
         return;
+    }
     const int64_t ticks = HostTimeBase::GetTicks();
     if (g_scriptHook)
         g_scriptHook(*s_script, ticks);

@@ -4,7 +4,8 @@
 // environment variable QUIL_INPUT_SCRIPT names an input script
 // (HostInputScript), the script replaces the mouse and keyboard: it plays
 // against the time base, and the window's input events are dropped.
-// Otherwise the window's input events are handed over (HostSDLInput).
+// Otherwise the window's input events are handed over (HostSDLInput), and
+// the mouse is held to the window while the game's cursor is hidden.
 // A restart hands the script's progress to the new run (HostInputScript).
 // Main thread only.
 #include <cstdint>

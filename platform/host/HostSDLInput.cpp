@@ -5,6 +5,7 @@
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostRemote.h"
 #include "platform/host/HostVideoOutput.h"
+#include "platform/host/HostWindow.h"
 
 #include <SDL.h>
 
@@ -92,14 +93,51 @@ void OnKey(const SDL_KeyboardEvent& event)
         HostKeyRouter::Get().Release(code);
 }
 
-void MovePointer(int windowX, int windowY)
+// The remote's pointer as the mouse last put it, kept when the mouse leaves
+// the picture, so that holding the mouse goes on from there.
+struct MousePointer
 {
     float x = 0.0f;
     float y = 0.0f;
-    if (HostVideoOutput::Get().MapWindowToPicture(windowX, windowY, x, y))
-        HostRemote::Get().SetPointer(x, y);
+    bool isHeld = false;
+};
+MousePointer g_pointer;
+
+HostWindow& Window()
+{
+    return HostVideoOutput::Get().GetWindow();
+}
+
+void PutPointer(float x, float y)
+{
+    g_pointer.x = x;
+    g_pointer.y = y;
+    HostRemote::Get().SetPointer(x, y);
+}
+
+// A held mouse's own position means nothing: only its motion counts.
+void MovePointer(int windowX, int windowY)
+{
+    if (g_pointer.isHeld)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (Window().MapWindowToPicture(windowX, windowY, x, y))
+        PutPointer(x, y);
     else
         HostRemote::Get().SetPointerOffPicture();
+}
+
+void OnMouseMotion(const SDL_MouseMotionEvent& event)
+{
+    if (!g_pointer.isHeld) {
+        MovePointer(event.x, event.y);
+        return;
+    }
+    float x = g_pointer.x;
+    float y = g_pointer.y;
+    if (Window().MovePointOverPicture(event.xrel, event.yrel, x, y))
+        PutPointer(x, y);
 }
 
 void OnMouseButton(const SDL_MouseButtonEvent& event)
@@ -122,12 +160,12 @@ void Deliver(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: OnKey(event.key); break;
     case SDL_TEXTINPUT: HostKeyboard::Get().Type(event.text.text); break;
-    case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEMOTION: OnMouseMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
     case SDL_WINDOWEVENT:
         // Leaving the window sends no motion.
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && !g_pointer.isHeld)
             HostRemote::Get().SetPointerOffPicture();
         break;
     default: break;
@@ -148,6 +186,22 @@ void HostSDLInput::TakeEvents(bool deliver)
         for (int i = 0; i < count; ++i)
             Deliver(events[i]);
     }
+}
+
+void HostSDLInput::HoldMouseWhileCursorHidden(bool cursorHidden)
+{
+    HostWindow& window = Window();
+    const bool hold = cursorHidden && window.HasInputFocus();
+    if (hold == g_pointer.isHeld)
+        return;
+    g_pointer.isHeld = hold;
+    window.HoldMouse(hold);
+    float x = g_pointer.x;
+    float y = g_pointer.y;
+    // A player who turned to another window keeps the mouse where it went.
+    if (!hold && window.HasInputFocus())
+        window.PutMouseAt(x, y);
+    PutPointer(x, y);
 }
 
 bool HostSDLInput::RequestFocusChange(bool gained)

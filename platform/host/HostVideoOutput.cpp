@@ -121,8 +121,3 @@ bool HostVideoOutput::IsCloseRequested() const
 {
     return m_window->IsCloseRequested();
 }
-
-bool HostVideoOutput::MapWindowToPicture(int windowX, int windowY, float& x, float& y) const
-{
-    return m_window->MapWindowToPicture(windowX, windowY, x, y);
-}

@@ -54,8 +54,8 @@ public:
     // True when the window gained or lost the keyboard focus since the last
     // call; hasFocus then tells which came last.
     bool TakeFocusChange(bool& hasFocus);
-    // The window's mapping of a mouse position onto the picture (HostWindow).
-    bool MapWindowToPicture(int windowX, int windowY, float& x, float& y) const;
+    // The window itself, for the mouse's part of it (HostSDLInput).
+    HostWindow& GetWindow() { return *m_window; }
     // Read from QUIL_DUMP_FRAMES when the output is first used.
     HostFrameDumper& GetFrameDumper() { return m_frameDumper; }
 

@@ -123,6 +123,27 @@ struct HostWindow::Impl
         return rect;
     }
 
+    // The window's size (mouse units), its output's size (pixels) and the
+    // picture's place in the output; false without a picture to map onto.
+    struct Geometry
+    {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_Rect picture = {};
+    };
+    bool GetGeometry(Geometry& geometry) const
+    {
+        if (!renderer || height == 0)
+            return false;
+        SDL_GetWindowSize(window, &geometry.windowWidth, &geometry.windowHeight);
+        SDL_GetRendererOutputSize(renderer, &geometry.outputWidth, &geometry.outputHeight);
+        geometry.picture = FitPicture();
+        return geometry.windowWidth > 0 && geometry.windowHeight > 0 && geometry.outputWidth > 0 &&
+               geometry.outputHeight > 0 && geometry.picture.w > 0 && geometry.picture.h > 0;
+    }
+
     void Close()
     {
         if (texture)
@@ -197,20 +218,13 @@ void HostWindow::PumpEvents()
 bool HostWindow::MapWindowToPicture(int windowX, int windowY, float& x, float& y) const
 {
     const Impl& impl = *m_impl;
-    if (!impl.renderer || impl.height == 0)
+    Impl::Geometry geometry;
+    if (!impl.GetGeometry(geometry))
         return false;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetWindowSize(impl.window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(impl.renderer, &outputWidth, &outputHeight);
-    const SDL_Rect picture = impl.FitPicture();
-    if (windowWidth <= 0 || windowHeight <= 0 || picture.w <= 0 || picture.h <= 0)
-        return false;
+    const SDL_Rect& picture = geometry.picture;
     // Mouse positions are in window units, the picture in output pixels.
-    const double outputX = windowX * static_cast<double>(outputWidth) / windowWidth;
-    const double outputY = windowY * static_cast<double>(outputHeight) / windowHeight;
+    const double outputX = windowX * static_cast<double>(geometry.outputWidth) / geometry.windowWidth;
+    const double outputY = windowY * static_cast<double>(geometry.outputHeight) / geometry.windowHeight;
     const double pictureX = (outputX - picture.x) * impl.width / picture.w;
     const double pictureY = (outputY - picture.y) * impl.height / picture.h;
     if (pictureX < 0 || pictureY < 0 || pictureX >= impl.width || pictureY >= impl.height)
@@ -219,6 +233,61 @@ bool HostWindow::MapWindowToPicture(int windowX, int windowY, float& x, float& y
     x = static_cast<float>((pictureX - impl.width * 0.5) / halfHeight);
     y = static_cast<float>((pictureY - halfHeight) / halfHeight);
     return true;
+}
+
+namespace
+{
+// Beyond the picture's sides a held pointer goes further than any shooter's
+// track is long, so that the shooter (which follows the pointer's changes)
+// can always reach its ends; the bound keeps the pointer's precision.
+constexpr double HELD_POINTER_REACH = 8.0;
+}
+
+bool HostWindow::MovePointOverPicture(int dx, int dy, float& x, float& y) const
+{
+    const Impl& impl = *m_impl;
+    Impl::Geometry geometry;
+    if (!impl.GetGeometry(geometry))
+        return false;
+    // Output pixels per window unit, over the picture's half height in them;
+    // the picture's pixels are square in the output.
+    const double scale =
+        static_cast<double>(geometry.outputHeight) / geometry.windowHeight / (geometry.picture.h * 0.5);
+    const double halfWidth = static_cast<double>(impl.width) / impl.height;
+    x = static_cast<float>(std::clamp(x + dx * scale, -halfWidth - HELD_POINTER_REACH, halfWidth + HELD_POINTER_REACH));
+    y = static_cast<float>(std::clamp(y + dy * scale, -1.0, 1.0));
+    return true;
+}
+
+void HostWindow::HoldMouse(bool hold)
+{
+    if (m_impl->window)
+        SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
+}
+
+void HostWindow::PutMouseAt(float& x, float& y)
+{
+    const Impl& impl = *m_impl;
+    Impl::Geometry geometry;
+    if (!impl.GetGeometry(geometry))
+        return;
+    const SDL_Rect& picture = geometry.picture;
+    const double halfHeight = impl.height * 0.5;
+    // The last picture pixel's centre at most, so that the point maps back
+    // onto the picture.
+    const double pictureX = std::clamp(x * halfHeight + impl.width * 0.5, 0.5, impl.width - 0.5);
+    const double pictureY = std::clamp(y * halfHeight + halfHeight, 0.5, impl.height - 0.5);
+    x = static_cast<float>((pictureX - impl.width * 0.5) / halfHeight);
+    y = static_cast<float>((pictureY - halfHeight) / halfHeight);
+    const double outputX = picture.x + pictureX * picture.w / impl.width;
+    const double outputY = picture.y + pictureY * picture.h / impl.height;
+    SDL_WarpMouseInWindow(impl.window, static_cast<int>(outputX * geometry.windowWidth / geometry.outputWidth),
+                          static_cast<int>(outputY * geometry.windowHeight / geometry.outputHeight));
+}
+
+bool HostWindow::HasInputFocus() const
+{
+    return m_impl->window && (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void HostWindow::SetFullScreen(bool fullScreen)

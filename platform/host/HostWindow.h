@@ -29,6 +29,20 @@ public:
     // from the picture's centre, in half picture heights on both axes. False
     // off the picture or without a window.
     bool MapWindowToPicture(int windowX, int windowY, float& x, float& y) const;
+    // Moves a picture point (x, y), as MapWindowToPicture gives them, by a
+    // motion of the mouse of (dx, dy) window units. It stays within the
+    // picture's height, and within 8 half picture heights beyond its sides
+    // (a held mouse's pointer, below). False without a window.
+    bool MovePointOverPicture(int dx, int dy, float& x, float& y) const;
+
+    // Holds the mouse to the window: the system's cursor is hidden and stays
+    // in the window, and motion comes without bound (SDL's relative mode).
+    void HoldMouse(bool hold);
+    // Puts the system's cursor at the picture point nearest (x, y), which it
+    // returns; nothing without a window.
+    void PutMouseAt(float& x, float& y);
+    // Whether the window has the keyboard focus.
+    bool HasInputFocus() const;
 
     // Full screen on the whole desktop, or a window.
     void SetFullScreen(bool fullScreen);

@@ -1,4 +1,5 @@
 #include "tests/ProgramRun.h"
+#include "tests/RealWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,6 @@ ProgramRun RunAndStop(const std::string& environment, const std::string& stop)
     return run;
 }
 
-bool HasCommand(const std::string& name)
-{
-    return RunShellCommand("command -v " + name).status == 0;
-}
-
 TEST(ProgramEnding, SigtermPowersOffWithStatusZeroWithoutTheShutdownSequence)
 {
     const ProgramRun run = RunAndStop("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1",
@@ -73,22 +69,19 @@ x.XSendEvent(d, event.window, 0, 0, ctypes.byref(event))
 x.XFlush(d)
 )";
 
-// Only where a virtual X server and the tools to find and close a window are
-// installed; the continuous integration does not need them.
 TEST(ProgramEnding, ClosingTheWindowPowersOffWithStatusZero)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "python3"}) {
-        if (!HasCommand(tool))
-            GTEST_SKIP() << tool << " is not installed";
-    }
-    const std::string closer = std::filesystem::temp_directory_path() / ("zarel3-close-" + std::to_string(getpid()));
+    if (const std::string missing = RealWindow::MissingTool(); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zarel3-close-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string closer = folder / "close.py";
     std::ofstream(closer) << s_closeWindowScript;
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
-    const std::string server = "Xvfb " + display + " -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 1; ";
-    const ProgramRun run = RunAndStop(server + "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy",
-                                      "DISPLAY=" + display + " python3 '" + closer + "' $(DISPLAY=" + display +
-                                          " xdotool search --name Zarel3 | head -1); trap 'kill $x' EXIT");
-    std::filesystem::remove(closer);
+    const ProgramRun run =
+        RunAndStop(RealWindow::StartServer(folder / "display") + "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy",
+                   "python3 '" + closer + "' $(xdotool search --name 'Zarel 3' | head -1)");
+    std::filesystem::remove_all(folder);
     EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("::: Shutdown : Application"), std::string::npos) << run.output;
 }

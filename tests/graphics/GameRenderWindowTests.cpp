@@ -226,6 +226,15 @@ TEST_F(GameRenderWindowTest, StartupReadiesTheWindowAndConnectsInputAndZoomEvent
     EXPECT_FALSE(input.HandleInputEvent(InputEvent(InputEvent::RELEASED, KeyReturn, 0)));
     EXPECT_TRUE(input.HandleInputEvent(returnPressed));
     EXPECT_EQ(reports, std::vector<bool>{true});  // the window, windowed at first, goes full screen
+    // The toggling key's release is taken as well (in play it would hand the
+    // shooter to the keyboard), and only that one release.
+    const InputEvent returnReleased(InputEvent::RELEASED, KeyReturn, 0);
+    EXPECT_TRUE(input.HandleInputEvent(returnReleased));
+    EXPECT_FALSE(input.HandleInputEvent(returnReleased));
+    input.keyboard->HoldAlt(false);
+    EXPECT_TRUE(input.HandleInputEvent(InputEvent(InputEvent::PRESSED, KeyF1 + 10, 0)));
+    EXPECT_TRUE(input.HandleInputEvent(InputEvent(InputEvent::RELEASED, KeyF1 + 10, 0)));
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
     connection.Disconnect();
 
     const struct

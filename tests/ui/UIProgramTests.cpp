@@ -72,6 +72,20 @@ TEST_F(UIProgramTest, TheTitleLeadsToTheMainMenuWhoseButtonsAndPadWorkUntilQuit)
     EXPECT_NE(walked, walkedTwice);
 }
 
+// A tap (press and release in one frame) on a button that has not the
+// focus moves the focus marker and opens the button at once.
+TEST_F(UIProgramTest, ATapWhosePressAndReleaseShareAFrameOpensTheButton)
+{
+    const ProgramRun run = Run("2.0 press A\n2.1 release A\n" // anywhere on the title
+                               "5.0 pointer 0 0.374\n"         // over Credits
+                               "6.0 press A\n6.0 release A\n"
+                               "8.0 key press 66\n8.1 key release 66\n" // F1
+                               "9.0 close\n",
+                               "", "-bind F1 ShowScreenStack");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(">>>Credits"), std::string::npos) << run.output;
+}
+
 // The first start makes four profiles; the menu's small button opens their
 // screen over the menu with the list filled, Player1 shown and New and
 // Delete disabled (four profiles), and Back leaves it. A click on a name

@@ -143,6 +143,35 @@ TEST_F(StackTest, OnlyTheReadyTopScreenTakesInputAndDrawingEndsWithAnEvent)
     EXPECT_TRUE(finished);
 }
 
+// A shot held down in play brings up a dialog under the pointer: letting go
+// of that press is no answer to the dialog, a fresh click on its button
+// is. A dialog that comes up with the button up takes the first click.
+TEST_F(StackTest, ADialogThatComesUpUnderAHeldPointerButtonLetsThatReleasePass)
+{
+    Build(Animated("Play") + "screen Lost { widget Button Quit { mins 0 0 size 20 20 onaction enter \"quit\" } }\n");
+    const InputEvent press(InputEvent::PRESSED, MouseButton0, 0);
+    const InputEvent release(InputEvent::RELEASED, MouseButton0, 0);
+    for (const bool heldAsItComesUp : {true, false}) {
+        SCOPED_TRACE(heldAsItComesUp ? "held" : "up");
+        theGameUI->GotoScreen("Play", "", {}, true);
+        Frames(10);
+        if (heldAsItComesUp)
+            theGameUI->ProcessInputEvent(press);
+        theGameUI->PushDialog("Lost");
+        Frames(2);
+        ASSERT_EQ(theGameUI->GetCurrentReadyScreen(), Screen("Lost"));
+        Screen("Lost")->UpdateMouseHighlight(Vector2(10, 10));
+        FiredCommands fired;
+        if (heldAsItComesUp) {
+            EXPECT_FALSE(theGameUI->ProcessInputEvent(release));
+            EXPECT_EQ(fired.commands, Names{});
+        }
+        theGameUI->ProcessInputEvent(press);
+        EXPECT_TRUE(theGameUI->ProcessInputEvent(release));
+        EXPECT_EQ(fired.commands, Names{"quit"});
+    }
+}
+
 TEST_F(StackTest, PopCountsComeFromTheCommandAndAreCappedAtTheStack)
 {
     Build("screen P { }\nscreen Q { }\nscreen R { }\n");

@@ -98,6 +98,27 @@ TEST_F(EndOfLevelDialogDataTest, FreePlaysTalliesShowNoRunningTotal)
     }
 }
 
+// Whatever else a tally offers, one of its buttons leads to the main menu.
+TEST_F(EndOfLevelDialogDataTest, EveryTallyHasAButtonToTheMainMenu)
+{
+    for (const char* name :
+         {"EndOfLevelAdventureClassic", "EndOfLevelAdventureSurvival", "EndOfLevelAdventureOnslaught",
+          "EndOfLevelAdventureRadirazeRorIdur", "EndOfLevelAdventurePuzzle", "EndOfLevelAdventureFinal",
+          "EndOfLevelFreePlayClassic", "EndOfLevelFreePlaySurvival", "EndOfLevelFreePlayOnslaught",
+          "EndOfLevelFreePlayRadirazeRorIdur", "EndOfLevelPuzzleCampaign", "EndOfLevelBonus"}) {
+        const UIScreen* screen = theGameUI->GetScreenForName(name);
+        ASSERT_NE(screen, nullptr) << name;
+        bool toTheMenu = false;
+        for (const auto& widget : screen->GetWidgets()) {
+            if (!dynamic_cast<const UIButton*>(widget.get()))
+                continue;
+            for (const std::string& command : UITestSupport::Press(*widget))
+                toTheMenu |= command.find("EndGame") != std::string::npos;
+        }
+        EXPECT_TRUE(toTheMenu) << name;
+    }
+}
+
 // The tally sends the jar lines in every campaign; only the adventure's
 // regular levels spawn jars, so only their dialogs show the lines.
 TEST_F(EndOfLevelDialogDataTest, OnlyTheAdventuresRegularLevelsShowTheCanopicJarLines)
