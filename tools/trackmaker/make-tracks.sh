@@ -21,3 +21,10 @@ for extra in "geb caravans" "geb gentle" "quarry swift"; do
     read -r map track <<< "$extra"
     "$build/trackmaker" "$root/tools/trackmaker/$map.txt" "$root/data/maps/$map/$track.zr3trk"
 done
+# The pyramid's caravans' track has a source of its own in caravans/: the
+# main track's curves with a short last stretch on each rise, so that the
+# gate at the door holds a caravan back only from that stretch.
+for source in "$root"/tools/trackmaker/caravans/*.txt; do
+    map=$(basename "$source" .txt)
+    "$build/trackmaker" "$source" "$root/data/maps/$map/caravans.zr3trk"
+done
