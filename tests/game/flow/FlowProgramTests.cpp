@@ -315,13 +315,13 @@ TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_rororuruvezuzu_play", Frame(2400)));
 }
 
-// On the riverbank the caravans merge into one of some forty balls, whose
-// tail has to pass the end with its head far beyond it; before, the track's
-// speed beyond the end fell to nothing there and the chain stood still for
-// ever.
+// On the riverbank the quicker caravans catch the slower and merge into
+// chains, whose tail has to pass the end with the head far beyond it: the
+// track holds the end's speed there (once it fell to nothing, and a chain
+// stood still for ever).
 TEST_F(FlowProgramTest, ABonusLevelLeftAloneEndsSoonAfterItsClockRunsOut)
 {
-    ExpectBonusLevelWonLeftAlone("B_6", 78.0, 75.0);
+    ExpectBonusLevelWonLeftAlone("B_6", 78.0, 30.0);
 }
 
 // On the pyramid the caravans of both temples meet at the gate below the
