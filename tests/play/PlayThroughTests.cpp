@@ -323,7 +323,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6391,6476,13771,17865,18174,18685,19865", RedLineCount());
+        Play("adventure-stage.script", "6512,6597,13771,17865,18174,18685,19865", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -388,8 +388,8 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     // next level loads; Survival in play and its tally, without the bonus
     // level; the jars; the pyramid between the stages with two courses lit;
     // the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6391)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6476)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6512)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6597)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13771)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(17865)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(18174)));
