@@ -44,6 +44,31 @@ TEST(MadeTracks, TheTrackMakerRemakesEveryCommittedTrackFile)
     EXPECT_GT(made, 0);
 }
 
+// A map's caravans' track with a source of its own is committed as the
+// track maker makes it, and lies on the very curves of the map's own track,
+// which the map's picture follows: only where its sections part differs.
+TEST(MadeTracks, ACaravansTrackOfItsOwnLiesOnItsMapsTrack)
+{
+    const fs::path maker = fs::path(QUIL_ZAREL3_PATH).parent_path() / "trackmaker";
+    FileTestSupport::TempFolder folder;
+    int made = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(QUIL_SOURCE_DIR) / "tools/trackmaker/caravans")) {
+        const std::string map = entry.path().stem().string();
+        const fs::path output = folder.Path() / (map + ".zr3trk");
+        const std::string command = "'" + maker.string() + "' '" + entry.path().string() + "' '" + output.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string remade = ReadTrackFile(output);
+        const fs::path mapFolder = fs::path(QUIL_SOURCE_DIR) / "data/maps" / map;
+        EXPECT_TRUE(remade == ReadTrackFile(mapFolder / "caravans.zr3trk"))
+            << map << ": run tools/trackmaker/make-tracks.sh";
+        const std::string mainTrack = ReadTrackFile(mapFolder / "path.zr3trk");
+        const auto verts = [](const std::string& track) { return track.substr(0, track.find("Sections")); };
+        EXPECT_EQ(verts(remade), verts(mainTrack)) << map;
+        ++made;
+    }
+    EXPECT_GT(made, 0);
+}
+
 // No caravan passes under the heads-up display, and no shot bounces there:
 // wherever a track is on screen, its curve stays a ball's radius and a
 // little below the HUD's two rows of text and the canopic jars (down to

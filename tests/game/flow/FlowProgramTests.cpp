@@ -51,6 +51,25 @@ protected:
     // the console closed.
     static std::string Console(double at, const std::string& command) { return ConsoleCommand(at, command); }
 
+    // A bonus level loaded from the console at Easy, where its caravans roll
+    // slowest, and left alone ends within a bounded time of its clock running
+    // out: the caravans still on the track roll into the hole and leave it.
+    // Play begins with the help page's OK.
+    void ExpectBonusLevelWonLeftAlone(const std::string& level, double clockSeconds, double secondsToLeave) const
+    {
+        constexpr double PLAY_STARTS = 16.1;
+        char close[32];
+        std::snprintf(close, sizeof close, "%.1f close\n", PLAY_STARTS + clockSeconds + secondsToLeave);
+        const std::string load = "Load " + level + " RororuruVezuzu easy";
+        const ProgramRun run = Run(Console(3.0, load) +
+                                       "14.0 pointer 0 0.482\n14.5 press A\n14.6 release A\n"
+                                       "16.0 press A\n16.1 release A\n" + close,
+                                   "");
+        ASSERT_EQ(run.status, 0) << run.output;
+        ExpectInOrder(ReadLog(), {"> " + load, "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
+                                  "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
+    }
+
     GameRunFolder m_run{"flow"};
 };
 
@@ -296,28 +315,22 @@ TEST_F(FlowProgramTest, ARororuruVezuzuLevelLeftAloneIsWonWhenItsTimeIsUp)
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_rororuruvezuzu_play", Frame(2400)));
 }
 
-// A bonus level left alone ends within a bounded time of its clock running
-// out: the caravans still on the track roll into the hole and leave it,
-// however long the chain they have merged into. On the riverbank the
-// caravans merge into one of some forty balls, whose tail has to pass the
-// end with its head far beyond it; before, the track's speed beyond the end
-// fell to nothing there and the chain stood still for ever.
+// On the riverbank the quicker caravans catch the slower and merge into
+// chains, whose tail has to pass the end with the head far beyond it: the
+// track holds the end's speed there (once it fell to nothing, and a chain
+// stood still for ever).
 TEST_F(FlowProgramTest, ABonusLevelLeftAloneEndsSoonAfterItsClockRunsOut)
 {
-    // Play begins with the help page's OK; the clock runs 78 s from there.
-    constexpr double PLAY_STARTS = 16.1;
-    constexpr double CLOCK_SECONDS = 78.0;
-    constexpr double SECONDS_TO_LEAVE = 75.0;
-    char close[32];
-    std::snprintf(close, sizeof close, "%.1f close\n", PLAY_STARTS + CLOCK_SECONDS + SECONDS_TO_LEAVE);
-    const ProgramRun run = Run(Console(3.0, "Load B_6 RororuruVezuzu easy") +
-                                   "14.0 pointer 0 0.482\n14.5 press A\n14.6 release A\n"
-                                   "16.0 press A\n16.1 release A\n" + close,
-                               "");
-    ASSERT_EQ(run.status, 0) << run.output;
-    ExpectInOrder(ReadLog(), {"> Load B_6 RororuruVezuzu easy",
-                              "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                              "SceneViewport EVENT: GameWon OLD: Playing NEW: Won"});
+    ExpectBonusLevelWonLeftAlone("B_6", 78.0, 30.0);
+}
+
+// On the pyramid the caravans of both temples meet at the gate below the
+// door: those of one side waited at their temple while the other side's
+// came, merged into a long chain there, and crept up to the door for one
+// and a half to two minutes after the clock.
+TEST_F(FlowProgramTest, TheLastBonusLevelLeftAloneEndsWithinHalfAMinuteOfItsClock)
+{
+    ExpectBonusLevelWonLeftAlone("B_11", 75.0, 30.0);
 }
 
 // "Load" without a level continues the adventure the profile saved; with
