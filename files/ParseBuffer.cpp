@@ -117,6 +117,14 @@ void ParseBuffer::Rewind()
     Seek(0);
 }
 
+void ParseBuffer::MoveTo(std::size_t position)
+{
+    if (!m_stream)
+        return;
+    m_stream->clear();
+    Seek(static_cast<long>(std::min(position, GetText().size())));
+}
+
 void ParseBuffer::StripComments()
 {
     const std::string_view text = GetText();

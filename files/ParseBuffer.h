@@ -127,6 +127,9 @@ protected:
     std::string_view GetText() const;
     // No text any more: not valid, as if the text had never been set.
     void ClearBuffer();
+    // The read position at that byte of the text, as Rewind puts it at the
+    // first, also after a read that failed.
+    void MoveTo(std::size_t position);
 
 private:
     void InstallOwnedText(const std::string& text);

@@ -6,6 +6,7 @@
 #include "files/SyntaxErrorException.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -22,12 +23,46 @@ constexpr std::size_t MAXIMUM_INCLUDE_DEPTH = 64;
 // The files whose includes this thread is expanding, outermost first. Loading
 // threads parse files at the same time, each with its own chain.
 thread_local std::vector<QuilPath> s_filesBeingExpanded;
+// The bytes of every file read for the outermost one so far, its own
+// included: its expanded text is never longer. Files that include each
+// other twice over double the text at each level, so only a bound on the
+// whole expansion keeps a few small files from taking the heap.
+thread_local int64_t s_expandedBytes = 0;
+// Once one include has passed the bound, no later one is read: each would
+// cost a file's opening and a report, thousands of times over.
+thread_local bool s_isBoundPassed = false;
+// The includes already expanded in full for the outermost file. A file
+// included again gives the same text and is not read again: opening a file
+// costs far more than copying its text, and files that include each other
+// twice over would open thousands before the bound stops them.
+thread_local std::map<QuilPath, std::string> s_expandedIncludes;
+
+// Counts that many more bytes of text unless they would pass the limit.
+bool FitsTheBound(int64_t size, int64_t limit)
+{
+    if (s_isBoundPassed || size > limit - s_expandedBytes) {
+        s_isBoundPassed = true;
+        return false;
+    }
+    s_expandedBytes += size;
+    return true;
+}
 
 class ExpansionScope
 {
 public:
-    explicit ExpansionScope(const QuilPath& path) { s_filesBeingExpanded.push_back(path); }
-    ~ExpansionScope() { s_filesBeingExpanded.pop_back(); }
+    explicit ExpansionScope(const QuilPath& path)
+    {
+        if (s_filesBeingExpanded.empty())
+            s_expandedIncludes.clear();
+        s_filesBeingExpanded.push_back(path);
+    }
+    ~ExpansionScope()
+    {
+        s_filesBeingExpanded.pop_back();
+        if (s_filesBeingExpanded.empty())
+            s_expandedIncludes.clear();
+    }
     ExpansionScope(const ExpansionScope&) = delete;
     ExpansionScope& operator=(const ExpansionScope&) = delete;
 };
@@ -42,8 +77,10 @@ bool WouldRecurse(const QuilPath& path)
 }
 }
 
-ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode, SizeLimit limit)
-    : ParseBuffer(path.GetStringVersion(), reportingType), m_path(path), m_limit(limit)
+ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode, SizeLimit limit,
+                     FailedInclude failedInclude)
+    : ParseBuffer(path.GetStringVersion(), reportingType), m_path(path), m_limit(limit),
+      m_failedInclude(failedInclude)
 {
     if (!theFileSystem->DoesFileExist(path))
         return;
@@ -85,21 +122,49 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
             return;
         success = ProcessIncludes(&failedName);
     } catch (SyntaxErrorException& error) {
+        const int line = GetLineNumForReport();
+        if (m_failedInclude == FailedInclude::STOPS_THE_LOAD) {
+            theLog->Printf(Rgba::RED, "Syntax error on line %d of '%s': %s", line, GetNameForMessages().c_str(),
+                           error.GetMessage().c_str());
+            std::string message = error.GetMessage();
+            if (!message.empty() && message.back() == '.')
+                message.pop_back();
+            StopTheLoad("line " + std::to_string(line) + ": " + message);
+            return;
+        }
         // Only a file that reports by exception gets here; its reader sees
         // nothing of the file but the error, so it names file and line.
-        error.SetMessage("Syntax error occured on line number " + std::to_string(GetLineNumForReport()) +
-                         " in file '" + GetName() + "': \n" + error.GetMessage());
+        error.SetMessage("Syntax error occured on line number " + std::to_string(line) + " in file '" + GetName() +
+                         "': \n" + error.GetMessage());
         error.Show();
     } catch (const std::bad_alloc&) {
-        m_readFailure = "there is not enough memory for it";
+        StopTheLoad("there is not enough memory for it");
         theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: %s.\n", GetNameForMessages().c_str(),
                        m_readFailure.c_str());
-        ClearBuffer();
-        m_wasReadInFull = false;
+        return;
+    }
+    if (!success && m_failedInclude == FailedInclude::STOPS_THE_LOAD) {
+        theLog->Printf(Rgba::RED, "Failed to include file %s while parsing. (line %d of %s)", failedName.c_str(),
+                       m_failedIncludeLine, GetNameForMessages().c_str());
+        StopTheLoad("line " + std::to_string(m_failedIncludeLine) + ": Failed to include file " + failedName +
+                    " while parsing");
         return;
     }
     QUIL_ASSERT(success, "ParseFile", "Failed to include file %s while parsing. (line %d of %s)",
                 failedName.c_str(), m_failedIncludeLine, GetNameForMessages().c_str());
+}
+
+std::string ParseFile::DescribeExpansionBound() const
+{
+    return "with it the text would be more than the " + std::to_string(m_limit.bytes) + " bytes " + m_limit.kind +
+           " may hold, and no later include is read";
+}
+
+void ParseFile::StopTheLoad(const std::string& why)
+{
+    m_readFailure = why;
+    ClearBuffer();
+    m_wasReadInFull = false;
 }
 
 bool ParseFile::ReadText(std::string& text)
@@ -110,6 +175,11 @@ bool ParseFile::ReadText(std::string& text)
                         std::to_string(m_limit.bytes) + " " + m_limit.kind + " may hold";
         theLog->Printf(Rgba::RED, "ERROR: '%s' was not read: %s.\n", GetNameForMessages().c_str(),
                        m_readFailure.c_str());
+        return false;
+    }
+    // An include: the file that holds it reports the refusal with its line.
+    if (!s_filesBeingExpanded.empty() && !FitsTheBound(size, m_limit.bytes)) {
+        m_readFailure = DescribeExpansionBound();
         return false;
     }
     // A short read has been logged and gives no text.
@@ -161,16 +231,28 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
     const QuilPath directory = m_path.GetDirectoryPart();
     StripComments();
     Rewind();
+    if (s_filesBeingExpanded.empty()) {
+        s_expandedBytes = static_cast<int64_t>(GetText().size());
+        s_isBoundPassed = false;
+    }
     const ExpansionScope scope(m_path);
     const bool isPlayersFile = IsPlayersFile();
-    const ParseBuffer nothing(std::string(), GetName(), REPORT_EXCEPTION);
-    // Lines the splices added, so that messages name the line of the file.
-    int splicedLineFeeds = 0;
+    // An include's own failures reach this file as an include not loaded,
+    // unless they end the program.
+    const ReportingType includedReporting = isPlayersFile ? GetReportingType()
+                                            : m_failedInclude == FailedInclude::STOPS_THE_LOAD ? REPORT_EXCEPTION
+                                                                                               : REPORT_FATAL;
+    // The expanded text is built beside the file's own, which the search
+    // goes on in: each include is copied once, and lines are the file's own.
+    std::string expanded;
+    std::size_t copied = 0;
 
     for (int position = AdvanceUntil(DIRECTIVE); position != -1; position = AdvanceUntil(DIRECTIVE)) {
-        const int line = GetLineNumForReport() - splicedLineFeeds;
+        const int line = GetLineNumForReport();
+        const std::string_view text = GetText();
+        expanded.append(text.substr(copied, static_cast<std::size_t>(position) - copied));
+        copied = static_cast<std::size_t>(position);
         std::string name;
-        int spanLength = 0;
         try {
             const int lengthToName = GetLengthToToken("\"\r\n");
             // The name must open on the directive's own line; otherwise the
@@ -180,43 +262,56 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
             ParseExpectedToken(std::string(DIRECTIVE));
             name = ParseQuotedString(false);
             // Each quote in the name was written as backslash and quote.
-            spanLength = lengthToName + static_cast<int>(name.size() + std::count(name.begin(), name.end(), '"')) + 2;
+            copied += static_cast<std::size_t>(lengthToName) + name.size() +
+                      static_cast<std::size_t>(std::count(name.begin(), name.end(), '"')) + 2;
         } catch (const SyntaxErrorException& error) {
             if (!isPlayersFile)
                 throw;
             theLog->Printf(Rgba::RED, "Syntax error on line %d of '%s': %s The include was skipped.\n", line,
                            GetNameForMessages().c_str(), error.GetMessage().c_str());
             m_wasReadInFull = false;
-            const std::string_view text = GetText();
-            const std::size_t lineEnd = std::min(text.find('\n', static_cast<std::size_t>(position)), text.size());
-            InsertBuffer(nothing, position, static_cast<int>(lineEnd) - position);
+            copied = std::min(text.find('\n', copied), text.size());
+            MoveTo(copied);
             continue;
         }
 
+        // The first include refused for the bound was reported; a data file's
+        // load ended there.
+        if (s_isBoundPassed) {
+            m_wasReadInFull = false;
+            continue;
+        }
         std::string problem = CheckIncludeName(name, isPlayersFile);
         if (problem.empty()) {
             const QuilPath includePath = directory / BasicPath<>(name);
+            const auto done = s_expandedIncludes.find(includePath);
             if (WouldRecurse(includePath)) {
                 problem = "it forms a cycle or nests deeper than " + std::to_string(MAXIMUM_INCLUDE_DEPTH) + " files";
-            } else {
-                const ParseFile included(includePath, isPlayersFile ? GetReportingType() : REPORT_FATAL,
-                                         PREPROCESS_INCLUDES, m_limit);
-                if (included.IsValid()) {
-                    if (!included.WasReadInFull())
-                        m_wasReadInFull = false;
-                    const std::string_view text = included.GetText();
-                    splicedLineFeeds += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-                    InsertBuffer(included, position, spanLength);
+            } else if (done != s_expandedIncludes.end()) {
+                if (FitsTheBound(static_cast<int64_t>(done->second.size()), m_limit.bytes)) {
+                    expanded.append(done->second);
                     continue;
                 }
-                problem = included.WasReadInFull() ? NOT_FOUND : "it could not be read";
+                problem = DescribeExpansionBound();
+            } else {
+                const ParseFile included(includePath, includedReporting, PREPROCESS_INCLUDES, m_limit,
+                                         m_failedInclude);
+                if (included.IsValid()) {
+                    const std::string_view text = included.GetText();
+                    if (included.WasReadInFull())
+                        s_expandedIncludes.emplace(includePath, text);
+                    else
+                        m_wasReadInFull = false;
+                    expanded.append(text);
+                    continue;
+                }
+                problem = included.GetReadFailure().empty() ? NOT_FOUND : included.GetReadFailure();
             }
         }
         if (isPlayersFile) {
             theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': the include of '%s' was skipped: %s.\n", line,
                            GetNameForMessages().c_str(), name.c_str(), problem.c_str());
             m_wasReadInFull = false;
-            InsertBuffer(nothing, position, spanLength);
             continue;
         }
         if (problem == NOT_FOUND)
@@ -229,6 +324,10 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
         if (failedName)
             *failedName = name;
         return false;
+    }
+    if (copied > 0) {
+        expanded.append(GetText().substr(copied));
+        SetBuffer(expanded);
     }
     Rewind();
     return true;

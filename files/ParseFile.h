@@ -23,15 +23,20 @@
 // any tree sees them. In a file of the game's data, an include that cannot
 // be loaded (missing, refused, a cycle, deeper than 64 files) stops the load
 // through the assertion report, naming the file on this computer and the
-// line; a half-expanded text is never handed on. In a file the player can
-// write (a root with a writable tree: the save folder) such an include, or
-// one with an absolute name or a malformed directive, is reported with file
-// and line and skipped, and the rest of the file is read.
+// line; a half-expanded text is never handed on. A reader that can go on
+// without the file (a level's) asks for STOPS_THE_LOAD instead: the same red
+// lines, and the buffer is not valid, with the place and the fault as its
+// read failure. In a file the player can write (a root with a writable tree:
+// the save folder) such an include, or one with an absolute name or a
+// malformed directive, is reported with file and line and skipped, and the
+// rest of the file is read.
 //
-// A text file larger than MAXIMUM_TEXT_FILE_SIZE is refused before anything
-// is allocated for it; one that cannot be read (a read or allocation
-// failure) is reported the same way and leaves the buffer not valid. A NUL
-// byte is reported with file and line, and the text ends there.
+// A text file larger than its kind's limit is refused before anything is
+// allocated for it; one that cannot be read (a read or allocation failure)
+// is reported the same way and leaves the buffer not valid. The files read
+// for one file's includes count against the same limit, together with the
+// file itself: the include that would pass it is refused as a missing one
+// is. A NUL byte is reported with file and line, and the text ends there.
 class ParseFile : public ParseBuffer
 {
 public:
@@ -51,13 +56,21 @@ public:
         PREPROCESS_INCLUDES = 1,
     };
 
+    // What an include that cannot be loaded does to a file of the game's
+    // data; the includes of a player's file are skipped either way.
+    enum class FailedInclude
+    {
+        ENDS_THE_PROGRAM,
+        STOPS_THE_LOAD,
+    };
+
     // A file that does not exist leaves the buffer not valid, silently: the
     // caller decides what that means.
     // A file over the limit is refused unread: a kind whose every file is
     // small (a level) takes a limit of its own, so that a damaged one does
     // not fill the heap a level in play needs.
     ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode,
-              SizeLimit limit = TEXT_FILE_LIMIT);
+              SizeLimit limit = TEXT_FILE_LIMIT, FailedInclude failedInclude = FailedInclude::ENDS_THE_PROGRAM);
     ~ParseFile() override;
 
     const QuilPath& GetFileNameWithPath() const { return m_path; }
@@ -73,14 +86,18 @@ public:
     // the old one first.
     bool WasReadInFull() const { return m_wasReadInFull; }
     // Why a file that exists gave no text ("it holds 3000000 bytes, more
-    // than ..."), for a reader's own report; empty when it was read or does
-    // not exist.
+    // than ...", "line 3: Failed to include file x.txt while parsing"), for
+    // a reader's own report; empty when it was read or does not exist.
     const std::string& GetReadFailure() const { return m_readFailure; }
     // The file as the player finds it on this computer.
     std::string GetNameForMessages() const;
 
 private:
     bool ReadText(std::string& text);
+    // Why an include was refused for the text its includer would then hold.
+    std::string DescribeExpansionBound() const;
+    // No text, and why, for the reader to refuse the file with.
+    void StopTheLoad(const std::string& why);
     void CutAtNul(std::string& text);
     bool IsPlayersFile() const;
     // The reason a name as written may not be included, or empty.
@@ -88,6 +105,7 @@ private:
 
     QuilPath m_path;
     SizeLimit m_limit;
+    FailedInclude m_failedInclude;
     QuilFileText m_file;
     bool m_wasReadInFull = true;
     std::string m_readFailure;

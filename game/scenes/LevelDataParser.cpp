@@ -20,7 +20,8 @@ LevelDataParser::~LevelDataParser() = default;
 bool LevelDataParser::Parse(const QuilPath& levelFile)
 {
     m_file = std::make_unique<ParseFile>(levelFile, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES,
-                                         ParseFile::SizeLimit{MAXIMUM_LEVEL_FILE_SIZE, "a level file"});
+                                         ParseFile::SizeLimit{MAXIMUM_LEVEL_FILE_SIZE, "a level file"},
+                                         ParseFile::FailedInclude::STOPS_THE_LOAD);
     if (!m_file->IsValid()) {
         // A file that is not there is no level; one that is was refused.
         if (!m_file->GetReadFailure().empty())
@@ -59,13 +60,17 @@ int LevelDataParser::ReadBallCount(ParseBuffer& buffer)
 {
     const int line = buffer.GetLineNumForReport();
     const int count = buffer.ParseInt();
-    if (count > SceneWithTrains::MOST_BALLS_IN_PLAY) {
-        m_refusedNumberLine = line;
-        buffer.SyntaxError("NumSpheresToSpawnWith " + std::to_string(count) +
-                           " is more balls than the game holds in play: at most " +
-                           std::to_string(SceneWithTrains::MOST_BALLS_IN_PLAY) + ".");
-    }
+    CheckBallsInPlay(buffer, line, count, "NumSpheresToSpawnWith " + std::to_string(count) + " is");
     return count;
+}
+
+void LevelDataParser::CheckBallsInPlay(ParseBuffer& buffer, int line, int balls, const std::string& whose)
+{
+    if (balls <= SceneWithTrains::MOST_BALLS_IN_PLAY)
+        return;
+    m_refusedNumberLine = line;
+    buffer.SyntaxError(whose + " more balls than the game holds in play: at most " +
+                       std::to_string(SceneWithTrains::MOST_BALLS_IN_PLAY) + ".");
 }
 
 bool LevelDataParser::ParseCommonKey(const std::string& key, ParseBuffer& buffer)

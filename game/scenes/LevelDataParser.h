@@ -54,7 +54,8 @@ public:
     static constexpr int64_t MAXIMUM_LEVEL_FILE_SIZE = 64 * 1024;
 
     // True when the whole file was read without error. A file that cannot
-    // be read refuses the level (LevelData::Refuse) with where and why.
+    // be read, or whose include cannot be, refuses the level
+    // (LevelData::Refuse) with where and why.
     bool Parse(const QuilPath& levelFile);
 
     // The balls of one new train, read as any whole number is. A count
@@ -64,6 +65,11 @@ public:
     int ReadBallCount(ParseBuffer& buffer);
 
 protected:
+    // Refuses the level, as ReadBallCount does, when the balls are more than
+    // the game holds in play; `whose` begins the message ("A train of 4001
+    // balls is").
+    void CheckBallsInPlay(ParseBuffer& buffer, int line, int balls, const std::string& whose);
+
     // One key of the mode's; false when it failed.
     virtual bool ParseKey(const std::string& key, ParseBuffer& buffer) = 0;
     // The four keys every level file knows; false for any other key.

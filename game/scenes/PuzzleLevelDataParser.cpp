@@ -68,10 +68,17 @@ bool PuzzleLevelDataParser::ParseTrainConstructionBlock(ParseBuffer& buffer)
                 train.m_trackSegmentOffset = offset;
             }
         } else if (stricmp(word, "FlavorList") == 0) {
+            const int line = buffer.GetLineNumForReport();
             ParseWordBlock(buffer, train.m_flavorList);
+            // A gap is a ball too.
+            const int balls = static_cast<int>(train.m_flavorList.size());
+            CheckBallsInPlay(buffer, line, balls, "A train of " + std::to_string(balls) + " balls is");
+            CheckBallsInPlay(buffer, line, m_ballsInTrains + balls,
+                             "The trains' " + std::to_string(m_ballsInTrains + balls) + " balls together are");
         }
     }
     buffer.ParseExpectedToken('}');
+    m_ballsInTrains += static_cast<int>(train.m_flavorList.size());
     m_puzzleData.m_trains.push_back(train);
     return isRead;
 }

@@ -71,6 +71,13 @@ TEST(DamagedSettings, EachDamageIsReportedWithFileAndLineAndNoValueIsLost)
     std::string deepChain;
     for (int i = 0; i < 70; ++i)
         deepChain += "d" + std::to_string(i) + ".txt:#include \"d" + std::to_string(i + 1) + ".txt\"\n";
+    // Each file under 40 bytes includes the next twice: 2^31 copies of the last.
+    std::string doubling;
+    for (int i = 0; i < 30; ++i) {
+        const std::string next = "#include \"B" + std::to_string(i + 1) + ".txt\"";
+        doubling += "B" + std::to_string(i) + ".txt:" + next + next + "\n";
+    }
+    doubling += "B30.txt:DetailLevel 0.5\n";
     const char* const SKIPPED = "ERROR: Line 1 of '";
     const struct
     {
@@ -90,6 +97,10 @@ TEST(DamagedSettings, EachDamageIsReportedWithFileAndLineAndNoValueIsLost)
          "': the include of 'a.txt' was skipped: it forms a cycle", false},
         {"deeper than 64", "#include \"d0.txt\"\n", deepChain, SKIPPED, "d62.txt",
          "': the include of 'd63.txt' was skipped: it forms a cycle or nests deeper than 64 files.", false},
+        {"doubling 30 deep", "#include \"B0.txt\" #include \"B0.txt\"\n", doubling, SKIPPED, "B13.txt",
+         "': the include of 'B14.txt' was skipped: with it the text would be more than the 2097152 bytes a text "
+         "file may hold, and no later include is read.",
+         false},
         {"nested missing", "#include \"a.txt\"\n", "a.txt:#include \"gone.txt\"\n", SKIPPED, "a.txt",
          "': the include of 'gone.txt' was skipped: it was not found.", false},
         {"climbing", "#include \"../outside.txt\"\n", "", SKIPPED, "GameVars.txt",

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace FileTestSupport;
 
 namespace
@@ -279,4 +281,65 @@ TEST_F(PlayerFileTest, NulBytesAndOversizedFilesAreReportedWithFileAndLine)
     EXPECT_NE(log.Take().find("ERROR: '" + (m_save.Path() / "big.txt").string() + "' was not read: it holds 2097153 "
                               "bytes, more than the 2097152 a text file may hold."),
               std::string::npos);
+}
+
+// Files that each include the next twice, 30 deep, would expand to gigabytes
+// from a few hundred bytes. The files read for one file count against its
+// kind's limit: the include that would pass it is refused with its file and
+// line, after the text has filled up to the limit, and the thousands of
+// includes still waiting are not read. A player's file keeps what fitted; a
+// level file that asked to survive it is not used at all.
+TEST_F(PlayerFileTest, IncludesThatDoubleTheTextStopAtTheLimitWithFileAndLine)
+{
+    const struct
+    {
+        const char* root;
+        ParseFile::SizeLimit limit;
+        std::string refusal;
+    } cases[] = {
+        {"UserDataPath", ParseFile::TEXT_FILE_LIMIT,
+         "ERROR: Line [12] of '" + (m_save.Path() / "B").string() +
+             "([0-9]+)\\.txt': the include of 'B([0-9]+)\\.txt' was skipped: with it the text would be more than the "
+             "2097152 bytes a text file may hold, and no later include is read\\."},
+        {"GameDataPath", {64 * 1024, "a level file"},
+         "Include of file 'B([0-9]+)\\.txt' in file 'B([0-9]+)\\.txt' was refused: with it the text would be more "
+         "than the 65536 bytes a level file may hold, and no later include is read\\."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const TempFolder& folder = std::string(c.root) == "UserDataPath" ? m_save : m_data;
+        for (int i = 0; i < 30; ++i) {
+            const std::string line = "#include \"B" + std::to_string(i + 1) + ".txt\"\n";
+            folder.Write("B" + std::to_string(i) + ".txt", line + line);
+        }
+        folder.Write("B30.txt", "Var 1\n");
+        folder.Write("top.txt", "#include \"B0.txt\"\n#include \"B0.txt\"\n");
+        LogCapture log;
+        ParseFile file(QuilPath(c.root, "top.txt"), ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES,
+                       c.limit, ParseFile::FailedInclude::STOPS_THE_LOAD);
+        const std::string logged = log.Take();
+        EXPECT_FALSE(file.WasReadInFull());
+        const std::regex refusal(c.refusal);
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(logged, found, refusal)) << logged.substr(0, 3000);
+        const bool isPlayers = std::string(c.root) == "UserDataPath";
+        // The refused include is the next of the chain (in the file named first by the player's report).
+        EXPECT_EQ(std::stoi(found[isPlayers ? 2 : 1]), std::stoi(found[isPlayers ? 1 : 2]) + 1);
+        EXPECT_EQ(std::distance(std::sregex_iterator(logged.begin(), logged.end(), refusal), std::sregex_iterator()), 1)
+            << logged.substr(0, 3000);
+        if (isPlayers) {
+            ASSERT_TRUE(file.IsValid());
+            int words = 0;
+            for (; !file.IsAtEndOfFile(); file.ParseWord())
+                ++words;
+            // Each "Var 1" of the last file takes 7 bytes of the text, at
+            // most: it was filled far beyond where a depth or a count would
+            // have stopped it.
+            EXPECT_LE(words / 2 * 7, c.limit.bytes);
+            EXPECT_GT(words / 2 * 7, c.limit.bytes / 4);
+        } else {
+            EXPECT_FALSE(file.IsValid());
+            EXPECT_EQ(file.GetReadFailure(), "line 1: Failed to include file B0.txt while parsing");
+        }
+    }
 }

@@ -539,12 +539,14 @@ TEST_F(FlowProgramTest, DamagedLevelsLoadedFromTheConsoleAreRefusedAndTheGameGoe
     write("maps/BadData/pathGamePlayData.txt", "MaxScale 10000000\n");
     copyMap("BadPlaces");
     write("maps/BadPlaces/Placeables.txt", "Placeable\n{\n    pos (40,\n}\n");
+    write("levels/radirazeroridur/BadInclude.lvl", level + "#include \"missing.txt\"\n");
 
     const std::vector<std::pair<std::string, std::string>> loads = {
         {"NoMap", "levels/RadirazeRorIdur/NoMap.lvl"},
         {"NoFolder", "maps/Missing/path.zr3trk"},
         {"BadData", "maps/BadData/pathGamePlayData.txt"},
         {"BadPlaces", "maps/BadPlaces/Placeables.txt"},
+        {"BadInclude", "Failed to include file missing.txt while parsing."},
     };
     std::string script;
     double at = 3.0;

@@ -265,6 +265,56 @@ TEST_F(LevelDataTest, ATrainOfMoreBallsThanTheGameHoldsIsRefusedWithItsLine)
     }
 }
 
+// An include of a level file that cannot be loaded stops the level's load,
+// with the red lines an include's failure has; the level is refused with
+// the line and the fault, and the program goes on.
+TEST_F(LevelDataTest, ALevelWhoseIncludeFailsIsRefusedWithItsLine)
+{
+    // Each file of the chain includes the next twice.
+    for (int i = 0; i < 20; ++i) {
+        const std::string line = "#include \"c" + std::to_string(i + 1) + ".txt\"\n";
+        m_data.Write("levels/classic/c" + std::to_string(i) + ".txt", line + line);
+    }
+    m_data.Write("levels/classic/c20.txt", "LevelMusic { a }\n");
+    m_data.Write("levels/classic/inner.txt", "LevelMusic { a }\n#include \"gone.txt\"\n");
+    m_data.Write("levels/classic/broken.txt", "#include gone.txt\n");
+    const struct
+    {
+        const char* include;
+        const char* refusal;
+        const char* red;
+    } cases[] = {
+        {"missing.txt", "line 2: Failed to include file missing.txt while parsing.",
+         "Could not find included file 'missing.txt' in file 'levels/classic/T.lvl'."},
+        {"T.lvl", "line 2: Failed to include file T.lvl while parsing.",
+         "Include of file 'T.lvl' in file 'levels/classic/T.lvl' was refused: it forms a cycle"},
+        {"inner.txt", "line 2: Failed to include file inner.txt while parsing.",
+         "Could not find included file 'gone.txt' in file 'levels/classic/inner.txt'."},
+        {"broken.txt", "line 2: Failed to include file broken.txt while parsing.",
+         "Couldn't find expected token-word"},
+        {"c0.txt", "line 2: Failed to include file c0.txt while parsing.",
+         "with it the text would be more than the 65536 bytes a level file may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.include);
+        m_data.Write("levels/classic/T.lvl",
+                     std::string("MapPath maps/Map01\n#include \"") + c.include + "\"\nLevelDisplayName x\n");
+        const std::unique_ptr<LevelData> level = CreateLevelData(Data("levels"), "classic", "T.lvl");
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->GetName(), "");
+        EXPECT_EQ(level->GetRefusal(), "The level file 'levels/classic/T.lvl' could not be read: " +
+                                           std::string(c.refusal));
+        const std::vector<std::string> red = RedLines();
+        const auto has = [&red](const std::string& part) {
+            return std::any_of(red.begin(), red.end(),
+                               [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(has(c.red)) << testing::PrintToString(red);
+        EXPECT_TRUE(has("Failed to include file " + std::string(c.include) + " while parsing. (line 2 of "))
+            << testing::PrintToString(red);
+    }
+}
+
 // Every level the game ships is read whole.
 TEST_F(LevelDataTest, EveryShippedLevelIsRead)
 {

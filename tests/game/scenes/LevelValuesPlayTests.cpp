@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <regex>
 #include <string>
 #include <utility>
@@ -146,6 +147,50 @@ TEST_F(LevelValuesPlayTest, TrainsThatComeEveryStepStayWithinTheBallsTheGameHold
         }
         EXPECT_LE(most, SceneWithTrains::MOST_BALLS_IN_PLAY);
         EXPECT_GT(most, SceneWithTrains::MOST_BALLS_IN_PLAY - 40);
+        m_log.Take();
+    }
+}
+
+// Puzzle trains stand on the track from the start, each as long as its list:
+// one train, or all of them together, of more balls than the game holds is
+// refused with the line of the list that passes the bound (one of 15,000 ran
+// the game out of its heap); up to the bound, the level plays.
+TEST_F(LevelValuesPlayTest, PuzzleTrainsOfMoreBallsThanTheGameHoldsAreRefusedWithTheirLine)
+{
+    const struct
+    {
+        std::vector<int> trains;
+        const char* refusal;
+    } cases[] = {
+        {{15000}, "line 5: A train of 15000 balls is more balls than the game holds in play: at most 4000."},
+        {{4000}, ""},
+        {{2000, 2000}, ""},
+        {{2000, 2001}, "line 10: The trains' 4001 balls together are more balls than the game holds in play: at most "
+                       "4000."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trains.size() == 1 ? c.trains[0] : c.trains[1]);
+        std::string text = "MapPath maps/geb\n";
+        const char* const segments[] = {"NorthIn", "SouthIn"};
+        for (std::size_t train = 0; train < c.trains.size(); ++train) {
+            text += std::string("Train\n{\nTrackSegment ") + segments[train] + "\nFlavorList {";
+            for (int ball = 0; ball < c.trains[train]; ++ball)
+                text += " red";
+            text += " }\n}\n";
+        }
+        text += "Ammo { red }\n";
+        ASSERT_LT(text.size(), 64u * 1024u);
+        Scene* scene = LoadDamaged("puzzle", text);
+        if (*c.refusal) {
+            EXPECT_EQ(scene, nullptr);
+            EXPECT_EQ(m_levelData->GetRefusal(),
+                      "The level file 'levels/puzzle/Level01.lvl' could not be read: " + std::string(c.refusal));
+        } else {
+            ASSERT_NE(scene, nullptr) << m_levelData->GetRefusal();
+            Play(*scene, 120);
+            EXPECT_EQ(dynamic_cast<SceneWithTrains&>(*scene).GetTotalTrainBallCount(),
+                      std::accumulate(c.trains.begin(), c.trains.end(), 0));
+        }
         m_log.Take();
     }
 }
