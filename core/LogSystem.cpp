@@ -61,6 +61,7 @@ LogSystem::LogSystem()
 
 LogSystem::~LogSystem()
 {
+    WriteHeldBack();
     m_logFile->Close();
     m_echoCommand.reset();
     m_clearCommand.reset();
@@ -139,14 +140,24 @@ void LogSystem::LogChars(const char* text)
         }
     }
 
-    if (m_logFile->IsOpen()) {
-        std::ostream& stream = m_logFile->GetStream();
-        const std::size_t length = std::strlen(text);
-        stream << text;
-        if (length == 0 || text[length - 1] != '\n')
-            stream << '\n';
-        stream.flush();
-    }
+    if (m_logFile->IsOpen())
+        m_repeatFolder.Add(text, [this](const std::string& line) { WriteToFile(line); });
+}
+
+void LogSystem::WriteHeldBack()
+{
+    MutexLock lock(m_fileMutex);
+    if (m_logFile->IsOpen())
+        m_repeatFolder.Flush([this](const std::string& line) { WriteToFile(line); });
+}
+
+void LogSystem::WriteToFile(const std::string& text)
+{
+    std::ostream& stream = m_logFile->GetStream();
+    stream << text;
+    if (text.empty() || text.back() != '\n')
+        stream << '\n';
+    stream.flush();
 }
 
 void LogSystem::DebugPrint(const char* text, const Rgba& colour)

@@ -3,7 +3,8 @@
 // initialisers and every thread may write to it). One Printf sends its text
 //  - to the log file "application.log" under the root "Logs", once developer
 //    mode is on and the file system and config loader are ready: every text,
-//    whatever its channel;
+//    whatever its channel, but a cycle of texts repeated a hundred times in a
+//    row is counted from then on rather than written (LogRepeatFolder);
 //  - if the call's channel mask shares a bit with the enabled channels (all
 //    but the verbose channel 0x40000000): to the debug output (standard
 //    error), to the event "Log" (parameters "Text" and "Color"), and, split at
@@ -12,6 +13,7 @@
 // after the other; the debug output and "Log" handlers run under the buffer
 // lock, which is recursive, so they may log on the same thread.
 #include "core/ImplicitSingleton.h"
+#include "core/LogRepeatFolder.h"
 #include "core/LogSystemLine.h"
 #include "core/Mutex.h"
 #include "core/Rgba.h"
@@ -49,6 +51,9 @@ public:
     void Printf(unsigned long channel, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     void LogChars(const char* text);
+    // Writes to the file the count of repeats it holds back: the program
+    // calls it before it ends without destroying the log.
+    void WriteHeldBack();
     void DebugPrint(const char* text, const Rgba& colour);
     void PrintLine(const char* text, unsigned long length, const Rgba& colour);
     void AddLineToBuffer(const LogSystemLine& line);
@@ -78,6 +83,8 @@ public:
 private:
     void VPrintf(unsigned long channel, const Rgba& colour, const char* format, va_list args);
     void PrintLines(const char* text, const Rgba& colour);
+    // Under the file lock, to the open file.
+    void WriteToFile(const std::string& text);
     bool IsShown(unsigned long channel) const { return (channel & m_enabledChannels) != 0; }
 
     uint32_t m_enabledChannels;
@@ -89,6 +96,7 @@ private:
     std::atomic<int> m_printLineCount = 0;
     DebugOutputFunction m_debugOutput;
     std::unique_ptr<QuilFileText> m_logFile;
+    LogRepeatFolder m_repeatFolder;
     std::atomic<bool> m_isFileLoggingOff = false;
     std::atomic<unsigned long> m_redLineCount = 0;
     std::unique_ptr<QuilCommand> m_echoCommand;

@@ -15,6 +15,7 @@
 #include "game/scenes/Scene.h"
 #include "game/scenes/SceneViewport.h"
 #include "game/shooter/ShooterController.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "sound/SoundSystem2D.h"
 

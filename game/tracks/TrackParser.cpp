@@ -46,6 +46,13 @@ Vector2 WithYNegated(const Vector2& point)
 {
     return Vector2(point.x, -point.y);
 }
+
+void CheckBound(std::size_t count, int most, const char* what)
+{
+    if (count > static_cast<std::size_t>(most))
+        throw SyntaxErrorException("the track is too big: it has more than the " + std::to_string(most) + " " +
+                                   what + " a track may have.");
+}
 }
 
 TrackParser::TrackParser(const QuilPath& path)
@@ -95,14 +102,17 @@ void TrackParser::Parse_Zarel2()
         const int line = next == 'l' || next == 'f' ? m_file.GetLineNum() : -1;
         const std::string word = m_file.ParseContiguousString();
         if (word[0] == 'v') {
+            CountPoint();
             const Vector3 vert = m_file.ParseVector3();
             m_parsedVerts.emplace_back(vert.x, -vert.y, vert.z);
         } else if (word[0] == 'l' || word[0] == 'f') {
             m_errorLine = line;
             ParseBuffer rest(m_file.ParseStringToEndOfLine(), m_file.GetName(), ParseBuffer::REPORT_EXCEPTION);
             std::vector<unsigned int> indices;
-            while (!rest.IsAtEndOfFile())
+            while (!rest.IsAtEndOfFile()) {
+                CountPoint();
                 indices.push_back(static_cast<unsigned int>(rest.ParseInt() - 1));
+            }
             if (word[0] == 'f')
                 std::reverse(indices.begin(), indices.end());
             AddSectionIndexList("", std::move(indices), line);
@@ -137,6 +147,7 @@ void TrackParser::Parse_Zarel3Verts()
     m_file.ParseExpectedToken('{');
     while (m_file.AdvanceToNextToken() != '}') {
         m_file.ParseExpectedToken("vert");
+        CountPoint();
         const Vector3 vert = m_file.ParseVector3();
         m_parsedVerts.emplace_back(vert.x, -vert.y, vert.z);
     }
@@ -151,8 +162,10 @@ void TrackParser::Parse_Zarel3Sections()
         const std::string name = m_file.ParseQuotedString(false);
         m_file.ParseExpectedToken('{');
         std::vector<unsigned int> indices;
-        while (m_file.AdvanceToNextToken() != '}')
+        while (m_file.AdvanceToNextToken() != '}') {
+            CountPoint();
             indices.push_back(static_cast<unsigned int>(m_file.ParseInt()));
+        }
         m_file.ParseExpectedToken('}');
         AddSectionIndexList(name, std::move(indices), line);
     }
@@ -163,6 +176,7 @@ void TrackParser::Parse_Zarel3Reflectors()
 {
     m_file.ParseExpectedToken('{');
     while (m_file.AdvanceToNextToken() != '}') {
+        CheckBound(m_trackReflectors.size() + 1, MOST_REFLECTORS, "reflectors");
         const std::string name = m_file.ParseQuotedString(false);
         m_file.ParseExpectedToken('{');
         const Vector2 first = WithYNegated(m_file.ParseVector2());
@@ -179,9 +193,17 @@ void TrackParser::Parse_Zarel3NamedPoints()
     m_file.ParseExpectedToken('{');
     while (m_file.AdvanceToNextToken() != '}') {
         const std::string name = m_file.ParseWord();
+        if (m_namedPoints.count(name) == 0)
+            CheckBound(m_namedPoints.size() + 1, MOST_NAMED_POINTS, "named points");
         m_namedPoints[name] = WithYNegated(m_file.ParseVector2());
     }
     m_file.ParseExpectedToken('}');
+}
+
+void TrackParser::CountPoint()
+{
+    CheckBound(static_cast<std::size_t>(++m_pointCount), MOST_POINTS,
+               "points (vertices and section points together)");
 }
 
 void TrackParser::AddSectionIndexList(const std::string& name, std::vector<unsigned int> indices, int line)

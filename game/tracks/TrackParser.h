@@ -11,9 +11,9 @@
 // "Sections", "Reflectors", "NamedPoints") whose vertices count from 0.
 // Every y read is negated, so the files hold y pointing up.
 //
-// Syntax errors and vertex indices outside the file's vertices raise a
-// SyntaxErrorException naming the file and line; nothing made is left
-// behind.
+// Syntax errors, vertex indices outside the file's vertices and a track
+// past the bounds below raise a SyntaxErrorException naming the file and
+// line; nothing made is left behind.
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "files/ParseFile.h"
@@ -31,6 +31,15 @@ class TrackVert;
 class TrackParser
 {
 public:
+    // What one track may hold, refused as soon as the reading passes it: some
+    // fifty times the game's largest track (1,342 points, two reflectors)
+    // and within what the first heap has left while a level loads. At the
+    // load's peak a point takes about 43 bytes, a reflector 2.5 KiB and a
+    // named point 100 bytes; a track of 300,000 points ran the heap out.
+    static constexpr int MOST_POINTS = 65536;
+    static constexpr int MOST_REFLECTORS = 1024;
+    static constexpr int MOST_NAMED_POINTS = 4096;
+
     explicit TrackParser(const QuilPath& path);
     ~TrackParser();
     TrackParser(const TrackParser&) = delete;
@@ -59,6 +68,8 @@ private:
     void Parse_Zarel3Sections();
     void Parse_Zarel3Reflectors();
     void Parse_Zarel3NamedPoints();
+    // Vertices and section points together.
+    void CountPoint();
     void AddSectionIndexList(const std::string& name, std::vector<unsigned int> indices, int line);
     void CheckVertexIndices();
     void ConvertParsedVertsIntoTrackVerts();
@@ -76,6 +87,7 @@ private:
     std::vector<int> m_sectionLines;
     // Vertex numbers as written are the indices plus this.
     unsigned int m_indexBase = 0;
+    int m_pointCount = 0;
     // The line being read when it is no longer the reader's position.
     int m_errorLine = -1;
     std::vector<TrackVert*> m_trackVerts;

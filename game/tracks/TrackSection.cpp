@@ -14,6 +14,8 @@
 
 namespace
 {
+thread_local int s_segmentsLastWalked = 0;
+
 Vector2 FlatDifference(const TrackVert& from, const TrackVert& to)
 {
     return Vector2(to.GetPosition().x - from.GetPosition().x, to.GetPosition().y - from.GetPosition().y);
@@ -112,18 +114,43 @@ void TrackSection::PropagateStartEndTrackVertSpeeds()
 const TrackSection* TrackSection::GetExactSectionSegmentAndLength(int& segment, float& distance) const
 {
     const TrackSection* section = this;
-    const int firstSegment = segment;
-    // The length walked since the walk set out. On a ring the walk may come
-    // back to where it began: whole laps are then taken off at once, so that
-    // a move of any size ends within two laps (a move far longer than a lap
-    // would otherwise walk the ring for as long as the float it is held in
-    // can tell the laps apart, and for ever once it cannot).
-    float walked = 0.0f;
-    const auto takeOffLaps = [&] {
-        if (section == this && segment == firstSegment && walked > 0.0f) {
-            distance = std::fmod(distance, walked);
-            walked = 0.0f;
+    // A move longer than the track must run round a ring. The links hold
+    // still during a walk, so from any place the walk goes on the same way
+    // each time it is there. A mark is left at the places reached after 1,
+    // 2, 4, 8... steps; once the walk is on a ring it meets its latest mark
+    // again within twice the ring's segments, and the length walked since
+    // the mark is a whole lap. The laps are then taken off at once, so that
+    // a move of any size ends within a few laps of where the ring begins (a
+    // move far longer than a lap would otherwise walk the ring for as long as
+    // the float it is held in can tell the laps apart, and for ever once it
+    // cannot).
+    const TrackSection* markSection = section;
+    int markSegment = segment;
+    float walkedSinceMark = 0.0f;
+    int stepsSinceMark = 0;
+    int stepsToNextMark = 1;
+    bool areLapsTakenOff = false;
+    int steps = 0;
+    const auto takeOffLaps = [&](float length) {
+        ++steps;
+        if (areLapsTakenOff)
+            return false;
+        walkedSinceMark += length;
+        if (section == markSection && segment == markSegment) {
+            areLapsTakenOff = true;
+            // A ring of no length never uses a move up: the walk stays where
+            // it came round.
+            if (walkedSinceMark == 0.0f)
+                return true;
+            distance = std::fmod(distance, walkedSinceMark);
+        } else if (++stepsSinceMark == stepsToNextMark) {
+            markSection = section;
+            markSegment = segment;
+            walkedSinceMark = 0.0f;
+            stepsSinceMark = 0;
+            stepsToNextMark *= 2;
         }
+        return false;
     };
     for (;;) {
         const float length = section->m_segmentLengths[segment];
@@ -136,10 +163,10 @@ const TrackSection* TrackSection::GetExactSectionSegmentAndLength(int& segment, 
                 segment = 0;
             } else {
                 distance += length;
-                return section;
+                break;
             }
-            walked += length;
-            takeOffLaps();
+            if (takeOffLaps(length))
+                break;
         } else if (distance < 0.0f) {
             if (segment > 0) {
                 --segment;
@@ -147,15 +174,22 @@ const TrackSection* TrackSection::GetExactSectionSegmentAndLength(int& segment, 
                 section = section->m_prevTrackSection;
                 segment = section->GetSegmentCount() - 1;
             } else {
-                return section;
+                break;
             }
             distance += section->m_segmentLengths[segment];
-            walked += section->m_segmentLengths[segment];
-            takeOffLaps();
+            if (takeOffLaps(section->m_segmentLengths[segment]))
+                break;
         } else {
-            return section;
+            break;
         }
     }
+    s_segmentsLastWalked = steps;
+    return section;
+}
+
+int TrackSection::GetSegmentsLastWalked()
+{
+    return s_segmentsLastWalked;
 }
 
 const TrackSection* TrackSection::EvaluatePosFromLength(int& segment, float& distance, Vector3& position,

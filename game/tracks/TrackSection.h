@@ -73,6 +73,9 @@ public:
     void PropagateStartEndTrackVertSpeeds();
 
     const TrackSection* GetExactSectionSegmentAndLength(int& segment, float& distance) const;
+    // How many segment ends the last normalisation on this thread crossed:
+    // how far a walk went is seen without waiting for it.
+    static int GetSegmentsLastWalked();
     // Normalises, then evaluates the point and (on a section of a track) the
     // drawing scale there.
     const TrackSection* EvaluatePosFromLength(int& segment, float& distance, Vector3& position,

@@ -1,5 +1,6 @@
 #include "platform/host/HostResetAndPower.h"
 
+#include "core/LogSystem.h"
 #include "platform/host/HostVideoOutput.h"
 #include "platform/host/OSReport.h"
 
@@ -107,6 +108,8 @@ void HostResetAndPower::DeliverPendingPresses()
 
 void HostResetAndPower::End(Ending ending)
 {
+    // Static objects are not destroyed on this way out, the log among them.
+    theLog->WriteHeldBack();
     if (m_endingHook) {
         m_endingHook(ending);
         return;

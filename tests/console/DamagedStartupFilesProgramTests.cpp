@@ -7,6 +7,7 @@
 // menus with a box, and a file too big for the memory that reads it is
 // refused before it fills the heap. Each damage is reported once, naming
 // the file.
+#include "core/LogRepeatFolder.h"
 #include "tests/GameRun.h"
 #include "tests/ProgramRun.h"
 #include "tests/console/ConsoleTestSupport.h"
@@ -378,6 +379,15 @@ const Damage DAMAGES[] = {
          ReplaceInFile(disc / RADIRAZE_LEVEL, "Speed 16", "Speed 1000000000");
      },
      {}, false, false, DEVELOPER, LOAD_RADIRAZE + START_PLAYING, IN_PLAY},
+    // Roads whose caravans have no balls make a train and destroy it every
+    // step (as the mode says): the log counts the repeats of those lines
+    // rather than grow by 11 MB an hour.
+    {"RoadsOfNoBalls", [](const fs::path& disc, const fs::path&) {
+         ReplaceInFile(disc / RADIRAZE_LEVEL, "NumSpheresToSpawnWith 7", "NumSpheresToSpawnWith 0");
+         ReplaceInFile(disc / RADIRAZE_LEVEL, "NumSpheresToSpawnWith 6", "NumSpheresToSpawnWith -1");
+     },
+     {}, false, false, DEVELOPER, LOAD_RADIRAZE + START_PLAYING,
+     {"Creating a train.\nCreating a train.\nDestroying a train.\nDestroying a train.\n", "(The 4 lines above came "}},
     {"EveryLevelNumber2147483648", [](const fs::path& disc, const fs::path&) {
          ReplaceEveryNumber(disc / RADIRAZE_LEVEL, "2147483648");
      },
@@ -495,6 +505,10 @@ TEST_P(DamagedStartupFile, EndsByItselfWithOneReportAndNoValueLost)
         EXPECT_NE(save.Read("GameVars.txt").find("DetailLevel 0.5\n"), std::string::npos);
     } else {
         EXPECT_EQ(save.Read("GameVars.txt"), gameVars);
+    }
+    // Two a step once play begins, and a few while the level's intro runs.
+    if (name == "RoadsOfNoBalls") {
+        EXPECT_LE(CountOf(log, "Creating a train."), 3 * LogRepeatFolder::MOST_WRITTEN_REPEATS);
     }
     if (name == "CrashInGameVars") {
         EXPECT_EQ(save.Read("GameVars.bad"), gameVars);

@@ -145,6 +145,72 @@ TEST_F(TrackParserTest, BadFilesNameTheFileAndLine)
     }
 }
 
+// A track of a million points ran the heap out and was refused only as
+// std::bad_alloc. Each bound, just met and just passed, in both forms.
+TEST_F(TrackParserTest, ATrackPastItsBoundsIsRefusedAsTooBigWithItsFileAndLine)
+{
+    const auto repeated = [](int count, const std::string& first, const std::string& second) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += i % 2 ? second : first;
+        return text;
+    };
+    const auto blockSection = [&](int points) {
+        return Verts({"0 0 0", "1 0 0"}) + "Sections\n{\n \"Long\" { " + repeated(points - 2, "0 ", "1 ") + "}\n}\n";
+    };
+    const auto lineSection = [&](int points) { return "v 0 0 0\nv 1 0 0\nl " + repeated(points - 2, "1 ", "2 ") + "\n"; };
+    const auto reflectors = [&](int count) {
+        return "Reflectors\n{\n" + repeated(count, " \"R\" { 0 0 to 1 1 }\n", " \"S\" { 2 0 to 3 1 }\n") + "}\n";
+    };
+    const auto namedPoints = [](int count) {
+        std::string text = "NamedPoints\n{\n";
+        for (int i = 0; i < count; ++i)
+            text += " P" + std::to_string(i) + " 1 2\n";
+        return text + "}\n";
+    };
+    const int most = TrackParser::MOST_POINTS;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::size_t made; // sections' vertices, reflectors or named points
+        const char* refusal;
+    } cases[] = {
+        {"points.zr3trk", blockSection(most), most - 2, nullptr},
+        {"points.zr3trk", blockSection(most + 1), 0,
+         "Error in track file 'points.zr3trk' on line 8: the track is too big: it has more than the 65536 points "
+         "(vertices and section points together) a track may have."},
+        {"points.obj", lineSection(most), most - 2, nullptr},
+        {"points.obj", lineSection(most + 1), 0,
+         "Error in track file 'points.obj' on line 3: the track is too big: it has more than the 65536 points"},
+        {"reflectors.zr3trk", reflectors(TrackParser::MOST_REFLECTORS), TrackParser::MOST_REFLECTORS, nullptr},
+        {"reflectors.zr3trk", reflectors(TrackParser::MOST_REFLECTORS + 1), 0,
+         "Error in track file 'reflectors.zr3trk' on line 1027: the track is too big: it has more than the 1024 "
+         "reflectors a track may have."},
+        {"named.zr3trk", namedPoints(TrackParser::MOST_NAMED_POINTS), TrackParser::MOST_NAMED_POINTS, nullptr},
+        {"named.zr3trk", namedPoints(TrackParser::MOST_NAMED_POINTS + 1), 0,
+         "Error in track file 'named.zr3trk' on line 4099: the track is too big: it has more than the 4096 named "
+         "points a track may have."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(c.refusal ? " past its bound" : " at its bound"));
+        m_data.Write(c.name, c.text);
+        try {
+            const TrackParser parser(TextureTestSupport::Data(c.name));
+            const Track track(parser, Track::CREATION_MODE_DISPLAY_ONLY);
+            EXPECT_EQ(c.refusal, nullptr);
+            const std::size_t made = !parser.GetTrackSections().empty()
+                                         ? parser.GetTrackSections().front()->GetTrackVerts().size()
+                                     : !parser.GetTrackReflectors().empty() ? parser.GetTrackReflectors().size()
+                                                                            : parser.GetNamedPoints().size();
+            EXPECT_EQ(made, c.made);
+        } catch (const SyntaxErrorException& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.GetMessage();
+            EXPECT_EQ(error.GetMessage().rfind(c.refusal, 0), 0u) << error.GetMessage();
+        }
+    }
+}
+
 TEST_F(TrackParserTest, AnUnreadableFileAndASectionWithoutASegmentAreLoggedAndLeftOut)
 {
     LogRecorder log;

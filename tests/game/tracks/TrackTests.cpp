@@ -122,6 +122,59 @@ TEST_F(TrackCoreTest, PlacesNormaliseAcrossSegmentsAndSections)
     EXPECT_FLOAT_EQ(Section("P").GetOrientationDegrees(0), 0.0f);
 }
 
+TEST_F(TrackCoreTest, AMoveOfAnySizeRoundARingEndsWithinAFewLaps)
+{
+    // A square ring of 20-unit sides (a lap of 80), a lead of two 10-unit
+    // segments into it and an exit out of it, all at the ring's corner. A
+    // float of 1e9 cannot tell 1e9 from 1e9 - 20: a walk that subtracted
+    // one segment at a time would never end.
+    Build(Verts({"0 0 0", "20 0 0", "20 20 0", "0 20 0", "-20 0 0", "-10 0 0", "0 -10 0", "0 -20 0"}) +
+          Sections({{"Ring", "0 1 2 3 0"}, {"Lead", "4 5 0"}, {"Exit", "0 6 7"}}));
+    const int segmentsOfTheTrack = 8;
+    struct Case
+    {
+        const char* section;
+        float distance;
+        const char* expectedSection;
+        int expectedSegment;
+        float expectedDistance; // < 0: anywhere on the segment
+    };
+    const Case cases[] = {
+        {"Lead", 55.0f, "Ring", 1, 15.0f},           // within a lap: as far as it says
+        {"Ring", 150.0f, "Ring", 3, 10.0f},          // a lap and 70 more
+        {"Lead", 1e7f + 5.0f, "Ring", 3, 5.0f},      // 125,000 laps, all in whole numbers
+        {"Lead", 1e9f, "Ring", -1, -1.0f},           // from before the ring
+        {"Exit", -1e9f, "Ring", -1, -1.0f},          // backwards, from after it
+        {"Ring", 1e9f, "Ring", -1, -1.0f},           // from on it
+        {"Ring", -1e9f, "Ring", -1, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + std::to_string(c.distance));
+        int segment = 0;
+        float distance = c.distance;
+        const TrackSection* reached = Section(c.section).GetExactSectionSegmentAndLength(segment, distance);
+        EXPECT_LE(TrackSection::GetSegmentsLastWalked(), 3 * segmentsOfTheTrack);
+        EXPECT_EQ(reached->GetName(), c.expectedSection);
+        if (c.expectedSegment >= 0) {
+            EXPECT_EQ(segment, c.expectedSegment);
+        }
+        if (c.expectedDistance >= 0.0f) {
+            EXPECT_FLOAT_EQ(distance, c.expectedDistance);
+        }
+        EXPECT_GE(distance, 0.0f);
+        EXPECT_LE(distance, reached->GetSegmentLength(segment));
+    }
+
+    // A ring of no length never uses a move up: the walk stops where it
+    // came round, as far past the ring's start as the move said.
+    Build(Verts({"5 5 0"}) + Sections({{"Dot", "0 0"}}));
+    int segment = 0;
+    float distance = 30.0f;
+    EXPECT_EQ(Section("Dot").GetExactSectionSegmentAndLength(segment, distance)->GetName(), "Dot");
+    EXPECT_LE(TrackSection::GetSegmentsLastWalked(), 1);
+    EXPECT_EQ(distance, 30.0f);
+}
+
 TEST_F(TrackCoreTest, OrientationAndLengthsBetweenSegments)
 {
     Build(Verts({"0 0 0", "0 10 0", "10 10 0", "10 30 0", "10 60 0"}) + Sections({{"A", "0 1 2 3 4"}}));
