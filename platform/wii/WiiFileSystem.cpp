@@ -194,7 +194,10 @@ void WiiFileSystem::Update()
 {
     if (m_hasSaveFailed && !m_isSaveFailureTold) {
         m_isSaveFailureTold = true;
-        ShowPassingNotice(LocalizedString("#SAVE_FAILED"));
+        // A storage error that stays (the damaged banner's) already says
+        // that nothing is saved; the notice would take its place and go.
+        if (!m_storageError || m_isPassingNoticeUp)
+            ShowPassingNotice(LocalizedString("#SAVE_FAILED"));
     }
     if (m_isPassingNoticeUp) {
         const int64_t now = HostTimeBase::GetTicks();

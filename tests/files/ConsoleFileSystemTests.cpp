@@ -296,6 +296,14 @@ TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
         EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
         EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
         EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
+        // The saves fail on the unmounted folders: the banner's notice, not
+        // a failed save's that would go, stays for the run.
+        const std::string text = error->m_message.GetStringVersion();
+        FileSystem().NoteFailedSave();
+        const ErrorFrames shown = RunFramesWhileAnErrorShows(*theFileSystem, m_application, NTSC_FRAME_SECONDS, 1200);
+        EXPECT_EQ(shown.text, text);
+        EXPECT_EQ(shown.frames, 1200);
+        EXPECT_EQ(m_application.GetErrorFromList(), error);
         theFileSystem->Shutdown();
         theFileSystem.DoDestroy();
         EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << "the file system takes its error back";
