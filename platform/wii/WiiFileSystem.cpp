@@ -6,6 +6,7 @@
 #include "platform/host/HostDisc.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/HostFolders.h"
+#include "platform/host/HostTimeBase.h"
 #include "platform/host/NAND.h"
 #include "platform/host/OSReport.h"
 #include "platform/wii/WiiDVDFileTree.h"
@@ -132,7 +133,7 @@ void WiiFileSystem::SetUserPaths()
             // Its text tells the player to play on, which the notice must
             // then let them do.
             ShowStorageError((blocksNeeded + 7) / 8);
-            m_passingNoticeFrames = PASSING_NOTICE_FRAMES;
+            TakeBackLater();
             return;
         }
     }
@@ -193,10 +194,21 @@ void WiiFileSystem::Update()
 {
     if (m_hasSaveFailed && !m_isSaveFailureTold) {
         m_isSaveFailureTold = true;
-        ShowPassingNotice(LocalizedString("#SAVE_FAILED"));
+        // A storage error that stays (the damaged banner's) already says
+        // that nothing is saved; the notice would take its place and go.
+        if (!m_storageError || m_isPassingNoticeUp)
+            ShowPassingNotice(LocalizedString("#SAVE_FAILED"));
     }
-    if (m_passingNoticeFrames > 0 && --m_passingNoticeFrames == 0)
-        WithdrawError(m_storageError);
+    if (m_isPassingNoticeUp) {
+        const int64_t now = HostTimeBase::GetTicks();
+        if (!m_passingNoticeShownAt) {
+            m_passingNoticeShownAt = now;
+        } else if (now - *m_passingNoticeShownAt >=
+                   static_cast<int64_t>(PASSING_NOTICE_SECONDS * HostTimeBase::TICKS_PER_SECOND)) {
+            m_isPassingNoticeUp = false;
+            WithdrawError(m_storageError);
+        }
+    }
     const char* key = GetDiscErrorKey(DVDGetDriveStatus());
     WithdrawError(m_discError);
     if (!key)
@@ -225,7 +237,13 @@ void WiiFileSystem::ShowPassingNotice(const LocalizedString& text)
 {
     SetNANDErrorMessage(text);
     ShowStorageError(std::nullopt);
-    m_passingNoticeFrames = PASSING_NOTICE_FRAMES;
+    TakeBackLater();
+}
+
+void WiiFileSystem::TakeBackLater()
+{
+    m_isPassingNoticeUp = true;
+    m_passingNoticeShownAt.reset();
 }
 
 void WiiFileSystem::WithdrawError(Application::Error*& error)

@@ -74,10 +74,13 @@ public:
     // screen, at the next frame.
     void NoteFailedSave() { m_hasSaveFailed = true; }
 
-    // How long, in frames, a notice the player can play on after stays on
-    // the screen: a full storage, a save folder that cannot be written or
-    // reached, a save that failed.
-    static constexpr int PASSING_NOTICE_FRAMES = 600;
+    // How long a notice the player can play on after stays on the screen (a
+    // full storage, a save folder that cannot be written or reached, a save
+    // that failed): time enough to read its six lines. Counted on the time
+    // base from the first frame that shows it, so that neither the TV's
+    // frame rate nor a machine that falls behind it changes how long it is
+    // read.
+    static constexpr double PASSING_NOTICE_SECONDS = 10.0;
 
     // Set by the game before the file system's Startup reads them.
     static void SetFSBlockAndInodeUsage(int blocks, int inodes);
@@ -88,8 +91,10 @@ private:
     // The storage error text, with the first placeholder given the block
     // count when there is one.
     void ShowStorageError(std::optional<uint32_t> blocks);
-    // The text as the storage error, taken back after PASSING_NOTICE_FRAMES.
+    // The text as the storage error, taken back after PASSING_NOTICE_SECONDS.
     void ShowPassingNotice(const LocalizedString& text);
+    // The storage error shown is taken back after PASSING_NOTICE_SECONDS.
+    void TakeBackLater();
     static void WithdrawError(Application::Error*& error);
 
     Mutex m_loadingMutex;
@@ -100,10 +105,12 @@ private:
     bool m_isSavingAllowed = true;
     Application::Error* m_discError = nullptr;
     Application::Error* m_storageError = nullptr;
-    // The frames a notice that lets the player play on stays up before the
-    // game goes on; 0 when none is up. Unlike the damaged banner's, whose
-    // text has the player quit, such a notice is shown once and taken back.
-    int m_passingNoticeFrames = 0;
+    // Whether the storage error shown lets the player play on. Unlike the
+    // damaged banner's, whose text has the player quit, such a notice is
+    // shown once and taken back; its time counts from the time base's
+    // reading at the first frame that shows it (none before that frame).
+    bool m_isPassingNoticeUp = false;
+    std::optional<int64_t> m_passingNoticeShownAt;
     std::atomic<bool> m_hasSaveFailed = false;
     bool m_isSaveFailureTold = false;
     Mutex m_nandErrorMutex;

@@ -78,14 +78,15 @@ protected:
 
     static WiiFileSystem& FileSystem() { return static_cast<WiiFileSystem&>(*theFileSystem); }
 
-    // A notice the player can play on after: up from the start for its
-    // frames, then taken back.
+    // A notice the player can play on after: up from the first frame for
+    // ten seconds of 60 Hz frames, then taken back.
     void ExpectTakenBackInTime(const Application::Error* error)
     {
-        for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
-            FileSystem().Update();
-        EXPECT_EQ(m_application.GetErrorFromList(), error);
-        FileSystem().Update();
+        ASSERT_EQ(m_application.GetErrorFromList(), error);
+        const std::string text = error->m_message.GetStringVersion();
+        const ErrorFrames shown = RunFramesWhileAnErrorShows(*theFileSystem, m_application, NTSC_FRAME_SECONDS);
+        EXPECT_EQ(shown.text, text);
+        EXPECT_EQ(shown.frames, NTSC_NOTICE_FRAMES);
         EXPECT_EQ(m_application.GetErrorFromList(), nullptr);
     }
 
@@ -207,6 +208,34 @@ TEST_F(ConsoleFileSystemTest, ASaveFolderThatCannotBeWrittenIsShownAndSavingIsOf
     }
 }
 
+// A notice the player can play on after stands ten seconds from the first
+// frame that shows it, whatever the frames' length: the TV's 60 or 50 Hz, a
+// machine that falls behind them, or frames shown faster.
+TEST_F(ConsoleFileSystemTest, ANoticeStandsTenSecondsAtAnyFrameRate)
+{
+    const struct
+    {
+        const char* what;
+        double frameSeconds;
+        int frames;
+    } cases[] = {
+        {"60 Hz", NTSC_FRAME_SECONDS, NTSC_NOTICE_FRAMES},
+        {"50 Hz", 1.0 / 50.0, 500},
+        {"30 frames a second", 1.0 / 30.0, 300},
+        {"150 frames a second", 1.0 / 150.0, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        StartFileSystem();
+        FileSystem().NoteFailedSave();
+        const ErrorFrames shown = RunFramesWhileAnErrorShows(*theFileSystem, m_application, c.frameSeconds);
+        EXPECT_EQ(shown.text.rfind("Your progress could not be saved", 0), 0u) << shown.text;
+        EXPECT_EQ(shown.frames, c.frames);
+    }
+}
+
 // A save folder that could not be made (a file in its place) or reached (a
 // link to itself) is said to be so, not to be full; the player plays on
 // once the notice has been up a while, and nothing is read or saved.
@@ -267,6 +296,14 @@ TEST_F(ConsoleFileSystemTest, ADamagedBannerKeepsTheSaveFoldersUnmounted)
         EXPECT_FALSE(QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen());
         EXPECT_FALSE(QuilFileText(QuilPath("ProfileDataPath", "f.txt"), std::ios::out).IsOpen());
         EXPECT_TRUE(FileSystem().GetIsSavingAllowed());
+        // The saves fail on the unmounted folders: the banner's notice, not
+        // a failed save's that would go, stays for the run.
+        const std::string text = error->m_message.GetStringVersion();
+        FileSystem().NoteFailedSave();
+        const ErrorFrames shown = RunFramesWhileAnErrorShows(*theFileSystem, m_application, NTSC_FRAME_SECONDS, 1200);
+        EXPECT_EQ(shown.text, text);
+        EXPECT_EQ(shown.frames, 1200);
+        EXPECT_EQ(m_application.GetErrorFromList(), error);
         theFileSystem->Shutdown();
         theFileSystem.DoDestroy();
         EXPECT_EQ(m_application.GetErrorFromList(), nullptr) << "the file system takes its error back";
@@ -296,10 +333,9 @@ void RunOutOfSpace()
     checks.True(!fileSystem->GetIsSavingAllowed(), "saving is off");
     checks.True(!QuilFileText(QuilPath("UserDataPath", "f.txt"), std::ios::out).IsOpen(), "no user folder");
     // The text has the player play on, which the notice then lets them do.
-    for (int frame = 1; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
-        theFileSystem->Update();
-    checks.True(application.GetErrorFromList() == error, "the notice stands a while");
-    theFileSystem->Update();
+    const ErrorFrames shown = RunFramesWhileAnErrorShows(*theFileSystem, application, NTSC_FRAME_SECONDS);
+    checks.True(shown.frames == NTSC_NOTICE_FRAMES,
+                "the notice stands ten seconds: " + std::to_string(shown.frames) + " frames");
     checks.True(application.GetErrorFromList() == nullptr, "the notice is taken back");
     theFileSystem->Shutdown();
     theFileSystem.DoDestroy();

@@ -3,10 +3,14 @@
 
 #include "core/Application.h"
 #include "files/LocalizedStringTable.h"
+#include "files/PlatformFileSystem.h"
 #include "platform/host/HostDisc.h"
 #include "platform/host/HostNAND.h"
+#include "platform/host/HostTimeBase.h"
 #include "platform/host/NAND.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -79,6 +83,41 @@ inline std::string RandomBytes(size_t count, unsigned seed)
     for (char& byte : bytes)
         byte = static_cast<char>(random());
     return bytes;
+}
+
+// The 60 Hz TV's frame, and the frames the storage notices stand on it.
+constexpr double NTSC_FRAME_SECONDS = 1001.0 / 60000.0;
+constexpr int NTSC_NOTICE_FRAMES = 600;
+
+// What the frames of the game show of the application's errors, in virtual
+// time: the text of the first error listed, and how many frames in a row
+// list one, from the first frame that does. Each frame is the file system's
+// update (the game's other subsystems list none), then the time base moved
+// on by one frame of `frameSeconds`. At most `limit` frames run.
+struct ErrorFrames
+{
+    std::string text;
+    int frames = 0;
+};
+
+inline ErrorFrames RunFramesWhileAnErrorShows(PlatformFileSystem& fileSystem, Application& application,
+                                              double frameSeconds, int limit = 4000)
+{
+    const bool wasVirtual = HostTimeBase::IsVirtualTime();
+    HostTimeBase::SetVirtualTime(true);
+    const auto step = static_cast<int64_t>(std::llround(frameSeconds * HostTimeBase::TICKS_PER_SECOND));
+    ErrorFrames shown;
+    for (int frame = 0; frame < limit; ++frame) {
+        fileSystem.Update();
+        const Application::Error* error = application.GetErrorFromList();
+        if (!error && shown.frames > 0)
+            break;
+        if (error && shown.frames++ == 0)
+            shown.text = error->m_message.GetStringVersion();
+        HostTimeBase::AdvanceVirtualTicks(step);
+    }
+    HostTimeBase::SetVirtualTime(wasVirtual);
+    return shown;
 }
 
 // Checks in a child process (whose statics the parent never sees): a failed

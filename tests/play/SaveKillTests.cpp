@@ -204,7 +204,7 @@ std::string LevelScript()
     Click(script, 7.5, 0, -0.211);    // Easy
     Click(script, 18.5, 0, 0.482);     // the help screens
     script << "20.5 press A\n20.6 release A\n24.0 press Plus\n24.1 release Plus\n";
-    Click(script, 25.0, 0, 0.434);     // the pause dialog's Quit
+    Click(script, 25.0, 0.65, 0.413);  // the pause dialog's Quit
     Click(script, 36.0, 0, 0.561);    // the main menu's Quit
     script << "42.0 close\n";
     return Boot::Skip(script.str());

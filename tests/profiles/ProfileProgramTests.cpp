@@ -281,19 +281,30 @@ TEST_F(PlayedProfilesTest, ABannerWithAGarbledHeaderKeepsTheSaves)
 
 // A save that storage does not take (here its temporary cannot be made,
 // as on a full storage) is told on the screen over the level it was made
-// for; the old file stays whole.
+// for, for ten seconds: 600 frames from the one after the level's loading;
+// the old file stays whole.
 TEST_F(PlayedProfilesTest, AFailedSaveIsToldOnTheScreen)
 {
     PutPlayedProfiles();
     fs::create_directory(Profiles() / ".Player1.prf.safe-write");
-    const ProgramRun run = PlayLevel01();
+    constexpr int FIRST = 209;
+    constexpr int LAST = FIRST + 599;
+    const ProgramRun run =
+        m_run.RunFromTitle(ConsoleCommand(3.0, "Load Level01 Classic easy") + "14.0 close\n",
+                           std::to_string(FIRST - 1) + "," + std::to_string(FIRST) + "," + std::to_string(LEVEL01_FRAME) +
+                               "," + std::to_string(LAST) + "," + std::to_string(LAST + 1));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Profile 'Player1' was not saved: writing its file failed."), std::string::npos)
         << run.output;
-    // White text on black over the level.
-    const double lit = LitShare(m_run.FrameFromTitle(LEVEL01_FRAME));
-    EXPECT_GT(lit, 0.01);
-    EXPECT_LT(lit, 0.3);
+    // White text on black over the level; the loading before it and the
+    // level after it fill the picture.
+    for (const int frame : {FIRST, LEVEL01_FRAME, LAST}) {
+        const double lit = LitShare(m_run.FrameFromTitle(frame));
+        EXPECT_GT(lit, 0.01) << frame;
+        EXPECT_LT(lit, 0.3) << frame;
+    }
+    for (const int frame : {FIRST - 1, LAST + 1})
+        EXPECT_GT(LitShare(m_run.FrameFromTitle(frame)), 0.9) << frame;
     EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.prf") == m_played);
 }
 

@@ -368,15 +368,11 @@ TEST_F(ProfileSystemTest, AFailedSaveIsToldOnTheScreenOnce)
         EXPECT_FALSE(theProfileSystem->SaveProfile());
     }
     EXPECT_EQ(Saved("Player1.prf"), old);
-    fileSystem.Update();
-    const Application::Error* error = application.GetErrorFromList();
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->m_message.GetStringVersion(), "#SAVE_FAILED");
-    // Up from the frame that shows it.
-    for (int frame = 2; frame < WiiFileSystem::PASSING_NOTICE_FRAMES; ++frame)
-        fileSystem.Update();
-    EXPECT_EQ(application.GetErrorFromList(), error);
-    fileSystem.Update();
+    // Shown at the next frame, for ten seconds.
+    const StorageTestSupport::ErrorFrames shown =
+        StorageTestSupport::RunFramesWhileAnErrorShows(fileSystem, application, StorageTestSupport::NTSC_FRAME_SECONDS);
+    EXPECT_EQ(shown.text, "#SAVE_FAILED");
+    EXPECT_EQ(shown.frames, StorageTestSupport::NTSC_NOTICE_FRAMES);
     EXPECT_EQ(application.GetErrorFromList(), nullptr);
 
     HostNAND::Get().FailNextRename();

@@ -400,3 +400,50 @@ TEST_F(ScreenDataTest, ADialogsButtonsCloseUpWhereItsOptionalButtonIsHidden)
     }
 }
 }
+
+namespace
+{
+// Each screen a player may click last before the pause dialog shows, and
+// which of its buttons: the help pages and the screens that start or
+// restart a level (all their buttons), and the Store's pages, whose Back
+// returns to the dialog. None lies on the dialog's Quit, so that a second
+// click at the same place never ends the level.
+TEST_F(ScreenDataTest, NoButtonClickedJustBeforeAPauseLiesOnThePauseDialogsQuit)
+{
+    const struct
+    {
+        const char* screenPrefix;
+        const char* button;  // empty: every button
+    } leadingIn[] = {
+        {"HowToPlay", ""},       {"Introduce", ""},        {"LevelIntro", ""},
+        {"Story", ""},           {"StageTransition", ""},  {"Pyramid", ""},
+        {"difficulty", ""},      {"FreeplayLevelSelect", ""}, {"PuzzleLevelSelect", ""},
+        {"GameOver", ""},        {"EndOfLevel", ""},       {"EndOfStage", ""},
+        {"NewRank", ""},         {"WonPuzzle", ""},        {"Store", "Back"},
+    };
+    const UIWidget* quit = theGameUI->GetScreenForName("Paused")->GetWidgetByName("Quit");
+    ASSERT_NE(quit, nullptr);
+    const AABB2 q = quit->GetBounds();
+    std::set<std::string> checked;
+    std::string onQuit;
+    for (const UIScreen* screen : PlayersScreens()) {
+        const std::string& name = screen->GetName();
+        for (const auto& entry : leadingIn) {
+            const bool isLevelIntro = std::string(entry.screenPrefix) == "LevelIntro";
+            if (isLevelIntro ? name.find("_LevelIntro") == std::string::npos : name.rfind(entry.screenPrefix, 0) != 0)
+                continue;
+            checked.insert(name);
+            for (const auto& widget : screen->GetWidgets()) {
+                if (widget->GetWidgetTypeString() != UIButton::NAME || (*entry.button && widget->GetName() != entry.button))
+                    continue;
+                const AABB2 b = widget->GetBounds();
+                if (b.mins.x <= q.maxs.x && q.mins.x <= b.maxs.x && b.mins.y <= q.maxs.y && q.mins.y <= b.maxs.y)
+                    onQuit += name + "/" + widget->GetName() + "\n";
+            }
+        }
+    }
+    // The help pages of every mode and power-up, the tallies and the shops.
+    EXPECT_GE(checked.size(), 40u);
+    EXPECT_EQ(onQuit, "");
+}
+}
