@@ -111,16 +111,25 @@ std::string WiiNANDFileTree::GetNameForMessages(const std::string& storageName)
     return location.hostPath.string();
 }
 
+bool WiiNANDFileTree::CanHold(const BasicPath<>& path) const
+{
+    if (HostNAND::Get().Resolve(MakeNative(path).c_str()).result != NAND_RESULT_INVALID)
+        return true;
+    theLog->Printf(Rgba::YELLOW, "'%s' is no name the save storage can hold: at most %d characters a name.\n",
+                   path.GetAsString().c_str(), static_cast<int>(NAND_MAX_NAME));
+    return false;
+}
+
 bool WiiNANDFileTree::DoesFileExist(const BasicPath<>& path)
 {
     uint8_t type = 0;
-    return GetType(MakeNative(path), type) == NAND_RESULT_OK && type == NAND_TYPE_FILE;
+    return CanHold(path) && GetType(MakeNative(path), type) == NAND_RESULT_OK && type == NAND_TYPE_FILE;
 }
 
 bool WiiNANDFileTree::DoesDirectoryExist(const BasicPath<>& path)
 {
     uint8_t type = 0;
-    return GetType(MakeNative(path), type) == NAND_RESULT_OK && type == NAND_TYPE_DIRECTORY;
+    return CanHold(path) && GetType(MakeNative(path), type) == NAND_RESULT_OK && type == NAND_TYPE_DIRECTORY;
 }
 
 void WiiNANDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,

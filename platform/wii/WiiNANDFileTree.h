@@ -47,6 +47,11 @@ private:
     void MakeFolderChain() const;
     // The type with retries; the last result.
     int32_t GetType(const std::string& name, uint8_t& type) const;
+    // Whether the storage can hold an entry of that name at all. A player's
+    // file in the save folder can name any file (an include, say); one the
+    // storage cannot hold is in no folder of it, where asking the storage
+    // about it would be a programming error's call.
+    bool CanHold(const BasicPath<>& path) const;
 
     NativePath m_nativePath;
 };

@@ -105,6 +105,8 @@ TEST(DamagedSettings, EachDamageIsReportedWithFileAndLineAndNoValueIsLost)
          "': the include of 'gone.txt' was skipped: it was not found.", false},
         {"climbing", "#include \"../outside.txt\"\n", "", SKIPPED, "GameVars.txt",
          "': the include of '../outside.txt' was skipped: a name with \"..\" would leave the folder", false},
+        {"a name storage cannot hold", "#include \"abcdefghijklm.txt\"\n", "abcdefghijklm.txt:DetailLevel 0.5\n",
+         SKIPPED, "GameVars.txt", "': the include of 'abcdefghijklm.txt' was skipped: it was not found.", false},
         {"absolute", "#include \"/etc/hostname\"\n", "", SKIPPED, "GameVars.txt",
          "': the include of '/etc/hostname' was skipped: an absolute name cannot be included.", false},
         {"no name", "\n#include outside.txt\n", "", "Syntax error on line 2 of '", "GameVars.txt",

@@ -161,6 +161,15 @@ TEST_F(StorageTest, NamesLongerThanTwelveCharactersAreRefused)
     EXPECT_EQ(NANDCreate(StorageFolders::Home("ThirteenChars").c_str(), 0x3D, 0), NAND_RESULT_INVALID);
     EXPECT_EQ(NANDGetType("/title/../../etc", &type), NAND_RESULT_INVALID);
     EXPECT_EQ(NANDGetType("/shared2/x", &type), NAND_RESULT_ACCESS_DENIED);
+    // A name a player's file gives (an include) is asked about through the
+    // tree: one the storage cannot hold is no file or folder there.
+    m_folders.Save().Write("PlayersFile13", "x");
+    for (const std::string& name : {std::string("PlayersFile13"), "a/" + std::string(70, 'b')}) {
+        LogCapture refused;
+        EXPECT_FALSE(m_tree->DoesFileExist(BasicPath<>(name))) << name;
+        EXPECT_FALSE(m_tree->DoesDirectoryExist(BasicPath<>(name))) << name;
+        EXPECT_NE(refused.Take().find("'" + name + "' is no name the save storage can hold"), std::string::npos);
+    }
 
     LogCapture log;
     auto file = Open("ThirteenChars", std::ios::out);
