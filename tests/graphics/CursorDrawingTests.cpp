@@ -203,6 +203,14 @@ TEST_F(CursorDrawingTest, TheSystemsArrowShowsOnlyWhereTheGameDrawsNoCursor)
         EXPECT_EQ(Frame().size(), c.drawn ? 1u : 0u);
         EXPECT_EQ(window.IsSystemCursorShown(), !c.drawn);
     }
+    // An error screen covers the frame without a cursor.
+    theApplication->AddErrorToList(&disc);
+    theCursorSystem->Update();
+    Frame();
+    EXPECT_TRUE(window.IsSystemCursorShown());
+    theApplication->RemoveErrorFromList(&disc);
+    theCursorSystem->Update();
+    EXPECT_FALSE(window.IsSystemCursorShown());
     // No crosshair to stand in: the arrow is the pointer.
     theCursorSystem->Shutdown();
     theCursorSystem->ShowCursor(true);
