@@ -168,7 +168,8 @@ size_t ChangedInBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 }
 
 // One run of the script above, shared by the tests below (a run takes two
-// minutes), with what it printed and the frames it named.
+// minutes), with what it printed; the frames it named are read when asked
+// for, a few at a time, since the test program's heap is the console's.
 class PointerWindow : public testing::Test
 {
 protected:
@@ -177,8 +178,7 @@ protected:
         s_missing = RealWindow::MissingTool();
         if (!s_missing.empty())
             return;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                             ("zarel3-pointer-" + std::to_string(getpid()));
+        const std::filesystem::path& folder = Folder();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "frames");
         std::filesystem::create_directories(folder / "save");
@@ -190,28 +190,43 @@ protected:
         std::string word, label, value;
         while (lines >> word) {
             if (word == "frame" && lines >> label >> value)
-                s_frames[label] = GoldenImage::ReadRgb((folder / "frames" / value).string(), s_width, s_height);
+                s_frameFiles[label] = folder / "frames" / value;
             else if (word == "cursor" && lines >> label >> value)
                 s_cursors[label] = value;
             else if (word == "size" && lines >> label >> value)
                 s_sizes[label] = value;
         }
-        std::filesystem::remove_all(folder);
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(Folder()); }
     void SetUp() override
     {
         if (!s_missing.empty())
             GTEST_SKIP() << s_missing << " is not installed (scripts/setup installs it)";
     }
 
+    static const std::filesystem::path& Folder()
+    {
+        static const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("zarel3-pointer-" + std::to_string(getpid()));
+        return folder;
+    }
     static bool Printed(const std::string& line) { return s_output.find(line + "\n") != std::string::npos; }
+    // The frame printed with the label (640 x 480 RGB), or nothing.
+    static std::vector<uint8_t> Frame(const std::string& label)
+    {
+        const auto found = s_frameFiles.find(label);
+        if (found == s_frameFiles.end())
+            return {};
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb = GoldenImage::ReadRgb(found->second.string(), width, height);
+        return width == 640 && height == 480 ? rgb : std::vector<uint8_t>();
+    }
 
     static inline std::string s_missing;
     static inline std::string s_output;
-    static inline std::map<std::string, std::vector<uint8_t>> s_frames;
+    static inline std::map<std::string, std::filesystem::path> s_frameFiles;
     static inline std::map<std::string, std::string> s_cursors, s_sizes;
-    static inline int s_width = 0;
-    static inline int s_height = 0;
 };
 
 // In a window the mouse is held while the pointer is hidden in play: after a
@@ -224,15 +239,13 @@ protected:
 // paused the game, resumed it or shot, and no other screen came up.
 TEST_F(PointerWindow, TheShooterSweepsFromEndToEndAfterHelpPausesAndFullScreen)
 {
-    ASSERT_EQ(s_width, 640) << s_output;
     for (const char* stage : {"help", "pause", "full", "window", "alt-full", "alt-window", "alt-pause"}) {
         SCOPED_TRACE(stage);
-        const std::vector<uint8_t>& right = s_frames[std::string(stage) + "-right"];
-        const std::vector<uint8_t>& left = s_frames[std::string(stage) + "-left"];
-        ASSERT_EQ(right.size(), left.size()) << s_output;
-        ASSERT_FALSE(right.empty()) << s_output;
-        EXPECT_GT(ChangedInBox(right, left, s_width, 0, 20, 440, 480), 150u);
-        EXPECT_GT(ChangedInBox(right, left, s_width, 620, 640, 440, 480), 150u);
+        const std::vector<uint8_t> right = Frame(std::string(stage) + "-right");
+        const std::vector<uint8_t> left = Frame(std::string(stage) + "-left");
+        ASSERT_FALSE(right.empty() || left.empty()) << s_output;
+        EXPECT_GT(ChangedInBox(right, left, 640, 0, 20, 440, 480), 150u);
+        EXPECT_GT(ChangedInBox(right, left, 640, 620, 640, 440, 480), 150u);
     }
     // The screen's whole 1024 x 768, then the picture's size.
     EXPECT_EQ(s_sizes, (std::map<std::string, std::string>{{"full", "1024x768"},
@@ -258,12 +271,11 @@ TEST_F(PointerWindow, TheSystemsCursorIsHiddenOverTheWindowAndTheCrosshairLeaves
 {
     EXPECT_EQ(s_cursors, (std::map<std::string, std::string>{{"menu", "0"}, {"dialog", "0"}, {"play", "0"}, {"pause", "0"}}))
         << s_output;
-    const std::vector<uint8_t>& in = s_frames["menu-in"];
-    const std::vector<uint8_t>& elsewhere = s_frames["menu-elsewhere"];
-    const std::vector<uint8_t>& out = s_frames["menu-out"];
-    ASSERT_EQ(s_width, 640) << s_output;
-    ASSERT_TRUE(in.size() == elsewhere.size() && out.size() == elsewhere.size() && !in.empty()) << s_output;
-    EXPECT_GT(ChangedInBox(in, elsewhere, s_width, 584, 616, 284, 316), 40u) << s_output;
-    EXPECT_EQ(ChangedInBox(out, elsewhere, s_width, 584, 616, 284, 316), 0u) << s_output;
+    const std::vector<uint8_t> in = Frame("menu-in");
+    const std::vector<uint8_t> elsewhere = Frame("menu-elsewhere");
+    const std::vector<uint8_t> out = Frame("menu-out");
+    ASSERT_FALSE(in.empty() || elsewhere.empty() || out.empty()) << s_output;
+    EXPECT_GT(ChangedInBox(in, elsewhere, 640, 584, 616, 284, 316), 40u) << s_output;
+    EXPECT_EQ(ChangedInBox(out, elsewhere, 640, 584, 616, 284, 316), 0u) << s_output;
 }
 }
