@@ -1,6 +1,6 @@
 #include "graphics/CursorSubsystem.h"
 
-#include "platform/wii/WiiCursorSystem.h"
+#include "platform/host/HostCursorSystem.h"
 
 CursorSubsystem theCursorSystem;
 
@@ -10,5 +10,5 @@ CursorSubsystem::CursorSubsystem() : SubsystemBase<PlatformCursorSystem>("Cursor
 
 void CursorSubsystem::DoCreate()
 {
-    m_implementation = new WiiCursorSystem;
+    m_implementation = new HostCursorSystem;
 }

@@ -2,7 +2,8 @@
 #include "core/SubsystemBase.h"
 #include "graphics/PlatformCursorSystem.h"
 
-// The holder of "Cursor System"; DoCreate makes the console's WiiCursorSystem.
+// The holder of "Cursor System"; DoCreate makes the console's WiiCursorSystem
+// as the PC shows it (HostCursorSystem).
 class CursorSubsystem : public SubsystemBase<PlatformCursorSystem>
 {
 public:

@@ -45,7 +45,9 @@ public:
     void ShowCursor(bool show);
 
     bool IsCursorShown() const { return m_isCursorShown; }
-    bool ShouldDrawCustomCursor() const { return m_drawCustomCursor; }
+    // Whether the renderer draws a current custom cursor; a platform may
+    // also withhold it while its pointer is elsewhere.
+    virtual bool ShouldDrawCustomCursor() const { return m_drawCustomCursor; }
     Cursor* GetCurrentCursor() const { return m_currentCursor; }
     const BasicCaseInsensitiveString<>& GetCurrentCursorName() const { return m_currentCursorName; }
 

@@ -35,6 +35,7 @@ public:
     // In the record's units: 0 at the picture's centre, half picture heights.
     void SetPointer(float x, float y);
     void SetPointerOffPicture();
+    bool IsPointerOnPicture() const { return m_pointerValid; }
     // While set, reads yield no record.
     void SetReadsFail(bool fail) { m_readsFail = fail; }
     // A connected remote answers the probe with this result (an error code of

@@ -19,6 +19,7 @@ struct HostWindow::Impl
     unsigned int height = 0;
     float pixelAspectRatio = 1.0f;
     bool fullScreen = false;
+    bool systemCursorShown = false;
     // Written by the event watch, which SDL may call on whichever thread
     // queues an event.
     std::atomic<bool> closeRequested{false};
@@ -88,6 +89,12 @@ struct HostWindow::Impl
             SDL_DestroyWindow(window);
             window = nullptr;
         }
+    }
+
+    void ApplySystemCursor() const
+    {
+        if (window)
+            SDL_ShowCursor(systemCursorShown ? SDL_ENABLE : SDL_DISABLE);
     }
 
     void MakeTexture()
@@ -187,6 +194,7 @@ void HostWindow::Configure(unsigned int width, unsigned int height, float pixelA
         if (impl.videoStarted && !impl.IsHeadlessDriver())
             impl.OpenWindow();
         impl.ApplyFullScreen();
+        impl.ApplySystemCursor();
     } else if (impl.window && sizeChanged) {
         SDL_SetWindowSize(impl.window, impl.GetDisplayWidth(), static_cast<int>(height));
     }
@@ -283,6 +291,19 @@ void HostWindow::PutMouseAt(float& x, float& y)
     const double outputY = picture.y + pictureY * picture.h / impl.height;
     SDL_WarpMouseInWindow(impl.window, static_cast<int>(outputX * geometry.windowWidth / geometry.outputWidth),
                           static_cast<int>(outputY * geometry.windowHeight / geometry.outputHeight));
+}
+
+void HostWindow::ShowSystemCursor(bool show)
+{
+    if (show == m_impl->systemCursorShown)
+        return;
+    m_impl->systemCursorShown = show;
+    m_impl->ApplySystemCursor();
+}
+
+bool HostWindow::IsSystemCursorShown() const
+{
+    return m_impl->systemCursorShown;
 }
 
 bool HostWindow::HasInputFocus() const

@@ -41,6 +41,10 @@ public:
     // Puts the system's cursor at the picture point nearest (x, y), which it
     // returns; nothing without a window.
     void PutMouseAt(float& x, float& y);
+    // Shows or hides the system's cursor over the window (HostCursorSystem);
+    // hidden until then. A held mouse hides it either way.
+    void ShowSystemCursor(bool show);
+    bool IsSystemCursorShown() const;
     // Whether the window has the keyboard focus.
     bool HasInputFocus() const;
 

@@ -7,6 +7,9 @@
 #include "graphics/CursorSubsystem.h"
 #include "graphics/VideoSubsystem.h"
 #include "platform/host/GXRecorder.h"
+#include "platform/host/HostRemote.h"
+#include "platform/host/HostVideoOutput.h"
+#include "platform/host/HostWindow.h"
 #include "platform/host/SoftwareGX.h"
 #include "platform/wii/QGXRenderer.h"
 
@@ -23,7 +26,8 @@ public:
 };
 
 // The end of a frame on the console's 640 x 480 picture, with the cursor
-// system and an input system whose pointer the test places, both ready.
+// system and an input system whose pointer the test places, both ready, and
+// the host's remote pointing at the picture.
 class CursorDrawingTest : public TextureTestSupport::TextureTest
 {
 protected:
@@ -53,10 +57,12 @@ protected:
         InputTestSupport::InputHolderAccess::Install(&m_input);
         m_input.m_ready = true;
 
+        HostRemote::Get().SetPointer(0.0f, 0.0f);
         theGX->SetRecorder(&recorder);
     }
     void TearDown() override
     {
+        HostRemote::Get().Reset();
         theGX->SetRecorder(nullptr);
         while (Application::Error* error = theApplication->GetErrorFromList())
             theApplication->RemoveErrorFromList(error);
@@ -164,6 +170,53 @@ TEST_F(CursorDrawingTest, TheErrorScreenHidesTheCursorUntilTheErrorIsGone)
     theApplication->RemoveErrorFromList(&disc);
     PointAt(10, 20);
     ExpectOneQuad(Vector2(10.0f, 20.0f), Vector2(42.0f, 36.0f));
+}
+
+// One pointer at a time on the PC: the system's arrow shows over the window
+// exactly when the game draws no cursor of its own, and the game's cursor is
+// not drawn while the mouse is off the picture (out of the window).
+TEST_F(CursorDrawingTest, TheSystemsArrowShowsOnlyWhereTheGameDrawsNoCursor)
+{
+    const HostWindow& window = HostVideoOutput::Get().GetWindow();
+    const struct
+    {
+        const char* cursor;
+        bool shown;
+        bool onPicture;
+        bool drawn;
+    } cases[] = {
+        {"Crosshair", true, true, true},
+        {"Crosshair", true, false, false},
+        {"Crosshair", false, true, false},  // play: a held mouse hides the arrow itself
+        {"", true, true, true},              // showing selects the crosshair
+        {"Corner", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cursor << " shown " << c.shown << " on the picture " << c.onPicture);
+        ASSERT_TRUE(theCursorSystem->UseCustomCursor(c.cursor));
+        theCursorSystem->ShowCursor(c.shown);
+        if (c.onPicture)
+            HostRemote::Get().SetPointer(0.5f, 0.5f);
+        else
+            HostRemote::Get().SetPointerOffPicture();
+        theCursorSystem->Update();
+        EXPECT_EQ(Frame().size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(window.IsSystemCursorShown(), !c.drawn);
+    }
+    // An error screen covers the frame without a cursor.
+    theApplication->AddErrorToList(&disc);
+    theCursorSystem->Update();
+    Frame();
+    EXPECT_TRUE(window.IsSystemCursorShown());
+    theApplication->RemoveErrorFromList(&disc);
+    theCursorSystem->Update();
+    EXPECT_FALSE(window.IsSystemCursorShown());
+    // No crosshair to stand in: the arrow is the pointer.
+    theCursorSystem->Shutdown();
+    theCursorSystem->ShowCursor(true);
+    theCursorSystem->Update();
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(window.IsSystemCursorShown());
 }
 
 TEST_F(CursorDrawingTest, GoldenTheGamesCrosshair)

@@ -13,6 +13,8 @@
 #include "input/InputEvent.h"
 #include "input/InputSubsystem.h"
 #include "platform/host/HostFolderTree.h"
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostKeyboardDevice.h"
 #include "platform/host/HostTimeBase.h"
 #include "platform/wii/WiiGameRenderWindow.h"
 
@@ -183,22 +185,12 @@ struct InputHolderAccess : InputSubsystem
     }
 };
 
-class KeyboardDevice : public InputDevice
-{
-public:
-    KeyboardDevice() { SetInputChannelSupportFor(KeyAlt); }
-    void HoldAlt(bool held) { SetInputChannelValue(KeyAlt, held ? 1 : 0); }
-    void PollDevice() override {}
-    std::vector<InputEvent> GetDeviceEvents() override { return {}; }
-    void Acquire() override {}
-    void Unacquire() override {}
-};
-
+// The host's keyboard, fed as the window feeds it, behind an input system
+// that polls it and hands its events on as the game's does.
 class KeyboardInputSystem : public PlatformInputSystem
 {
 public:
-    KeyboardInputSystem() : keyboard(new KeyboardDevice) { m_devices.push_back(keyboard); }
-    KeyboardDevice* keyboard;
+    KeyboardInputSystem() { m_devices.push_back(new HostKeyboardDevice); }
 
 protected:
     void PlatformStartup() override {}
@@ -220,21 +212,63 @@ TEST_F(GameRenderWindowTest, StartupReadiesTheWindowAndConnectsInputAndZoomEvent
         p.GetParam("IsFullscreen", &fullScreen);
         reports.push_back(fullScreen);
     });
-    const InputEvent returnPressed(InputEvent::PRESSED, KeyReturn, 0);
-    EXPECT_FALSE(input.HandleInputEvent(returnPressed));
-    input.keyboard->HoldAlt(true);
-    EXPECT_FALSE(input.HandleInputEvent(InputEvent(InputEvent::RELEASED, KeyReturn, 0)));
-    EXPECT_TRUE(input.HandleInputEvent(returnPressed));
-    EXPECT_EQ(reports, std::vector<bool>{true});  // the window, windowed at first, goes full screen
-    // The toggling key's release is taken as well (in play it would hand the
-    // shooter to the keyboard), and only that one release.
-    const InputEvent returnReleased(InputEvent::RELEASED, KeyReturn, 0);
-    EXPECT_TRUE(input.HandleInputEvent(returnReleased));
-    EXPECT_FALSE(input.HandleInputEvent(returnReleased));
-    input.keyboard->HoldAlt(false);
-    EXPECT_TRUE(input.HandleInputEvent(InputEvent(InputEvent::PRESSED, KeyF1 + 10, 0)));
-    EXPECT_TRUE(input.HandleInputEvent(InputEvent(InputEvent::RELEASED, KeyF1 + 10, 0)));
-    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+    // What passes the window on to the game's handlers.
+    std::vector<InputEvent> passed;
+    const PlatformInputSystem::HandlerId game = input.RegisterHandlerCallback(
+        [&passed](const InputEvent& event) {
+            passed.push_back(event);
+            return true;
+        },
+        nullptr);
+    HostKeyboard& keyboard = HostKeyboard::Get();
+    // Each frame's keys, '+' a press and '-' a release, then frames enough
+    // for whatever waits.
+    using Frames = std::vector<std::vector<std::pair<char, int>>>;
+    const auto play = [&](const Frames& frames) {
+        reports.clear();
+        passed.clear();
+        for (const std::vector<std::pair<char, int>>& frame : frames) {
+            for (const auto& [kind, key] : frame)
+                kind == '+' ? keyboard.Press(key) : keyboard.Release(key);
+            input.Update();
+        }
+        for (int i = 0; i < 4; ++i)
+            input.Update();
+    };
+    constexpr int F11 = KeyF1 + 10;
+
+    play({{{'+', KeyReturn}, {'-', KeyReturn}}});
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(passed.size(), 2u);  // Return alone is the game's
+
+    // Alt+Return as a hand types it, in one frame or spread over several,
+    // letting go of either key first: one switch each time, there and back,
+    // and not one event for the game (Alt, bound to nothing, is no input).
+    const struct
+    {
+        const char* name;
+        Frames frames;
+    } chords[] = {
+        {"one frame", {{{'+', KeyAlt}, {'+', KeyReturn}, {'-', KeyReturn}, {'-', KeyAlt}}}},
+        {"one frame, Alt let go first", {{{'+', KeyAlt}, {'+', KeyReturn}, {'-', KeyAlt}, {'-', KeyReturn}}}},
+        {"Alt a frame early", {{{'+', KeyAlt}}, {{'+', KeyReturn}, {'-', KeyReturn}, {'-', KeyAlt}}}},
+        {"a frame each", {{{'+', KeyAlt}}, {{'+', KeyReturn}}, {{'-', KeyReturn}}, {{'-', KeyAlt}}}},
+        {"a frame each, Alt let go first", {{{'+', KeyAlt}}, {{'+', KeyReturn}}, {{'-', KeyAlt}}, {{'-', KeyReturn}}}},
+        {"F11", {{{'+', F11}, {'-', F11}}}},
+    };
+    bool fullScreen = false;
+    for (const auto& chord : chords) {
+        SCOPED_TRACE(chord.name);
+        play(chord.frames);
+        fullScreen = !fullScreen;
+        EXPECT_EQ(reports, std::vector<bool>{fullScreen});
+        EXPECT_TRUE(passed.empty());
+    }
+    // Alt let go before Return's press: Return is the game's again.
+    play({{{'+', KeyAlt}, {'-', KeyAlt}, {'+', KeyReturn}, {'-', KeyReturn}}});
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(passed.size(), 2u);
+    input.UnregisterHandlerCallback(game);
     connection.Disconnect();
 
     const struct

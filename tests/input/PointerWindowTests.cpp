@@ -19,11 +19,16 @@ namespace
 // The game in a window of a virtual X server, played with xdotool as a
 // player's hand plays it: the title, the puzzles' first level, its two help
 // pages (the mouse moved aside over the first), the pause (the mouse moved
-// aside again) and F11 there and back. After each, the mouse is swept far
-// to the right and far to the left. Every wait is on the game's progress:
-// its log, or the frames it dumps, one every 30 (each wait gives up after
-// 300 s); a click waits for 60 frames first, so that the screen it is meant
-// for has come in, however slowly the game runs. Prints "frame LABEL FILE" for the frame after each sweep.
+// aside again), F11 there and back, Alt+Return there and back in play, and
+// in a second pause. After each, the mouse is swept far to the right and far
+// to the left. Every wait is on the game's progress: its log, or the frames
+// it dumps, one every 30 (each wait gives up after 300 s); a click waits for
+// 60 frames first, so that the screen it is meant for has come in, however
+// slowly the game runs. Prints "frame LABEL FILE" for the frame after each
+// sweep and for the main menu with the mouse at (600, 300), gone out of the
+// window from there, and back in elsewhere; "cursor LABEL N" for the visible pixels of
+// the X server's cursor over the window (its image read through XFixes);
+// "size LABEL WxH" for the window's size after each switch.
 const char* const s_playScript = R"SH(
 log="$folder/save/Logs/application.log"
 fail() { echo "failed: $1"; kill $p; exit 1; }
@@ -32,6 +37,26 @@ dumped() { ls "$folder/frames" | wc -l; }
 wait_frames() { n=$(( $(dumped) + $1 )); i=0; until [ $(dumped) -ge $n ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "no frames"; sleep 0.1; done; }
 click() { wait_frames 2; xdotool mousemove --window $w $1 $2; wait_frames 1; xdotool click 1; }
 sweep() { for i in $(seq 50); do xdotool mousemove_relative -- $1 0; done; wait_frames 2; echo "frame $2 $(ls "$folder/frames" | tail -1)"; }
+shot() { wait_frames 3; echo "frame $1 $(ls "$folder/frames" | tail -1)"; }
+size() { echo "size $1 $(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: //p')"; }
+count() { grep -c "$1" "$log"; }
+wait_count() { i=0; until [ $(count "$1") -ge $2 ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
+cursor() {
+    echo "cursor $1 $(python3 -c '
+import ctypes
+class Image(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort), ("serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+x11 = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+image = xfixes.XFixesGetCursorImage(x11.XOpenDisplay(None)).contents
+print(sum(1 for i in range(image.width * image.height) if image.pixels[i] >> 24 & 255))
+')"
+}
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR="$folder/save" QUIL_DUMP_FRAMES="$folder/frames:$(seq -s, 30 30 100000)" \
     "$game" -Developer 1 > "$folder/out" 2>&1 &
 p=$!
@@ -45,6 +70,14 @@ wait_for "pushing screen MainMenuIntro" "$log"
 wait_frames 3
 xdotool click 1
 wait_for "pushing screen MainMenu$" "$log"
+wait_frames 2
+xdotool mousemove --window $w 600 300
+shot menu-in
+cursor menu
+xdotool mousemove 1010 700
+shot menu-out
+xdotool mousemove --window $w 40 300
+shot menu-elsewhere
 click 318 171
 wait_for "pushing screen PuzzleLevelSelect" "$log"
 click 201 216
@@ -52,6 +85,7 @@ wait_for "pushing screen HowToPlayPuzzle" "$log"
 wait_frames 2
 xdotool mousemove --window $w 600 100
 wait_frames 1
+cursor dialog
 click 318 336
 wait_for "pushing screen IntroduceReflector" "$log"
 wait_frames 2
@@ -60,11 +94,13 @@ wait_for "popping screen IntroduceReflector" "$log"
 wait_frames 2
 sweep 40 help-right
 sweep -40 help-left
+cursor play
 xdotool key p
 wait_for "pushing screen Paused" "$log"
 wait_frames 2
 xdotool mousemove --window $w 630 300
 wait_frames 1
+cursor pause
 click 318 224
 wait_for "popping screen Paused" "$log"
 wait_frames 2
@@ -72,22 +108,53 @@ sweep 40 pause-right
 sweep -40 pause-left
 xdotool key F11
 wait_frames 2
+size full
 sweep 40 full-right
 sweep -40 full-left
 xdotool key F11
 wait_frames 2
+size window
 sweep 40 window-right
 sweep -40 window-left
+xdotool key alt+Return
+wait_frames 2
+size alt-full
+sweep 40 alt-full-right
+sweep -40 alt-full-left
+xdotool key alt+Return
+wait_frames 2
+size alt-window
+sweep 40 alt-window-right
+sweep -40 alt-window-left
 echo "screens after the pause: $(sed -n '/popping screen Paused/,$p' "$log" | grep -c 'pushing screen')"
+xdotool key p
+wait_count "pushing screen Paused" 2
+wait_frames 2
+xdotool key alt+Return
+wait_frames 2
+size pause-full
+xdotool key alt+Return
+wait_frames 2
+size pause-window
+echo "pauses left in the pause: $(count 'popping screen Paused')"
+xdotool mousemove --window $w 630 300
+wait_frames 1
+click 318 224
+wait_count "popping screen Paused" 2
+wait_frames 2
+sweep 40 alt-pause-right
+sweep -40 alt-pause-left
+echo "pauses: $(count 'pushing screen Paused')"
+echo "shots: $(count 'Playing effect "Ball_shoot"')"
 )SH";
 
-// Pixels that differ between two frames in the shooter's band (the rows
-// from 440 down) within the columns [from, to).
-size_t ChangedInShootersBand(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int from, int to)
+// Pixels that differ between two frames within the box [x0, x1) x [y0, y1).
+size_t ChangedInBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int x0, int x1, int y0,
+                    int y1)
 {
     size_t changed = 0;
-    for (int y = 440; y < 480; ++y) {
-        for (int x = from; x < to; ++x) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             const size_t i = (static_cast<size_t>(y) * width + x) * 3;
             for (int c = 0; c < 3; ++c) {
                 if (std::abs(a[i + c] - b[i + c]) > 48) {
@@ -100,46 +167,115 @@ size_t ChangedInShootersBand(const std::vector<uint8_t>& a, const std::vector<ui
     return changed;
 }
 
-// In a window the mouse is held while the pointer is hidden in play: after a
-// help page and after the pause, with the mouse moved aside meanwhile, and
-// after F11 there and back, the shooter is swept from one end of its track
-// to the other: the frames after the two sweeps differ at both ends of the
-// shooter's band (a shooter that stopped short changes nothing at an edge).
-// No click is made in play, and no dialog comes up.
-TEST(PointerWindow, TheShooterSweepsFromEndToEndAfterHelpPausesAndFullScreen)
+// One run of the script above, shared by the tests below (a run takes two
+// minutes), with what it printed; the frames it named are read when asked
+// for, a few at a time, since the test program's heap is the console's.
+class PointerWindow : public testing::Test
 {
-    if (const std::string missing = RealWindow::MissingTool(); !missing.empty())
-        GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("zarel3-pointer-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "frames");
-    std::filesystem::create_directories(folder / "save");
-    const std::string script = folder / "play.sh";
-    std::ofstream(script) << "folder='" << folder.string() << "'\ngame='" << QUIL_ZAREL3_PATH << "'\n"
-                          << RealWindow::StartServer(folder / "display") << s_playScript;
-    const ProgramRun run = RunShellCommand("sh '" + script + "'");
+protected:
+    static void SetUpTestSuite()
+    {
+        s_missing = RealWindow::MissingTool();
+        if (!s_missing.empty())
+            return;
+        const std::filesystem::path& folder = Folder();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "frames");
+        std::filesystem::create_directories(folder / "save");
+        const std::string script = folder / "play.sh";
+        std::ofstream(script) << "folder='" << folder.string() << "'\ngame='" << QUIL_ZAREL3_PATH << "'\n"
+                              << RealWindow::StartServer(folder / "display") << s_playScript;
+        s_output = RunShellCommand("sh '" + script + "'").output;
+        std::istringstream lines(s_output);
+        std::string word, label, value;
+        while (lines >> word) {
+            if (word == "frame" && lines >> label >> value)
+                s_frameFiles[label] = folder / "frames" / value;
+            else if (word == "cursor" && lines >> label >> value)
+                s_cursors[label] = value;
+            else if (word == "size" && lines >> label >> value)
+                s_sizes[label] = value;
+        }
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(Folder()); }
+    void SetUp() override
+    {
+        if (!s_missing.empty())
+            GTEST_SKIP() << s_missing << " is not installed (scripts/setup installs it)";
+    }
 
-    std::map<std::string, std::vector<uint8_t>> frames;
-    int width = 0;
-    int height = 0;
-    std::istringstream lines(run.output);
-    std::string word, label, file;
-    while (lines >> word) {
-        if (word == "frame" && lines >> label >> file)
-            frames[label] = GoldenImage::ReadRgb((folder / "frames" / file).string(), width, height);
+    static const std::filesystem::path& Folder()
+    {
+        static const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("zarel3-pointer-" + std::to_string(getpid()));
+        return folder;
     }
-    for (const char* stage : {"help", "pause", "full", "window"}) {
+    static bool Printed(const std::string& line) { return s_output.find(line + "\n") != std::string::npos; }
+    // The frame printed with the label (640 x 480 RGB), or nothing.
+    static std::vector<uint8_t> Frame(const std::string& label)
+    {
+        const auto found = s_frameFiles.find(label);
+        if (found == s_frameFiles.end())
+            return {};
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb = GoldenImage::ReadRgb(found->second.string(), width, height);
+        return width == 640 && height == 480 ? rgb : std::vector<uint8_t>();
+    }
+
+    static inline std::string s_missing;
+    static inline std::string s_output;
+    static inline std::map<std::string, std::filesystem::path> s_frameFiles;
+    static inline std::map<std::string, std::string> s_cursors, s_sizes;
+};
+
+// In a window the mouse is held while the pointer is hidden in play: after a
+// help page and after the pause, with the mouse moved aside meanwhile, after
+// F11 there and back, after Alt+Return there and back in play, and after it
+// there and back in a second pause, the shooter is swept from one end of its
+// track to the other: the frames after the two sweeps differ at both ends
+// of the shooter's band (the rows from 440 down; a shooter that stopped
+// short changes nothing at an edge). Every switch took; no key of them
+// paused the game, resumed it or shot, and no other screen came up.
+TEST_F(PointerWindow, TheShooterSweepsFromEndToEndAfterHelpPausesAndFullScreen)
+{
+    for (const char* stage : {"help", "pause", "full", "window", "alt-full", "alt-window", "alt-pause"}) {
         SCOPED_TRACE(stage);
-        const std::vector<uint8_t>& right = frames[std::string(stage) + "-right"];
-        const std::vector<uint8_t>& left = frames[std::string(stage) + "-left"];
-        ASSERT_EQ(width, 640) << run.output;
-        ASSERT_EQ(right.size(), left.size()) << run.output;
-        ASSERT_FALSE(right.empty()) << run.output;
-        EXPECT_GT(ChangedInShootersBand(right, left, width, 0, 20), 150u);
-        EXPECT_GT(ChangedInShootersBand(right, left, width, 620, 640), 150u);
+        const std::vector<uint8_t> right = Frame(std::string(stage) + "-right");
+        const std::vector<uint8_t> left = Frame(std::string(stage) + "-left");
+        ASSERT_FALSE(right.empty() || left.empty()) << s_output;
+        EXPECT_GT(ChangedInBox(right, left, 640, 0, 20, 440, 480), 150u);
+        EXPECT_GT(ChangedInBox(right, left, 640, 620, 640, 440, 480), 150u);
     }
-    EXPECT_NE(run.output.find("screens after the pause: 0"), std::string::npos) << run.output;
-    std::filesystem::remove_all(folder);
+    // The screen's whole 1024 x 768, then the picture's size.
+    EXPECT_EQ(s_sizes, (std::map<std::string, std::string>{{"full", "1024x768"},
+                                                           {"window", "640x480"},
+                                                           {"alt-full", "1024x768"},
+                                                           {"alt-window", "640x480"},
+                                                           {"pause-full", "1024x768"},
+                                                           {"pause-window", "640x480"}}))
+        << s_output;
+    EXPECT_TRUE(Printed("screens after the pause: 0")) << s_output;
+    EXPECT_TRUE(Printed("pauses left in the pause: 1")) << s_output;
+    EXPECT_TRUE(Printed("pauses: 2")) << s_output;
+    EXPECT_TRUE(Printed("shots: 0")) << s_output;
+}
+
+// One pointer at a time: over the main menu, a help page, play and the
+// pause the X server's cursor has no visible pixel over the window (the
+// game draws its crosshair, or hides the pointer in play); and the
+// crosshair drawn at (600, 300) is gone from there once the mouse has left
+// the window from that spot: around it, the frame then is the one with the
+// mouse back elsewhere.
+TEST_F(PointerWindow, TheSystemsCursorIsHiddenOverTheWindowAndTheCrosshairLeavesWithTheMouse)
+{
+    EXPECT_EQ(s_cursors, (std::map<std::string, std::string>{{"menu", "0"}, {"dialog", "0"}, {"play", "0"}, {"pause", "0"}}))
+        << s_output;
+    const std::vector<uint8_t> in = Frame("menu-in");
+    const std::vector<uint8_t> elsewhere = Frame("menu-elsewhere");
+    const std::vector<uint8_t> out = Frame("menu-out");
+    ASSERT_FALSE(in.empty() || elsewhere.empty() || out.empty()) << s_output;
+    EXPECT_GT(ChangedInBox(in, elsewhere, 640, 584, 616, 284, 316), 40u) << s_output;
+    EXPECT_EQ(ChangedInBox(out, elsewhere, 640, 584, 616, 284, 316), 0u) << s_output;
 }
 }

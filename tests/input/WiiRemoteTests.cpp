@@ -1,3 +1,4 @@
+#include "console/BindSystem.h"
 #include "core/Application.h"
 #include "files/FileSystem.h"
 #include "files/LocalizedString.h"
@@ -15,6 +16,8 @@
 #include "platform/wii/WiiRemote.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -241,10 +244,82 @@ TEST(HostKeyboardDevice, KeysAndTypedTextArriveInOrder)
               (std::vector<InputEvent>{InputEvent(InputEvent::PRESSED, KeyEscape, id),
                                        InputEvent(InputEvent::CHARACTER, 'a', id),
                                        InputEvent(InputEvent::CHARACTER, 0xE9, id),
-                                       InputEvent(InputEvent::CHARACTER, 'z', id),
-                                       InputEvent(InputEvent::RELEASED, KeyEscape, id)}));
+                                       InputEvent(InputEvent::CHARACTER, 'z', id)}));
+    EXPECT_EQ(keyboard.GetInputChannel(KeyEscape)->GetValue(), 1);
+    // A key changes once a poll: the release comes with the next.
+    keyboard.PollDevice();
+    EXPECT_EQ(keyboard.GetDeviceEvents(), std::vector<InputEvent>{InputEvent(InputEvent::RELEASED, KeyEscape, id)});
     EXPECT_EQ(keyboard.GetInputChannel(KeyEscape)->GetPreviousValue(), 1);
+    keyboard.PollDevice();
     EXPECT_TRUE(keyboard.GetDeviceEvents().empty());
+}
+
+// Chords typed within one frame, as a quick hand or xdotool types them: the
+// poll that hands on a key's press leaves the modifiers' channels as they
+// were at that press. A modifier bound to nothing gives no event of its
+// own; a bound one does.
+TEST(HostKeyboardDevice, AChordInOneFrameShowsEachPressWithItsModifiersHeld)
+{
+    struct Poll
+    {
+        std::vector<std::pair<char, int>> events;  // '+' pressed, '-' released
+        std::vector<int> held;                     // the modifiers held after it
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<char, int>> keys;
+        std::vector<Poll> polls;
+        bool bindAlt;
+    } cases[] = {
+        {"Alt+Return, Return let go first",
+         {{'+', KeyAlt}, {'+', KeyReturn}, {'-', KeyReturn}, {'-', KeyAlt}},
+         {{{{'+', KeyReturn}}, {KeyAlt}}, {{{'-', KeyReturn}}, {}}},
+         false},
+        {"Alt+Return, Alt let go first",
+         {{'+', KeyAlt}, {'+', KeyReturn}, {'-', KeyAlt}, {'-', KeyReturn}},
+         {{{{'+', KeyReturn}}, {KeyAlt}}, {{{'-', KeyReturn}}, {}}},
+         false},
+        {"Control+Shift+~",
+         {{'+', KeyShift}, {'+', KeyControl}, {'+', KeyTilde}, {'-', KeyTilde}, {'-', KeyControl}, {'-', KeyShift}},
+         {{{{'+', KeyTilde}}, {KeyShift, KeyControl}}, {{{'-', KeyTilde}}, {}}},
+         false},
+        {"Alt let go before Return",
+         {{'+', KeyAlt}, {'-', KeyAlt}, {'+', KeyReturn}},
+         {{{}, {KeyAlt}}, {{{'+', KeyReturn}}, {}}},
+         false},
+        {"Alt bound",
+         {{'+', KeyAlt}, {'+', KeyReturn}, {'-', KeyReturn}, {'-', KeyAlt}},
+         {{{{'+', KeyAlt}, {'+', KeyReturn}}, {KeyAlt}}, {{{'-', KeyReturn}, {'-', KeyAlt}}, {}}},
+         true},
+    };
+    theBindSystem.DoCreate();
+    theBindSystem->BuildInputDescriptionStringLookupTable();
+    theBindSystem->m_ready = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        theBindSystem->CreateBind("Alt", c.bindAlt ? "Echo alt" : "", BindSystem::FLAG_DONT_ARCHIVE,
+                                  BindSystem::FLAG_ALWAYS_ACTIVE);
+        HostKeyboardDevice keyboard;
+        for (const auto& [kind, key] : c.keys)
+            kind == '+' ? HostKeyboard::Get().Press(key) : HostKeyboard::Get().Release(key);
+        for (size_t i = 0; i < c.polls.size() + 1; ++i) {
+            keyboard.PollDevice();
+            std::vector<InputEvent> expected;
+            std::vector<int> held;
+            if (i < c.polls.size()) {
+                for (const auto& [kind, key] : c.polls[i].events)
+                    expected.emplace_back(kind == '+' ? InputEvent::PRESSED : InputEvent::RELEASED, key,
+                                          keyboard.GetDeviceId());
+                held = c.polls[i].held;
+            }
+            EXPECT_EQ(keyboard.GetDeviceEvents(), expected) << "poll " << i;
+            for (int modifier : {KeyShift, KeyControl, KeyAlt})
+                EXPECT_EQ(keyboard.GetInputChannel(modifier)->GetValue(), std::ranges::count(held, modifier))
+                    << "poll " << i << ", modifier " << modifier;
+        }
+    }
+    theBindSystem.DoDestroy();
 }
 
 TEST(WiiInputSystemDeathTest, StartupMakesTheRemoteThenTheKeyboard)
