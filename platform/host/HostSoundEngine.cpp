@@ -305,7 +305,10 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     m_captureQueue = std::make_unique<HostSampleQueue>();
     m_ahead.clear();
     m_ahead.reserve(size_t{m_bufferFrames} * static_cast<size_t>(m_bufferCount) * 2);
-    m_pullTicks = HostTimeBase::GetTicks();
+    m_mixedFrames = 0;
+    m_pulledFrames = 0;
+    m_timelineTicks = HostTimeBase::GetTicks();
+    m_timelineFrames = 0;
     m_capture = std::make_unique<HostAudioCapture>();
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
         m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
@@ -1075,17 +1078,38 @@ void HostSoundEngine::Render(float* stereo, int frames)
         stereo[i] *= HEADROOM;
 }
 
+int64_t HostSoundEngine::TimelineFrames(int64_t ticks) const
+{
+    return m_timelineFrames + (ticks - m_timelineTicks) * OUTPUT_RATE / HostTimeBase::TICKS_PER_SECOND;
+}
+
 void HostSoundEngine::MixAhead()
 {
     std::lock_guard<std::mutex> lock(m_mixMutex);
-    const int64_t elapsed =
-        (HostTimeBase::GetTicks() - m_pullTicks) * OUTPUT_RATE / HostTimeBase::TICKS_PER_SECOND;
+    const int64_t due = TimelineFrames(HostTimeBase::GetTicks());
     const size_t block = m_bufferFrames;
     const size_t most = block * static_cast<size_t>(m_bufferCount);
-    for (size_t ahead = m_ahead.size() / 2; static_cast<int64_t>(ahead) < elapsed && ahead + block <= most;
-         ahead += block) {
+    for (size_t ahead = m_ahead.size() / 2; m_mixedFrames < due && ahead + block <= most; ahead += block) {
         m_ahead.resize((ahead + block) * 2);
         Render(m_ahead.data() + ahead * 2, static_cast<int>(block));
+        m_mixedFrames += static_cast<int64_t>(block);
+    }
+}
+
+void HostSoundEngine::FollowDevice(int64_t ticks)
+{
+    // At a pull every frame the device took was due. A sound server pulls
+    // early and late by turns (160 and 260 ms for 213 ms buffers were seen
+    // through PulseAudio), so the timeline is moved a quarter of the way
+    // each time, and only a stall (the device or the kit's thread stopped
+    // for a whole buffer) sets it at once.
+    const int64_t error = m_pulledFrames - TimelineFrames(ticks);
+    const auto most = static_cast<int64_t>(m_bufferFrames) * m_bufferCount;
+    if (error > most || error < -most) {
+        m_timelineTicks = ticks;
+        m_timelineFrames = m_pulledFrames;
+    } else {
+        m_timelineFrames += error / 4;
     }
 }
 
@@ -1135,9 +1159,12 @@ void HostSoundEngine::FillDeviceBuffer(float* stereo, int frames)
         const size_t ready = std::min(m_ahead.size() / 2, static_cast<size_t>(frames));
         std::copy(m_ahead.begin(), m_ahead.begin() + static_cast<std::ptrdiff_t>(ready * 2), stereo);
         m_ahead.erase(m_ahead.begin(), m_ahead.begin() + static_cast<std::ptrdiff_t>(ready * 2));
-        if (ready < static_cast<size_t>(frames))
+        if (ready < static_cast<size_t>(frames)) {
             Render(stereo + ready * 2, frames - static_cast<int>(ready));
-        m_pullTicks = HostTimeBase::GetTicks();
+            m_mixedFrames += frames - static_cast<int64_t>(ready);
+        }
+        m_pulledFrames += frames;
+        FollowDevice(HostTimeBase::GetTicks());
         if (m_capture->IsOpen())
             m_captureQueue->Write(stereo, static_cast<size_t>(frames));
         return;

@@ -212,10 +212,14 @@ private:
     void WriteCapture();
     // Mixes from the loopback device, with the output's headroom.
     void Render(float* stereo, int frames);
-    // Real time: mixes each block whose time has come since the device's
-    // last pull (a block is due once its first frame's time is reached),
-    // while fewer than the buffer count are waiting for it.
+    // Real time: mixes each block whose time has come on the timeline (a
+    // block is due once its first frame's time is reached), while fewer
+    // than the buffer count are waiting for the device.
     void MixAhead();
+    // The frame of the output due at a time base reading: the timeline the
+    // device's pulls keep in step with what it takes.
+    int64_t TimelineFrames(int64_t ticks) const;
+    void FollowDevice(int64_t ticks);
     void CloseOpenAL();
 
     static HostSoundEngine* s_current;
@@ -247,11 +251,15 @@ private:
     int64_t m_renderedTicks = 0;
     int64_t m_renderedFrames = 0;
     std::vector<float> m_frameMix;
-    // Real time: the blocks mixed ahead (interleaved stereo), when the device
-    // last pulled, and the lock of mixing.
+    // Real time, under the lock of mixing: the blocks mixed ahead
+    // (interleaved stereo), the frames mixed and pulled since Init, and the
+    // timeline (a frame at a time base reading, moving at the output rate).
     std::mutex m_mixMutex;
     std::vector<float> m_ahead;
-    int64_t m_pullTicks = 0;
+    int64_t m_mixedFrames = 0;
+    int64_t m_pulledFrames = 0;
+    int64_t m_timelineTicks = 0;
+    int64_t m_timelineFrames = 0;
     std::unique_ptr<HostSampleRing> m_playback;
     std::unique_ptr<HostSampleQueue> m_captureQueue;
     std::unique_ptr<HostAudioCapture> m_capture;
