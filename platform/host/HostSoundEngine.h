@@ -99,7 +99,9 @@ public:
     // their whole length: SDL keeps a single one. In real time the kit
     // mixes blocks of `frames` as their time comes and keeps up to `count`
     // of them for the device's next pull, so a sound starts within a block
-    // of when it was played, however long the device's buffer.
+    // of when it was played, however long the device's buffer, while the
+    // device pulls in time (one that pulls late or early bunches what was
+    // played in between, a buffer's worth at most).
     FMOD_RESULT SetBufferSize(unsigned int frames, int count);
     // The frames the device opened with holds (0 while it is not open).
     unsigned int GetDeviceBufferFrames() const { return m_deviceFrames; }
