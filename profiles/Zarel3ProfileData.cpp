@@ -237,9 +237,9 @@ public:
     {
         if (std::isfinite(value))
             return value;
-        theLog->Printf(Rgba::YELLOW, "Profile %s, chunk %s: the %s %s is not a number; using %s.\n",
+        theLog->Printf(Rgba::YELLOW, "Profile %s, chunk %s: the %s %s is %s; using %s.\n",
                        m_file.GetPath().GetStringVersion().c_str(), Zarel3ProfileData::PROFILEDATA_NAME, what,
-                       Show(value).c_str(), Show(fallback).c_str());
+                       Show(value).c_str(), std::isnan(value) ? "not a number" : "infinite", Show(fallback).c_str());
         return fallback;
     }
 private:

@@ -34,7 +34,7 @@ float ChannelGroup::GetEffectiveVolume() const
 {
     float volume = 1.0f;
     for (const ChannelGroup* group = this; group; group = group->m_parent)
-        volume *= group->m_volume;
+        volume *= HostSoundEngine::HeldGain(group->m_volume);
     return volume;
 }
 

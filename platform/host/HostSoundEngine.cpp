@@ -291,7 +291,6 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         alSourcei(slot.source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(slot.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(slot.source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSourcef(slot.source, AL_MAX_GAIN, 16.0f);
     }
 
     OpenDevice();
@@ -304,6 +303,12 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     // time: the ring holds two of its buffers, 8,192 frames at least.
     m_playback = std::make_unique<HostSampleRing>(std::max<size_t>(8192, 2 * size_t{m_deviceFrames}));
     m_captureQueue = std::make_unique<HostSampleQueue>();
+    m_ahead.clear();
+    m_ahead.reserve(size_t{m_bufferFrames} * static_cast<size_t>(m_bufferCount) * 2);
+    m_mixedFrames = 0;
+    m_pulledFrames = 0;
+    m_timelineTicks = HostTimeBase::GetTicks();
+    m_timelineFrames = 0;
     m_capture = std::make_unique<HostAudioCapture>();
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
         m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
@@ -328,11 +333,16 @@ FMOD_RESULT HostSoundEngine::Update()
         m_frameMix.resize(static_cast<size_t>(frames) * 2);
         for (int done = 0; done < frames; done += MIX_PIECE_FRAMES) {
             WaitForStreams(lock);
-            Render(m_frameMix.data() + done * 2, std::min(MIX_PIECE_FRAMES, frames - done), false);
+            Render(m_frameMix.data() + done * 2, std::min(MIX_PIECE_FRAMES, frames - done));
         }
+        if (m_capture->IsOpen())
+            m_capture->Append(m_frameMix.data(), frames);
         m_playback->Write(m_frameMix.data(), static_cast<size_t>(frames));
     }
     m_streamerWake.notify_one();
+    lock.unlock();
+    if (!m_virtualTime)
+        MixAhead();
     return FMOD_OK;
 }
 
@@ -790,7 +800,7 @@ void HostSoundEngine::FreeSlot(int index)
 void HostSoundEngine::ApplyGain(int index)
 {
     const Slot& slot = m_slots[static_cast<size_t>(index)];
-    alSourcef(slot.source, AL_GAIN, std::max(0.0f, slot.volume * slot.group->GetEffectiveVolume()));
+    alSourcef(slot.source, AL_GAIN, HeldGain(slot.volume) * slot.group->GetEffectiveVolume());
 }
 
 void HostSoundEngine::ApplyPlayState(int index)
@@ -1057,7 +1067,7 @@ void HostSoundEngine::WriteCapture()
     m_capture->Append(m_captureDrain.data(), static_cast<int>(m_captureDrain.size() / 2));
 }
 
-void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
+void HostSoundEngine::Render(float* stereo, int frames)
 {
     m_al->render(m_al->device, stereo, frames);
     // The limiter holds the mix at full scale at most, and a sample at 1.0
@@ -1066,12 +1076,41 @@ void HostSoundEngine::Render(float* stereo, int frames, bool fromCallback)
     constexpr float HEADROOM = 0.97f;
     for (int i = 0; i < frames * 2; ++i)
         stereo[i] *= HEADROOM;
-    if (!m_capture->IsOpen())
-        return;
-    if (fromCallback)
-        m_captureQueue->Write(stereo, static_cast<size_t>(frames));
-    else
-        m_capture->Append(stereo, frames);
+}
+
+int64_t HostSoundEngine::TimelineFrames(int64_t ticks) const
+{
+    return m_timelineFrames + (ticks - m_timelineTicks) * OUTPUT_RATE / HostTimeBase::TICKS_PER_SECOND;
+}
+
+void HostSoundEngine::MixAhead()
+{
+    std::lock_guard<std::mutex> lock(m_mixMutex);
+    const int64_t due = TimelineFrames(HostTimeBase::GetTicks());
+    const size_t block = m_bufferFrames;
+    const size_t most = block * static_cast<size_t>(m_bufferCount);
+    for (size_t ahead = m_ahead.size() / 2; m_mixedFrames < due && ahead + block <= most; ahead += block) {
+        m_ahead.resize((ahead + block) * 2);
+        Render(m_ahead.data() + ahead * 2, static_cast<int>(block));
+        m_mixedFrames += static_cast<int64_t>(block);
+    }
+}
+
+void HostSoundEngine::FollowDevice(int64_t ticks)
+{
+    // At a pull every frame the device took was due. A sound server pulls
+    // early and late by turns (160 and 260 ms for 213 ms buffers were seen
+    // through PulseAudio), so the timeline is moved a quarter of the way
+    // each time, and only a stall (the device or the kit's thread stopped
+    // for a whole buffer) sets it at once.
+    const int64_t error = m_pulledFrames - TimelineFrames(ticks);
+    const auto most = static_cast<int64_t>(m_bufferFrames) * m_bufferCount;
+    if (error > most || error < -most) {
+        m_timelineTicks = ticks;
+        m_timelineFrames = m_pulledFrames;
+    } else {
+        m_timelineFrames += error / 4;
+    }
 }
 
 void HostSoundEngine::Mix(float* stereo, int frames)
@@ -1083,8 +1122,10 @@ void HostSoundEngine::Mix(float* stereo, int frames)
     }
     for (int done = 0; done < frames; done += MIX_PIECE_FRAMES) {
         WaitForStreams(lock);
-        Render(stereo + done * 2, std::min(MIX_PIECE_FRAMES, frames - done), false);
+        Render(stereo + done * 2, std::min(MIX_PIECE_FRAMES, frames - done));
     }
+    if (m_capture->IsOpen())
+        m_capture->Append(stereo, frames);
     m_streamerWake.notify_one();
 }
 
@@ -1112,7 +1153,20 @@ void HostSoundEngine::FillStreams()
 void HostSoundEngine::FillDeviceBuffer(float* stereo, int frames)
 {
     if (!m_virtualTime) {
-        Render(stereo, frames, true);
+        // What update did not mix ahead (the game's thread late or busy) is
+        // mixed now, so the device never waits for it.
+        std::lock_guard<std::mutex> lock(m_mixMutex);
+        const size_t ready = std::min(m_ahead.size() / 2, static_cast<size_t>(frames));
+        std::copy(m_ahead.begin(), m_ahead.begin() + static_cast<std::ptrdiff_t>(ready * 2), stereo);
+        m_ahead.erase(m_ahead.begin(), m_ahead.begin() + static_cast<std::ptrdiff_t>(ready * 2));
+        if (ready < static_cast<size_t>(frames)) {
+            Render(stereo + ready * 2, frames - static_cast<int>(ready));
+            m_mixedFrames += frames - static_cast<int64_t>(ready);
+        }
+        m_pulledFrames += frames;
+        FollowDevice(HostTimeBase::GetTicks());
+        if (m_capture->IsOpen())
+            m_captureQueue->Write(stereo, static_cast<size_t>(frames));
         return;
     }
     const size_t played = m_playback->Read(stereo, static_cast<size_t>(frames));

@@ -1,10 +1,12 @@
 #pragma once
 // The inside of the host's sound kit (see FMODKit.h): one per kit system.
 // Every call of the kit's objects comes here and runs under one lock, except
-// the mixing itself, which the audio callback (or, in virtual time, update)
-// does through OpenAL without taking it.
+// the mixing itself, which runs through OpenAL under a lock of its own: in
+// real time update mixes blocks ahead and the audio callback hands them to
+// the device (in virtual time update mixes and the callback plays it).
 #include "platform/host/FMODKit.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -94,11 +96,17 @@ public:
                               FMOD_SPEAKERMODE* speakerMode);
     FMOD_RESULT SetSpeakerMode(FMOD_SPEAKERMODE speakerMode);
     // The device gets `count` buffers of `frames` frames, as one buffer of
-    // their whole length: SDL keeps a single one.
+    // their whole length: SDL keeps a single one. In real time the kit
+    // mixes blocks of `frames` as their time comes and keeps up to `count`
+    // of them for the device's next pull, so a sound starts within a block
+    // of when it was played, however long the device's buffer, while the
+    // device pulls in time (one that pulls late or early bunches what was
+    // played in between, a buffer's worth at most).
     FMOD_RESULT SetBufferSize(unsigned int frames, int count);
     // The frames the device opened with holds (0 while it is not open).
     unsigned int GetDeviceBufferFrames() const { return m_deviceFrames; }
     FMOD_RESULT Init(int maxChannels);
+    // In real time it also mixes the blocks whose time has come.
     FMOD_RESULT Update();
     void Release();
 
@@ -156,11 +164,15 @@ public:
     // While held (from before Init too), the device does not pull: a test
     // calls FillDeviceBuffer itself, as the device would.
     void HoldDevice(bool held);
-    // The audio callback's part: mixes (real time) or plays what update
-    // mixed (virtual time).
+    // The audio callback's part: hands the device the blocks mixed ahead
+    // and mixes what they lack (real time), or plays what update mixed
+    // (virtual time).
     void FillDeviceBuffer(float* stereo, int frames);
 
     static HostSoundEngine* GetCurrent() { return s_current; }
+    // "0.0 is silent and 1.0 is full": a volume past either end gains as
+    // that end, and one that is not a number is silent.
+    static float HeldGain(float volume) { return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f; }
 
 private:
     struct Slot;
@@ -200,7 +212,16 @@ private:
     // Writes what the audio callback played since the last call to the
     // capture.
     void WriteCapture();
-    void Render(float* stereo, int frames, bool fromCallback);
+    // Mixes from the loopback device, with the output's headroom.
+    void Render(float* stereo, int frames);
+    // Real time: mixes each block whose time has come on the timeline (a
+    // block is due once its first frame's time is reached), while fewer
+    // than the buffer count are waiting for the device.
+    void MixAhead();
+    // The frame of the output due at a time base reading: the timeline the
+    // device's pulls keep in step with what it takes.
+    int64_t TimelineFrames(int64_t ticks) const;
+    void FollowDevice(int64_t ticks);
     void CloseOpenAL();
 
     static HostSoundEngine* s_current;
@@ -232,6 +253,15 @@ private:
     int64_t m_renderedTicks = 0;
     int64_t m_renderedFrames = 0;
     std::vector<float> m_frameMix;
+    // Real time, under the lock of mixing: the blocks mixed ahead
+    // (interleaved stereo), the frames mixed and pulled since Init, and the
+    // timeline (a frame at a time base reading, moving at the output rate).
+    std::mutex m_mixMutex;
+    std::vector<float> m_ahead;
+    int64_t m_mixedFrames = 0;
+    int64_t m_pulledFrames = 0;
+    int64_t m_timelineTicks = 0;
+    int64_t m_timelineFrames = 0;
     std::unique_ptr<HostSampleRing> m_playback;
     std::unique_ptr<HostSampleQueue> m_captureQueue;
     std::unique_ptr<HostAudioCapture> m_capture;

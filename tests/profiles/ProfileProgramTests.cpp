@@ -378,7 +378,7 @@ TEST_F(PlayedProfilesTest, AnOptionOutOfRangeIsWarnedAndNeitherThePictureNorTheP
         {18, zoomNegative, {"safe-region zoom -5 is not from 0 to 1; using 1."}},
         {0,
          others,
-         {"sound effects volume nan is not a number; using 1.", "music volume -inf is not a number; using 1.",
+         {"sound effects volume nan is not a number; using 1.", "music volume -inf is infinite; using 1.",
           "display width 0 is not from 1 to 16384; using 640.",
           "display height 4294967295 is not from 1 to 16384; using 480."}},
     };

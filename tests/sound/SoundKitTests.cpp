@@ -547,3 +547,88 @@ TEST_F(SoundKitTest, ARealTimeCaptureHoldsEveryFramePlayedWhileItsWriterIsHeld)
     EXPECT_EQ(differing, 0u);
 }
 }
+
+namespace
+{
+// "0.0 is silent and 1.0 is full": a volume past either end, on a channel,
+// a group or the master, plays at that end, and one that is not a number is
+// silent.
+TEST_F(SoundKitTest, EveryGainIsHeldFromSilentToFull)
+{
+    // Quiet enough that four times it would not reach the limiter.
+    FMOD::Sound* tone = Create(Write("tone.ogg", MakeTone(1.0, 44100, 480.0, 0.1f)));
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_EQ(m_system->createChannelGroup("Effects", &group), FMOD_OK);
+    auto level = [&](float channelVolume) {
+        FMOD::Channel* channel = Play(tone, channelVolume, group);
+        Mix(2400);
+        const double rms = Rms(Mix(12000), 0, 12000);
+        channel->stop();
+        return rms;
+    };
+    const double full = level(1.0f);
+    ASSERT_GT(full, 0.02);
+    enum Place
+    {
+        CHANNEL,
+        GROUP,
+        MASTER,
+    };
+    const struct
+    {
+        float volume;
+        double level;
+    } cases[] = {
+        {-1.0f, 0.0}, {0.0f, 0.0}, {0.5f, 0.5}, {1.0f, 1.0}, {2.0f, 1.0}, {4.0f, 1.0}, {std::nanf(""), 0.0},
+    };
+    for (Place place : {CHANNEL, GROUP, MASTER}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE("place " + std::to_string(place) + ", volume " + std::to_string(c.volume));
+            group->setVolume(place == GROUP ? c.volume : 1.0f);
+            m_master->setVolume(place == MASTER ? c.volume : 1.0f);
+            EXPECT_NEAR(level(place == CHANNEL ? c.volume : 1.0f) / full, c.level, 0.01);
+        }
+    }
+}
+
+// However long the device's buffer, a sound played between two of its
+// pulls starts in the mix within one block (1,024 frames) of when it was
+// played: two quick shots keep their spacing.
+TEST_F(SoundKitTest, ASoundPlayedBetweenTwoDevicePullsStartsWithinOneBlock)
+{
+    const std::string click = Write("click.ogg", MakeTone(0.01));
+    m_system->release();
+    m_system = nullptr;
+    HostTimeBase::SetVirtualTime(false);
+    FMOD_System_Create(&m_system);
+    HostSoundEngine& engine = m_system->GetEngine();
+    engine.HoldDevice(true);
+    ASSERT_EQ(m_system->setDSPBufferSize(1024, 10), FMOD_OK);
+    ASSERT_EQ(m_system->init(32, 0, nullptr), FMOD_OK);
+    FMOD::Sound* sound = Create(click);
+    // The kit mixes by the time base; from here the test moves it, one
+    // video frame of 800 output frames at a time, updating after each as
+    // the game does.
+    HostTimeBase::SetVirtualTime(true);
+    constexpr int DEVICE_FRAMES = 10240;
+    constexpr int VIDEO_FRAME = 800;
+    constexpr int64_t VIDEO_FRAME_TICKS = VIDEO_FRAME * HostTimeBase::TICKS_PER_SECOND / 48000;
+    std::vector<float> pulled(DEVICE_FRAMES * 2);
+    engine.FillDeviceBuffer(pulled.data(), DEVICE_FRAMES);
+    for (int playFrame : {1, 5, 9, 12}) {
+        SCOPED_TRACE("played " + std::to_string(playFrame * VIDEO_FRAME) + " frames after a pull");
+        for (int frame = 1; frame * VIDEO_FRAME < DEVICE_FRAMES; ++frame) {
+            HostTimeBase::AdvanceVirtualTicks(VIDEO_FRAME_TICKS);
+            if (frame == playFrame)
+                Play(sound);
+            m_system->update();
+        }
+        HostTimeBase::AdvanceVirtualTicks((DEVICE_FRAMES - 12 * VIDEO_FRAME) * HostTimeBase::TICKS_PER_SECOND / 48000);
+        engine.FillDeviceBuffer(pulled.data(), DEVICE_FRAMES);
+        int onset = 0;
+        while (onset < DEVICE_FRAMES && std::fabs(pulled[static_cast<size_t>(onset) * 2]) < 0.01f)
+            ++onset;
+        EXPECT_NEAR(onset, playFrame * VIDEO_FRAME, 1024);
+    }
+}
+}
