@@ -24,6 +24,8 @@ namespace
 // Mixing outside the callback goes in pieces no longer than this, so that a
 // stream never runs dry within one piece.
 constexpr int MIX_PIECE_FRAMES = 1024;
+// PulseAudio's client reads a stream's latency, in milliseconds, from here.
+constexpr const char* SERVER_LATENCY_VARIABLE = "PULSE_LATENCY_MSEC";
 // Channel handles are addresses in this space: one row per channel, one byte
 // per generation (modulo the row's length).
 constexpr int HANDLE_GENERATIONS = 4096;
@@ -108,6 +110,7 @@ struct HostSoundEngine::OpenAL
 
 HostSoundEngine::Faults HostSoundEngine::s_faults;
 HostSoundEngine* HostSoundEngine::s_current = nullptr;
+std::string HostSoundEngine::s_askedServerLatency;
 
 void HostSoundEngine::SetMemoryHooks(FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_MEMORY_REALLOCCALLBACK realloc,
                                      FMOD_MEMORY_FREECALLBACK free)
@@ -210,7 +213,7 @@ FMOD_RESULT HostSoundEngine::SetBufferSize(unsigned int frames, int count)
         return FMOD_ERR_ALREADY_INITIALIZED;
     if (frames == 0 || count < 1 || frames > MAXIMUM_DEVICE_FRAMES / static_cast<unsigned int>(count))
         return FMOD_ERR_BAD_PARAMETER;
-    if (m_device && frames * static_cast<unsigned int>(count) != m_deviceFrames) {
+    if (m_device && (frames != m_bufferFrames || count != m_bufferCount)) {
         // Opened by a driver count with the old size: Init opens it again.
         SDL_CloseAudioDevice(m_device);
         m_device = 0;
@@ -226,14 +229,28 @@ void HostSoundEngine::OpenDevice()
     if (m_device)
         return;
     // Opened paused: nothing is asked of the engine before Init starts it.
-    // The device's one buffer holds all of the kit's: that is how long its
-    // thread may be kept from running (a busy machine) before what is heard
-    // breaks off.
-    const unsigned int frames = m_bufferFrames * static_cast<unsigned int>(m_bufferCount);
-    const SDL_AudioSpec wanted = DeviceSpec(frames, AudioCallback, this);
+    // The device's buffer is one of the kit's, so a sound starts within a
+    // buffer of when it was played.
+    AskServerLatency();
+    const SDL_AudioSpec wanted = DeviceSpec(m_bufferFrames, AudioCallback, this);
     SDL_AudioSpec obtained{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     m_deviceFrames = m_device ? obtained.samples : 0;
+}
+
+void HostSoundEngine::AskServerLatency()
+{
+    // The slack of all the kit's buffers goes to the sound server: that is
+    // how long the device's thread may be kept from running (a busy
+    // machine) before what is heard breaks off. PulseAudio's client takes it
+    // from its variable when the device opens; a value the player set is
+    // kept, and other outputs keep their own.
+    const char* set = std::getenv(SERVER_LATENCY_VARIABLE);
+    if (set && s_askedServerLatency != set)
+        return;
+    const uint64_t frames = uint64_t{m_bufferFrames} * static_cast<uint64_t>(m_bufferCount);
+    s_askedServerLatency = std::to_string((frames * 1000 + OUTPUT_RATE / 2) / OUTPUT_RATE);
+    setenv(SERVER_LATENCY_VARIABLE, s_askedServerLatency.c_str(), 1);
 }
 
 FMOD_RESULT HostSoundEngine::Init(int maxChannels)
@@ -303,12 +320,6 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
     // time: the ring holds two of its buffers, 8,192 frames at least.
     m_playback = std::make_unique<HostSampleRing>(std::max<size_t>(8192, 2 * size_t{m_deviceFrames}));
     m_captureQueue = std::make_unique<HostSampleQueue>();
-    m_ahead.clear();
-    m_ahead.reserve(size_t{m_bufferFrames} * static_cast<size_t>(m_bufferCount) * 2);
-    m_mixedFrames = 0;
-    m_pulledFrames = 0;
-    m_timelineTicks = HostTimeBase::GetTicks();
-    m_timelineFrames = 0;
     m_capture = std::make_unique<HostAudioCapture>();
     if (const char* capture = std::getenv("QUIL_AUDIO_CAPTURE"); capture && *capture)
         m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
@@ -340,9 +351,6 @@ FMOD_RESULT HostSoundEngine::Update()
         m_playback->Write(m_frameMix.data(), static_cast<size_t>(frames));
     }
     m_streamerWake.notify_one();
-    lock.unlock();
-    if (!m_virtualTime)
-        MixAhead();
     return FMOD_OK;
 }
 
@@ -1078,41 +1086,6 @@ void HostSoundEngine::Render(float* stereo, int frames)
         stereo[i] *= HEADROOM;
 }
 
-int64_t HostSoundEngine::TimelineFrames(int64_t ticks) const
-{
-    return m_timelineFrames + (ticks - m_timelineTicks) * OUTPUT_RATE / HostTimeBase::TICKS_PER_SECOND;
-}
-
-void HostSoundEngine::MixAhead()
-{
-    std::lock_guard<std::mutex> lock(m_mixMutex);
-    const int64_t due = TimelineFrames(HostTimeBase::GetTicks());
-    const size_t block = m_bufferFrames;
-    const size_t most = block * static_cast<size_t>(m_bufferCount);
-    for (size_t ahead = m_ahead.size() / 2; m_mixedFrames < due && ahead + block <= most; ahead += block) {
-        m_ahead.resize((ahead + block) * 2);
-        Render(m_ahead.data() + ahead * 2, static_cast<int>(block));
-        m_mixedFrames += static_cast<int64_t>(block);
-    }
-}
-
-void HostSoundEngine::FollowDevice(int64_t ticks)
-{
-    // At a pull every frame the device took was due. A sound server pulls
-    // early and late by turns (160 and 260 ms for 213 ms buffers were seen
-    // through PulseAudio), so the timeline is moved a quarter of the way
-    // each time, and only a stall (the device or the kit's thread stopped
-    // for a whole buffer) sets it at once.
-    const int64_t error = m_pulledFrames - TimelineFrames(ticks);
-    const auto most = static_cast<int64_t>(m_bufferFrames) * m_bufferCount;
-    if (error > most || error < -most) {
-        m_timelineTicks = ticks;
-        m_timelineFrames = m_pulledFrames;
-    } else {
-        m_timelineFrames += error / 4;
-    }
-}
-
 void HostSoundEngine::Mix(float* stereo, int frames)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -1153,18 +1126,7 @@ void HostSoundEngine::FillStreams()
 void HostSoundEngine::FillDeviceBuffer(float* stereo, int frames)
 {
     if (!m_virtualTime) {
-        // What update did not mix ahead (the game's thread late or busy) is
-        // mixed now, so the device never waits for it.
-        std::lock_guard<std::mutex> lock(m_mixMutex);
-        const size_t ready = std::min(m_ahead.size() / 2, static_cast<size_t>(frames));
-        std::copy(m_ahead.begin(), m_ahead.begin() + static_cast<std::ptrdiff_t>(ready * 2), stereo);
-        m_ahead.erase(m_ahead.begin(), m_ahead.begin() + static_cast<std::ptrdiff_t>(ready * 2));
-        if (ready < static_cast<size_t>(frames)) {
-            Render(stereo + ready * 2, frames - static_cast<int>(ready));
-            m_mixedFrames += frames - static_cast<int64_t>(ready);
-        }
-        m_pulledFrames += frames;
-        FollowDevice(HostTimeBase::GetTicks());
+        Render(stereo, frames);
         if (m_capture->IsOpen())
             m_captureQueue->Write(stereo, static_cast<size_t>(frames));
         return;

@@ -1,9 +1,8 @@
 #pragma once
 // The inside of the host's sound kit (see FMODKit.h): one per kit system.
 // Every call of the kit's objects comes here and runs under one lock, except
-// the mixing itself, which runs through OpenAL under a lock of its own: in
-// real time update mixes blocks ahead and the audio callback hands them to
-// the device (in virtual time update mixes and the callback plays it).
+// the mixing itself, which the audio callback (or, in virtual time, update)
+// does through OpenAL without taking it.
 #include "platform/host/FMODKit.h"
 
 #include <algorithm>
@@ -27,13 +26,15 @@ class HostSoundEngine
 public:
     static constexpr int OUTPUT_RATE = 48000;
     static constexpr int MAX_CHANNELS = 64;
-    // The device holds this many buffers of this many frames unless
-    // setDSPBufferSize says otherwise: the slack it has when its thread is
-    // late. They are what the game asks for, so the device the driver count
-    // opens is kept (closing one waits for its thread to finish a buffer).
+    // The kit has this many buffers of this many frames unless
+    // setDSPBufferSize says otherwise: together, the slack the output has
+    // when the device's thread is late. They are what the game asks for, so
+    // the device the driver count opens is kept (closing one waits for its
+    // thread to finish a buffer).
     static constexpr unsigned int DEFAULT_BUFFER_FRAMES = 1024;
     static constexpr int DEFAULT_BUFFER_COUNT = 10;
-    // SDL counts a device's frames in 16 bits.
+    // All the buffers together hold no more than one device buffer can (SDL
+    // counts a device's frames in 16 bits).
     static constexpr unsigned int MAXIMUM_DEVICE_FRAMES = 32768;
     // A stream keeps this many buffers of this many frames (at its own
     // rate) queued ahead.
@@ -95,18 +96,13 @@ public:
     FMOD_RESULT GetDriverCaps(int driver, FMOD_CAPS* caps, int* minFrequency, int* maxFrequency,
                               FMOD_SPEAKERMODE* speakerMode);
     FMOD_RESULT SetSpeakerMode(FMOD_SPEAKERMODE speakerMode);
-    // The device gets `count` buffers of `frames` frames, as one buffer of
-    // their whole length: SDL keeps a single one. In real time the kit
-    // mixes blocks of `frames` as their time comes and keeps up to `count`
-    // of them for the device's next pull, so a sound starts within a block
-    // of when it was played, however long the device's buffer, while the
-    // device pulls in time (one that pulls late or early bunches what was
-    // played in between, a buffer's worth at most).
+    // The device gets a buffer of `frames` frames, mixed as it pulls, so a
+    // sound starts within a buffer of when it was played; a PulseAudio
+    // server is asked to hold `count` of them (see AskServerLatency).
     FMOD_RESULT SetBufferSize(unsigned int frames, int count);
     // The frames the device opened with holds (0 while it is not open).
     unsigned int GetDeviceBufferFrames() const { return m_deviceFrames; }
     FMOD_RESULT Init(int maxChannels);
-    // In real time it also mixes the blocks whose time has come.
     FMOD_RESULT Update();
     void Release();
 
@@ -164,9 +160,8 @@ public:
     // While held (from before Init too), the device does not pull: a test
     // calls FillDeviceBuffer itself, as the device would.
     void HoldDevice(bool held);
-    // The audio callback's part: hands the device the blocks mixed ahead
-    // and mixes what they lack (real time), or plays what update mixed
-    // (virtual time).
+    // The audio callback's part: mixes (real time) or plays what update
+    // mixed (virtual time).
     void FillDeviceBuffer(float* stereo, int frames);
 
     static HostSoundEngine* GetCurrent() { return s_current; }
@@ -214,17 +209,15 @@ private:
     void WriteCapture();
     // Mixes from the loopback device, with the output's headroom.
     void Render(float* stereo, int frames);
-    // Real time: mixes each block whose time has come on the timeline (a
-    // block is due once its first frame's time is reached), while fewer
-    // than the buffer count are waiting for the device.
-    void MixAhead();
-    // The frame of the output due at a time base reading: the timeline the
-    // device's pulls keep in step with what it takes.
-    int64_t TimelineFrames(int64_t ticks) const;
-    void FollowDevice(int64_t ticks);
+    // Sets the sound server's latency for the device about to open: the
+    // whole of the buffers asked, in milliseconds at the output rate.
+    void AskServerLatency();
     void CloseOpenAL();
 
     static HostSoundEngine* s_current;
+    // The value the kit last gave the server's latency variable: any other
+    // is the player's.
+    static std::string s_askedServerLatency;
 
     FMOD::System& m_system;
     std::mutex m_mutex;
@@ -253,15 +246,6 @@ private:
     int64_t m_renderedTicks = 0;
     int64_t m_renderedFrames = 0;
     std::vector<float> m_frameMix;
-    // Real time, under the lock of mixing: the blocks mixed ahead
-    // (interleaved stereo), the frames mixed and pulled since Init, and the
-    // timeline (a frame at a time base reading, moving at the output rate).
-    std::mutex m_mixMutex;
-    std::vector<float> m_ahead;
-    int64_t m_mixedFrames = 0;
-    int64_t m_pulledFrames = 0;
-    int64_t m_timelineTicks = 0;
-    int64_t m_timelineFrames = 0;
     std::unique_ptr<HostSampleRing> m_playback;
     std::unique_ptr<HostSampleQueue> m_captureQueue;
     std::unique_ptr<HostAudioCapture> m_capture;

@@ -466,31 +466,36 @@ TEST_F(SoundKitTest, UpdatesInVirtualTimeCaptureOneVideoFrameEach)
 
 namespace
 {
-// The device gets every buffer setDSPBufferSize asks for, as one buffer of
-// their whole length; sizes SDL cannot hold are refused.
-TEST_F(SoundKitTest, TheDeviceHoldsEveryBufferAsked)
+// The device gets one of the buffers setDSPBufferSize asks for, and a
+// PulseAudio server (by its client's variable) the time of them all, unless
+// the player set it; sizes past what one device buffer could hold are
+// refused.
+TEST_F(SoundKitTest, TheDeviceHoldsOneBufferAskedAndTheServerAllOfThem)
 {
-    constexpr unsigned int DEFAULT_FRAMES =
-        HostSoundEngine::DEFAULT_BUFFER_FRAMES * HostSoundEngine::DEFAULT_BUFFER_COUNT;
     struct Case
     {
         unsigned int frames;
         int count;
+        const char* playerLatency;
         FMOD_RESULT result;
         unsigned int deviceFrames;
+        std::string serverLatency;
     };
     const Case cases[] = {
-        {1024, 10, FMOD_OK, 10240},
-        {512, 1, FMOD_OK, 512},
-        {4096, 8, FMOD_OK, 32768},
-        {4096, 9, FMOD_ERR_BAD_PARAMETER, DEFAULT_FRAMES},
-        {1024, 0, FMOD_ERR_BAD_PARAMETER, DEFAULT_FRAMES},
-        {0, 4, FMOD_ERR_BAD_PARAMETER, DEFAULT_FRAMES},
+        {1024, 10, nullptr, FMOD_OK, 1024, "213"},
+        {512, 1, nullptr, FMOD_OK, 512, "11"},
+        {4096, 8, nullptr, FMOD_OK, 4096, "683"},
+        {1024, 10, "60", FMOD_OK, 1024, "60"},
+        {4096, 9, nullptr, FMOD_ERR_BAD_PARAMETER, 1024, "213"},
+        {1024, 0, nullptr, FMOD_ERR_BAD_PARAMETER, 1024, "213"},
+        {0, 4, nullptr, FMOD_ERR_BAD_PARAMETER, 1024, "213"},
     };
     m_system->release();
     m_system = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frames) + " x " + std::to_string(c.count));
+        if (c.playerLatency)
+            setenv("PULSE_LATENCY_MSEC", c.playerLatency, 1);
         FMOD::System* system = nullptr;
         FMOD_System_Create(&system);
         int drivers = 0;
@@ -499,8 +504,12 @@ TEST_F(SoundKitTest, TheDeviceHoldsEveryBufferAsked)
         EXPECT_EQ(system->setDSPBufferSize(c.frames, c.count), c.result);
         EXPECT_EQ(system->init(32, 0, nullptr), FMOD_OK);
         EXPECT_EQ(system->GetEngine().GetDeviceBufferFrames(), c.deviceFrames);
+        const char* latency = std::getenv("PULSE_LATENCY_MSEC");
+        EXPECT_EQ(latency ? latency : "(not set)", c.serverLatency);
         EXPECT_EQ(system->setDSPBufferSize(256, 2), FMOD_ERR_ALREADY_INITIALIZED);
         system->release();
+        if (c.playerLatency)
+            unsetenv("PULSE_LATENCY_MSEC");
     }
 }
 
@@ -591,9 +600,9 @@ TEST_F(SoundKitTest, EveryGainIsHeldFromSilentToFull)
     }
 }
 
-// However long the device's buffer, a sound played between two of its
-// pulls starts in the mix within one block (1,024 frames) of when it was
-// played: two quick shots keep their spacing.
+// A sound played between two of the device's pulls starts in what it is
+// handed within one block (1,024 frames) of when it was played: two quick
+// shots keep their spacing.
 TEST_F(SoundKitTest, ASoundPlayedBetweenTwoDevicePullsStartsWithinOneBlock)
 {
     const std::string click = Write("click.ogg", MakeTone(0.01));
@@ -608,27 +617,37 @@ TEST_F(SoundKitTest, ASoundPlayedBetweenTwoDevicePullsStartsWithinOneBlock)
     FMOD::Sound* sound = Create(click);
     // The kit mixes by the time base; from here the test moves it, one
     // video frame of 800 output frames at a time, updating after each as
-    // the game does.
+    // the game does, and pulls as the device would: its next buffer once it
+    // has played what it holds.
     HostTimeBase::SetVirtualTime(true);
-    constexpr int DEVICE_FRAMES = 10240;
     constexpr int VIDEO_FRAME = 800;
     constexpr int64_t VIDEO_FRAME_TICKS = VIDEO_FRAME * HostTimeBase::TICKS_PER_SECOND / 48000;
-    std::vector<float> pulled(DEVICE_FRAMES * 2);
-    engine.FillDeviceBuffer(pulled.data(), DEVICE_FRAMES);
-    for (int playFrame : {1, 5, 9, 12}) {
-        SCOPED_TRACE("played " + std::to_string(playFrame * VIDEO_FRAME) + " frames after a pull");
-        for (int frame = 1; frame * VIDEO_FRAME < DEVICE_FRAMES; ++frame) {
-            HostTimeBase::AdvanceVirtualTicks(VIDEO_FRAME_TICKS);
-            if (frame == playFrame)
-                Play(sound);
-            m_system->update();
+    const int deviceFrames = static_cast<int>(engine.GetDeviceBufferFrames());
+    std::vector<float> handed;
+    auto pullDue = [&](int64_t played) {
+        while (static_cast<int64_t>(handed.size() / 2) <= played) {
+            handed.resize(handed.size() + static_cast<size_t>(deviceFrames) * 2);
+            engine.FillDeviceBuffer(handed.data() + handed.size() - static_cast<size_t>(deviceFrames) * 2,
+                                    deviceFrames);
         }
-        HostTimeBase::AdvanceVirtualTicks((DEVICE_FRAMES - 12 * VIDEO_FRAME) * HostTimeBase::TICKS_PER_SECOND / 48000);
-        engine.FillDeviceBuffer(pulled.data(), DEVICE_FRAMES);
-        int onset = 0;
-        while (onset < DEVICE_FRAMES && std::fabs(pulled[static_cast<size_t>(onset) * 2]) < 0.01f)
+    };
+    // Plays at least 3,000 frames apart, at every place between two pulls.
+    const int playFrames[] = {1, 5, 9, 12, 16, 20, 25, 29, 33, 36};
+    pullDue(0);
+    for (int frame = 1; frame <= 40; ++frame) {
+        HostTimeBase::AdvanceVirtualTicks(VIDEO_FRAME_TICKS);
+        if (std::find(std::begin(playFrames), std::end(playFrames), frame) != std::end(playFrames))
+            Play(sound);
+        m_system->update();
+        pullDue(int64_t{frame} * VIDEO_FRAME);
+    }
+    for (int playFrame : playFrames) {
+        const int played = playFrame * VIDEO_FRAME;
+        SCOPED_TRACE("played at frame " + std::to_string(played));
+        int onset = played - 1024;
+        while (onset < played + 2048 && std::fabs(handed[static_cast<size_t>(onset) * 2]) < 0.01f)
             ++onset;
-        EXPECT_NEAR(onset, playFrame * VIDEO_FRAME, 1024);
+        EXPECT_NEAR(onset, played, 1024);
     }
 }
 }

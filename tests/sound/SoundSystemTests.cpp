@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -154,13 +155,15 @@ TEST_F(SoundSystemTest, WithoutADriverThereIsNoSystemNoGroupAndNoSound)
     Frame(0.02);
 }
 
-// The game asks for ten buffers of 1,024 frames: the device holds them all,
-// some 213 ms of slack.
-TEST_F(SoundSystemTest, TheDeviceHoldsTheTenBuffersTheGameAsksFor)
+// The game asks for ten buffers of 1,024 frames: the device holds one, and
+// a PulseAudio server the 213 ms of slack of them all.
+TEST_F(SoundSystemTest, TheOutputHoldsTheTenBuffersTheGameAsksFor)
 {
     StartSound();
     ASSERT_NE(theFmodExSoundSystem->GetSystem(), nullptr);
-    EXPECT_EQ(theFmodExSoundSystem->GetSystem()->GetEngine().GetDeviceBufferFrames(), 10240u);
+    EXPECT_EQ(theFmodExSoundSystem->GetSystem()->GetEngine().GetDeviceBufferFrames(), 1024u);
+    ASSERT_NE(std::getenv("PULSE_LATENCY_MSEC"), nullptr);
+    EXPECT_STREQ(std::getenv("PULSE_LATENCY_MSEC"), "213");
 }
 
 TEST_F(SoundSystemTest, TheKitRetriesInStereoWhenItsBufferCannotBeMade)
