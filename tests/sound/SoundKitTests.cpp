@@ -644,7 +644,7 @@ TEST_F(SoundKitTest, ASoundPlayedBetweenTwoDevicePullsStartsWithinOneBlock)
     for (int playFrame : playFrames) {
         const int played = playFrame * VIDEO_FRAME;
         SCOPED_TRACE("played at frame " + std::to_string(played));
-        int onset = played - 1024;
+        int onset = std::max(0, played - 1024);
         while (onset < played + 2048 && std::fabs(handed[static_cast<size_t>(onset) * 2]) < 0.01f)
             ++onset;
         EXPECT_NEAR(onset, played, 1024);
