@@ -71,7 +71,9 @@ std::vector<std::string> AimingPlayer::Play(const SceneWithTrains& scene, const 
     if (stillBalls && m_anyBallMoved)
         return {};
     const ShooterAmmo* primary = shooter.GetPrimaryAmmo();
-    if (primary == nullptr)
+    // With no ball in sight a player waits for the next caravan instead of
+    // spending shots on an empty field.
+    if (primary == nullptr || m_balls.empty())
         return {};
 
     Target target = FindTarget(scene, *primary, onlyTrain, stillBalls);
@@ -124,9 +126,11 @@ void AimingPlayer::PredictBalls(const SceneWithTrains& scene)
             // A pusher is no target, but a shot meets it all the same: a
             // ball spent through it lands in front of it and feeds the
             // caravan.
+            // Nor is a ball the player cannot see yet, beyond the picture's
+            // edge on its way in.
             if (!piece->IsShootable() || piece->IsHidden() ||
                 piece->GetTrackPos().GetTrackSection() == nullptr || piece->GetTrackPos().IsOffStart() ||
-                position.y >= shooterY)
+                position.y >= shooterY || !IsInPicture(position, piece->GetRadius()))
                 continue;
             Vector2 step(0.0f, 0.0f);
             if (last != m_lastPositions.end()) {
@@ -234,6 +238,13 @@ float AimingPlayer::FindEmptyColumn(const SceneWithTrains& scene, float shotRadi
         }
     }
     return best;
+}
+
+bool AimingPlayer::IsInPicture(const Vector2& position, float radius)
+{
+    const AABB2& region = theGameRenderWindow->GetGameplayRegionBounds();
+    return position.x + radius > region.mins.x && position.x - radius < region.maxs.x &&
+           position.y + radius > region.mins.y && position.y - radius < region.maxs.y;
 }
 
 bool AimingPlayer::IsReachable(float x)

@@ -73,6 +73,8 @@ private:
     static int LongestRunAfterChange(const SceneWithTrains& scene, const GamePieceFlavor& from,
                                      const GamePieceFlavor& to);
     static bool IsChanger(const ShooterAmmo& ammo);
+    // Some of a ball of that radius there shows on the picture.
+    static bool IsInPicture(const Vector2& position, float radius);
     static bool IsReachable(float x);
 
     std::vector<Ball> m_balls;
