@@ -108,7 +108,7 @@ TEST_F(TrackDataTest, ThePalmOasisTrackLoadsWithItsGameplayData)
     const std::unique_ptr<Track> track = Load("maps/geb/path.zr3trk");
     EXPECT_TRUE(RedLines(log).empty());
 
-    EXPECT_EQ(track->GetTrackSections().size(), 9u);
+    EXPECT_EQ(track->GetTrackSections().size(), 11u);
     EXPECT_EQ(track->GetStartingTrackSections().size(), 2u);
     EXPECT_EQ(track->GetEndingTrackSections().size(), 2u);
     ASSERT_EQ(track->GetTrackSwitches().size(), 4u);
