@@ -87,18 +87,18 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
                                "14.0 pointer 0 0.482\n" // OK on the how-to-play screen
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n" // and on the mirror's help
-                               "17.0 pointer -0.325 -0.241\n"
-                               "18.5 press A\n18.6 release A\n"
-                               "19.5 key press 64\n19.55 key release 64\n" // Space pauses
-                               "20.0 key press 64\n20.05 key release 64\n"
-                               "21.0 key press 13\n21.05 key release 13\n"
-                               "21.2 text Unpause\n"
-                               "21.4 key press 41\n21.45 key release 41\n"
-                               "21.6 key press 13\n21.65 key release 13\n"
-                               "22.0 key press 37\n22.05 key release 37\n" // the developer's O
-                               "23.0 press A\n23.1 release A\n"
-                               "24.0 close\n",
-                               "1120,1150");
+                               "21.7 pointer -0.325 -0.241\n"
+                               "23.2 press A\n23.3 release A\n"
+                               "24.2 key press 64\n24.25 key release 64\n" // Space pauses
+                               "24.7 key press 64\n24.75 key release 64\n"
+                               "25.7 key press 13\n25.75 key release 13\n"
+                               "25.9 text Unpause\n"
+                               "26.1 key press 41\n26.15 key release 41\n"
+                               "26.3 key press 13\n26.35 key release 13\n"
+                               "26.7 key press 37\n26.75 key release 37\n" // the developer's O
+                               "27.7 press A\n27.8 release A\n"
+                               "28.7 close\n",
+                               "1402,1432");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     ExpectInOrder(log, {"> Load Level00 Classic easy", "GameState EVENT: NewGameRequested OLD: Menus NEW: LoadingScene",
@@ -108,10 +108,10 @@ TEST_F(FlowProgramTest, ALevelLoadedFromTheConsoleIsPlayedAndPaused)
                         "GameUI: popping screen Paused", "Playing effect \"Ball_shoot\""});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 2u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen Paused"), 1u) << log;
-    EXPECT_TRUE(HudMatches("flow_classic_hud", Frame(1150)));
+    EXPECT_TRUE(HudMatches("flow_classic_hud", Frame(1432)));
     // Virtual time deals the same balls every run: the first train rolls
     // in and the shot has just left.
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_classic_shot", Frame(1120)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_classic_shot", Frame(1402)));
 }
 
 // One press does one thing: Return on the pause dialog's Resume resumes
@@ -359,7 +359,7 @@ TEST_F(FlowProgramTest, LoadWithoutALevelContinuesTheAdventure)
 TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack)
 {
     const ProgramRun run =
-        RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1128,1200,2135,2830,5380");
+        RunScriptFile(QUIL_TEST_DATA_DIR "/flow/classic-adventure.script", "1128,1200,2135,3040,5770");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = ReadLog();
     // The UI reports a push before the action that asked for it.
@@ -380,8 +380,8 @@ TEST_F(FlowProgramTest, ANewAdventureIsPlayedFromTheMainMenuToItsFirstWinAndBack
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_difficulty", FrameFromStart(1128)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_story", FrameFromStart(1200)));
     EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_onward", FrameFromStart(2135)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(2830)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(5380)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_shot", FrameFromStart(3040)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("flow_adventure_tally", FrameFromStart(5770)));
 }
 }
 
@@ -419,10 +419,10 @@ TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCo
                 ConsoleLine(4.4, "UpgradePowerup slow") + ConsoleLine(4.8, "Load Level00 Classic easy") +
                 "5.2 key press 13\n5.25 key release 13\n"
                 "14.0 pointer 0 0.482\n14.5 press A\n14.6 release A\n" // the how-to-play and mirror help
-                "16.0 press A\n16.1 release A\n17.0 pointer -0.325 -0.241\n"
-                "19.0 key press 13\n19.05 key release 13\n" +
-                ConsoleLine(19.2, "GivePowerup slow") + "19.6 key press 13\n19.65 key release 13\n31.0 close\n",
-            "1100,1175,1620,1800");
+                "16.0 press A\n16.1 release A\n21.7 pointer -0.325 -0.241\n"
+                "23.7 key press 13\n23.75 key release 13\n" +
+                ConsoleLine(23.9, "GivePowerup slow") + "24.3 key press 13\n24.35 key release 13\n35.7 close\n",
+            "1382,1457,1902,2082");
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string firstLog = ReadLog();
     ExpectInOrder(firstLog, {"> UpgradePowerup slow",
@@ -432,12 +432,12 @@ TEST_F(FlowProgramTest, UpgradesBoughtWithCoinsLastIntoTheNextRunAndAGivenSlowCo
     EXPECT_EQ(CountOf(firstLog, "which you can't afford"), 1u) << firstLog;
     EXPECT_EQ(firstLog.find("Registration error, texture 'gfx/Hud/powerupRing"), std::string::npos) << firstLog;
 
-    const std::vector<uint8_t> before = CountdownCorner(Frame(1100));
+    const std::vector<uint8_t> before = CountdownCorner(Frame(1382));
     ASSERT_FALSE(before.empty());
-    EXPECT_TRUE(GoldenImage::Matches("flow_slow_countdown", CountdownCorner(Frame(1175)), 88, 64));
-    EXPECT_NE(CountdownCorner(Frame(1620)), before);
-    // Given at 19.2 s for ten seconds: gone by 30 s.
-    EXPECT_EQ(CountdownCorner(Frame(1800)), before);
+    EXPECT_TRUE(GoldenImage::Matches("flow_slow_countdown", CountdownCorner(Frame(1457)), 88, 64));
+    EXPECT_NE(CountdownCorner(Frame(1902)), before);
+    // Given at 23.9 s for ten seconds: gone by 34.7 s.
+    EXPECT_EQ(CountdownCorner(Frame(2082)), before);
 
     const ProgramRun second = Run("3.0 key press 13\n3.05 key release 13\n" +
                                       ConsoleLine(3.2, "UpgradePowerup slow") + "5.0 close\n",

@@ -100,9 +100,9 @@ TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
                                "14.5 press A\n14.6 release A\n"
                                "16.0 press A\n16.1 release A\n" // and on the mirror's help
                                "17.0 pointer -0.184 0.241\n"        // under the train's way
-                               "21.7 press A\n21.8 release A\n"
-                               "30.0 close\n",
-                               "1662,1720", "-Developer 1");
+                               "23.9 press A\n24.0 release A\n"
+                               "32.0 close\n",
+                               "1785,1843", "-Developer 1");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = m_run.Log();
     const std::size_t burst = log.find("Playing effect \"ball_burst_red\"");
@@ -110,8 +110,8 @@ TEST_F(StatsProgramTest, AOneShotWinShowsTheTallyCountingUp)
     EXPECT_NE(burst, std::string::npos) << log;
     EXPECT_NE(pushed, std::string::npos) << log;
     EXPECT_LT(burst, pushed);
-    EXPECT_TRUE(DialogMatches("tally_started", m_run.FrameFromTitle(1662)));
-    EXPECT_TRUE(DialogMatches("tally_done", m_run.FrameFromTitle(1720)));
+    EXPECT_TRUE(DialogMatches("tally_started", m_run.FrameFromTitle(1785)));
+    EXPECT_TRUE(DialogMatches("tally_done", m_run.FrameFromTitle(1843)));
 }
 
 // The end of a stage asked for from the console in the middle of a level:
