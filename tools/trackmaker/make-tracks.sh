@@ -19,7 +19,7 @@ done
 # close-spaced caravans.
 for extra in "geb caravans" "geb gentle" "quarry swift" "palmgrove caravans" "Map02 caravans" "dunes caravans" \
     "riverbank caravans" "quarry caravans" "temple caravans" "necropolis caravans" \
-    "oasis swift" "temple swift" "necropolis swift"; do
+    "oasis swift" "temple swift"; do
     read -r map track <<< "$extra"
     "$build/trackmaker" "$root/tools/trackmaker/$map.txt" "$root/data/maps/$map/$track.zr3trk"
 done
