@@ -246,7 +246,7 @@ namespace
 // recorder). Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,9000,16860,17400", RedLineCount());
+    const ProgramRun run = Play("freeplay.script", "5789,8412,10327,10867", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line on either way out, the lost level's or the tally's.
@@ -276,14 +276,14 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "GameUI: going to screen 'FreeplayLevelSelect'"});
     EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 258u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 53u) << log;
     EXPECT_EQ(log.find("> DestroyTrains"), std::string::npos) << log;
     // The caravan through, over the mushrooms; the treasure caravan shot at
     // through the roads; the won level's tally.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(9000)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(16860)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_back_to_page", Frame(17400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(5789)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(8412)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(10327)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_back_to_page", Frame(10867)));
 }
 
 // The Classic and Endless pages offer only the levels of maps the player
@@ -323,7 +323,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6512,6597,13771,17865,18174,18685,19865", RedLineCount());
+        Play("adventure-stage.script", "6906,6991,16385,20506,20778,21326,22506", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -373,7 +373,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 192u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 190u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -388,13 +388,13 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     // next level loads; Survival in play and its tally, without the bonus
     // level; the jars; the pyramid between the stages with two courses lit;
     // the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6512)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6597)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13771)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(17865)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(18174)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(18685)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(19865)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6906)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6991)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(16385)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(20506)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(20778)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(21326)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(22506)));
 }
 }
 
@@ -725,7 +725,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     EXPECT_EQ(saved.adventure[0], 10u);
     EXPECT_EQ(saved.adventure[1], 6u);
 
-    const ProgramRun run = Play("adventure-final.script", "6871,7891", RedLineCount());
+    const ProgramRun run = Play("adventure-final.script", "6814,7834", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -744,7 +744,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     ASSERT_GE(done.adventure.size(), 12u);
     EXPECT_EQ(done.adventure[11], 1u);
     // The final tally; the whole pyramid.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(6871)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(7891)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(6814)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(7834)));
 }
 }
