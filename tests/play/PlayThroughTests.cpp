@@ -405,7 +405,7 @@ namespace
 // the profile.
 TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
 {
-    const ProgramRun run = Play("freeplay-win.script", "2000,2100,2640,4020", RedLineCount());
+    const ProgramRun run = Play("freeplay-win.script", "2100,2200,2280,3060", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the tally included.
@@ -418,23 +418,23 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
                         "GameUI: pushing screen HowToPlayClassic",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"ball_burst_blue\"", "Playing effect \"ball_burst_green\"",
-                        "Playing effect \"ball_burst_red\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
+                        "Playing effect \"ball_burst_blue\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'EndFreeplay' executing action 'enter'",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "GameUI: going to screen 'FreeplayLevelSelect'"});
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 10u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 6u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the ten shots counted; the map's win.
+    // No adventure; the six shots counted; the map's win.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
-    EXPECT_EQ(saved.global[9], 10u);
+    EXPECT_EQ(saved.global[9], 6u);
     EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {1, 0, 0}}}));
     // The HUD follows the play: the caravans-left figure falls as the
-    // level's one caravan rolls in, and the first match lights the first
-    // chain lamp and raises the score. Boxes in picture pixels.
+    // level's caravan sets out on its way in, and the first match lights
+    // the first chain lamp and raises the score. Boxes in picture pixels.
     const struct
     {
         const char* what;
@@ -442,11 +442,11 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
         int from, to;  // frames
         bool changes;
     } hud[] = {
-        {"caravans left", 312, 33, 352, 55, 2000, 2100, true},
-        {"first chain lamp", 278, 6, 304, 31, 2000, 2100, false},
-        {"first chain lamp", 278, 6, 304, 31, 2100, 2640, true},
-        {"score", 368, 6, 512, 31, 2000, 2100, false},
-        {"score", 368, 6, 512, 31, 2100, 2640, true},
+        {"caravans left", 312, 33, 352, 55, 2100, 2200, true},
+        {"first chain lamp", 278, 6, 304, 31, 2100, 2200, false},
+        {"first chain lamp", 278, 6, 304, 31, 2200, 2280, true},
+        {"score", 368, 6, 512, 31, 2100, 2200, false},
+        {"score", 368, 6, 512, 31, 2200, 2280, true},
     };
     for (const auto& box : hud) {
         const int changed = ChangedPixels(Frame(box.from), Frame(box.to), box.left, box.top, box.right, box.bottom);
@@ -456,9 +456,10 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
         else
             EXPECT_EQ(changed, 0) << box.what << " from frame " << box.from << " to " << box.to;
     }
-    // Five blues, then twelve greens gone at one shot each; the tally.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2640)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));
+    // The caravan's first eight blues gone at one shot as it comes into
+    // sight; the tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2280)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(3060)));
 }
 }
 
@@ -547,7 +548,7 @@ namespace
 TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
 {
     const std::string statistics = RedLineCount();
-    const ProgramRun run = Play("store-in-level.script", "2450,2700", statistics);
+    const ProgramRun run = Play("store-in-level.script", "2870,3120", statistics);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     ExpectInOrder(log, {"> Load Level00 Classic easy",
@@ -576,8 +577,8 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
     // level's screens are gone before the menus' images replace theirs.
     EXPECT_EQ(RedLines(), 0);
     // The Store over the level, 501 coins left; then the pause dialog again.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_over_level", Frame(2450)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(2700)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_over_level", Frame(2870)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(3120)));
 }
 }
 
@@ -589,7 +590,7 @@ namespace
 // Quit; the loss saved for the map.
 TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
 {
-    const ProgramRun run = Play("freeplay-endless.script", "2460,4800", RedLineCount());
+    const ProgramRun run = Play("freeplay-endless.script", "2784,5000", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the tally included.
@@ -603,8 +604,8 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
                         "GameUI: pushing screen Survival_Hud", "GameUI: pushing screen Endless_LevelIntro",
                         "GameUI: pushing screen HowToPlayEndless",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_red\"",
-                        "Playing effect \"ball_burst_blue\"", "GameUI: popping screen Survival_Hud",
+                        "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_red\"", "GameUI: popping screen Survival_Hud",
                         "GameUI: pushing screen EndOfLevelFreePlaySurvival",
                         "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost",
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
@@ -615,16 +616,17 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
     EXPECT_EQ(log.find("pushing screen GameOver"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameWon"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the three shots counted; the map's loss and the 38
+    // No adventure; the three shots counted; the map's loss and the 40
     // seconds the run lasted.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
     EXPECT_EQ(saved.global[9], 3u);
-    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 38}}}));
-    // Fourteen reds gone at one shot; the run's tally.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2460)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(4800)));
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 40}}}));
+    // A run of blues gone by the lake, then the reds behind it as a combo;
+    // the run's tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2784)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(5000)));
 }
 }
 
