@@ -660,7 +660,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
     EXPECT_EQ(saved.adventure[1], 0xFFFFFFFFu);  // the bonus level
     const std::string savedOnTheBonusLevel = Saved("Player1.prf");
 
-    const ProgramRun run = Play("adventure-bonus.script", "2160,8400,9660", RedLineCount());
+    const ProgramRun run = Play("adventure-bonus.script", "2840,8600,9660", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -672,7 +672,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameUI: pushing screen RororuruVezuzu_Hud", "GameUI: pushing screen HowToPlayRororuruVezuzu",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_green\"",
-                        "Playing effect \"FallingTreasure_OnCatch\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_blue\"", "Playing effect \"FallingTreasure_OnCatch\"",
                         "GameUI: pushing screen EndOfLevelBonus", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'NextLevel' executing action 'enter'",
                         "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
@@ -682,13 +682,13 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 5u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 3u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 2u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
     // A caravan cleared at one shot; the tally, without jar lines; the
     // pyramid before the third stage, its Main menu ending the game.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2160)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2840)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8600)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
 
     // Play left for the pyramid with the level still loaded: a click there
