@@ -400,9 +400,9 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
 
 namespace
 {
-// Free play's first Classic level won by aimed shots from the menus: the
-// win's events, the tally, and the statistics saved for its map and for
-// the profile.
+// Free play's first Classic level won by aimed shots from the menus
+// (written by the play recorder): the win's events, the tally, and the
+// statistics saved for its map and for the profile.
 TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
 {
     const ProgramRun run = Play("freeplay-win.script", "2100,2200,2280,3060", RedLineCount());
