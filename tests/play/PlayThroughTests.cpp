@@ -246,7 +246,7 @@ namespace
 // recorder). Their pages are open on a new profile.
 TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadirazeRorIdurLevel)
 {
-    const ProgramRun run = Play("freeplay.script", "4800,9000,16860,17400", RedLineCount());
+    const ProgramRun run = Play("freeplay.script", "5789,8412,10327,10867", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line on either way out, the lost level's or the tally's.
@@ -276,14 +276,14 @@ TEST_F(PlayThroughTest, FreePlayFromTheMenusLosesAZivadiduvLevelAndWinsARadiraze
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "GameUI: going to screen 'FreeplayLevelSelect'"});
     EXPECT_EQ(CountOf(log, "GameLost"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 258u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 53u) << log;
     EXPECT_EQ(log.find("> DestroyTrains"), std::string::npos) << log;
     // The caravan through, over the mushrooms; the treasure caravan shot at
     // through the roads; the won level's tally.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(4800)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(9000)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(16860)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_back_to_page", Frame(17400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_zivadiduv_lost", Frame(5789)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_play", Frame(8412)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_won", Frame(10327)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_razi_back_to_page", Frame(10867)));
 }
 
 // The Classic and Endless pages offer only the levels of maps the player
@@ -323,7 +323,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6512,6597,13771,17865,18174,18685,19865", RedLineCount());
+        Play("adventure-stage.script", "6906,6991,16385,20506,20778,21326,22506", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -373,7 +373,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 192u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 190u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -388,24 +388,24 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     // next level loads; Survival in play and its tally, without the bonus
     // level; the jars; the pyramid between the stages with two courses lit;
     // the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6512)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6597)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(13771)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(17865)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(18174)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(18685)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(19865)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6906)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6991)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(16385)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(20506)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(20778)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(21326)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(22506)));
 }
 }
 
 namespace
 {
-// Free play's first Classic level won by aimed shots from the menus: the
-// win's events, the tally, and the statistics saved for its map and for
-// the profile.
+// Free play's first Classic level won by aimed shots from the menus
+// (written by the play recorder): the win's events, the tally, and the
+// statistics saved for its map and for the profile.
 TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatistics)
 {
-    const ProgramRun run = Play("freeplay-win.script", "2000,2100,2640,4020", RedLineCount());
+    const ProgramRun run = Play("freeplay-win.script", "2100,2200,2280,3060", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the tally included.
@@ -418,23 +418,23 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
                         "GameUI: pushing screen HowToPlayClassic",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"ball_burst_blue\"", "Playing effect \"ball_burst_green\"",
-                        "Playing effect \"ball_burst_red\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
+                        "Playing effect \"ball_burst_blue\"", "GameUI: pushing screen EndOfLevelFreePlayClassic",
                         "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'EndFreeplay' executing action 'enter'",
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "GameUI: going to screen 'FreeplayLevelSelect'"});
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 10u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 6u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the ten shots counted; the map's win.
+    // No adventure; the six shots counted; the map's win.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
-    EXPECT_EQ(saved.global[9], 10u);
+    EXPECT_EQ(saved.global[9], 6u);
     EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {1, 0, 0}}}));
     // The HUD follows the play: the caravans-left figure falls as the
-    // level's one caravan rolls in, and the first match lights the first
-    // chain lamp and raises the score. Boxes in picture pixels.
+    // level's caravan sets out on its way in, and the first match lights
+    // the first chain lamp and raises the score. Boxes in picture pixels.
     const struct
     {
         const char* what;
@@ -442,11 +442,11 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
         int from, to;  // frames
         bool changes;
     } hud[] = {
-        {"caravans left", 312, 33, 352, 55, 2000, 2100, true},
-        {"first chain lamp", 278, 6, 304, 31, 2000, 2100, false},
-        {"first chain lamp", 278, 6, 304, 31, 2100, 2640, true},
-        {"score", 368, 6, 512, 31, 2000, 2100, false},
-        {"score", 368, 6, 512, 31, 2100, 2640, true},
+        {"caravans left", 312, 33, 352, 55, 2100, 2200, true},
+        {"first chain lamp", 278, 6, 304, 31, 2100, 2200, false},
+        {"first chain lamp", 278, 6, 304, 31, 2200, 2280, true},
+        {"score", 368, 6, 512, 31, 2100, 2200, false},
+        {"score", 368, 6, 512, 31, 2200, 2280, true},
     };
     for (const auto& box : hud) {
         const int changed = ChangedPixels(Frame(box.from), Frame(box.to), box.left, box.top, box.right, box.bottom);
@@ -456,9 +456,10 @@ TEST_F(PlayThroughTest, FreePlayWinsAClassicLevelByAimedShotsAndSavesItsStatisti
         else
             EXPECT_EQ(changed, 0) << box.what << " from frame " << box.from << " to " << box.to;
     }
-    // Five blues, then twelve greens gone at one shot each; the tally.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2640)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(4020)));
+    // The caravan's first eight blues gone at one shot as it comes into
+    // sight; the tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_match", Frame(2280)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_freeplay_won", Frame(3060)));
 }
 }
 
@@ -547,7 +548,7 @@ namespace
 TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
 {
     const std::string statistics = RedLineCount();
-    const ProgramRun run = Play("store-in-level.script", "2450,2700", statistics);
+    const ProgramRun run = Play("store-in-level.script", "2870,3120", statistics);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     ExpectInOrder(log, {"> Load Level00 Classic easy",
@@ -576,8 +577,8 @@ TEST_F(PlayThroughTest, TheStoreOpenedFromThePauseDialogReturnsToTheLevel)
     // level's screens are gone before the menus' images replace theirs.
     EXPECT_EQ(RedLines(), 0);
     // The Store over the level, 501 coins left; then the pause dialog again.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_over_level", Frame(2450)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(2700)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_over_level", Frame(2870)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_store_back_to_pause", Frame(3120)));
 }
 }
 
@@ -589,7 +590,7 @@ namespace
 // Quit; the loss saved for the map.
 TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
 {
-    const ProgramRun run = Play("freeplay-endless.script", "2460,4800", RedLineCount());
+    const ProgramRun run = Play("freeplay-endless.script", "2784,5000", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the tally included.
@@ -603,8 +604,8 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
                         "GameUI: pushing screen Survival_Hud", "GameUI: pushing screen Endless_LevelIntro",
                         "GameUI: pushing screen HowToPlayEndless",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
-                        "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_red\"",
-                        "Playing effect \"ball_burst_blue\"", "GameUI: popping screen Survival_Hud",
+                        "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_red\"", "GameUI: popping screen Survival_Hud",
                         "GameUI: pushing screen EndOfLevelFreePlaySurvival",
                         "SceneViewport EVENT: GameLost OLD: Playing NEW: Lost",
                         "'EndFreeplay' executing action 'enter'", "OLD: Playing NEW: LoadingMenus",
@@ -615,16 +616,17 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
     EXPECT_EQ(log.find("pushing screen GameOver"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameWon"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the three shots counted; the map's loss and the 38
+    // No adventure; the three shots counted; the map's loss and the 40
     // seconds the run lasted.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
     EXPECT_EQ(saved.global[9], 3u);
-    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 38}}}));
-    // Fourteen reds gone at one shot; the run's tally.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2460)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(4800)));
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 40}}}));
+    // A run of blues gone by the lake, then the reds behind it as a combo;
+    // the run's tally.
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2784)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_lost", Frame(5000)));
 }
 }
 
@@ -658,7 +660,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
     EXPECT_EQ(saved.adventure[1], 0xFFFFFFFFu);  // the bonus level
     const std::string savedOnTheBonusLevel = Saved("Player1.prf");
 
-    const ProgramRun run = Play("adventure-bonus.script", "2160,8400,9660", RedLineCount());
+    const ProgramRun run = Play("adventure-bonus.script", "2840,8600,9660", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -670,7 +672,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameUI: pushing screen RororuruVezuzu_Hud", "GameUI: pushing screen HowToPlayRororuruVezuzu",
                         "SceneViewport EVENT: StartPlaying OLD: QueryingHowToPlay NEW: Playing",
                         "Playing effect \"Ball_shoot\"", "Playing effect \"ball_burst_green\"",
-                        "Playing effect \"FallingTreasure_OnCatch\"", "Playing effect \"ball_burst_blue\"",
+                        "Playing effect \"ball_burst_blue\"", "Playing effect \"FallingTreasure_OnCatch\"",
                         "GameUI: pushing screen EndOfLevelBonus", "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
                         "'NextLevel' executing action 'enter'",
                         "GameState EVENT: StageTransitionRequested OLD: Playing NEW: StageTransition",
@@ -680,13 +682,13 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
                         "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus",
                         "GameUI: pushing screen FreeplayLevelSelect", "GameUI: pushing screen difficultyFreeplay"});
     EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 5u) << log;
-    EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 3u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"FallingTreasure_OnCatch\""), 2u) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
     // A caravan cleared at one shot; the tally, without jar lines; the
     // pyramid before the third stage, its Main menu ending the game.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2160)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8400)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2840)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8600)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
 
     // Play left for the pyramid with the level still loaded: a click there
@@ -725,7 +727,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     EXPECT_EQ(saved.adventure[0], 10u);
     EXPECT_EQ(saved.adventure[1], 6u);
 
-    const ProgramRun run = Play("adventure-final.script", "6871,7891", RedLineCount());
+    const ProgramRun run = Play("adventure-final.script", "6814,7834", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -744,7 +746,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     ASSERT_GE(done.adventure.size(), 12u);
     EXPECT_EQ(done.adventure[11], 1u);
     // The final tally; the whole pyramid.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(6871)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(7891)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(6814)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(7834)));
 }
 }
