@@ -220,11 +220,13 @@ TEST_F(SoakTest, LevelAfterLevelTheHeapsStayFlatAndNothingIsLoggedInRed)
     // bounded by the files on the disc, and full once a level of every mode
     // has been played; so are the software GX's few kept shadings of large
     // layers (a record a row each), which a map whose ground shows through
-    // widely fills one more of: within SLACK of the first level throughout, and
+    // widely fills one more of (some 550 KB for the whole picture; which
+    // level of the round first needs it depends on where its caravans are
+    // when it is drawn): within SLACK of the first level throughout, and
     // after that first round no more than a few scraps (signal slots that
     // are cleaned up lazily, the console's blocks of history) from level to
     // level.
-    constexpr long SLACK = 96 * 1024;
+    constexpr long SLACK = 640 * 1024;
     constexpr long SCRAPS = 8 * 1024;
     const auto atFrame = [&samples](int frame) { return samples.at(frame / SOAK_FRAMES_PER_SAMPLE - 1); };
     const std::vector<int>& ends = script.GetLevelEnds();
