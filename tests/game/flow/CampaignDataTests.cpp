@@ -30,34 +30,7 @@ using ConsoleTestSupport::LogRecorder;
 
 namespace
 {
-class CampaignDataTest : public SceneTestSupport::SceneDataTest
-{
-protected:
-    // The ball set comes first, as in the game: some modes' readers check
-    // the colours they name.
-    void SetUp() override
-    {
-        SceneDataTest::SetUp();
-        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
-    }
-    void TearDown() override
-    {
-        GamePieceFlavor::UnloadForTesting();
-        SceneDataTest::TearDown();
-    }
-
-    std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
-
-    // Every "...Stages.txt" of the game's levels folder.
-    std::vector<std::string> StageFiles() const
-    {
-        std::vector<std::string> names;
-        for (const QuilPath& file : theFileSystem->GetFileList(QuilPath("GameDataPath", "levels"), ".*Stages\\.txt",
-                                                               false, PlatformFileSystem::SEARCH_FILES))
-            names.push_back(file.GetStringVersion());
-        return names;
-    }
-};
+using CampaignDataTest = SceneTestSupport::GameDataTest;
 
 TEST_F(CampaignDataTest, EveryStageFileReadsCleanly)
 {

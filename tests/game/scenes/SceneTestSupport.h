@@ -9,6 +9,7 @@
 #include "files/ParseBuffer.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/LevelDataParser.h"
+#include "game/trains/GamePieceFlavor.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/HostTimeBase.h"
 #include "tests/files/FileTestSupport.h"
@@ -91,5 +92,34 @@ protected:
     virtual std::string DataFolder() const { return m_data.Path().string(); }
 
     FileTestSupport::TempFolder m_data;
+};
+
+// The game's own data, with its ball set loaded first as in the game: some
+// modes' readers check the colours they name.
+class GameDataTest : public SceneDataTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneDataTest::SetUp();
+        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
+    }
+    void TearDown() override
+    {
+        GamePieceFlavor::UnloadForTesting();
+        SceneDataTest::TearDown();
+    }
+
+    std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
+
+    // Every "...Stages.txt" of the game's levels folder.
+    static std::vector<std::string> StageFiles()
+    {
+        std::vector<std::string> names;
+        for (const QuilPath& file : theFileSystem->GetFileList(QuilPath("GameDataPath", "levels"), ".*Stages\\.txt",
+                                                               false, PlatformFileSystem::SEARCH_FILES))
+            names.push_back(file.GetStringVersion());
+        return names;
+    }
 };
 }

@@ -142,29 +142,15 @@ std::vector<Caravan> CaravansOf(const LevelData& level, const GameDifficulty& di
     return caravans;
 }
 
-class CaravanLeadInTest : public SceneTestSupport::SceneDataTest
+class CaravanLeadInTest : public SceneTestSupport::GameDataTest
 {
 protected:
-    void SetUp() override
-    {
-        SceneDataTest::SetUp();
-        GamePieceFlavor::LoadFlavors("GamePieceFlavors.txt");
-    }
-    void TearDown() override
-    {
-        GamePieceFlavor::UnloadForTesting();
-        SceneDataTest::TearDown();
-    }
-
-    std::string DataFolder() const override { return QUIL_SOURCE_DIR "/data"; }
-
     // Every level of every stage file, each once.
-    std::vector<std::unique_ptr<StageData>> Stages() const
+    static std::vector<std::unique_ptr<StageData>> Stages()
     {
         std::vector<std::unique_ptr<StageData>> stages;
-        for (const QuilPath& file : theFileSystem->GetFileList(QuilPath("GameDataPath", "levels"), ".*Stages\\.txt",
-                                                               false, PlatformFileSystem::SEARCH_FILES))
-            StagesParser(stages).Parse(file.GetStringVersion());
+        for (const std::string& file : StageFiles())
+            StagesParser(stages).Parse(file);
         return stages;
     }
 
