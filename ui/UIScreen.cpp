@@ -119,6 +119,11 @@ void UIScreen::Update()
         widget->Update();
     if (theGameUI->GetScreenAtTopOfActiveStack() != this || !theGameUI->IsScreenAtTopOfActiveStackReadyToHandOff())
         return;
+    HighlightWidgetUnderPointer();
+}
+
+void UIScreen::HighlightWidgetUnderPointer()
+{
     // A widget being dragged in the edit mode keeps the highlight.
     if (theGameUI->IsInEditMode() && m_isPointerButtonHeld)
         return;
@@ -210,6 +215,10 @@ bool UIScreen::ProcessInputEvent(const InputEvent& event)
         if (isRelease)
             return false;
     }
+    // A click made while the pointer moves lands where the pointer is now:
+    // the move and the press come in one poll, before this frame's Update.
+    if (isPointerButton && (isPress || isRelease))
+        HighlightWidgetUnderPointer();
     bool mayForward = !isPointerButton;
     if (isPointerButton && isPress)
         m_isPointerButtonHeld = true;

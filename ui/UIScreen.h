@@ -52,7 +52,8 @@ public:
     // the first chance at the triggers; the highlighted one is under the
     // pointer. Every focus change runs "losefocus" on the widget left, then
     // "gainfocus" on the new one.
-    // True when the event was used.
+    // True when the event was used. A pointer button is judged at the
+    // pointer's position of the same poll: the highlight follows it first.
     bool ProcessInputEvent(const InputEvent& event);
     // Told by GameUI as the screen comes up. A pointer button held then was
     // pressed for what lay under the pointer before, not as an answer to
@@ -133,6 +134,8 @@ public:
 private:
     UIAnimation* FindAnimation(const std::string& name) const;
     void ChangeFocusTo(UIWidget* widget);
+    // The highlight to the widget under the pointer as it stands now.
+    void HighlightWidgetUnderPointer();
     void WalkFocusOverSelectableWidgets();
     // The selected widget's action for the trigger, or else the screen's;
     // true when one ran.

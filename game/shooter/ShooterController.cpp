@@ -57,8 +57,15 @@ void ShooterController::SetScene(Scene& scene)
 
 void ShooterController::DoShoot()
 {
-    if (m_scene && m_shooter)
-        m_shooter->ShootAmmo(*m_scene);
+    if (!m_scene || !m_shooter)
+        return;
+    // A shot fired on the move goes from where the pointer now is: its
+    // move of this poll would otherwise come only with the frame's update.
+    if (m_pointerXChannel && GetPointerMove() != m_moveFollowedByShot) {
+        m_moveFollowedByShot = GetPointerMove();
+        m_shooter->MoveDelta(m_moveFollowedByShot->second - m_moveFollowedByShot->first);
+    }
+    m_shooter->ShootAmmo(*m_scene);
 }
 
 void ShooterController::DoSwap()
@@ -70,8 +77,9 @@ void ShooterController::DoSwap()
 void ShooterController::Update(double deltaSeconds)
 {
     if (m_shooter) {
-        if (m_pointerXChannel)
+        if (m_pointerXChannel && GetPointerMove() != m_moveFollowedByShot)
             m_shooter->MoveDelta(m_pointerXChannel->GetValue() - m_pointerXChannel->GetPreviousValue());
+        m_moveFollowedByShot.reset();
         m_shooter->MoveDelta(WholeUnits(m_stickXChannel.GetValue() * gv_gamepadVelocity.Get(), deltaSeconds));
         const float triggers = m_rightTriggerChannel.GetValue() + m_leftTriggerChannel.GetValue();
         m_shooter->MoveDelta(WholeUnits(triggers * gv_gamepadTriggerSpeedModifier.Get(), deltaSeconds));
@@ -82,6 +90,11 @@ void ShooterController::Update(double deltaSeconds)
     std::erase_if(m_rumbles, [](const RumbleInstance& rumble) { return rumble.IsDoneRumbling(); });
     std::make_heap(m_rumbles.begin(), m_rumbles.end());
     WriteRumbleStrength();
+}
+
+std::pair<int, int> ShooterController::GetPointerMove() const
+{
+    return {m_pointerXChannel->GetPreviousValue(), m_pointerXChannel->GetValue()};
 }
 
 void ShooterController::Rumble(float strength, double seconds)

@@ -9,7 +9,9 @@
 // unit; the stick and the two triggers move it at the game variables'
 // speeds, a whole number of units a frame (a fraction of a unit is lost,
 // not carried over). Fire and swap buttons reach DoShoot and DoSwap through
-// the game's key handling. Channels the device lacks read 0 and ignore
+// the game's key handling, before the frame's Update: a shot made while the
+// pointer moves follows the move of that poll first, and Update then does
+// not make the move again. Channels the device lacks read 0 and ignore
 // writes, so on the remote only the pointer counts.
 //
 // Main thread only. Its event handlers end with it.
@@ -18,6 +20,8 @@
 #include "input/VirtualInputChannel.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class InputChannel;
@@ -53,10 +57,15 @@ public:
 
 private:
     void WriteRumbleStrength() const;
+    // The pointer channel's previous and current value: each poll moves it
+    // from where the last one left it, so the pair names the poll's move.
+    std::pair<int, int> GetPointerMove() const;
 
     Scene* m_scene = nullptr;
     Shooter* m_shooter = nullptr;
     std::shared_ptr<InputChannel> m_pointerXChannel;
+    // The pointer's move a shot followed since the last Update.
+    std::optional<std::pair<int, int>> m_moveFollowedByShot;
     VirtualInputChannel m_stickXChannel;
     VirtualInputChannel m_leftTriggerChannel;
     VirtualInputChannel m_rightTriggerChannel;

@@ -36,10 +36,12 @@ InputEvent Release(int code)
 
 TEST_F(FocusTest, ThePointerHighlightsClicksAndEntersOnlyOverAWidget)
 {
+    TestPointer pointer;
     const auto screen = ParseScreen("screen S {\n" + Logged("A", 0, 0) + Logged("B", 0, 40) + Logged("C", 0, 80) +
                                     Logged("D", 0, 120) + "defaultWidget A }");
     screen->SelectDefaultWidget();
     FiredCommands fired;
+    pointer.PointAt(10, 50);
     screen->UpdateMouseHighlight(Vector2(10, 50));
     EXPECT_TRUE(screen->ProcessInputEvent(Press(MouseButton0)));
     EXPECT_TRUE(screen->ProcessInputEvent(Release(MouseButton0)));
@@ -47,10 +49,54 @@ TEST_F(FocusTest, ThePointerHighlightsClicksAndEntersOnlyOverAWidget)
 
     fired.commands.clear();
     screen->ProcessInputEvent(Press(MouseButton0));
+    pointer.PointAt(300, 300);
     screen->UpdateMouseHighlight(Vector2(300, 300));
     EXPECT_FALSE(screen->ProcessInputEvent(Release(MouseButton0)));
     EXPECT_EQ(fired.commands, (Log{"leftclick B", "hoverOff B"}));
     EXPECT_EQ(screen->GetSelectedWidget()->GetName(), "B");
+}
+
+// The pointer moves and the button goes down (and up) in one poll, before
+// the screen's update has followed the move: the click is the one under
+// the pointer now, not under its last place. Moves from a widget onto
+// another, back, off every widget and onto one from nowhere; and a press
+// on one widget let go over another after a move in the release's poll.
+TEST_F(FocusTest, AClickOnTheMoveLandsWhereThePointerIsNow)
+{
+    TestPointer pointer;
+    const auto screen = ParseScreen("screen S {\n onaction leftclick \"leftclick screen\"\n" + Logged("A", 0, 0) +
+                                    Logged("B", 0, 40) + "defaultWidget A }");
+    const struct
+    {
+        const char* what;
+        int fromX, fromY, toX, toY;
+        Log fired;
+    } cases[] = {
+        {"from A onto B", 10, 10, 10, 50, {"hoverOff A", "hoverOn B", "losefocus A", "gainfocus B", "leftclick B", "enter B"}},
+        {"from B onto A", 10, 50, 10, 10, {"hoverOff B", "hoverOn A", "losefocus B", "gainfocus A", "leftclick A", "enter A"}},
+        {"from A off every widget", 10, 10, 300, 300, {"hoverOff A", "leftclick screen"}},
+        {"from nowhere onto B", 300, 300, 10, 50, {"hoverOn B", "losefocus A", "gainfocus B", "leftclick B", "enter B"}},
+    };
+    screen->SelectDefaultWidget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The last update followed the pointer there.
+        pointer.PointAt(c.fromX, c.fromY);
+        screen->UpdateMouseHighlight(Vector2(c.fromX, c.fromY));
+        FiredCommands fired;
+        pointer.PointAt(c.toX, c.toY);
+        screen->ProcessInputEvent(Press(MouseButton0));
+        screen->ProcessInputEvent(Release(MouseButton0));
+        EXPECT_EQ(fired.commands, c.fired);
+    }
+
+    pointer.PointAt(10, 10);
+    screen->UpdateMouseHighlight(Vector2(10, 10));
+    screen->ProcessInputEvent(Press(MouseButton0));
+    FiredCommands fired;
+    pointer.PointAt(10, 50);
+    EXPECT_TRUE(screen->ProcessInputEvent(Release(MouseButton0)));
+    EXPECT_EQ(fired.commands, (Log{"hoverOff A", "hoverOn B", "losefocus A", "gainfocus B", "enter B"}));
 }
 
 TEST_F(FocusTest, TabWrapsPastUnselectableWidgetsAndNeverReturnsToItself)

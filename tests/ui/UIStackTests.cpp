@@ -151,6 +151,7 @@ TEST_F(StackTest, ADialogThatComesUpUnderAHeldPointerButtonLetsThatReleasePass)
     Build(Animated("Play") + "screen Lost { widget Button Quit { mins 0 0 size 20 20 onaction enter \"quit\" } }\n");
     const InputEvent press(InputEvent::PRESSED, MouseButton0, 0);
     const InputEvent release(InputEvent::RELEASED, MouseButton0, 0);
+    TestPointer pointer;
     for (const bool heldAsItComesUp : {true, false}) {
         SCOPED_TRACE(heldAsItComesUp ? "held" : "up");
         theGameUI->GotoScreen("Play", "", {}, true);
@@ -160,6 +161,7 @@ TEST_F(StackTest, ADialogThatComesUpUnderAHeldPointerButtonLetsThatReleasePass)
         theGameUI->PushDialog("Lost");
         Frames(2);
         ASSERT_EQ(theGameUI->GetCurrentReadyScreen(), Screen("Lost"));
+        pointer.PointAt(10, 10);
         Screen("Lost")->UpdateMouseHighlight(Vector2(10, 10));
         FiredCommands fired;
         if (heldAsItComesUp) {

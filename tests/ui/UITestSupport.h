@@ -15,11 +15,13 @@
 #include "files/ParseBuffer.h"
 #include "graphics/PlatformRenderer.h"
 #include "graphics/RendererSubsystem.h"
+#include "input/InputDescription.h"
 #include "input/InputEvent.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/graphics/FontTestSupport.h"
 #include "tests/graphics/RecordingRenderer.h"
+#include "tests/input/InputTestSupport.h"
 #include "ui/GameUI.h"
 #include "ui/UIScreen.h"
 #include "ui/UIStyleManager.h"
@@ -39,6 +41,36 @@ inline InputEvent Press(int code)
 {
     return InputEvent(InputEvent::PRESSED, code, 0);
 }
+
+// A pointer the test moves, behind the input system's holder while it
+// lives. Without a render window its pixels are the UI's coordinates.
+class TestPointer
+{
+public:
+    TestPointer() : m_device(*new InputTestSupport::ScriptedDevice)
+    {
+        m_system.Add(&m_device);
+        m_device.SetInputChannelSupportFor(MouseX);
+        m_device.SetInputChannelSupportFor(MouseY);
+        InputTestSupport::InputHolderAccess::Install(&m_system);
+        theInputSystem.StartupComplete();
+    }
+    ~TestPointer() { InputTestSupport::InputHolderAccess::Install(nullptr); }
+    TestPointer(const TestPointer&) = delete;
+    TestPointer& operator=(const TestPointer&) = delete;
+
+    // As a poll moves it: nothing follows it until the UI's next update.
+    void PointAt(int x, int y)
+    {
+        m_device.SetInputChannelValue(MouseX, x);
+        m_device.SetInputChannelValue(MouseY, y);
+    }
+
+private:
+    // Owns the device.
+    InputTestSupport::TestInputSystem m_system;
+    InputTestSupport::ScriptedDevice& m_device;
+};
 
 struct ColouredLine
 {

@@ -575,6 +575,43 @@ TEST_F(SceneTest, TheControllerGivenTheSceneFiresAndSwapsItsShooter)
     EXPECT_EQ(second->GetVelocity(), Vector2(0, -800));
     InputTestSupport::InputHolderAccess::Install(nullptr);
 }
+
+// The pointer moves and the shot is fired in one poll, before the frame's
+// update: the shot goes from where the pointer now is, and the update
+// after it does not move the shooter a second time. The next poll's move
+// moves it as before.
+TEST_F(SceneTest, AShotFiredOnTheMoveGoesFromWhereThePointerNowIs)
+{
+    WriteMap("");
+    TestScene& scene = MakeScene();
+    m_cursor.ShowCursor(false);
+    InputTestSupport::TestInputSystem input;
+    auto& mouse = *new InputTestSupport::ScriptedDevice;
+    input.Add(&mouse);
+    mouse.SetInputChannelSupportFor(MouseX);
+    InputTestSupport::InputHolderAccess::Install(&input);
+    ShooterController controller;
+    controller.SetScene(scene);
+    Shooter& shooter = scene.GetShooter();
+    auto* shot = new DummyProjectile(Vector2::ZERO, Vector2::ZERO, 16.0f);
+    shooter.LoadAmmo(*shot);
+    const float start = shooter.GetPosition().x;
+    // Each poll starts where the last one left the pointer.
+    const auto poll = [&mouse](int from, int to) {
+        mouse.SetInputChannelValue(MouseX, from);
+        mouse.SetInputChannelValue(MouseX, to);
+    };
+
+    poll(300, 350);
+    controller.DoShoot();
+    EXPECT_EQ(shot->GetPosition().x, start + 50.0f);
+    controller.Update(1.0 / 60.0);
+    EXPECT_EQ(shooter.GetPosition().x, start + 50.0f);
+    poll(350, 330);
+    controller.Update(1.0 / 60.0);
+    EXPECT_EQ(shooter.GetPosition().x, start + 30.0f);
+    InputTestSupport::InputHolderAccess::Install(nullptr);
+}
 }
 
 namespace
