@@ -28,7 +28,12 @@ namespace
 // sweep and for the main menu with the mouse at (600, 300), gone out of the
 // window from there, and back in elsewhere; "cursor LABEL N" for the visible pixels of
 // the X server's cursor over the window (its image read through XFixes);
-// "size LABEL WxH" for the window's size after each switch.
+// "size LABEL WxH" for the window's size after each switch. On the main menu
+// a move and a click in one instant (one xdotool command, the click sent
+// right after the move) go from Adventure onto Free Play and back, three
+// times, and from outside the window onto Free Play; "opened LABEL SCREEN"
+// names the screen each opened (the Pyramid or the free-play level select),
+// from which Escape or Back returns to the main menu.
 const char* const s_playScript = R"SH(
 log="$folder/save/Logs/application.log"
 fail() { echo "failed: $1"; kill $p; exit 1; }
@@ -41,6 +46,23 @@ shot() { wait_frames 3; echo "frame $1 $(ls "$folder/frames" | tail -1)"; }
 size() { echo "size $1 $(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: //p')"; }
 count() { grep -c "$1" "$log"; }
 wait_count() { i=0; until [ $(count "$1") -ge $2 ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
+# A move to the window's point X Y and a click, in one instant.
+click_on_move() {
+    set -- $(xdotool getwindowgeometry $w | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p') $1 $2
+    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1
+}
+opened() { grep -c 'pushing screen \(Pyramid\|FreeplayLevelSelect\)$' "$log"; }
+menu_click_on_move() {
+    n=$(opened); m=$(count 'pushing screen MainMenu$')
+    click_on_move $2 $3
+    i=0; until [ $(opened) -gt $n ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "nothing opened by $1"; sleep 0.1; done
+    screen=$(grep -o 'pushing screen \(Pyramid\|FreeplayLevelSelect\)$' "$log" | tail -1 | cut -d' ' -f3)
+    echo "opened $1 $screen"
+    wait_frames 2
+    if [ "$screen" = Pyramid ]; then xdotool key Escape; else click 318 416; fi
+    wait_count 'pushing screen MainMenu$' $((m + 1))
+    wait_frames 2
+}
 cursor() {
     echo "cursor $1 $(python3 -c '
 import ctypes
@@ -78,6 +100,17 @@ xdotool mousemove 1010 700
 shot menu-out
 xdotool mousemove --window $w 40 300
 shot menu-elsewhere
+for round in 1 2 3; do
+    xdotool mousemove --window $w 320 141
+    wait_frames 2
+    menu_click_on_move onto-free-play-$round 320 240
+    xdotool mousemove --window $w 320 240
+    wait_frames 2
+    menu_click_on_move onto-adventure-$round 320 141
+done
+xdotool mousemove 1010 700
+wait_frames 2
+menu_click_on_move into-window-onto-free-play 320 240
 click 318 171
 wait_for "pushing screen PuzzleLevelSelect" "$log"
 click 201 216
@@ -259,6 +292,18 @@ TEST_F(PointerWindow, TheShooterSweepsFromEndToEndAfterHelpPausesAndFullScreen)
     EXPECT_TRUE(Printed("pauses left in the pause: 1")) << s_output;
     EXPECT_TRUE(Printed("pauses: 2")) << s_output;
     EXPECT_TRUE(Printed("shots: 0")) << s_output;
+}
+
+// A click made while the pointer moves presses the button under the
+// pointer, not the one it left: on the main menu, Adventure's centre is at
+// (320, 141) in the window and Free Play's at (320, 240).
+TEST_F(PointerWindow, AMoveAndAClickInOneInstantPressTheButtonUnderThePointer)
+{
+    for (const char* round : {"1", "2", "3"}) {
+        EXPECT_TRUE(Printed(std::string("opened onto-free-play-") + round + " FreeplayLevelSelect")) << s_output;
+        EXPECT_TRUE(Printed(std::string("opened onto-adventure-") + round + " Pyramid")) << s_output;
+    }
+    EXPECT_TRUE(Printed("opened into-window-onto-free-play FreeplayLevelSelect")) << s_output;
 }
 
 // One pointer at a time: over the main menu, a help page, play and the
