@@ -86,6 +86,36 @@ TEST_F(UIProgramTest, ATapWhosePressAndReleaseShareAFrameOpensTheButton)
     EXPECT_NE(run.output.find(">>>Credits"), std::string::npos) << run.output;
 }
 
+// A script's pointer move and click on one time reach the game in one poll:
+// the click presses the button the pointer moved onto, not the one it left
+// (Adventure's centre is at -0.4125 from the picture's middle, Free Play's
+// at 0).
+TEST_F(UIProgramTest, AMoveAndAClickInOneFramePressTheButtonMovedOnto)
+{
+    const struct
+    {
+        const char* from;
+        const char* onto;
+        const char* opened;
+        const char* left;
+    } cases[] = {
+        {"-0.4125", "0", ">>>FreeplayLevelSelect", ">>>Pyramid"},
+        {"0", "-0.4125", ">>>Pyramid", ">>>FreeplayLevelSelect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        const ProgramRun run = Run(std::string("2.0 press A\n2.1 release A\n") + // anywhere on the title
+                                       "5.0 pointer 0 " + c.from + "\n" +
+                                       "6.0 pointer 0 " + c.onto + "\n6.0 press A\n6.0 release A\n" +
+                                       "9.0 key press 66\n9.1 key release 66\n" // F1
+                                       "10.0 close\n",
+                                   "", "-bind F1 ShowScreenStack");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(c.opened), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(c.left), std::string::npos) << run.output;
+    }
+}
+
 // The first start makes four profiles; the menu's small button opens their
 // screen over the menu with the list filled, Player1 shown and New and
 // Delete disabled (four profiles), and Back leaves it. A click on a name
