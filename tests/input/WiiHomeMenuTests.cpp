@@ -477,6 +477,40 @@ TEST_F(HostMenuTest, ThePointerAimsAndAChooses)
     }
 }
 
+// The pointer moves from one button onto another and A goes down in the
+// same read: A chooses the button moved onto, not the one the pointer left.
+TEST_F(HostMenuTest, AMoveAndAPressInOneReadChooseTheButtonMovedOnto)
+{
+    const struct
+    {
+        int from, onto;
+        std::optional<Ending> ending;
+    } cases[] = {
+        {HBM_CHOICE_SYSTEM_MENU, HBM_CHOICE_CLOSE, std::nullopt},
+        {HBM_CHOICE_CLOSE, HBM_CHOICE_RESTART, Ending::RESTART},
+        {HBM_CHOICE_RESTART, HBM_CHOICE_SYSTEM_MENU, Ending::RETURN_TO_MENU},
+    };
+    for (const auto& c : cases) {
+        WiiHomeMenu menu;
+        menu.StartupHomeMenu();
+        HostRemote& remote = HostRemote::Get();
+        hostMenu.frame = 0;
+        // Each step sets what the next frame reads.
+        hostMenu.steps = {
+            [&] { Aim(c.from); },
+            [] {},
+            [&] {
+                EXPECT_EQ(hostMenu.GetHoveredButton(), c.from);
+                Aim(c.onto);
+                remote.Press(WPAD_BUTTON_A);
+            },
+        };
+        EXPECT_EQ(Show(menu), c.ending) << c.onto;
+        EXPECT_EQ(hostMenu.frame, 4u) << c.onto;
+        remote.Reset();
+    }
+}
+
 TEST_F(HostMenuTest, HomeOrBCloseAndOnlyAReleaseTheMenuDidNotReadIsLeftToTake)
 {
     const InputEvent homeReleased(InputEvent::RELEASED, WiiRemoteHome, 0);
