@@ -872,6 +872,8 @@ bool GameUI::ProcessEditModeInputEvent(const InputEvent& event)
     const UIWidget* widget = ready ? ready->GetSelectedWidget() : nullptr;
     if (!widget || !IsPress(event, MouseButtonLeft))
         return false;
+    // A press on the move grabs with the tool of where the pointer is now.
+    ChooseEditTool(*widget);
     if (m_editTool == EDIT_TOOL_MOVE) {
         m_editGrabOffset = widget->GetMinsCurrent() - GetVirtualMousePos();
     } else if (m_editTool == EDIT_TOOL_RESIZE && theGameRenderWindow.IsReady() && theInputSystem.IsReady()) {
@@ -894,12 +896,11 @@ void GameUI::UpdateEditMode()
         EditSetTool(EDIT_TOOL_NONE);
         return;
     }
-    Vector2 pointer = GetVirtualMousePos();
     if (!m_isPointerButtonHeld) {
-        const Vector2 corner = widget->GetMinsCurrent() + widget->GetSize();
-        EditSetTool((pointer - corner).CalcLength() < EDIT_RESIZE_REACH ? EDIT_TOOL_RESIZE : EDIT_TOOL_MOVE);
+        ChooseEditTool(*widget);
         return;
     }
+    Vector2 pointer = GetVirtualMousePos();
     if (m_isGridSnapOn)
         pointer = Vector2(Snap(pointer.x, m_gridSize), Snap(pointer.y, m_gridSize));
     if (m_editTool == EDIT_TOOL_MOVE) {
@@ -910,6 +911,12 @@ void GameUI::UpdateEditMode()
         widget->SetSize(Vector2(std::max(EDIT_MIN_WIDGET_SIZE, pointer.x - mins.x),
                                 std::max(EDIT_MIN_WIDGET_SIZE, pointer.y - mins.y)));
     }
+}
+
+void GameUI::ChooseEditTool(const UIWidget& widget)
+{
+    const Vector2 corner = widget.GetMinsCurrent() + widget.GetSize();
+    EditSetTool((GetVirtualMousePos() - corner).CalcLength() < EDIT_RESIZE_REACH ? EDIT_TOOL_RESIZE : EDIT_TOOL_MOVE);
 }
 
 void GameUI::EditSetTool(EditTool_t tool)

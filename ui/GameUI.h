@@ -41,6 +41,7 @@ class NamedParams;
 class ParseBuffer;
 class QuilPath;
 class UIScreen;
+class UIWidget;
 
 class GameUI : public SubsystemImplementation, public EventTrackable
 {
@@ -206,6 +207,8 @@ private:
     // The developer edit keys; true when taken.
     bool ProcessEditModeInputEvent(const InputEvent& event);
     void UpdateEditMode();
+    // Resizing near the widget's lower-right corner, else moving.
+    void ChooseEditTool(const UIWidget& widget);
     void EditSetTool(EditTool_t tool);
     void EditDrawOverlay() const;
     void DebugDrawUI() const;

@@ -141,6 +141,8 @@ bool UISlider::ProcessInputEvent(const InputEvent& event)
             return true;
         }
         if (event.IsType(InputEvent::RELEASED) && m_isDragging) {
+            // Let go on the move: the thumb stays where the pointer is now.
+            FollowPointerWhileDragging();
             m_isDragging = false;
             return true;
         }
@@ -166,11 +168,18 @@ void UISlider::Update()
     if (!theInputSystem.IsReady() ||
         !theInputSystem->GetInputChannel(MouseX, PlatformInputSystem::DEVICEID_UNKNOWN))
         return;
-    const IntVector2 moved = theInputSystem->GetIntVector2FromInputChannelsDelta(MouseX, MouseY);
-    if ((moved.x != 0 || moved.y != 0) && m_isDragging && HasFocus())
-        UpdateFromMousePos();
+    FollowPointerWhileDragging();
     if (const Texture* thumb = GetPiece(UI_STYLE_PIECE_THUMB))
         m_thumbLength = m_orientation == Vertical ? thumb->GetHeight() : thumb->GetWidth();
+}
+
+void UISlider::FollowPointerWhileDragging()
+{
+    if (!m_isDragging || !HasFocus() || !theInputSystem.IsReady())
+        return;
+    const IntVector2 moved = theInputSystem->GetIntVector2FromInputChannelsDelta(MouseX, MouseY);
+    if (moved.x != 0 || moved.y != 0)
+        UpdateFromMousePos();
 }
 
 const Texture* UISlider::GetPiece(int piece) const

@@ -60,6 +60,9 @@ public:
 
 private:
     float GetValueForStep(int step) const;
+    // While the focused slider is dragged, the pointer's move of the latest
+    // poll moves the thumb with it.
+    void FollowPointerWhileDragging();
     void DrawFilledArea() const;
     const Texture* GetPiece(int piece) const;
 

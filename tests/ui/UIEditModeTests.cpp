@@ -208,6 +208,29 @@ TEST_F(EditDragTest, TheToolFollowsTheCornerDistanceAndDragsSnapToTheGrid)
     EXPECT_EQ(Button().GetSize(), Vector2(16, 85));
 }
 
+// The pointer moves and the button goes down in one poll, before the UI's
+// update has chosen the tool for the new place: the press grabs with the
+// tool of where the pointer is now, both ways.
+TEST_F(EditDragTest, APressOnTheMoveGrabsWithTheToolOfWhereThePointerIs)
+{
+    const struct
+    {
+        int fromX, fromY, toX, toY;
+        GameUI::EditTool_t tool;
+    } cases[] = {
+        {20, 15, 47, 30, GameUI::EDIT_TOOL_RESIZE},
+        {47, 30, 20, 15, GameUI::EDIT_TOOL_MOVE},
+    };
+    for (const auto& c : cases) {
+        PointAt(c.fromX, c.fromY);
+        m_device->SetInputChannelValue(MouseX, c.toX);
+        m_device->SetInputChannelValue(MouseY, c.toY);
+        EXPECT_TRUE(Press(MouseButtonLeft));
+        EXPECT_EQ(theGameUI->GetEditTool(), c.tool) << c.toX;
+        theGameUI->ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0));
+    }
+}
+
 TEST_F(EditDragTest, BSAndTMakeTheNamedWidgetAtThePointerOnlyWithAPendingName)
 {
     UIScreen& screen = *theGameUI->GetScreenForName("S");

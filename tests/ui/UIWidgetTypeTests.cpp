@@ -752,6 +752,22 @@ TEST_F(PointerTest, AStandardSliderDragsWithinItsThumbLengthOnlyWhileFocused)
     EXPECT_FALSE(slider.ProcessInputEvent(Press(MouseButtonLeft)));
 }
 
+// The pointer moves and the button is let go in one poll, before the
+// slider's update: the drag ends where the pointer was let go.
+TEST_F(PointerTest, ADragLetGoOnTheMoveEndsWhereThePointerIs)
+{
+    const auto screen = ParseScreen("screen S { widget Slider B { mins 100 50 size 200 30 sliderType Accurate } }");
+    UISlider& slider = *static_cast<UISlider*>(screen->GetWidgetByName("B"));
+    slider.SetFocus(true);
+    PointAt(150, 60);
+    EXPECT_TRUE(slider.ProcessInputEvent(Press(MouseButtonLeft)));
+    EXPECT_EQ(slider.GetPosition(), UISlider::NUM_STEPS / 4);
+    PointAt(250, 60);
+    EXPECT_TRUE(slider.ProcessInputEvent(InputEvent(InputEvent::RELEASED, MouseButtonLeft, 0)));
+    EXPECT_FALSE(slider.IsDragging());
+    EXPECT_EQ(slider.GetPosition(), UISlider::NUM_STEPS * 3 / 4);
+}
+
 TEST_F(PointerTest, AReleaseOverARowSelectsItAndTheSelectedRowUnderThePointerLights)
 {
     WriteTexture("ui/row", 8, 8);
