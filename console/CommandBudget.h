@@ -10,9 +10,10 @@
 // bounds only depth: aliases that each run the next one twice, thirty deep,
 // stay under it and would run 2^30 commands.
 //
-// What counts is each piece of such a command string (an empty one too)
-// and each whole KiB of its text or of such a file's, since reading and
-// splitting text costs in its bytes. The game's own files and settings
+// What counts is each piece of such a command string (an empty one too),
+// each such file (opening one costs more than a command), and each whole
+// KiB of such a string's or file's text, since reading and splitting text
+// costs in its bytes. The game's own files and settings
 // start nothing, its UI actions a few commands: LIMIT is far above that.
 //
 // Past the limit nothing more runs until the run ends, and one red line

@@ -371,8 +371,10 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
             return FILE_RUN_IN_PART;
         }
 
-        // A file that "exec" runs counts; one run from outside is the run.
-        if (!budget.IsOutermost() && !CommandBudget::SpendOnText(std::max(ownSize, buffer.GetTextSize())))
+        // A file that "exec" runs counts, as one command for its opening and
+        // by its size; one run from outside is the run.
+        if (!budget.IsOutermost() &&
+            !(CommandBudget::Spend(1) && CommandBudget::SpendOnText(std::max(ownSize, buffer.GetTextSize()))))
             return FILE_RUN_IN_PART;
 
         bool isReadInFull = buffer.WasReadInFull();

@@ -98,9 +98,9 @@ const Case CASES[] = {
      "", "", FileReport(1, "DATA/Default.cfg"), nullptr},
     {"SettingsRunningTheExecChain", {{"GameVars.txt", "DetailLevel 0.5\nexec E0\nShowFPS true\n"}}, WriteExecChain,
      "", "", FileReport(2, "SAVE/GameVars.txt"), "GameVars.txt"},
-    // Each line starts the one command of "Default.cfg".
+    // Each line starts "Default.cfg" and its one command.
     {"SettingsRunningTheDefaultFile60000Times", {{"GameVars.txt", Repeated("exec Default\n", 60'000)}}, {}, "", "",
-     FileReport(CommandBudget::LIMIT + 1, "SAVE/GameVars.txt"), "GameVars.txt"},
+     FileReport(CommandBudget::LIMIT / 2 + 1, "SAVE/GameVars.txt"), "GameVars.txt"},
     {"ExecChainOnTheCommandLine", {}, WriteExecChain, "-exec E0", "", RunReport("the command line"), nullptr},
     {"ExecChainTypedAtTheConsole", {}, WriteExecChain, "", ConsoleCommand(1.0, "exec E0"), RunReport("\"exec E0\""),
      nullptr},

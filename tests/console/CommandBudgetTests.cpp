@@ -97,9 +97,9 @@ TEST_F(CommandBudgetTest, EachWayToMultiplyWorkStopsAtTheLimitWithOneReport)
         {"Conditional that doubles", "BudgetC0", CommandBudget::LIMIT / 8, CommandBudget::LIMIT},
         {"command files that double", "exec BudgetE0", CommandBudget::LIMIT / 8, CommandBudget::LIMIT},
         {"long aliases", "BudgetMany;BudgetMany;BudgetMany", 2 * 4000, CommandBudget::LIMIT},
-        // Each costs its 1,100 KiB and its one line.
-        {"long command files", Repeated("exec BudgetLong;", 10), CommandBudget::LIMIT / 1101,
-         CommandBudget::LIMIT / 1101},
+        // Each costs its opening, its 1,100 KiB and its one line.
+        {"long command files", Repeated("exec BudgetLong;", 10), CommandBudget::LIMIT / 1102,
+         CommandBudget::LIMIT / 1102},
         {"a line of many pieces, each started", Repeated("BudgetOne;", CommandBudget::LIMIT + 5),
          CommandBudget::LIMIT, CommandBudget::LIMIT},
     };
