@@ -12,8 +12,9 @@
 //
 // What counts is each piece of such a command string (an empty one too),
 // each such file (opening one costs more than a command), and each whole
-// KiB of such a string's or file's text, since reading and splitting text
-// costs in its bytes. The game's own files and settings
+// KiB of such a string's text or of the bytes read for such a file (its
+// comments and includes with it), since reading and splitting text costs in
+// its bytes. The game's own files and settings
 // start nothing, its UI actions a few commands: LIMIT is far above that.
 //
 // Past the limit nothing more runs until the run ends, and one red line

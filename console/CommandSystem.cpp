@@ -13,7 +13,6 @@
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
 
-#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -372,9 +371,9 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
         }
 
         // A file that "exec" runs counts, as one command for its opening and
-        // by its size; one run from outside is the run.
-        if (!budget.IsOutermost() &&
-            !(CommandBudget::Spend(1) && CommandBudget::SpendOnText(std::max(ownSize, buffer.GetTextSize()))))
+        // by the bytes read for it; one run from outside is the run.
+        const std::size_t bytesRead = ownSize + static_cast<std::size_t>(buffer.GetIncludedBytes());
+        if (!budget.IsOutermost() && !(CommandBudget::Spend(1) && CommandBudget::SpendOnText(bytesRead)))
             return FILE_RUN_IN_PART;
 
         bool isReadInFull = buffer.WasReadInFull();

@@ -47,8 +47,11 @@ protected:
             data.Write("BudgetE" + std::to_string(i) + ".cfg", next + next);
         }
         data.Write("BudgetE30.cfg", "TestBudgetLeaf\n");
-        // Short to run, long to read: 1,100 KiB of comment.
+        // Short to run, long to read: 1,100 KiB of comment, in the file or
+        // in its include.
         data.Write("BudgetLong.cfg", "// " + std::string(1100 * 1024, 'c') + "\nTestBudgetLeaf\n");
+        data.Write("BudgetIncluding.cfg", "#include \"BudgetLongPart.txt\"\nTestBudgetLeaf\n");
+        data.Write("BudgetLongPart.txt", "// " + std::string(1100 * 1024, 'c') + "\n");
 
         theCommandSystem->RegisterCommand(
             "TestBudgetLeaf", [](const std::string&) { ++s_leaves; }, "", "");
@@ -99,6 +102,8 @@ TEST_F(CommandBudgetTest, EachWayToMultiplyWorkStopsAtTheLimitWithOneReport)
         {"long aliases", "BudgetMany;BudgetMany;BudgetMany", 2 * 4000, CommandBudget::LIMIT},
         // Each costs its opening, its 1,100 KiB and its one line.
         {"long command files", Repeated("exec BudgetLong;", 10), CommandBudget::LIMIT / 1102,
+         CommandBudget::LIMIT / 1102},
+        {"command files with long includes", Repeated("exec BudgetIncluding;", 10), CommandBudget::LIMIT / 1102,
          CommandBudget::LIMIT / 1102},
         {"a line of many pieces, each started", Repeated("BudgetOne;", CommandBudget::LIMIT + 5),
          CommandBudget::LIMIT, CommandBudget::LIMIT},
