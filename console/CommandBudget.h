@@ -15,7 +15,7 @@
 // KiB of such a string's text or of the bytes read for such a file (its
 // comments and includes with it), since reading and splitting text costs in
 // its bytes. The game's own files, its settings and a bind file that binds
-// every input start nothing, its menus' actions at most five commands:
+// every input start nothing, its menus' actions a few commands:
 // LIMIT is far above that.
 //
 // Past the limit nothing more runs until the run ends, and one red line
