@@ -1,6 +1,7 @@
 #include "console/CommandSystem.h"
 
 #include "console/AutoRegisteredQuilCommands.h"
+#include "console/CommandBudget.h"
 #include "console/GameVar.h"
 #include "console/GameVarBool.h"
 #include "console/GameVarManagerSubsystem.h"
@@ -237,10 +238,11 @@ bool CommandSystem::IsAliasRegistered(const std::string& name)
 
 void CommandSystem::ExecuteCommandString(const std::string& commandString)
 {
-    RunCommandString(commandString, std::string());
+    RunCommandString(commandString, std::string(), false);
 }
 
-bool CommandSystem::RunCommandString(const std::string& commandString, const std::string& location)
+bool CommandSystem::RunCommandString(const std::string& commandString, const std::string& location,
+                                     bool isTheRunsOwn)
 {
     if (t_isStopped)
         return true;
@@ -253,9 +255,15 @@ bool CommandSystem::RunCommandString(const std::string& commandString, const std
         return true;
     }
     const NestingLevel level;
+    CommandBudget budget;
+    budget.NameCommand(commandString);
+    // What the run was given is bounded by its size; what it starts counts.
+    const bool isCounted = !budget.IsOutermost() && !isTheRunsOwn;
+    if (isCounted && !CommandBudget::SpendOnText(commandString.size()))
+        return true;
 
     ParseBuffer buffer(commandString, location.empty() ? "unnamed" : location, ParseBuffer::REPORT_EXCEPTION);
-    while (!t_isStopped) {
+    while (!t_isStopped && !CommandBudget::IsSpent()) {
         std::string piece;
         try {
             if (buffer.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE))
@@ -273,6 +281,8 @@ bool CommandSystem::RunCommandString(const std::string& commandString, const std
                 theLog->Printf(Rgba::RED, "ERROR: The rest of %s was not run.\n", location.c_str());
             return false;
         }
+        if (isCounted && !CommandBudget::Spend(1))
+            return true;
         ExecuteCommandSubstring(piece);
     }
     return true;
@@ -293,6 +303,11 @@ void CommandSystem::ExecuteCommandSubstring(const std::string& piece)
 void CommandSystem::ExecuteCommand(const std::string& name, const std::string& arguments)
 {
     if (name.empty())
+        return;
+    CommandBudget budget;
+    if (budget.IsOutermost())
+        budget.NameCommand(arguments.empty() ? name : name + ' ' + arguments);
+    if (CommandBudget::IsSpent())
         return;
 
     std::optional<std::string> alias;
@@ -330,6 +345,7 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
     if (!theFileSystem.IsReady())
         return FILE_RUN_IN_FULL;
     std::string name = path.GetTextForm();
+    CommandBudget budget;
     try {
         // Includes are expanded here rather than in the constructor: a
         // command file of the game's data naming a missing include is
@@ -339,6 +355,8 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
         if (!buffer.IsValid())
             return buffer.WasReadInFull() ? FILE_RUN_IN_FULL : FILE_NOT_READ;
         name = buffer.GetNameForMessages();
+        // Its own text with its comments, which cost their reading too.
+        const std::size_t ownSize = buffer.GetTextSize();
         std::string failedInclude;
         try {
             if (!buffer.ProcessIncludes(&failedInclude)) {
@@ -352,16 +370,23 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
             return FILE_RUN_IN_PART;
         }
 
+        // A file that "exec" runs counts, as one command for its opening and
+        // by the bytes read for it; one run from outside is the run.
+        const std::size_t bytesRead = ownSize + static_cast<std::size_t>(buffer.GetIncludedBytes());
+        if (!budget.IsOutermost() && !(CommandBudget::Spend(1) && CommandBudget::SpendOnText(bytesRead)))
+            return FILE_RUN_IN_PART;
+
         bool isReadInFull = buffer.WasReadInFull();
         const bool isPlayerFile = theFileSystem->IsPlayersFile(path);
-        while (!t_isStopped && buffer.AdvanceToNextToken() != '\0') {
+        while (!t_isStopped && !CommandBudget::IsSpent() && buffer.AdvanceToNextToken() != '\0') {
+            budget.NameFileLine(buffer.GetLineNum(), name);
             const std::string location = "line " + std::to_string(buffer.GetLineNum()) + " of '" + name + "'";
             const std::string line = buffer.ParseStringToEndOfLine();
             // One bad line (a value a variable refuses, a failing command)
             // must not keep the rest of a settings file from running.
             try {
                 const PlayerFileLine playerLine(isPlayerFile ? &location : nullptr);
-                if (!RunCommandString(line, location) || playerLine.IsRefused())
+                if (!RunCommandString(line, location, budget.IsOutermost()) || playerLine.IsRefused())
                     isReadInFull = false;
             } catch (const std::bad_alloc&) {
                 throw;
@@ -369,6 +394,8 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
                 theLog->Printf(Rgba::RED, "ERROR: %s failed: %s\n", location.c_str(), e.what());
             }
         }
+        if (CommandBudget::IsSpent())
+            isReadInFull = false;
         return isReadInFull ? FILE_RUN_IN_FULL : FILE_RUN_IN_PART;
     } catch (const std::bad_alloc&) {
         theLog->Printf(Rgba::RED, "ERROR: '%s' could not be run in full: there is not enough memory for it.\n",

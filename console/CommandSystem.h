@@ -14,8 +14,9 @@
 //
 // Damaged input is reported, never fatal: a quote left open ends that
 // command string with a red syntax report, and command strings nested
-// deeper than MAX_NESTING (an alias or command file that runs itself) stop
-// with a red line.
+// deeper than MAX_NESTING (an alias or command file that runs itself), or
+// a run that starts more commands than CommandBudget allows (aliases that
+// run others twice over), stop with a red line.
 #include "console/InternalCommand.h"
 #include "console/QuilCommand.h"
 #include "core/BasicCaseInsensitiveString.h"
@@ -102,8 +103,10 @@ private:
     using Registry = std::map<BasicCaseInsensitiveString<>, InternalCommand*>;
 
     // Runs a command string; location names the file and line it came from,
-    // for the error reports, or is empty. False after a syntax error.
-    bool RunCommandString(const std::string& commandString, const std::string& location);
+    // for the error reports, or is empty; a line of the file that is the
+    // run (CommandBudget) is the run's own, not work it started. False
+    // after a syntax error.
+    bool RunCommandString(const std::string& commandString, const std::string& location, bool isTheRunsOwn);
     // With the mutex held; tells whether an alias of the name was removed.
     InternalCommand* FindOrCreateInternalCommandLocked(const std::string& name, bool& wasAlias);
     void DeleteAllCommands();

@@ -1,5 +1,6 @@
 #include "core/Application.h"
 
+#include "console/CommandBudget.h"
 #include "console/CommandSubsystem.h"
 #include "console/GameVarManagerSubsystem.h"
 #include "core/AssertionFailure.h"
@@ -123,7 +124,11 @@ void Application::ProcessCommandLine()
     // would take time in the square of their number.
     std::vector<std::string> options;
     options.swap(m_commandLine);
-    for (size_t i = 0; i < options.size(); i += 2) {
+    // One run: each option may be small, but the whole line may not start
+    // more than any one command string may.
+    CommandBudget budget;
+    budget.NameRun("the command line");
+    for (size_t i = 0; i < options.size() && !CommandBudget::IsSpent(); i += 2) {
         const std::string& name = options[i];
         const std::string arguments = i + 1 < options.size() ? options[i + 1] : std::string();
         // A bad option is reported and the start goes on: one mistyped value

@@ -1,12 +1,13 @@
 #pragma once
-// Keeps the log file from growing without bound on texts that come round
-// again and again: a cycle of at most MOST_CYCLE_TEXTS texts (a train made
-// and destroyed every frame on each of two roads is a cycle of four)
-// written MOST_WRITTEN_REPEATS times in a row is from then on counted, not
-// written. When another text comes, or the log closes, the count is written
-// as one line, followed by the texts of a repeat that was begun but not
-// finished, so that nothing logged is lost. A game that logs a cycle now
-// and then writes it as it always did.
+// Keeps the log file and the debug output (standard error) from growing
+// without bound on texts that come round again and again: a cycle of at
+// most MOST_CYCLE_TEXTS texts (a train made and destroyed every frame on
+// each of two roads is a cycle of four) written MOST_WRITTEN_REPEATS times
+// in a row is from then on counted, not written. When another text comes,
+// or the log closes, the count is written as one line, followed by the
+// texts of a repeat that was begun but not finished, so that nothing logged
+// is lost. A game that logs a cycle now and then writes it as it always
+// did.
 #include <deque>
 #include <functional>
 #include <string>

@@ -146,9 +146,13 @@ void LogSystem::LogChars(const char* text)
 
 void LogSystem::WriteHeldBack()
 {
-    MutexLock lock(m_fileMutex);
-    if (m_logFile->IsOpen())
-        m_repeatFolder.Flush([this](const std::string& line) { WriteToFile(line); });
+    {
+        MutexLock lock(m_fileMutex);
+        if (m_logFile->IsOpen())
+            m_repeatFolder.Flush([this](const std::string& line) { WriteToFile(line); });
+    }
+    MutexLock lock(m_bufferMutex);
+    m_debugRepeatFolder.Flush([this](const std::string& text) { m_debugOutput(text, Rgba::LIGHTGREY); });
 }
 
 void LogSystem::WriteToFile(const std::string& text)
@@ -164,7 +168,7 @@ void LogSystem::DebugPrint(const char* text, const Rgba& colour)
 {
     MutexLock lock(m_bufferMutex);
     const std::string line(text);
-    m_debugOutput(line, colour);
+    m_debugRepeatFolder.Add(line, [this, &colour](const std::string& shown) { m_debugOutput(shown, colour); });
     NamedParams params;
     params.SetParam<std::string>("Text", line);
     params.SetParam<Rgba>("Color", colour);

@@ -7,8 +7,9 @@
 //    row is counted from then on rather than written (LogRepeatFolder);
 //  - if the call's channel mask shares a bit with the enabled channels (all
 //    but the verbose channel 0x40000000): to the debug output (standard
-//    error), to the event "Log" (parameters "Text" and "Color"), and, split at
-//    line feeds, to a ring of at most 65536 coloured lines.
+//    error), whose repeats are folded as the file's are, to the event "Log"
+//    (parameters "Text" and "Color"), and, split at line feeds, to a ring of
+//    at most 65536 coloured lines.
 // Text is cut at 2047 bytes. Locks: the file lock, then the buffer lock, one
 // after the other; the debug output and "Log" handlers run under the buffer
 // lock, which is recursive, so they may log on the same thread.
@@ -51,8 +52,9 @@ public:
     void Printf(unsigned long channel, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     void LogChars(const char* text);
-    // Writes to the file the count of repeats it holds back: the program
-    // calls it before it ends without destroying the log.
+    // Writes to the file and the debug output the count of repeats each
+    // holds back: the program calls it before it ends without destroying
+    // the log.
     void WriteHeldBack();
     void DebugPrint(const char* text, const Rgba& colour);
     void PrintLine(const char* text, unsigned long length, const Rgba& colour);
@@ -97,6 +99,8 @@ private:
     DebugOutputFunction m_debugOutput;
     std::unique_ptr<QuilFileText> m_logFile;
     LogRepeatFolder m_repeatFolder;
+    // Under the buffer lock, as the debug output is.
+    LogRepeatFolder m_debugRepeatFolder;
     std::atomic<bool> m_isFileLoggingOff = false;
     std::atomic<unsigned long> m_redLineCount = 0;
     std::unique_ptr<QuilCommand> m_echoCommand;

@@ -123,6 +123,9 @@ public:
     // and raises nothing, so a handler of a syntax error can report with it.
     std::string DescribeSyntaxError(const std::string& message);
 
+    // The whole text's length in bytes, wherever the read position is.
+    std::size_t GetTextSize() const { return GetText().size(); }
+
 protected:
     std::string_view GetText() const;
     // No text any more: not valid, as if the text had never been set.

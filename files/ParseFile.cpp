@@ -235,6 +235,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
         s_expandedBytes = static_cast<int64_t>(GetText().size());
         s_isBoundPassed = false;
     }
+    const int64_t bytesBefore = s_expandedBytes;
     const ExpansionScope scope(m_path);
     const bool isPlayersFile = IsPlayersFile();
     // An include's own failures reach this file as an include not loaded,
@@ -321,6 +322,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
             theLog->Printf(Rgba::RED, "Include of file '%s' in file '%s' was refused: %s.", name.c_str(),
                            GetName().c_str(), problem.c_str());
         m_failedIncludeLine = line;
+        m_includedBytes = s_expandedBytes - bytesBefore;
         if (failedName)
             *failedName = name;
         return false;
@@ -329,6 +331,7 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
         expanded.append(GetText().substr(copied));
         SetBuffer(expanded);
     }
+    m_includedBytes = s_expandedBytes - bytesBefore;
     Rewind();
     return true;
 }

@@ -79,6 +79,9 @@ public:
     // False for a buffer that is not valid, or at the first include that
     // cannot be loaded, whose name as written goes to failedName.
     bool ProcessIncludes(std::string* failedName);
+    // What ProcessIncludes read for the includes: every file's bytes as
+    // read, comments included, and an include given again by its text.
+    int64_t GetIncludedBytes() const { return m_includedBytes; }
 
     // False when the file exists but not all of it was read: it could not
     // be opened or read, it was too large, it held a NUL byte, or one of its
@@ -110,4 +113,5 @@ private:
     bool m_wasReadInFull = true;
     std::string m_readFailure;
     int m_failedIncludeLine = 0;
+    int64_t m_includedBytes = 0;
 };

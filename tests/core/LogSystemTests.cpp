@@ -256,3 +256,30 @@ TEST_F(LogSystemTest, ConcurrentLoggingNeverTearsALine)
     for (const std::string& event : m_events)
         EXPECT_EQ(event.back(), '\n');
 }
+
+// Standard error folds a cycle repeated a hundred times in a row as the log
+// file does, and tells the count when another text comes or the program
+// ends; the "Log" event and the line buffer get every text.
+TEST_F(LogSystemTest, TheDebugOutputFoldsRepeatsAsTheLogFileDoes)
+{
+    for (int i = 0; i < 250; ++i)
+        theLog->Printf("again\n");
+    theLog->Printf("after\n");
+    for (int i = 0; i < 250; ++i)
+        theLog->Printf(i % 2 ? "two\n" : "one\n");
+    theLog->Printf(Rgba::RED, "one\n");
+    theLog->WriteHeldBack();
+
+    std::string expected;
+    for (int i = 0; i < LogRepeatFolder::MOST_WRITTEN_REPEATS; ++i)
+        expected += "CONSOLE: again\n";
+    expected += "CONSOLE: (The line above came 150 more times.)\nCONSOLE: after\n";
+    for (int i = 0; i < LogRepeatFolder::MOST_WRITTEN_REPEATS; ++i)
+        expected += "CONSOLE: one\nCONSOLE: two\n";
+    // A repeat begun but not finished is written out after the count.
+    expected += "CONSOLE: (The 2 lines above came 25 more times.)\nCONSOLE: one\n";
+    EXPECT_EQ(StopCapture(), expected);
+    EXPECT_EQ(m_events.size(), 502u);
+    EXPECT_EQ(Lines().size(), 502u);
+    EXPECT_EQ(m_eventColours.back(), Rgba::RED);
+}
