@@ -49,6 +49,20 @@ void RefuseNoTimeBetweenMapShootables(const float& seconds)
             << "; the value is kept.";
     throw GameVar::ValidationException(message.str(), "Validation");
 }
+
+// Every jar of a stage is made once while a level loads and named at every
+// jar spawn: a count without bound ran the heap out before play began.
+// Ten times the game's own four.
+constexpr int MOST_CANOPIC_JARS = 40;
+
+void RefuseMoreJarsThanTheBound(const int& count)
+{
+    if (count <= MOST_CANOPIC_JARS)
+        return;
+    throw GameVar::ValidationException("A stage has at most " + std::to_string(MOST_CANOPIC_JARS) + " jars, not " +
+                                           std::to_string(count) + "; the value is kept.",
+                                       "Validation");
+}
 }
 
 GameVarInt gv_goldenScarabPointValue("GoldenScarabPointValue", 500, GameVar::ARCHIVE, "(No description)");
@@ -58,7 +72,8 @@ GameVarFloat gv_minTimeBeforeSpawningAnotherMapShootable("MinTimeBeforeSpawningA
 GameVarFloat gv_maxTimeBeforeSpawningAnotherMapShootable("MaxTimeBeforeSpawningAnotherMapShootable", 25.0f,
                                                          GameVar::ARCHIVE, "(No description)",
                                                          RefuseNoTimeBetweenMapShootables);
-GameVarInt gv_numCanopicJarAnims("NumCanopicJarAnims", 4, GameVar::ARCHIVE, "(No description)");
+GameVarInt gv_numCanopicJarAnims("NumCanopicJarAnims", 4, GameVar::ARCHIVE, "(No description)",
+                                 RefuseMoreJarsThanTheBound);
 GameVarInt gv_canopicJarPointValue("CanopicJarPointValue", 1000, GameVar::ARCHIVE, "(No description)");
 
 namespace

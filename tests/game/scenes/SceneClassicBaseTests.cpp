@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ClassicSceneTestSupport::EventRecorder;
@@ -429,6 +430,31 @@ TEST_F(SceneClassicBaseTest, ShootableTimesOfNoTimeOrLessAreRefusedAndTheValueKe
         EXPECT_EQ(refused, expected);
         least.SetFromString("20");
         most.SetFromString("25");
+    }
+}
+
+// A stage's jars are made while the level loads: more than 40 are refused
+// with the variable's name, and the count stays.
+TEST_F(SceneClassicBaseTest, MoreJarsThanTheBoundAreRefusedAndTheCountKept)
+{
+    ConsoleTestSupport::LogRecorder log;
+    GameVar& jars = *theGameVarManager->FindGameVar("NumCanopicJarAnims");
+    for (const auto& [text, after] : std::vector<std::pair<const char*, int>>{
+             {"40", 40}, {"41", 40}, {"2147483647", 40}, {"0", 0}, {"4", 4}}) {
+        jars.SetFromString(text);
+        EXPECT_EQ(gv_numCanopicJarAnims.Get(), after) << text;
+        const std::vector<ConsoleTestSupport::LogEntry> lines = log.Take();
+        if (std::to_string(after) == text) {
+            EXPECT_TRUE(lines.empty()) << text;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << text;
+            EXPECT_EQ(lines[0].colour, "red");
+            EXPECT_EQ(lines[0].text.rfind("Validation error setting gamevar 'NumCanopicJarAnims':\nA stage has at "
+                                          "most 40 jars, not " + std::string(text),
+                                          0),
+                      0u)
+                << lines[0].text;
+        }
     }
 }
 
