@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include <sstream>
 
@@ -105,8 +106,9 @@ std::string Write(const T& value)
 
 template <class T>
 GameVarStreamableType<T>::GameVarStreamableType(const BasicCaseInsensitiveString<>& name, const T& value,
-                                                ArchiveFlag archiveFlag, const std::string& description)
-    : GameVar(name, archiveFlag, description, {}), m_value(value), m_default(value)
+                                                ArchiveFlag archiveFlag, const std::string& description,
+                                                Validator validator)
+    : GameVar(name, archiveFlag, description, {}), m_value(value), m_default(value), m_validator(std::move(validator))
 {
 }
 

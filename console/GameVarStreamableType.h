@@ -19,7 +19,7 @@ public:
 
     GameVarStreamableType(const BasicCaseInsensitiveString<>& name, const T& value,
                           ArchiveFlag archiveFlag = DONT_ARCHIVE,
-                          const std::string& description = "(No description)");
+                          const std::string& description = "(No description)", Validator validator = {});
 
     T Get()
     {

@@ -15,6 +15,7 @@
 #include "game/results/StatsManager.h"
 #include "game/scenery/CanopicJar.h"
 #include "game/scenery/GoldenScarab.h"
+#include "game/scenery/MapShootable.h"
 #include "game/scenery/Scorpion.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/Map.h"
@@ -32,15 +33,47 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+namespace
+{
+// A countdown of no time, or less, would bring a shootable every step.
+void RefuseNoTimeBetweenMapShootables(const float& seconds)
+{
+    if (seconds > 0.0f)
+        return;
+    std::ostringstream message;
+    message << "The seconds between two map shootables must be more than 0, not " << seconds
+            << "; the value is kept.";
+    throw GameVar::ValidationException(message.str(), "Validation");
+}
+
+// Every jar of a stage is made once while a level loads and named at every
+// jar spawn: a count without bound ran the heap out before play began.
+// Ten times the game's own four.
+constexpr int MOST_CANOPIC_JARS = 40;
+
+void RefuseMoreJarsThanTheBound(const int& count)
+{
+    if (count <= MOST_CANOPIC_JARS)
+        return;
+    throw GameVar::ValidationException("A stage has at most " + std::to_string(MOST_CANOPIC_JARS) + " jars, not " +
+                                           std::to_string(count) + "; the value is kept.",
+                                       "Validation");
+}
+}
+
 GameVarInt gv_goldenScarabPointValue("GoldenScarabPointValue", 500, GameVar::ARCHIVE, "(No description)");
 GameVarFloat gv_minTimeBeforeSpawningAnotherMapShootable("MinTimeBeforeSpawningAnotherMapShootable", 20.0f,
-                                                         GameVar::ARCHIVE, "(No description)");
+                                                         GameVar::ARCHIVE, "(No description)",
+                                                         RefuseNoTimeBetweenMapShootables);
 GameVarFloat gv_maxTimeBeforeSpawningAnotherMapShootable("MaxTimeBeforeSpawningAnotherMapShootable", 25.0f,
-                                                         GameVar::ARCHIVE, "(No description)");
-GameVarInt gv_numCanopicJarAnims("NumCanopicJarAnims", 4, GameVar::ARCHIVE, "(No description)");
+                                                         GameVar::ARCHIVE, "(No description)",
+                                                         RefuseNoTimeBetweenMapShootables);
+GameVarInt gv_numCanopicJarAnims("NumCanopicJarAnims", 4, GameVar::ARCHIVE, "(No description)",
+                                 RefuseMoreJarsThanTheBound);
 GameVarInt gv_canopicJarPointValue("CanopicJarPointValue", 1000, GameVar::ARCHIVE, "(No description)");
 
 namespace
@@ -378,10 +411,20 @@ void SceneClassicBase::SpawnMapShootables()
     const bool isOnLastTrain = !m_hasSpawnedMapShootable && !AreMoreTrainsSpawning() && m_trains.size() == 1;
     if (m_secondsUntilNextMapShootable > 0.0 && !isOnLastTrain)
         return;
+    if (GetNumMapShootablesInPlay() >= MOST_MAP_SHOOTABLES_IN_PLAY)
+        return;
     if (!m_noCanopicJarLeftToSpawn)
         SpawnCanopicJar();
     else
         SpawnGoldenScarab();
+}
+
+int SceneClassicBase::GetNumMapShootablesInPlay() const
+{
+    const auto isShootable = [](const GameObjectCollideable* collideable) {
+        return dynamic_cast<const MapShootable*>(collideable) != nullptr;
+    };
+    return static_cast<int>(std::count_if(GetCollideables().begin(), GetCollideables().end(), isShootable));
 }
 
 void SceneClassicBase::MapShootableSpawned()

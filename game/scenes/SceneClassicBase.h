@@ -50,6 +50,14 @@ public:
         EndOfStageComplete,
     };
 
+    // The most map shootables that stand at once. With the game's own times
+    // a shootable lasts 11 to 13 seconds and the next comes 20 to 25 seconds
+    // after it, so one stands at a time; the rest is room for a player's
+    // own times. Times of a frame or so piled up one a frame, each with its
+    // effects, and every frame cost more than the last. While the map holds
+    // this many, the next waits until one is gone.
+    static constexpr int MOST_MAP_SHOOTABLES_IN_PLAY = 4;
+
     SceneClassicBase(const LevelData& levelData, const GameCampaignBehavior& campaignBehavior);
     ~SceneClassicBase() override;
 
@@ -60,6 +68,8 @@ public:
     // Jars 1 to NumCanopicJarAnims by name, in order, less the excluded.
     std::vector<std::string> GetAvailableCanopicJarsForSpawn(const std::vector<std::string>& excluded) const;
     SceneStates GetSceneState() const { return m_sceneStateMachine.m_currentState; }
+    // Jars and scarabs live in the scene, those fading out included.
+    int GetNumMapShootablesInPlay() const;
 
 protected:
     virtual void OnStartWinning() = 0;

@@ -5,6 +5,7 @@
 // cannon with DrawAt; once fired, ShootFrom hands it to the scene, which
 // moves, tests, draws and deletes it. The scene tells the kinds apart by
 // their run-time type, so every kind is a class of its own.
+#include "core/FiniteFloat.h"
 #include "core/Rgba.h"
 #include "core/Vector2.h"
 #include "game/trains/GamePieceFlavor.h"
@@ -74,7 +75,12 @@ public:
     const Vector2& GetPosition() const { return m_position; }
     const Vector2& GetVelocity() const { return m_velocity; }
     float GetRadius() const { return m_radius; }
-    void SetVelocity(const Vector2& velocity) { m_velocity = velocity; }
+    // A shot sped up past the float's range (a speed power-up, mirror after
+    // mirror) flies at the largest speed it can hold.
+    void SetVelocity(const Vector2& velocity)
+    {
+        m_velocity = Vector2(FiniteFloat(velocity.x), FiniteFloat(velocity.y));
+    }
     void IncrementNumReflectorsHit() { ++m_numReflectorsHit; }
     // Unique over the run: a new ammo made where a deleted one stood has the
     // same address but not the same serial.

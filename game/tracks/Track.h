@@ -9,6 +9,7 @@
 // event handlers there; everything else (events, drawing, moving, locking)
 // runs on the main thread. The graph never changes once built.
 #include "core/EventTrackable.h"
+#include "core/FiniteFloat.h"
 #include "core/Vector3.h"
 
 #include <string>
@@ -88,7 +89,12 @@ public:
     void AddEndBlockerToSection(TrackSection* section);
     void SetShouldDrawTrackSwitches(bool shouldDraw);
 
-    float GetSpeedModifier() const { return m_speedModifier * m_difficultySpeedMultiplier; }
+    // At most the largest float, and 0 where an infinite multiplier meets a
+    // stop.
+    float GetSpeedModifier() const
+    {
+        return FiniteFloat(static_cast<double>(m_speedModifier) * m_difficultySpeedMultiplier);
+    }
     void SetSpeedModifier(float modifier) { m_speedModifier = modifier; }
     void SetDifficultySpeedMultiplier(float multiplier) { m_difficultySpeedMultiplier = multiplier; }
     bool IsInReverse() const { return m_isInReverse; }

@@ -33,10 +33,14 @@ GameVarFloat gv_velocityTurnSpeedMultiplierNormalSpeed("VelocityTurnSpeedMultipl
 GameVarFloat gv_maxTurnSpeedInDegreesPerSecond("MaxTurnSpeedInDegreesPerSecond", 120.0f, GameVar::ARCHIVE,
                                                "(No description)");
 
-// The integer part of the value, wrapped into a byte as the drawing colours are.
+// The integer part of the value, wrapped into a byte as the drawing colours
+// are; past an int's range (a shadow power far beyond its use) the wrap is
+// taken all the same, and a value that is no number is 0.
 uint8_t ToByte(float value)
 {
-    return static_cast<uint8_t>(static_cast<int>(value));
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<uint8_t>(static_cast<int>(std::fmod(std::trunc(value), 256.0f)));
 }
 }
 
@@ -114,13 +118,17 @@ void TrackMover::SetTrackPos(const TrackPos& pos)
     if (m_animInstance) {
         const float travelled =
             m_trackPos.GetLengthFrom(pos, TrackPos::SEARCH_HINT_AHEAD, TrackPos::SEARCH_IGNORE_SWITCHES);
-        if (travelled < TrackPos::NOT_FOUND_LENGTH) {
+        // A length summed past the float's range is no distance to roll by.
+        if (std::isfinite(travelled) && travelled < TrackPos::NOT_FOUND_LENGTH) {
             // Without a drawn size the step would be infinite.
             if (m_radius != 0.0f) {
                 const float advance = travelled / (pos.GetScale() * GetAnimationRadiusMovementModifier() * m_radius);
                 const AnimSequence& sequence = *m_animInstance->GetSequence();
                 const unsigned before = sequence.GetFrame(m_animInstance->GetTime());
-                m_animInstance->SetTime(m_animInstance->GetTime() + advance);
+                // A roll far past the float's range leaves the frame as it was.
+                const double time = m_animInstance->GetTime() + advance;
+                if (std::isfinite(time))
+                    m_animInstance->SetTime(time);
                 if (before > sequence.GetFrame(m_animInstance->GetTime()))
                     OnAnimationLooped();
             }
@@ -184,7 +192,9 @@ void TrackMover::UpdateRenderPass()
         if (drawnRadius != 0.0f) {
             const float tau = 0.25f * drawnRadius / std::fabs(m_velocity);
             const float step = static_cast<float>(theGame->GetGameClock().GetLastDeltaSeconds());
-            const float k = std::min(tau, step) / tau;
+            // A mover fast enough that the quarter radius takes no time at
+            // all jumps, as any faster than a step does.
+            const float k = tau > step ? step / tau : 1.0f;
             m_occlusion = k * m_targetOcclusion + (1.0f - k) * m_occlusion;
         }
     }

@@ -10,6 +10,7 @@
 // the mover and is handed to the scene to play out whenever the mover
 // changes layers or dies. Main thread only.
 #include "animation/EffectEmitter.h"
+#include "core/FiniteFloat.h"
 #include "core/Rgba.h"
 #include "core/Vector2.h"
 #include "game/tracks/GameObject.h"
@@ -96,7 +97,8 @@ public:
     Vector2 GetPos() const { return m_trackPos.GetPosition(); }
     const TrackPos& GetTrackPos() const { return m_trackPos; }
     float GetVelocity() const { return m_velocity; }
-    void SetVelocity(float velocity) { m_velocity = velocity; }
+    // Past the float's range the mover runs at the largest speed it can hold.
+    void SetVelocity(float velocity) { m_velocity = FiniteFloat(velocity); }
     // At the mover's scale.
     float GetRadius() const { return m_radius * GetScale(); }
     // An unknown name is reported and leaves the mover as it was.

@@ -1,11 +1,13 @@
 #include "game/tracks/TrackPos.h"
 
 #include "core/EventSystem.h"
+#include "core/FiniteFloat.h"
 #include "core/NamedParams.h"
 #include "game/tracks/TrackSection.h"
 #include "game/tracks/TrackSwitch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -30,6 +32,13 @@ public:
 private:
     std::vector<const TrackSection*> m_sections;
 };
+
+// A move past the float's range ends at the farthest place the distance can
+// hold; a move that is no number moves nothing.
+float MovedBy(float distance, float delta)
+{
+    return std::isnan(delta) ? distance : FiniteFloat(static_cast<double>(distance) + delta);
+}
 
 void FireSectionEvent(const std::string& name, const TrackSection& section)
 {
@@ -77,21 +86,22 @@ void TrackPos::Reevaluate()
 
 void TrackPos::Move(float delta)
 {
-    m_distance += delta;
+    m_distance = MovedBy(m_distance, delta);
     Reevaluate();
 }
 
 const TrackSection* TrackPos::GetTrackSectionAfterMove(float delta) const
 {
     int segment = m_segment;
-    float distance = m_distance + delta;
+    float distance = MovedBy(m_distance, delta);
     return m_trackSection->GetExactSectionSegmentAndLength(segment, distance);
 }
 
 void TrackPos::MoveAlongSection(float delta)
 {
     const float offset = GetOffsetInSection();
-    m_distance += std::clamp(delta, -offset, m_trackSection->GetLength() - offset);
+    if (!std::isnan(delta))
+        m_distance += std::clamp(delta, -offset, m_trackSection->GetLength() - offset);
     Reevaluate();
 }
 

@@ -1,5 +1,6 @@
 #include "game/tracks/TrackSection.h"
 
+#include "core/FiniteFloat.h"
 #include "core/LogSystem.h"
 #include "core/Rgba.h"
 #include "core/StringUtils.h"
@@ -25,6 +26,27 @@ Vector2 FlatDifference(const TrackVert& from, const TrackVert& to)
 float FractionAlong(float distance, float length)
 {
     return length > 0.0f ? distance / length : 0.0f;
+}
+
+bool IsFinite(const Vector3& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+// A value that far along from one vertex's to the next's, in double
+// precision and then at most the largest float: far beyond the end of the
+// track, or between speeds near the float's top, single precision runs past
+// its range and comes back no number.
+float FarAlong(float from, float to, float distance, float length)
+{
+    const double t = length > 0.0f ? static_cast<double>(distance) / length : 0.0;
+    return FiniteFloat(from + (static_cast<double>(to) - from) * t);
+}
+
+Vector3 FarAlong(const Vector3& start, const Vector3& end, float distance, float length)
+{
+    return Vector3(FarAlong(start.x, end.x, distance, length), FarAlong(start.y, end.y, distance, length),
+                   FarAlong(start.z, end.z, distance, length));
 }
 
 // In [0, 360).
@@ -107,7 +129,7 @@ void TrackSection::PropagateStartEndTrackVertSpeeds()
     for (std::size_t i = 1; i + 1 < m_verts.size(); ++i) {
         before += m_segmentLengths[i - 1];
         const float t = FractionAlong(before, m_length);
-        m_verts[i]->SetDerivedSpeed(first * (1.0f - t) + last * t);
+        m_verts[i]->SetDerivedSpeed(FiniteFloat(first * (1.0f - t) + last * t));
     }
 }
 
@@ -200,6 +222,8 @@ const TrackSection* TrackSection::EvaluatePosFromLength(int& segment, float& dis
     const Vector3& start = section->m_verts[segment]->GetPosition();
     const Vector3& end = section->m_verts[segment + 1]->GetPosition();
     position = start * (1.0f - t) + end * t;
+    if (!IsFinite(position))
+        position = FarAlong(start, end, distance, section->m_segmentLengths[segment]);
     if (section->m_track)
         scale = section->m_track->ConvertVertZIntoScale(position.z);
     return section;
@@ -209,8 +233,12 @@ float TrackSection::EvaluateSpeedFromLength(int segment, float distance) const
 {
     const TrackSection* section = GetExactSectionSegmentAndLength(segment, distance);
     const float t = std::max(0.0f, FractionAlong(distance, section->m_segmentLengths[segment]));
+    const float startSpeed = section->m_verts[segment]->GetSpeed();
     const float endSpeed = section->m_verts[segment + 1]->GetSpeed();
-    const float speed = section->m_verts[segment]->GetSpeed() * (1.0f - t) + endSpeed * t;
+    float speed = startSpeed * (1.0f - t) + endSpeed * t;
+    // Speeds near the float's top, or far past the end, leave its range.
+    if (!std::isfinite(speed))
+        speed = FarAlong(startSpeed, endSpeed, std::max(0.0f, distance), section->m_segmentLengths[segment]);
     if (t > 1.0f && section->m_track && section->m_track->HoldsSpeedBeyondTheEnd())
         return std::max(speed, endSpeed);
     return std::max(0.0f, speed);

@@ -130,6 +130,43 @@ protected:
     }
 };
 
+// Map shootables in the adventure at the times a player's settings can
+// give: 0 and -1 are refused and the level plays with the game's own times;
+// a thousandth of a second brings no more than the bound at once, however
+// long the level is played (they came one a frame and piled up, and every
+// frame cost more than the last).
+TEST_F(ClassicPlayTest, TheAdventuresShootablesStandWithinTheBoundWhateverTheirTimes)
+{
+    const std::unique_ptr<GameCampaignBehavior> adventure(GameCampaignBehavior::CreateBehavior("Adventure", "easy"));
+    const char* const names[] = {"MinTimeBeforeSpawningAnotherMapShootable",
+                                 "MaxTimeBeforeSpawningAnotherMapShootable"};
+    const struct
+    {
+        const char* seconds;
+        int most;
+    } cases[] = {{"0", 1}, {"-1", 1}, {"0.001", SceneClassicBase::MOST_MAP_SHOOTABLES_IN_PLAY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        for (const char* name : names)
+            theGameVarManager->FindGameVar(name)->SetFromString(c.seconds);
+        m_scene.reset();
+        SceneClassic& scene =
+            DataPlayFixture::LoadDataLevel<ClassicLevelData, SceneClassic>("levels/classic/Level01.lvl", *adventure);
+        scene.Start();
+        m_cursor.ShowCursor(false);
+        int most = 0;
+        int frame = 0;
+        for (; frame < 3000 && scene.GetSceneState() <= SceneClassicBase::Playing; ++frame) {
+            PlayOneStep(scene);
+            most = std::max(most, scene.GetNumMapShootablesInPlay());
+        }
+        EXPECT_GT(frame, 60 * 30);
+        EXPECT_EQ(most, c.most);
+    }
+    for (const char* name : names)
+        theGameVarManager->FindGameVar(name)->SetFromString(name == names[0] ? "20" : "25");
+}
+
 TEST_F(ClassicPlayTest, TheDataClassicLevelPlayedOnAFixedClockScoresAMatchAndEnds)
 {
     ConsoleTestSupport::LogRecorder log;

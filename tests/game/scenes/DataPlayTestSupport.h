@@ -59,9 +59,16 @@ protected:
     template <class LevelDataType, class SceneType>
     SceneType& LoadDataLevel(const std::string& path)
     {
+        return LoadDataLevel<LevelDataType, SceneType>(path, m_campaign);
+    }
+
+    // In a campaign of the test's, which outlives the scene.
+    template <class LevelDataType, class SceneType>
+    SceneType& LoadDataLevel(const std::string& path, const GameCampaignBehavior& campaign)
+    {
         m_levelData = std::make_unique<LevelDataType>(Data(path));
         theTextureManager->BeginRegistration(1);
-        m_scene.reset(m_levelData->CreateScene(m_campaign));
+        m_scene.reset(m_levelData->CreateScene(campaign));
         auto& scene = dynamic_cast<SceneType&>(*m_scene);
         scene.Load(*m_levelData);
         theTextureManager->EndRegistration();

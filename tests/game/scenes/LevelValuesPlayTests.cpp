@@ -1,5 +1,9 @@
+#include "console/GameVar.h"
+#include "console/GameVarManagerSubsystem.h"
 #include "game/flow/CreateLevelData.h"
 #include "game/scenes/SceneWithTrains.h"
+#include "game/trains/Train.h"
+#include "game/trains/TrainPiece.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/GameRun.h"
 #include "tests/console/ConsoleTestSupport.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -191,7 +196,104 @@ TEST_F(LevelValuesPlayTest, PuzzleTrainsOfMoreBallsThanTheGameHoldsAreRefusedWit
             EXPECT_EQ(dynamic_cast<SceneWithTrains&>(*scene).GetTotalTrainBallCount(),
                       std::accumulate(c.trains.begin(), c.trains.end(), 0));
         }
-        m_log.Take();
+        for (auto& e : m_log.Take()) std::printf("LOG %s\n", e.text.c_str());
     }
+}
+// Speeds at the top of the float's range from every source a player or a
+// modder can write: a level file (the treasure caravan's ring, a road), the
+// difficulty's speed multipliers and a Survival level's speed-up per second
+// (game variables, with those of a lost level's race as large). Every train
+// runs as at the largest speed a float holds (or stands, for a speed below
+// 0), and every place, speed, turn and colour stays a number (a caravan
+// 1e38 units a second fast came out as no number once the intro's tenfold
+// speed was put on it). A track's gameplay data bounds its speeds: there
+// such a speed is refused with its file and line.
+TEST_F(LevelValuesPlayTest, SpeedsAtTheTopOfTheFloatKeepEveryPlaceANumber)
+{
+    const struct
+    {
+        const char* mode;
+        // A line of the level file, or of the data file named.
+        const char* file;
+        const char* line;
+        const char* variable;
+        const char* refusal;
+    } sources[] = {
+        {"radirazeroridur", "", "    Speed 16", "", ""},
+        {"radirazeroridur", "", "    Speed 42", "", ""},
+        {"classic", "", "", "EasyTrainSpeedMultiplier", ""},
+        {"survival", "", "", "EasySurvivalTrainSpeedMultiplier", ""},
+        {"survival", "", "", "EasySurvivalTrainSpeedIncreasePerSecond", ""},
+        {"classic", "maps/geb/pathGamePlayData.txt", "StartSpeed NorthApproach 1200", "",
+         "line number 8 in file 'maps/geb/pathGamePlayData.txt' on key 'StartSpeed'"},
+    };
+    const std::string top[] = {"1" + std::string(38, '0'), "34" + std::string(37, '0'), "-34" + std::string(37, '0')};
+    const auto setVariable = [](const std::string& name, const std::string& value) {
+        GameVar* variable = theGameVarManager->FindGameVar(name);
+        EXPECT_NE(variable, nullptr) << name;
+        const std::string old = variable ? variable->ToString() : "";
+        if (variable)
+            variable->SetFromString(value);
+        return old;
+    };
+    std::vector<std::pair<std::string, std::string>> raceDefaults;
+    for (const char* name : {"TrainHighAcceleration", "LosingTargetVelocity"})
+        raceDefaults.emplace_back(name, setVariable(name, top[1]));
+    FileTestSupport::TempFolder overlay;
+    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", overlay.Path().string(), false));
+    for (const auto& source : sources) {
+        for (const std::string& speed : top) {
+            SCOPED_TRACE(std::string(source.mode) + ": " + source.line + source.variable + " as " + speed);
+            std::string level = ShippedLevel(source.mode);
+            std::string variableDefault;
+            if (*source.variable) {
+                variableDefault = setVariable(source.variable, speed);
+            } else {
+                const std::filesystem::path file = std::filesystem::path(QUIL_SOURCE_DIR) / "data" / source.file;
+                std::string& text = *source.file ? (variableDefault = ReadWholeFile(file)) : level;
+                const std::string line = source.line;
+                const std::size_t at = text.find(line);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at + line.rfind(' ') + 1, line.size() - line.rfind(' ') - 1, speed);
+                if (*source.file)
+                    overlay.Write(source.file, text);
+            }
+            try {
+                Scene* scene = LoadDamaged(source.mode, level);
+                ASSERT_NE(scene, nullptr);
+                EXPECT_STREQ(source.refusal, "");
+                float fastest = 0.0f;
+                for (int step = 0; step < 600; ++step) {
+                    Play(*scene, 1);
+                    for (const Train* train : dynamic_cast<SceneWithTrains&>(*scene).GetTrains()) {
+                        for (const TrainPiece* piece : train->GetPieces()) {
+                            const TrackPos& pos = piece->GetTrackPos();
+                            ASSERT_TRUE(std::isfinite(pos.GetDistance()) && std::isfinite(pos.GetSpeed()) &&
+                                        std::isfinite(piece->GetPos().x) && std::isfinite(piece->GetPos().y) &&
+                                        std::isfinite(piece->GetVelocity()) &&
+                                        std::isfinite(piece->GetDrawRotation()))
+                                << "step " << step << ": " << pos.GetDistance() << " into its segment at "
+                                << piece->GetVelocity() << " a second";
+                            piece->GetTint(false);
+                            fastest = std::max(fastest, std::fabs(piece->GetVelocity()));
+                        }
+                    }
+                }
+                if (speed[0] != '-') {
+                    EXPECT_GT(fastest, 1e37f);
+                }
+            } catch (const QuilException& e) {
+                EXPECT_NE(*source.refusal, '\0') << e.GetMessage();
+                EXPECT_NE(e.GetMessage().find(source.refusal), std::string::npos) << e.GetMessage();
+            }
+            if (*source.variable)
+                setVariable(source.variable, variableDefault);
+            m_log.Take();
+        }
+        if (*source.file)
+            std::filesystem::remove(overlay.Path() / source.file);
+    }
+    for (const auto& [name, value] : raceDefaults)
+        setVariable(name, value);
 }
 } // namespace

@@ -1,12 +1,16 @@
+#include "console/GameVarManagerSubsystem.h"
+#include "console/GameVarStreamableType.h"
 #include "core/Random.h"
 #include "game/results/StatsManager.h"
 #include "game/scenery/CanopicJar.h"
 #include "game/scenery/GoldenScarab.h"
+#include "game/scenery/MapShootable.h"
 #include "game/scenery/Scorpion.h"
 #include "game/scenes/Map.h"
 #include "game/scenes/SceneClassicBase.h"
 #include "game/shooter/Shooter.h"
 #include "game/trains/Train.h"
+#include "tests/console/ConsoleTestSupport.h"
 #include "tests/game/scenes/ClassicSceneTestSupport.h"
 #include "tests/game/trains/TrainTestSupport.h"
 #include "ui/GameUI.h"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ClassicSceneTestSupport::EventRecorder;
@@ -347,8 +352,9 @@ TEST_F(SceneClassicBaseTest, LargeCollapsesRewardByTheirChanceInThousandths)
 
 TEST_F(SceneClassicBaseTest, WithEveryJarOfTheStageCollectedAScarabComesAStepAfterTheJarWouldHave)
 {
-    ShooterTestSupport::SetGameVar("MinTimeBeforeSpawningAnotherMapShootable", 0.0f);
-    ShooterTestSupport::SetGameVar("MaxTimeBeforeSpawningAnotherMapShootable", 0.0f);
+    // Less than a step: the countdown is over at the first.
+    ShooterTestSupport::SetGameVar("MinTimeBeforeSpawningAnotherMapShootable", 0.001f);
+    ShooterTestSupport::SetGameVar("MaxTimeBeforeSpawningAnotherMapShootable", 0.001f);
     std::vector<std::string>& jars = theStats->FindOrCreateCanopicJarsCollectedForStage(0);
     jars = {"CanopicJar01", "CanopicJar02", "CanopicJar03", "CanopicJar04"};
     BaseTestScene& scene = StartPlaying(true);
@@ -384,6 +390,98 @@ TEST_F(SceneClassicBaseTest, AnUnshotJarIsFollowedByAnotherAtTheNextExpiryAndThe
         Step();
     EXPECT_EQ(CountOf<CanopicJar>(scene.GetCollideables()), 1);
     EXPECT_EQ(CountOf<GoldenScarab>(scene.GetCollideables()), 0);
+}
+
+// Times of no time or less between two shootables are refused with their
+// variable's name, and the value stays; any time above 0 is taken, a
+// largest time below the least as well (the countdown then falls between
+// the two).
+TEST_F(SceneClassicBaseTest, ShootableTimesOfNoTimeOrLessAreRefusedAndTheValueKept)
+{
+    ConsoleTestSupport::LogRecorder log;
+    const struct
+    {
+        const char* least;
+        const char* most;
+        float leastAfter;
+        float mostAfter;
+    } cases[] = {
+        {"0", "0", 20.0f, 25.0f},        {"-1", "-1", 20.0f, 25.0f},     {"20", "-1", 20.0f, 25.0f},
+        {"-0.0001", "0", 20.0f, 25.0f},  {"0.001", "0.001", 0.001f, 0.001f}, {"30", "5", 30.0f, 5.0f},
+    };
+    GameVar& least = *theGameVarManager->FindGameVar("MinTimeBeforeSpawningAnotherMapShootable");
+    GameVar& most = *theGameVarManager->FindGameVar("MaxTimeBeforeSpawningAnotherMapShootable");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.least) + " to " + c.most);
+        least.SetFromString(c.least);
+        most.SetFromString(c.most);
+        EXPECT_EQ(gv_minTimeBeforeSpawningAnotherMapShootable.Get(), c.leastAfter);
+        EXPECT_EQ(gv_maxTimeBeforeSpawningAnotherMapShootable.Get(), c.mostAfter);
+        std::vector<std::string> refused;
+        for (const ConsoleTestSupport::LogEntry& entry : log.Take()) {
+            EXPECT_EQ(entry.colour, "red") << entry.text;
+            refused.push_back(entry.text.substr(0, entry.text.find('\n')));
+        }
+        std::vector<std::string> expected;
+        if (c.leastAfter != std::stof(c.least))
+            expected.push_back("Validation error setting gamevar 'MinTimeBeforeSpawningAnotherMapShootable':");
+        if (c.mostAfter != std::stof(c.most))
+            expected.push_back("Validation error setting gamevar 'MaxTimeBeforeSpawningAnotherMapShootable':");
+        EXPECT_EQ(refused, expected);
+        least.SetFromString("20");
+        most.SetFromString("25");
+    }
+}
+
+// A stage's jars are made while the level loads: more than 40 are refused
+// with the variable's name, and the count stays.
+TEST_F(SceneClassicBaseTest, MoreJarsThanTheBoundAreRefusedAndTheCountKept)
+{
+    ConsoleTestSupport::LogRecorder log;
+    GameVar& jars = *theGameVarManager->FindGameVar("NumCanopicJarAnims");
+    for (const auto& [text, after] : std::vector<std::pair<const char*, int>>{
+             {"40", 40}, {"41", 40}, {"2147483647", 40}, {"0", 0}, {"4", 4}}) {
+        jars.SetFromString(text);
+        EXPECT_EQ(gv_numCanopicJarAnims.Get(), after) << text;
+        const std::vector<ConsoleTestSupport::LogEntry> lines = log.Take();
+        if (std::to_string(after) == text) {
+            EXPECT_TRUE(lines.empty()) << text;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << text;
+            EXPECT_EQ(lines[0].colour, "red");
+            EXPECT_EQ(lines[0].text.rfind("Validation error setting gamevar 'NumCanopicJarAnims':\nA stage has at "
+                                          "most 40 jars, not " + std::string(text),
+                                          0),
+                      0u)
+                << lines[0].text;
+        }
+    }
+}
+
+// Shootables that come every step stand at most MOST_MAP_SHOOTABLES_IN_PLAY
+// at once; the next comes as soon as one is shot.
+TEST_F(SceneClassicBaseTest, ShootablesThatComeEveryStepStandNoMoreThanTheBound)
+{
+    ShooterTestSupport::SetGameVar("MinTimeBeforeSpawningAnotherMapShootable", 0.001f);
+    ShooterTestSupport::SetGameVar("MaxTimeBeforeSpawningAnotherMapShootable", 0.001f);
+    BaseTestScene& scene = StartPlaying(true);
+    int most = 0;
+    for (int i = 0; i < 60 * 20; ++i) {
+        Step();
+        most = std::max(most, scene.GetNumMapShootablesInPlay());
+    }
+    EXPECT_EQ(most, SceneClassicBase::MOST_MAP_SHOOTABLES_IN_PLAY);
+    for (GameObjectCollideable* collideable : scene.GetCollideables())
+        if (auto* shootable = dynamic_cast<MapShootable*>(collideable)) {
+            shootable->OnFireballBlastRadiusCollide();
+            break;
+        }
+    Step();
+    EXPECT_EQ(scene.GetNumMapShootablesInPlay(), SceneClassicBase::MOST_MAP_SHOOTABLES_IN_PLAY - 1);
+    Step();
+    EXPECT_EQ(scene.GetNumMapShootablesInPlay(), SceneClassicBase::MOST_MAP_SHOOTABLES_IN_PLAY);
+    ShooterTestSupport::SetGameVar("MinTimeBeforeSpawningAnotherMapShootable", 20.0f);
+    ShooterTestSupport::SetGameVar("MaxTimeBeforeSpawningAnotherMapShootable", 25.0f);
 }
 
 TEST_F(SceneClassicBaseTest, AShotJarScoresAndAtTheFourthJarOfTheStageUnlocksTheBonusLevel)

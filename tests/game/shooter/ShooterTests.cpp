@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,5 +294,17 @@ TEST_F(ShooterTest, OnlyAFloatSpeedModifierChangesLaterShots)
         Shoot();
         EXPECT_EQ(Take().front(), std::string("A shot from (400,540) at ") + c.velocity);
     }
+}
+// A speed-up at the float's top (a power-up's factor on the shot's speed)
+// flies at the largest speed a float holds, not an infinite one.
+TEST_F(ShooterTest, AShotSpedUpPastTheFloatsRangeFliesAtTheLargestSpeed)
+{
+    NamedParams params;
+    params.SetParam("SpeedModifier", std::numeric_limits<float>::max());
+    theEventSystem->Fire("SetShooterSpeedModifier", &params);
+    m_shooter->ReplacePrimaryAmmo(Make("A"));
+    Take();
+    Shoot();
+    EXPECT_EQ(Take().front(), "A shot from (400,540) at (0,-3.40282e+38)");
 }
 }

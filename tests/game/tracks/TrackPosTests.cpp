@@ -1,8 +1,11 @@
+#include "game/tracks/Track.h"
 #include "game/tracks/TrackPos.h"
 #include "tests/game/tracks/TrackTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,35 @@ TEST_F(TrackPosTest, BeyondTheEndsThePositionRunsOnAlongTheEndSegmentsWithSpeedN
     TrackPos before(&Section("A"));
     before.Move(50.0f);
     EXPECT_FLOAT_EQ(before.GetSpeed(), 60.0f);
+}
+
+// A move past the float's range, far beyond either end of a track whose
+// speed is the largest float (where single precision gives no number), ends
+// at the farthest place the distance holds, with its point and speed still
+// numbers; a move that is no number moves nothing.
+TEST_F(TrackPosTest, AMovePastTheFloatsRangeEndsAtTheFarthestPlaceTheDistanceHolds)
+{
+    const float most = std::numeric_limits<float>::max();
+    const float infinite = std::numeric_limits<float>::infinity();
+    Build(Chain({100, 0.5f}), "StartSpeed A 10\nEndSpeed B 10\n").SetTrackSectionConstantSpeed("B", most);
+    const struct
+    {
+        float move;
+        const char* section;
+        float distance;
+    } cases[] = {{most, "B", most},        {infinite, "B", most},     {-most, "A", -most},
+                 {-infinite, "A", -most},  {std::nanf(""), "A", 0.0f}, {100.25f, "B", 0.25f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        TrackPos pos(&Section("A"));
+        pos.Move(c.move);
+        EXPECT_EQ(pos.GetTrackSection(), &Section(c.section));
+        EXPECT_EQ(pos.GetDistance(), c.distance);
+        EXPECT_TRUE(std::isfinite(pos.GetPosition().x) && std::isfinite(pos.GetPosition().y)) << pos.GetPosition();
+        EXPECT_TRUE(std::isfinite(pos.GetSpeed())) << pos.GetSpeed();
+        pos.Move(c.move);
+        EXPECT_TRUE(std::isfinite(pos.GetDistance())) << pos.GetDistance();
+    }
 }
 
 TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
