@@ -108,6 +108,13 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     return entryNum;
 }
 
+std::string HostDisc::DescribeNoFile(const std::string& path) const
+{
+    const size_t start = path.find_first_not_of('/');
+    std::lock_guard lock(m_mutex);
+    return m_folder->DescribeNoFile(start == std::string::npos ? std::string() : path.substr(start));
+}
+
 int32_t HostDisc::LookUp(const std::string& relative)
 {
     // Only names a listing holds are taken, so "." and ".." are never found.
