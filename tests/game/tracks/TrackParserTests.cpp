@@ -1,3 +1,5 @@
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "files/SyntaxErrorException.h"
 #include "game/tracks/EndOfTrackBlockerSwitch.h"
 #include "game/tracks/TrackReflector.h"
@@ -419,4 +421,33 @@ TEST_F(TrackParserTest, ATrackOfTooManySectionsIsRefusedAsTooBigWithItsFileAndLi
         }
     }
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Memory running out while a track is read, past the reading of its text
+// (the first region's heap told to have no block as large as its vertex
+// list grows), refuses it with its file and line as too big for the game.
+TEST_F(TrackParserTest, MemoryRunningOutWhileATrackIsReadRefusesItAsTooBigForTheGame)
+{
+    std::string text;
+    for (int i = 0; i < 6000; ++i)
+        text += "v 0 0 0\n";
+    m_data.Write("many.obj", text + "l 1 2\n");
+    LogRecorder log;
+    try {
+        struct Fault
+        {
+            Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(80000); }
+            ~Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0); }
+        } fault;
+        const ParsedOnly parsed(TextureTestSupport::Data("many.obj"));
+        ADD_FAILURE() << "read";
+    } catch (const SyntaxErrorException& error) {
+        // The list of 4,096 vertices (48 KiB) could not grow to hold the next.
+        EXPECT_EQ(error.GetMessage().rfind("Error in track file 'many.obj' on line 409", 0), 0u) << error.GetMessage();
+        const std::string tooBig = ": the track is too big for the game: there is not enough memory to read it.";
+        EXPECT_EQ(error.GetMessage().substr(error.GetMessage().size() - tooBig.size()), tooBig);
+        EXPECT_EQ(log.Take(), (std::vector<ConsoleTestSupport::LogEntry>{Red(error.GetMessage())}));
+    }
+}
+#endif
 }
