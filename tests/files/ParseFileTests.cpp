@@ -420,5 +420,16 @@ TEST_F(PlayerFileTest, AnIncludeThatIsThereButNoFileIsRefusedSayingWhatItIs)
             EXPECT_NE(logged.find(expected), std::string::npos) << logged;
         }
     }
+    // The disc finds names whatever the case of their letters, and says so
+    // of what it will not hand out as well.
+    disc.Write("data/Sub/top.txt", "#include \"PIPE.TXT\"\n");
+    ASSERT_EQ(mkfifo((disc.Path() / "data/Sub/pipe.txt").c_str(), 0600), 0);
+    HostDisc::Get().SetRootFolder(disc.Path());
+    LogCapture log;
+    const ParseFile file(QuilPath("DiscPath", "sub/TOP.txt"), ParseBuffer::REPORT_EXCEPTION,
+                         ParseFile::PREPROCESS_INCLUDES, levelLimit, ParseFile::FailedInclude::STOPS_THE_LOAD);
+    EXPECT_EQ(file.GetReadFailure(),
+              "line 1: Failed to include file PIPE.TXT while parsing: it is a pipe (FIFO), not a file");
+    log.Take();
     HostDisc::Get().SetRootFolder(HostDisc::GetDefaultRootFolder());
 }
