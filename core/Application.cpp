@@ -12,6 +12,7 @@
 #include "platform/host/HostTimeBase.h"
 
 #include <exception>
+#include <new>
 
 bool Application::s_isInitialized = false;
 
@@ -135,6 +136,9 @@ void Application::ProcessCommandLine()
         // must not end the program.
         try {
             theCommandSystem->ExecuteCommand(name, arguments);
+        } catch (const std::bad_alloc&) {
+            theLog->Printf(Rgba::RED, "Command-line option '%s' failed: there is not enough memory for it.\n",
+                           name.c_str());
         } catch (const std::exception& e) {
             theLog->Printf(Rgba::RED, "Command-line option '%s' failed: %s\n", name.c_str(), e.what());
         }

@@ -28,8 +28,10 @@ void RunStep(SubsystemBaseParent* subsystem, Step step)
         QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data:\n%s",
                   subsystem->GetSubsystemName().c_str(), exception.what());
     } catch (const std::bad_alloc&) {
-        QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data: there is not enough "
-                  "memory for it.", subsystem->GetSubsystemName().c_str());
+        // The readers of files name the file too big for the game; memory
+        // that ran out elsewhere is the data's as a whole.
+        QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data: it is too big for the "
+                  "game: there is not enough memory for it.", subsystem->GetSubsystemName().c_str());
     }
 }
 }

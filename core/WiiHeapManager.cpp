@@ -106,8 +106,9 @@ void* WiiHeapManager::AllocateAlignedBlock(unsigned long size, unsigned long ali
 
 void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long alignment)
 {
+    const bool isFailedOnDemand = m_failedRequestSize != 0 && size >= m_failedRequestSize;
     for (;;) {
-        if (void* block = m_mainHeap->Allocate(size, alignment)) {
+        if (void* block = isFailedOnDemand ? nullptr : m_mainHeap->Allocate(size, alignment)) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
             Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
             if (HostHeapTrace::IsOn())
@@ -130,6 +131,12 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
         std::fflush(stdout);
         handler();
     }
+}
+
+void WiiHeapManager::FailRequestsOfAtLeast(unsigned long size)
+{
+    WiiMutexLock lock(&m_mutex);
+    m_failedRequestSize = size;
 }
 
 void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)

@@ -42,6 +42,11 @@ public:
     // Null is ignored; a block from outside this region is an assertion.
     void DeallocateBlock(void* block);
 
+    // A fault on demand, for tests: while it is set, every request of at
+    // least that many bytes finds no block, as in a heap without room for
+    // it, and fails as such a request does. 0 ends it.
+    void FailRequestsOfAtLeast(unsigned long size);
+
     void PrintStats() const;
     Statistics GetStatistics() const;
     bool Owns(const void* block) const { return block >= m_arenaLo && block < m_arenaHi; }
@@ -65,6 +70,7 @@ private:
     char* m_smallHi;
     long m_smallBytes;
     long m_smallPeak;
+    unsigned long m_failedRequestSize = 0;
 };
 
 } // namespace Wii

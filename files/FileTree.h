@@ -47,6 +47,10 @@ public:
     // The file as a player finds it on this computer, for messages; the
     // default is the root and path text.
     virtual std::string GetNameForMessages(const BasicPath<>& path) const;
+    // Why what this tree holds at the path is no file it would open (a
+    // folder, a pipe, a device), for messages; empty when it holds a file
+    // or nothing there, and by default.
+    virtual std::string DescribeNoFile(const BasicPath<>& path) const { return std::string(); }
     virtual bool RemoveFile(const BasicPath<>& path) = 0;
     virtual bool RemoveEmptyDirectory(const BasicPath<>& path) = 0;
     virtual bool MakeSingleDirectory(const BasicPath<>& path) = 0;

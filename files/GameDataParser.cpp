@@ -175,9 +175,10 @@ void GameDataParser::ParseNextKey()
         error.Show();
     } catch (const std::bad_alloc&) {
         // Outside data asked for more than the heap holds: reported as a
-        // file that cannot be read, with where it happened.
+        // file too big for the game, with where it happened.
         const ValidationError error(DescribeLocation("Validation error", keyLine) + " on key '" +
-                                    ParseBuffer::QuoteForMessage(key) + "': \nthere is not enough memory to read it.");
+                                    ParseBuffer::QuoteForMessage(key) +
+                                    "': \nthe file is too big for the game: there is not enough memory to read it.");
         error.LogToConsole();
         error.raise();
     }

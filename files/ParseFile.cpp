@@ -15,6 +15,7 @@ namespace
 const char* const DIRECTIVE = "#include";
 const char* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 const char* const NOT_FOUND = "it was not found";
+const char* const TOO_BIG_FOR_THE_GAME = "it is too big for the game: there is not enough memory to read it";
 
 // Trees do not resolve "." or "..", but a folder link can make the same file
 // reachable under ever longer names; the depth limit ends that too.
@@ -24,18 +25,24 @@ constexpr std::size_t MAXIMUM_INCLUDE_DEPTH = 64;
 // threads parse files at the same time, each with its own chain.
 thread_local std::vector<QuilPath> s_filesBeingExpanded;
 // The bytes of every file read for the outermost one so far, its own
-// included: its expanded text is never longer. Files that include each
+// included, comments and all: its expanded text is never longer. Files that include each
 // other twice over double the text at each level, so only a bound on the
 // whole expansion keeps a few small files from taking the heap.
 thread_local int64_t s_expandedBytes = 0;
 // Once one include has passed the bound, no later one is read: each would
 // cost a file's opening and a report, thousands of times over.
 thread_local bool s_isBoundPassed = false;
-// The includes already expanded in full for the outermost file. A file
-// included again gives the same text and is not read again: opening a file
-// costs far more than copying its text, and files that include each other
-// twice over would open thousands before the bound stops them.
-thread_local std::map<QuilPath, std::string> s_expandedIncludes;
+// The includes already expanded in full for the outermost file, with the
+// bytes read for each (its own includes' among them). A file included again
+// gives the same text and is not read again: opening a file costs far more
+// than copying its text, and files that include each other twice over would
+// open thousands before the bound stops them. It counts again as it was read.
+struct ExpandedInclude
+{
+    std::string text;
+    int64_t bytesRead;
+};
+thread_local std::map<QuilPath, ExpandedInclude> s_expandedIncludes;
 
 // Counts that many more bytes of text unless they would pass the limit.
 bool FitsTheBound(int64_t size, int64_t limit)
@@ -138,7 +145,7 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
                          "': \n" + error.GetMessage());
         error.Show();
     } catch (const std::bad_alloc&) {
-        StopTheLoad("there is not enough memory for it");
+        StopTheLoad(TOO_BIG_FOR_THE_GAME);
         theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: %s.\n", GetNameForMessages().c_str(),
                        m_readFailure.c_str());
         return;
@@ -146,8 +153,9 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
     if (!success && m_failedInclude == FailedInclude::STOPS_THE_LOAD) {
         theLog->Printf(Rgba::RED, "Failed to include file %s while parsing. (line %d of %s)", failedName.c_str(),
                        m_failedIncludeLine, GetNameForMessages().c_str());
+        // Why, unless it is simply not there.
         StopTheLoad("line " + std::to_string(m_failedIncludeLine) + ": Failed to include file " + failedName +
-                    " while parsing");
+                    " while parsing" + (m_failedIncludeProblem.empty() ? "" : ": " + m_failedIncludeProblem));
         return;
     }
     QUIL_ASSERT(success, "ParseFile", "Failed to include file %s while parsing. (line %d of %s)",
@@ -170,6 +178,7 @@ void ParseFile::StopTheLoad(const std::string& why)
 bool ParseFile::ReadText(std::string& text)
 {
     const int64_t size = m_file.GetSize();
+    m_bytesRead = std::max<int64_t>(size, 0);
     if (size > m_limit.bytes) {
         m_readFailure = "it holds " + std::to_string(size) + " bytes, more than the " +
                         std::to_string(m_limit.bytes) + " " + m_limit.kind + " may hold";
@@ -229,13 +238,14 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
     if (!IsValid())
         return false;
     const QuilPath directory = m_path.GetDirectoryPart();
-    StripComments();
-    Rewind();
     if (s_filesBeingExpanded.empty()) {
-        s_expandedBytes = static_cast<int64_t>(GetText().size());
+        // Comments count: the bound is on what is read, not what is kept.
+        s_expandedBytes = std::max(m_bytesRead, static_cast<int64_t>(GetText().size()));
         s_isBoundPassed = false;
     }
     const int64_t bytesBefore = s_expandedBytes;
+    StripComments();
+    Rewind();
     const ExpansionScope scope(m_path);
     const bool isPlayersFile = IsPlayersFile();
     // An include's own failures reach this file as an include not loaded,
@@ -283,30 +293,39 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
             continue;
         }
         std::string problem = CheckIncludeName(name, isPlayersFile);
+        // An include refused for one of its own includes says so itself.
+        bool isNestedFailure = false;
         if (problem.empty()) {
             const QuilPath includePath = directory / BasicPath<>(name);
             const auto done = s_expandedIncludes.find(includePath);
             if (WouldRecurse(includePath)) {
                 problem = "it forms a cycle or nests deeper than " + std::to_string(MAXIMUM_INCLUDE_DEPTH) + " files";
             } else if (done != s_expandedIncludes.end()) {
-                if (FitsTheBound(static_cast<int64_t>(done->second.size()), m_limit.bytes)) {
-                    expanded.append(done->second);
+                if (FitsTheBound(done->second.bytesRead, m_limit.bytes)) {
+                    expanded.append(done->second.text);
                     continue;
                 }
                 problem = DescribeExpansionBound();
             } else {
+                const int64_t bytesBefore = s_expandedBytes;
                 const ParseFile included(includePath, includedReporting, PREPROCESS_INCLUDES, m_limit,
                                          m_failedInclude);
                 if (included.IsValid()) {
                     const std::string_view text = included.GetText();
                     if (included.WasReadInFull())
-                        s_expandedIncludes.emplace(includePath, text);
+                        s_expandedIncludes.emplace(includePath,
+                                                   ExpandedInclude{std::string(text), s_expandedBytes - bytesBefore});
                     else
                         m_wasReadInFull = false;
                     expanded.append(text);
                     continue;
                 }
-                problem = included.GetReadFailure().empty() ? NOT_FOUND : included.GetReadFailure();
+                problem = included.GetReadFailure();
+                isNestedFailure = included.m_failedIncludeLine != 0;
+                if (problem.empty())
+                    problem = theFileSystem->DescribeNoFile(includePath);
+                if (problem.empty())
+                    problem = NOT_FOUND;
             }
         }
         if (isPlayersFile) {
@@ -319,10 +338,11 @@ bool ParseFile::ProcessIncludes(std::string* failedName)
             theLog->Printf(Rgba::RED, "Could not find included file '%s' in file '%s'.", name.c_str(),
                            GetName().c_str());
         else
-            theLog->Printf(Rgba::RED, "Include of file '%s' in file '%s' was refused: %s.", name.c_str(),
-                           GetName().c_str(), problem.c_str());
+            theLog->Printf(Rgba::RED, "Include of file '%s' in file '%s' was refused on line %d: %s.", name.c_str(),
+                           GetName().c_str(), line, problem.c_str());
         m_failedIncludeLine = line;
         m_includedBytes = s_expandedBytes - bytesBefore;
+        m_failedIncludeProblem = problem == NOT_FOUND || isNestedFailure ? std::string() : problem;
         if (failedName)
             *failedName = name;
         return false;

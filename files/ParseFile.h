@@ -32,11 +32,15 @@
 // rest of the file is read.
 //
 // A text file larger than its kind's limit is refused before anything is
-// allocated for it; one that cannot be read (a read or allocation failure)
-// is reported the same way and leaves the buffer not valid. The files read
-// for one file's includes count against the same limit, together with the
-// file itself: the include that would pass it is refused as a missing one
-// is. A NUL byte is reported with file and line, and the text ends there.
+// allocated for it; one that cannot be read (a read failure, or memory
+// running out while it is read: too big for the game) is reported the same
+// way and leaves the buffer not valid. Every byte read for one file's
+// includes counts against the same limit, together with every byte of the
+// file itself, comments included: the include that would pass it is refused
+// as a missing one is. An include that is there but no file (a folder, a
+// pipe, a device) is refused saying so, with its line; only one that is not
+// there at all is "not found". A NUL byte is reported with file and line,
+// and the text ends there.
 class ParseFile : public ParseBuffer
 {
 public:
@@ -111,7 +115,12 @@ private:
     FailedInclude m_failedInclude;
     QuilFileText m_file;
     bool m_wasReadInFull = true;
+    // The file's size as read, before its comments were stripped.
+    int64_t m_bytesRead = 0;
     std::string m_readFailure;
     int m_failedIncludeLine = 0;
     int64_t m_includedBytes = 0;
+    // Why that include was refused, for the reader's report; empty when it
+    // is not there or one of its own includes failed (its lines say so).
+    std::string m_failedIncludeProblem;
 };

@@ -264,6 +264,16 @@ std::string PlatformFileSystem::GetNameForMessages(const QuilPath& path)
     return path.GetTextForm();
 }
 
+std::string PlatformFileSystem::DescribeNoFile(const QuilPath& path)
+{
+    for (FileTree* tree : GetLookupOrder(path)) {
+        std::string why = tree->DescribeNoFile(path.GetPath());
+        if (!why.empty())
+            return why;
+    }
+    return std::string();
+}
+
 bool PlatformFileSystem::RemoveFile(const QuilPath& path)
 {
     FileTree* tree = GetFirstWritableFileTree(path);

@@ -107,6 +107,9 @@ public:
     // Names the file for a message to the player: the tree that holds it
     // (or would write it) names it as it is found on this computer.
     std::string GetNameForMessages(const QuilPath& path);
+    // Why no tree has a file at the path though one holds something there
+    // ("it is a folder, not a file"); empty when nothing is there.
+    std::string DescribeNoFile(const QuilPath& path);
 
     bool RemoveFile(const QuilPath& path);
     bool RemoveEmptyDirectory(const QuilPath& path);

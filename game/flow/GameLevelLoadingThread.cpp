@@ -9,6 +9,7 @@
 #include "profiles/ProfileSystem.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace
@@ -47,9 +48,13 @@ void GameLevelLoadingThread::Run()
                                     : m_campaign->GoToLevel(*m_shooterController, m_levelName, m_levelType);
         if (!built)
             failure = "The level " + LevelName() + " could not be loaded.";
+    } catch (const std::bad_alloc&) {
+        // Memory ran out in no reader that could name its file: the level
+        // itself is too big for the game.
+        failure = "The level " + LevelName() + " is too big for the game: there is not enough memory to load it.";
+        theLog->Printf(Rgba::RED, "ERROR: %s\n", failure.c_str());
     } catch (const std::exception& error) {
-        // Bad data, or memory running out while reading it: either way the
-        // level is refused and the program goes on.
+        // Bad data: the level is refused and the program goes on.
         failure = error.what();
         theLog->Printf(Rgba::RED, "ERROR: The level %s could not be built: %s\n", LevelName().c_str(),
                        failure.c_str());

@@ -9,6 +9,8 @@
 #include "game/flow/StageData.h"
 #include "game/scenes/LevelData.h"
 
+#include <new>
+
 StagesParser::StagesParser(std::vector<std::unique_ptr<StageData>>& stages) : m_stages(stages) {}
 
 StagesParser::~StagesParser() = default;
@@ -22,9 +24,10 @@ bool StagesParser::Parse(const std::string& path)
     m_file = std::make_unique<ParseFile>(QuilPath("GameDataPath", BasicPath<>(path)), ParseBuffer::REPORT_EXCEPTION,
                                          ParseFile::PREPROCESS_INCLUDES);
     if (!m_file->IsValid()) {
+        const std::string why = m_file->GetReadFailure();
         m_file.reset();
-        theLog->Printf(Rgba::RED, "Error: stage file %s could not be read; its campaign has no stages.\n",
-                       path.c_str());
+        theLog->Printf(Rgba::RED, "Error: stage file %s could not be read%s; its campaign has no stages.\n",
+                       path.c_str(), why.empty() ? "" : (": " + why).c_str());
         return false;
     }
     const std::size_t stagesBefore = m_stages.size();
@@ -44,6 +47,10 @@ bool StagesParser::Parse(const std::string& path)
     } catch (const SyntaxErrorException& error) {
         theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: %s", path.c_str(), LineNumber(),
                        error.GetMessage().c_str());
+        isReadInFull = false;
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: it is too big for the game: there is not "
+                       "enough memory to read it.", path.c_str(), LineNumber());
         isReadInFull = false;
     }
     m_file.reset();

@@ -8,6 +8,7 @@
 #include "game/scenes/LevelData.h"
 #include "game/scenes/SceneWithTrains.h"
 
+#include <new>
 #include <string>
 
 LevelDataParser::LevelDataParser(LevelData& levelData, FailedKey failedKey)
@@ -50,6 +51,13 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
         theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: %s", levelFile.GetTextForm().c_str(), line,
                        error.GetMessage().c_str());
         m_levelData.Refuse("line " + std::to_string(line) + ": " + error.GetMessage());
+        isReadInFull = false;
+    } catch (const std::bad_alloc&) {
+        const int line = m_file->GetLineNumForReport();
+        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: it is too big for the game: there is not "
+                       "enough memory to read it.", levelFile.GetTextForm().c_str(), line);
+        m_levelData.Refuse("line " + std::to_string(line) +
+                           ": it is too big for the game: there is not enough memory to read it.");
         isReadInFull = false;
     }
     m_file.reset();

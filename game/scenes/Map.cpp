@@ -16,6 +16,7 @@
 #include "graphics/TextureManager.h"
 
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -102,6 +103,20 @@ private:
     MaskCover* m_underMask;
 };
 
+// Memory running out while one of the map's files is read refuses the level
+// naming that file, where the allocator's exception would name nothing.
+template <class Read>
+auto ReadMapFile(const QuilPath& file, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw QuilException("The map file '" + file.GetStringVersion() +
+                                "' is too big for the game: there is not enough memory to read it.",
+                            "Map");
+    }
+}
+
 const Texture* GetBackgroundTexture(const QuilPath& folder, const char* mask)
 {
     return theTextureManager->GetTextureForName(folder / BasicPath<>("BACK_01"), folder / BasicPath<>(mask), nullptr,
@@ -129,8 +144,9 @@ Map::Map(const LevelData& levelData, std::vector<GameObjectCollideable*>& collid
     if (!m_foregroundTexture)
         throw QuilException("Could not find background image for map '" + folder.GetTextForm() + "'.", "Map");
 
+    const QuilPath mapInfoFile = folder + "MapInfo.txt";
     MapInfoParser mapInfo(*this);
-    if (!mapInfo.Parse(folder + "MapInfo.txt"))
+    if (!ReadMapFile(mapInfoFile, [&] { return mapInfo.Parse(mapInfoFile); }))
         m_name = folder.GetStringVersion();
 
     const TrackParser trackParser(trackFile);
@@ -143,10 +159,11 @@ Map::Map(const LevelData& levelData, std::vector<GameObjectCollideable*>& collid
                                 ".",
                             "Map");
     }
-    m_track = std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL);
+    m_track = ReadMapFile(trackFile, [&] { return std::make_unique<Track>(trackParser, Track::CREATION_MODE_NORMAL); });
 
+    const QuilPath placeablesFile = folder / BasicPath<>("Placeables.txt");
     PlaceablesParser placeables(*m_track, trackParser.GetNamedPoints());
-    placeables.Parse(folder / BasicPath<>("Placeables.txt"));
+    ReadMapFile(placeablesFile, [&] { return placeables.Parse(placeablesFile); });
     for (GameObjectCollideable* placeable : placeables.GetPlaceables())
         collideables.push_back(placeable);
     m_canopicJarSpawnPoints = placeables.GetCanopicJarSpawnPoints();

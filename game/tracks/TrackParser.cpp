@@ -10,6 +10,9 @@
 #include "game/tracks/TrackVert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
+#include <tuple>
 
 namespace
 {
@@ -19,18 +22,42 @@ enum JoinEnd
     JOIN_JOINING,
 };
 
-// Merging: the sections (the section itself included) whose end is its
-// start; joining: those whose start is its end. Compared exactly.
-std::vector<TrackSection*> FindJoinedTrackSections(const TrackSection& section,
-                                                   const std::vector<TrackSection*>& sections, JoinEnd end)
+// The sections by one of their end points, in section order. Points are
+// compared exactly, as equal positions; one with a NaN equals none.
+struct PointOrder
 {
-    std::vector<TrackSection*> joined;
-    for (TrackSection* other : sections) {
-        if (end == JOIN_MERGING ? other->GetEndPos() == section.GetStartPos()
-                                : other->GetStartPos() == section.GetEndPos())
-            joined.push_back(other);
+    bool operator()(const Vector3& a, const Vector3& b) const
+    {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
     }
-    return joined;
+};
+using SectionsByPoint = std::map<Vector3, std::vector<TrackSection*>, PointOrder>;
+
+bool IsComparable(const Vector3& point)
+{
+    return !std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z);
+}
+
+SectionsByPoint IndexSections(const std::vector<TrackSection*>& sections, JoinEnd end)
+{
+    SectionsByPoint index;
+    for (TrackSection* section : sections) {
+        const Vector3 point = end == JOIN_MERGING ? section->GetEndPos() : section->GetStartPos();
+        if (IsComparable(point))
+            index[point].push_back(section);
+    }
+    return index;
+}
+
+// Merging: the sections (the section itself included) whose end is its
+// start; joining: those whose start is its end. Each looked up once, so a
+// track of many sections joins in about as many steps.
+const std::vector<TrackSection*>& FindJoinedTrackSections(const TrackSection& section, const SectionsByPoint& index,
+                                                          JoinEnd end)
+{
+    static const std::vector<TrackSection*> s_none;
+    const auto found = index.find(end == JOIN_MERGING ? section.GetStartPos() : section.GetEndPos());
+    return found == index.end() ? s_none : found->second;
 }
 
 void CheckPrevAndNextSectionIntegrity(const std::vector<TrackSection*>& merging,
@@ -46,6 +73,8 @@ Vector2 WithYNegated(const Vector2& point)
 {
     return Vector2(point.x, -point.y);
 }
+
+const char* const TOO_BIG_FOR_THE_GAME = "the track is too big for the game: there is not enough memory to read it.";
 
 void CheckBound(std::size_t count, int most, const char* what)
 {
@@ -78,21 +107,34 @@ bool TrackParser::Parse()
             Parse_Zarel3();
         }
     } catch (SyntaxErrorException& error) {
-        DeleteMadeObjects();
-        const int line = m_errorLine >= 0 ? m_errorLine : m_file.GetLineNum();
-        const std::string where = line >= 0 ? "on line " + std::to_string(line) : "at its end";
-        error.SetMessage("Error in track file '" + m_file.GetName() + "' " + where + ": " + error.GetMessage());
-        error.Show();
+        Refuse(error, m_errorLine >= 0 ? m_errorLine : m_file.GetLineNum());
+    } catch (const std::bad_alloc&) {
+        SyntaxErrorException error(TOO_BIG_FOR_THE_GAME);
+        Refuse(error, m_errorLine >= 0 ? m_errorLine : m_file.GetLineNum());
     }
     CheckVertexIndices();
 
-    if (!m_sectionIndexLists.empty()) {
+    if (m_sectionIndexLists.empty())
+        return true;
+    try {
         ConvertParsedVertsIntoTrackVerts();
         for (std::size_t i = 0; i < m_sectionIndexLists.size(); ++i)
             ConvertLineListIntoTrackSection(m_sectionNames[i], m_sectionIndexLists[i]);
         FixPrevAndNextTrackSectionPointers();
+    } catch (const std::bad_alloc&) {
+        SyntaxErrorException error(TOO_BIG_FOR_THE_GAME);
+        Refuse(error, -1);
     }
     return true;
+}
+
+void TrackParser::Refuse(SyntaxErrorException& error, int line)
+{
+    DeleteMadeObjects();
+    const std::string where = line >= 0 ? "on line " + std::to_string(line) : "at its end";
+    error.SetMessage("Error in track file '" + m_file.GetName() + "' " + where + ": " + error.GetMessage());
+    error.LogToConsole();
+    throw error;
 }
 
 void TrackParser::Parse_Zarel2()
@@ -107,6 +149,7 @@ void TrackParser::Parse_Zarel2()
             m_parsedVerts.emplace_back(vert.x, -vert.y, vert.z);
         } else if (word[0] == 'l' || word[0] == 'f') {
             m_errorLine = line;
+            CountSection();
             ParseBuffer rest(m_file.ParseStringToEndOfLine(), m_file.GetName(), ParseBuffer::REPORT_EXCEPTION);
             std::vector<unsigned int> indices;
             while (!rest.IsAtEndOfFile()) {
@@ -158,6 +201,7 @@ void TrackParser::Parse_Zarel3Sections()
 {
     m_file.ParseExpectedToken('{');
     while (m_file.AdvanceToNextToken() != '}') {
+        CountSection();
         const int line = m_file.GetLineNum();
         const std::string name = m_file.ParseQuotedString(false);
         m_file.ParseExpectedToken('{');
@@ -204,6 +248,11 @@ void TrackParser::CountPoint()
 {
     CheckBound(static_cast<std::size_t>(++m_pointCount), MOST_POINTS,
                "points (vertices and section points together)");
+}
+
+void TrackParser::CountSection()
+{
+    CheckBound(static_cast<std::size_t>(++m_sectionCount), MOST_SECTIONS, "sections");
 }
 
 void TrackParser::AddSectionIndexList(const std::string& name, std::vector<unsigned int> indices, int line)
@@ -254,9 +303,11 @@ void TrackParser::ConvertLineListIntoTrackSection(const std::string& name, const
 
 void TrackParser::FixPrevAndNextTrackSectionPointers()
 {
+    const SectionsByPoint byEnd = IndexSections(m_trackSections, JOIN_MERGING);
+    const SectionsByPoint byStart = IndexSections(m_trackSections, JOIN_JOINING);
     for (TrackSection* section : m_trackSections) {
-        const std::vector<TrackSection*> merging = FindJoinedTrackSections(*section, m_trackSections, JOIN_MERGING);
-        const std::vector<TrackSection*> joining = FindJoinedTrackSections(*section, m_trackSections, JOIN_JOINING);
+        const std::vector<TrackSection*>& merging = FindJoinedTrackSections(*section, byEnd, JOIN_MERGING);
+        const std::vector<TrackSection*>& joining = FindJoinedTrackSections(*section, byStart, JOIN_JOINING);
         CheckPrevAndNextSectionIntegrity(merging, joining);
 
         if (!merging.empty()) {
@@ -286,5 +337,16 @@ void TrackParser::DeleteMadeObjects()
 {
     for (TrackReflector* reflector : m_trackReflectors)
         delete reflector;
+    for (TrackSwitch* trackSwitch : m_trackSwitches)
+        delete trackSwitch;
+    for (TrackSection* section : m_trackSections)
+        delete section;
+    for (TrackVert* vert : m_trackVerts)
+        delete vert;
     m_trackReflectors.clear();
+    m_trackSwitches.clear();
+    m_trackSections.clear();
+    m_trackVerts.clear();
+    m_startingSections.clear();
+    m_endingSections.clear();
 }

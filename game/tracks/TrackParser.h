@@ -11,9 +11,10 @@
 // "Sections", "Reflectors", "NamedPoints") whose vertices count from 0.
 // Every y read is negated, so the files hold y pointing up.
 //
-// Syntax errors, vertex indices outside the file's vertices and a track
-// past the bounds below raise a SyntaxErrorException naming the file and
-// line; nothing made is left behind.
+// Syntax errors, vertex indices outside the file's vertices, a track past
+// the bounds below and memory running out while it is read (a track too big
+// for the game) raise a SyntaxErrorException naming the file and line;
+// nothing made is left behind.
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "files/ParseFile.h"
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class SyntaxErrorException;
 class TrackReflector;
 class TrackSection;
 class TrackSwitch;
@@ -32,13 +34,15 @@ class TrackParser
 {
 public:
     // What one track may hold, refused as soon as the reading passes it: some
-    // fifty times the game's largest track (1,342 points, two reflectors)
-    // and within what the first heap has left while a level loads. At the
-    // load's peak a point takes about 43 bytes, a reflector 2.5 KiB and a
-    // named point 100 bytes; a track of 300,000 points ran the heap out.
+    // fifty times the game's largest track (1,342 points, two reflectors,
+    // 32 sections) and within what the first heap has left while a level
+    // loads. At the load's peak a point takes about 43 bytes, a reflector
+    // 2.5 KiB and a named point 100 bytes; a track of 300,000 points ran the
+    // heap out, and so did one of 10,000 sections within the point bound.
     static constexpr int MOST_POINTS = 65536;
     static constexpr int MOST_REFLECTORS = 1024;
     static constexpr int MOST_NAMED_POINTS = 4096;
+    static constexpr int MOST_SECTIONS = 1024;
 
     explicit TrackParser(const QuilPath& path);
     ~TrackParser();
@@ -70,12 +74,16 @@ private:
     void Parse_Zarel3NamedPoints();
     // Vertices and section points together.
     void CountPoint();
+    void CountSection();
     void AddSectionIndexList(const std::string& name, std::vector<unsigned int> indices, int line);
     void CheckVertexIndices();
     void ConvertParsedVertsIntoTrackVerts();
     void ConvertLineListIntoTrackSection(const std::string& name, const std::vector<unsigned int>& indices);
     void FixPrevAndNextTrackSectionPointers();
     void CreateTrackSwitch(TrackSection& section, const std::vector<TrackSection*>& joined);
+    // Names the file and the line (-1: its end) in the error and raises it.
+    [[noreturn]] void Refuse(SyntaxErrorException& error, int line);
+    // Everything made so far, for a track that is refused.
     void DeleteMadeObjects();
 
     ParseFile m_file;
@@ -88,6 +96,7 @@ private:
     // Vertex numbers as written are the indices plus this.
     unsigned int m_indexBase = 0;
     int m_pointCount = 0;
+    int m_sectionCount = 0;
     // The line being read when it is no longer the reader's position.
     int m_errorLine = -1;
     std::vector<TrackVert*> m_trackVerts;

@@ -64,6 +64,42 @@ std::optional<fs::path> ConfinedFolder::Confine(const fs::path& candidate) const
     return real;
 }
 
+std::string ConfinedFolder::DescribeNoFile(const std::string& relative) const
+{
+    if (relative.empty() || IsRefused(relative))
+        return std::string();
+    const fs::path candidate = m_folder / relative;
+    std::string kind = DescribeNoFileAt(candidate);
+    if (!kind.empty())
+        return kind;
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error) && !Confine(candidate))
+        return "it is a link to a file outside " + m_folder.string();
+    return std::string();
+}
+
+std::string ConfinedFolder::DescribeNoFileAt(const fs::path& hostPath)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(hostPath, error);
+    if (error)
+        return fs::is_symlink(fs::symlink_status(hostPath, error)) ? "it is a link that leads nowhere" : "";
+    switch (status.type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+        return std::string();
+    case fs::file_type::directory:
+        return "it is a folder, not a file";
+    case fs::file_type::fifo:
+        return "it is a pipe (FIFO), not a file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+        return "it is a device, not a file";
+    default:
+        return "it is not a file";
+    }
+}
+
 std::optional<fs::path> ConfinedFolder::Resolve(const std::string& relative) const
 {
     if (relative.empty())

@@ -19,6 +19,13 @@ public:
     // name is refused. The empty name is the folder itself.
     std::optional<std::filesystem::path> Resolve(const std::string& relative) const;
 
+    // Why what stands at a relative name is no file to read ("it is a
+    // folder, not a file", a pipe, a device, a link out of the folder), or
+    // empty when it is a file or nothing is there.
+    std::string DescribeNoFile(const std::string& relative) const;
+    // The same for any host path, links followed.
+    static std::string DescribeNoFileAt(const std::filesystem::path& hostPath);
+
 private:
     std::optional<std::filesystem::path> Confine(const std::filesystem::path& candidate) const;
 

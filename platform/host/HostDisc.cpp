@@ -108,6 +108,23 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     return entryNum;
 }
 
+std::string HostDisc::DescribeNoFile(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    std::string spelt;
+    for (size_t start = path.find_first_not_of('/'); start != std::string::npos && start < path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            const ListedName* name = MatchName(spelt, path.substr(start, slash - start));
+            if (!name)
+                return std::string();
+            spelt = spelt.empty() ? name->name : spelt + "/" + name->name;
+        }
+        start = slash + 1;
+    }
+    return m_folder->DescribeNoFile(spelt);
+}
+
 int32_t HostDisc::LookUp(const std::string& relative)
 {
     // Only names a listing holds are taken, so "." and ".." are never found.

@@ -51,6 +51,11 @@ public:
 
     // -1 when the name is not on the disc.
     int32_t ConvertPathToEntryNum(const std::string& path);
+    // Why a name that is not on the disc is not, when something of that
+    // name is in the folder all the same (a pipe, a device, a link out of
+    // it); empty when nothing is there. Names are matched as the disc
+    // matches them, whatever the case of their letters.
+    std::string DescribeNoFile(const std::string& path);
     bool IsDirectory(int32_t entryNum) const;
     // The entries of a folder in byte order of their names; empty for a
     // file or an unknown entry.

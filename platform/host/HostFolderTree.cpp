@@ -123,6 +123,11 @@ std::string HostFolderTree::GetNameForMessages(const BasicPath<>& path) const
     return (m_folder.GetPath() / path.GetAsString()).string();
 }
 
+std::string HostFolderTree::DescribeNoFile(const BasicPath<>& path) const
+{
+    return m_folder.DescribeNoFile(path.GetAsString());
+}
+
 void HostFolderTree::GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                                      unsigned long* size)
 {

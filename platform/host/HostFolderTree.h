@@ -30,6 +30,7 @@ public:
     PlatformQuilFile* OpenFile(const QuilPath& fullPath, const BasicPath<>& path, std::ios_base::openmode mode) override;
     int ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size) override;
     std::string GetNameForMessages(const BasicPath<>& path) const override;
+    std::string DescribeNoFile(const BasicPath<>& path) const override;
     void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                          unsigned long* size) override;
     bool RemoveFile(const BasicPath<>& path) override;

@@ -92,6 +92,17 @@ std::string WiiDVDFileTree::GetNameForMessages(const BasicPath<>& path) const
     return (HostDisc::Get().GetRootFolder() / name).lexically_normal().string();
 }
 
+std::string WiiDVDFileTree::DescribeNoFile(const BasicPath<>& path) const
+{
+    const std::string nativeName = GetNativeName(path);
+    const int32_t entryNum = DVDConvertPathToEntrynum(nativeName.c_str());
+    if (entryNum >= 0)
+        return DVDEntrynumIsDir(entryNum) ? "it is a folder, not a file" : "";
+    // The console's disc holds only files and folders; this PC's folder may
+    // hold other things, which the disc does not show.
+    return HostDisc::Get().DescribeNoFile(nativeName);
+}
+
 void WiiDVDFileTree::GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                                      unsigned long* size)
 {

@@ -22,6 +22,7 @@ public:
     // A file that cannot be read whole is logged and gives size 0.
     int ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size) override;
     std::string GetNameForMessages(const BasicPath<>& path) const override;
+    std::string DescribeNoFile(const BasicPath<>& path) const override;
     void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                          unsigned long* size) override;
     bool RemoveFile(const BasicPath<>& path) override;

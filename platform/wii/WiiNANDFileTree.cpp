@@ -2,6 +2,7 @@
 
 #include "core/AssertionFailure.h"
 #include "core/LogSystem.h"
+#include "platform/host/ConfinedFolder.h"
 #include "platform/host/HostNAND.h"
 #include "platform/host/NAND.h"
 #include "platform/wii/WiiNANDQuilFile.h"
@@ -109,6 +110,14 @@ std::string WiiNANDFileTree::GetNameForMessages(const std::string& storageName)
     if (location.result != NAND_RESULT_OK || location.hostPath.empty())
         return storageName;
     return location.hostPath.string();
+}
+
+std::string WiiNANDFileTree::DescribeNoFile(const BasicPath<>& path) const
+{
+    const HostNAND::Location location = HostNAND::Get().Resolve(MakeNative(path).c_str());
+    if (location.result != NAND_RESULT_OK || location.hostPath.empty())
+        return std::string();
+    return ConfinedFolder::DescribeNoFileAt(location.hostPath);
 }
 
 bool WiiNANDFileTree::CanHold(const BasicPath<>& path) const

@@ -32,6 +32,7 @@ public:
     std::string GetNameForMessages(const BasicPath<>& path) const override;
     // The host file a storage name stands for, or the name itself.
     static std::string GetNameForMessages(const std::string& storageName);
+    std::string DescribeNoFile(const BasicPath<>& path) const override;
     void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                          unsigned long* size) override;
     bool RemoveFile(const BasicPath<>& path) override;

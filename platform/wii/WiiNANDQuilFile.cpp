@@ -222,7 +222,8 @@ void WiiNANDQuilFile::ReadWhole()
         m_contents.write(reinterpret_cast<const char*>(block.get()), length);
     } catch (const std::bad_alloc&) {
         NANDClose(&info);
-        theLog->Printf(Rgba::RED, "ERROR: Could not read '%s': there is not enough memory for it.\n",
+        theLog->Printf(Rgba::RED, "ERROR: Could not read '%s': it is too big for the game: there is not enough "
+                       "memory to read it.\n",
                        GetNameForMessages().c_str());
         std::stringstream().swap(m_contents);
         return;

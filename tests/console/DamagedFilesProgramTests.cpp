@@ -97,8 +97,8 @@ TEST(DamagedSettings, EachDamageIsReportedWithFileAndLineAndNoValueIsLost)
          "': the include of 'a.txt' was skipped: it forms a cycle", false},
         {"deeper than 64", "#include \"d0.txt\"\n", deepChain, SKIPPED, "d62.txt",
          "': the include of 'd63.txt' was skipped: it forms a cycle or nests deeper than 64 files.", false},
-        {"doubling 30 deep", "#include \"B0.txt\" #include \"B0.txt\"\n", doubling, SKIPPED, "B13.txt",
-         "': the include of 'B14.txt' was skipped: with it the text would be more than the 2097152 bytes a text "
+        {"doubling 30 deep", "#include \"B0.txt\" #include \"B0.txt\"\n", doubling, SKIPPED, "B14.txt",
+         "': the include of 'B15.txt' was skipped: with it the text would be more than the 2097152 bytes a text "
          "file may hold, and no later include is read.",
          false},
         {"nested missing", "#include \"a.txt\"\n", "a.txt:#include \"gone.txt\"\n", SKIPPED, "a.txt",

@@ -3,12 +3,15 @@
 
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
+#include "platform/host/HostDisc.h"
 #include "platform/host/HostFolderTree.h"
+#include "platform/wii/WiiDVDFileTree.h"
 #include "platform/wii/WiiNANDFileTree.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sys/stat.h>
 
 using namespace FileTestSupport;
 
@@ -153,13 +156,13 @@ TEST_F(ParseFileTest, IncludeCyclesEndWithARedLineInsteadOfRecursing)
 {
     m_data.Write("self.txt", "a #include \"self.txt\"");
     EXPECT_EXIT(Expand("self.txt"), testing::ExitedWithCode(1),
-                "Include of file 'self.txt' in file 'self.txt' was refused: it forms a cycle(.|\n)*"
+                "Include of file 'self.txt' in file 'self.txt' was refused on line 1: it forms a cycle(.|\n)*"
                 "Failed to include file self.txt while parsing\\.");
 
     m_data.Write("one.txt", "#include \"two.txt\"");
     m_data.Write("two.txt", "#include \"one.txt\"");
     EXPECT_EXIT(Expand("one.txt"), testing::ExitedWithCode(1),
-                "Include of file 'one.txt' in file 'two.txt' was refused: it forms a cycle(.|\n)*"
+                "Include of file 'one.txt' in file 'two.txt' was refused on line 1: it forms a cycle(.|\n)*"
                 "Failed to include file one.txt while parsing\\.");
 }
 
@@ -302,7 +305,7 @@ TEST_F(PlayerFileTest, IncludesThatDoubleTheTextStopAtTheLimitWithFileAndLine)
              "([0-9]+)\\.txt': the include of 'B([0-9]+)\\.txt' was skipped: with it the text would be more than the "
              "2097152 bytes a text file may hold, and no later include is read\\."},
         {"GameDataPath", {64 * 1024, "a level file"},
-         "Include of file 'B([0-9]+)\\.txt' in file 'B([0-9]+)\\.txt' was refused: with it the text would be more "
+         "Include of file 'B([0-9]+)\\.txt' in file 'B([0-9]+)\\.txt' was refused on line [12]: with it the text would be more "
          "than the 65536 bytes a level file may hold, and no later include is read\\."},
     };
     for (const auto& c : cases) {
@@ -333,13 +336,100 @@ TEST_F(PlayerFileTest, IncludesThatDoubleTheTextStopAtTheLimitWithFileAndLine)
             for (; !file.IsAtEndOfFile(); file.ParseWord())
                 ++words;
             // Each "Var 1" of the last file takes 7 bytes of the text, at
-            // most: it was filled far beyond where a depth or a count would
-            // have stopped it.
+            // most, and costs the directives read on the way to it too (a
+            // file included again counts as read again): about 80 bytes of
+            // the bound. It was filled far beyond where a depth or a count
+            // would have stopped it.
             EXPECT_LE(words / 2 * 7, c.limit.bytes);
-            EXPECT_GT(words / 2 * 7, c.limit.bytes / 4);
+            EXPECT_GT(words / 2 * 80, c.limit.bytes / 2);
         } else {
             EXPECT_FALSE(file.IsValid());
             EXPECT_EQ(file.GetReadFailure(), "line 1: Failed to include file B0.txt while parsing");
         }
     }
+}
+
+// An include that is there but no file to read was refused as one not
+// found. Each is now refused saying what it is, with the included name, the
+// including file and the line, in a file of the game's data (a folder of
+// this PC, or the disc), and skipped so in a player's file; only an include
+// that is not there at all is "not found", as before.
+TEST_F(PlayerFileTest, AnIncludeThatIsThereButNoFileIsRefusedSayingWhatItIs)
+{
+    TempFolder disc;
+    TempFolder elsewhere;
+    elsewhere.WriteOfSize("far.txt", 100);
+    const ParseFile::SizeLimit levelLimit{64 * 1024, "a level file"};
+    theFileSystem->AddFileTree("DiscPath", new WiiDVDFileTree("DiscPath", NativePath("data")));
+    const struct
+    {
+        const char* name;
+        std::function<void(const fs::path& folder)> make;
+        std::string reason;
+    } cases[] = {
+        {"pipe.txt", [](const fs::path& folder) { ASSERT_EQ(mkfifo((folder / "pipe.txt").c_str(), 0600), 0); },
+         "it is a pipe (FIFO), not a file"},
+        {"zero.txt", [](const fs::path& folder) { fs::create_symlink("/dev/zero", folder / "zero.txt"); },
+         "it is a device, not a file"},
+        {"folder.txt", [](const fs::path& folder) { fs::create_directories(folder / "folder.txt" / "inside"); },
+         "it is a folder, not a file"},
+        {"big.txt",
+         [](const fs::path& folder) {
+             std::ofstream(folder / "big.txt").close();
+             fs::resize_file(folder / "big.txt", 100 * 1024 * 1024);
+         },
+         "it holds 104857600 bytes, more than the 65536 a level file may hold"},
+        {"far.txt", [&](const fs::path& folder) { fs::create_symlink(elsewhere.Path() / "far.txt", folder / "far.txt"); },
+         "it is a link to a file outside "},
+        {"missing.txt", [](const fs::path&) {}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* root : {"GameDataPath", "DiscPath", "UserDataPath"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + root);
+            const std::string rootName(root);
+            const TempFolder& folder = rootName == "GameDataPath" ? m_data : rootName == "DiscPath" ? disc : m_save;
+            const fs::path place = rootName == "DiscPath" ? folder.Path() / "data" : folder.Path();
+            fs::create_directories(place);
+            c.make(place);
+            std::ofstream(place / "top.txt") << "a\n#include \"" << c.name << "\"\nz\n";
+            // The disc reads its folders' listings once.
+            HostDisc::Get().SetRootFolder(disc.Path());
+
+            LogCapture log;
+            const ParseFile file(QuilPath(root, "top.txt"), ParseBuffer::REPORT_EXCEPTION,
+                                 ParseFile::PREPROCESS_INCLUDES, levelLimit, ParseFile::FailedInclude::STOPS_THE_LOAD);
+            const std::string logged = log.Take();
+            EXPECT_FALSE(file.WasReadInFull());
+            std::string expected;
+            if (rootName == "UserDataPath") {
+                EXPECT_TRUE(file.IsValid());
+                expected = "ERROR: Line 2 of '" + (place / "top.txt").string() + "': the include of '" + c.name +
+                           "' was skipped: " + (c.reason.empty() ? "it was not found" : c.reason);
+            } else {
+                EXPECT_FALSE(file.IsValid());
+                // The folder a link leads out of follows the reason.
+                EXPECT_EQ(file.GetReadFailure().rfind("line 2: Failed to include file " + std::string(c.name) +
+                                                          " while parsing" + (c.reason.empty() ? "" : ": " + c.reason),
+                                                      0),
+                          0u)
+                    << file.GetReadFailure();
+                expected = c.reason.empty() ? "Could not find included file 'missing.txt' in file 'top.txt'."
+                                            : "Include of file '" + std::string(c.name) +
+                                                  "' in file 'top.txt' was refused on line 2: " + c.reason;
+            }
+            EXPECT_NE(logged.find(expected), std::string::npos) << logged;
+        }
+    }
+    // The disc finds names whatever the case of their letters, and says so
+    // of what it will not hand out as well.
+    disc.Write("data/Sub/top.txt", "#include \"PIPE.TXT\"\n");
+    ASSERT_EQ(mkfifo((disc.Path() / "data/Sub/pipe.txt").c_str(), 0600), 0);
+    HostDisc::Get().SetRootFolder(disc.Path());
+    LogCapture log;
+    const ParseFile file(QuilPath("DiscPath", "sub/TOP.txt"), ParseBuffer::REPORT_EXCEPTION,
+                         ParseFile::PREPROCESS_INCLUDES, levelLimit, ParseFile::FailedInclude::STOPS_THE_LOAD);
+    EXPECT_EQ(file.GetReadFailure(),
+              "line 1: Failed to include file PIPE.TXT while parsing: it is a pipe (FIFO), not a file");
+    log.Take();
+    HostDisc::Get().SetRootFolder(HostDisc::GetDefaultRootFolder());
 }

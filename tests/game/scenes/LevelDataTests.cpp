@@ -1,4 +1,6 @@
+#include "core/HeapManagerTable.h"
 #include "core/Random.h"
+#include "core/WiiHeapManager.h"
 #include "game/flow/CreateLevelData.h"
 #include "game/flow/GameDifficulty.h"
 #include "game/scenes/ClassicLevelData.h"
@@ -286,11 +288,12 @@ TEST_F(LevelDataTest, ALevelWhoseIncludeFailsIsRefusedWithItsLine)
     } cases[] = {
         {"missing.txt", "line 2: Failed to include file missing.txt while parsing.",
          "Could not find included file 'missing.txt' in file 'levels/classic/T.lvl'."},
-        {"T.lvl", "line 2: Failed to include file T.lvl while parsing.",
-         "Include of file 'T.lvl' in file 'levels/classic/T.lvl' was refused: it forms a cycle"},
+        {"T.lvl", "line 2: Failed to include file T.lvl while parsing: it forms a cycle or nests deeper than 64 files.",
+         "Include of file 'T.lvl' in file 'levels/classic/T.lvl' was refused on line 2: it forms a cycle"},
         {"inner.txt", "line 2: Failed to include file inner.txt while parsing.",
          "Could not find included file 'gone.txt' in file 'levels/classic/inner.txt'."},
-        {"broken.txt", "line 2: Failed to include file broken.txt while parsing.",
+        {"broken.txt",
+         "line 2: Failed to include file broken.txt while parsing: line 1: Couldn't find expected token-word \"\"\".",
          "Couldn't find expected token-word"},
         {"c0.txt", "line 2: Failed to include file c0.txt while parsing.",
          "with it the text would be more than the 65536 bytes a level file may hold"},
@@ -314,6 +317,88 @@ TEST_F(LevelDataTest, ALevelWhoseIncludeFailsIsRefusedWithItsLine)
             << testing::PrintToString(red);
     }
 }
+
+// The level limit counts every byte read: a level whose own text is mostly
+// a comment counts the comment, and its include the whole file. Together
+// past the limit, the level is refused at the include's line; the same
+// include beside a smaller comment is read.
+TEST_F(LevelDataTest, TheLevelLimitCountsCommentsAndTheIncludesBytes)
+{
+    const std::string head = "MapPath maps/Map01\n#include \"inc.txt\"\nLevelDisplayName x\n";
+    const auto withComment = [&head](std::size_t size) {
+        return head + "/*" + std::string(size - head.size() - 5, 'c') + "*/\n";
+    };
+    const std::string include = "LevelMusic { a }\n";
+    m_data.Write("levels/classic/inc.txt", include + "//" + std::string(55032 - include.size() - 3, 'i') + "\n");
+    const struct
+    {
+        std::size_t levelSize;
+        const char* refusal;
+    } cases[] = {
+        {30504, "line 2: Failed to include file inc.txt while parsing: with it the text would be more than the 65536 "
+                "bytes a level file may hold, and no later include is read."},
+        {65536 - 55032, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levelSize);
+        m_data.Write("levels/classic/T.lvl", withComment(c.levelSize));
+        ASSERT_EQ(std::filesystem::file_size(m_data.Path() / "levels/classic/T.lvl"), c.levelSize);
+        const std::unique_ptr<LevelData> level = CreateLevelData(Data("levels"), "classic", "T.lvl");
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->GetRefusal(), *c.refusal ? "The level file 'levels/classic/T.lvl' could not be read: " +
+                                                        std::string(c.refusal)
+                                                  : "");
+        m_log.Take();
+    }
+}
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Memory running out while a level is read (the first region's heap told to
+// have no block for the file's text) refuses the level naming the file as
+// too big for the game, never as the allocator's exception. Only where the
+// heap serves operator new: a sanitizer's allocator cannot be told to fail.
+TEST_F(LevelDataTest, MemoryRunningOutWhileALevelIsReadRefusesItAsTooBigForTheGame)
+{
+    const std::string big = "LevelMusic { a }\n//" + std::string(40000, 'm') + "\n";
+    m_data.Write("levels/classic/big.txt", big);
+    const struct
+    {
+        std::string level;
+        const char* refusal;
+        const char* red;
+    } cases[] = {
+        {"MapPath maps/Map01\n" + big, "it is too big for the game: there is not enough memory to read it.",
+         "levels/classic/T.lvl' could not be read: it is too big for the game: there is not enough memory to read "
+         "it."},
+        {"MapPath maps/Map01\n#include \"big.txt\"\n",
+         "line 2: Failed to include file big.txt while parsing: it is too big for the game: there is not enough "
+         "memory to read it.",
+         "Include of file 'big.txt' in file 'levels/classic/T.lvl' was refused on line 2: it is too big for the "
+         "game: there is not enough memory to read it."},
+    };
+    for (const auto& c : cases) {
+        m_data.Write("levels/classic/T.lvl", c.level);
+        std::unique_ptr<LevelData> level;
+        {
+            struct Fault
+            {
+                Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(32 * 1024); }
+                ~Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0); }
+            } fault;
+            level = CreateLevelData(Data("levels"), "classic", "T.lvl");
+        }
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->GetRefusal(), "The level file 'levels/classic/T.lvl' could not be read: " +
+                                           std::string(c.refusal));
+        const std::vector<std::string> red = RedLines();
+        EXPECT_TRUE(std::any_of(red.begin(), red.end(),
+                                [&c](const std::string& line) { return line.find(c.red) != std::string::npos; }))
+            << testing::PrintToString(red);
+        for (const std::string& line : red)
+            EXPECT_EQ(line.find("bad_alloc"), std::string::npos) << line;
+    }
+}
+#endif
 
 // Every level the game ships is read whole.
 TEST_F(LevelDataTest, EveryShippedLevelIsRead)
