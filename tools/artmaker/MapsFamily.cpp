@@ -360,7 +360,9 @@ void WriteForegroundMask(ArtOutput& output, const std::string& name, const std::
             standing.Fill(Rock(tunnel, Same(tunnel, NORTH_TUNNEL)), ArtColour::Grey(1.0));
     for (const Palm& palm : palms)
         DrawPalm(standing, palm, true);
-    standing.Blur(1.0);
+    // What runs off the picture stands over the balls to the picture's
+    // edge: a ball going in under it must not show through a faded rim.
+    standing.Blur(1.0, true);
     ArtCanvas foreground(WIDTH, HEIGHT);
     foreground.Clear(ArtColour::Grey(0.0));
     PaintLayer(foreground, standing);

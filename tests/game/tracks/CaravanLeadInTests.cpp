@@ -72,17 +72,17 @@ public:
     // Every texel inside the disc is opaque, but for the picture's outer
     // rim, where the mask fades out over its last texels: a ball under it
     // shows as no more than a faint line along the screen's edge.
-    bool Covers(Vector2 centre, float radius) const
+    bool Covers(Vector2 centre, float radius, int rim = RIM_TEXELS) const
     {
         if (m_width == 0)
             return false;
         const float texelsPerUnit = static_cast<float>(m_width) / FIELD_WIDTH;
         const Vector2 c = centre * texelsPerUnit;
         const float r = radius * texelsPerUnit;
-        const int x0 = std::max(RIM_TEXELS, static_cast<int>(std::floor(c.x - r)));
-        const int x1 = std::min(static_cast<int>(m_width) - 1 - RIM_TEXELS, static_cast<int>(std::ceil(c.x + r)));
-        const int y0 = std::max(RIM_TEXELS, static_cast<int>(std::floor(c.y - r)));
-        const int y1 = std::min(static_cast<int>(m_height) - 1 - RIM_TEXELS, static_cast<int>(std::ceil(c.y + r)));
+        const int x0 = std::max(rim, static_cast<int>(std::floor(c.x - r)));
+        const int x1 = std::min(static_cast<int>(m_width) - 1 - rim, static_cast<int>(std::ceil(c.x + r)));
+        const int y0 = std::max(rim, static_cast<int>(std::floor(c.y - r)));
+        const int y1 = std::min(static_cast<int>(m_height) - 1 - rim, static_cast<int>(std::ceil(c.y + r)));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - c.x;
@@ -348,12 +348,14 @@ TEST_F(CaravanLeadInTest, NoCaravanIsHeldHalfUnderThePicture)
 // outer columns or rows once it or its shadow reaches them; unless it is
 // then coming straight in, it shows there as a strip before it comes into
 // sight. Every way in runs far enough out that a ball at the largest scale
-// and its shadow touch the picture only where the track heads into it.
+// and its shadow touch the picture only where the track heads into it; and
+// one that goes in under the picture goes in where the mask is opaque to the
+// picture's last texel, so that it does not show through a faded rim.
 TEST_F(CaravanLeadInTest, EveryWayInKeepsItsBallsOffThePictureUntilTheyComeIn)
 {
     int ways = 0;
     std::string report;
-    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask&, float radius) {
+    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
         const Vector2 shadow(0.0f, SHADOW_OFFSET_DIAMETERS * 2.0f * radius);
         for (const TrackSection* start : track.GetStartingTrackSections()) {
             ++ways;
@@ -376,6 +378,14 @@ TEST_F(CaravanLeadInTest, EveryWayInKeepsItsBallsOffThePictureUntilTheyComeIn)
                         inward = std::max(inward, heading.y);
                     if (at.y > FIELD_HEIGHT)
                         inward = std::max(inward, -heading.y);
+                    const bool under = pos.GetTrackSection()->IsOccluded() ||
+                                       pos.GetTrackSectionAfterMove(radius)->IsOccluded();
+                    if (under && !mask.Covers(at, radius, 0)) {
+                        report += "\n  " + Where(file, at) + ": a ball on " + pos.GetTrackSection()->GetName() +
+                                  ", the way in from " + start->GetName() +
+                                  ", shows through the picture's rim as it goes in under it";
+                        break;
+                    }
                     if (inward < 0.7f) {
                         report += "\n  " + Where(file, at) + ": a ball on " + pos.GetTrackSection()->GetName() +
                                   ", the way in from " + start->GetName() +
