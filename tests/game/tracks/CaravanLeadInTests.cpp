@@ -117,6 +117,29 @@ public:
         return true;
     }
 
+    // How much of a ball drawn under the picture there shows: the share of
+    // its disc's texels the mask lets through, those beyond the picture
+    // counting as hidden.
+    float ShownShare(Vector2 centre, float radius) const
+    {
+        const float texelsPerUnit = static_cast<float>(m_width) / FIELD_WIDTH;
+        const Vector2 c = centre * texelsPerUnit;
+        const float r = radius * texelsPerUnit;
+        float shown = 0.0f;
+        int texels = 0;
+        for (int y = static_cast<int>(std::floor(c.y - r)); y <= static_cast<int>(std::ceil(c.y + r)); ++y)
+            for (int x = static_cast<int>(std::floor(c.x - r)); x <= static_cast<int>(std::ceil(c.x + r)); ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - c.x;
+                const float dy = static_cast<float>(y) + 0.5f - c.y;
+                if (dx * dx + dy * dy > r * r)
+                    continue;
+                ++texels;
+                if (x >= 0 && y >= 0 && x < static_cast<int>(m_width) && y < static_cast<int>(m_height))
+                    shown += 1.0f - static_cast<float>(m_opacity[static_cast<size_t>(y) * m_width + x]) / 255.0f;
+            }
+        return texels == 0 ? 0.0f : shown / static_cast<float>(texels);
+    }
+
 private:
     std::vector<uint8_t> m_opacity;
     uint32_t m_width = 0;
@@ -303,11 +326,16 @@ TEST_F(CaravanLeadInTest, EveryShadowedStretchEndsWhereTheMaskIsClear)
 }
 
 // A switch (a merge's gate, an exit's blocker) holds a caravan with its
-// first ball's centre at the end of the section before the switch's own.
-// Held there, the ball is wholly hidden or wholly in sight, never half out
-// of a door.
+// first ball's centre at the end of the section before the switch's own,
+// and the balls behind it touching. Held there, each of its balls is hidden
+// or in sight, never half out of a door: at a door the first ball stands
+// just outside it and the next just inside.
 TEST_F(CaravanLeadInTest, NoCaravanIsHeldHalfUnderThePicture)
 {
+    // The share of a ball that may show of one hidden, or be hidden of one
+    // in sight: what the mask's soft edge leaves of a ball touching it.
+    constexpr float SLIVER = 0.05f;
+    constexpr int BALLS_NEAR_THE_DOOR = 4;
     int holds = 0;
     std::string report;
     ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
@@ -317,26 +345,24 @@ TEST_F(CaravanLeadInTest, NoCaravanIsHeldHalfUnderThePicture)
                     gated->GetTrackSwitch() == before->GetTrackSwitch())
                     continue;
                 ++holds;
-                TrackPos pos(before);
-                pos.MoveAlongSection(before->GetLength());
-                const Vector2 at = pos.GetPosition();
-                // Drawn under the picture when any of its samples is shadowed.
-                const bool under = before->IsOccluded() || gated->IsOccluded() ||
-                                   pos.GetTrackSectionAfterMove(-radius)->IsOccluded();
-                if (IsBeyondPicture(at, radius) || !under || mask.IsClearUnder(at, radius) ||
-                    mask.Covers(at, radius))
-                    continue;
-                // How much further the section would have to run for the
-                // ball to be wholly in sight.
-                TrackPos on(gated);
-                float more = 0.0f;
-                while (more < 400.0f && !mask.IsClearUnder(on.GetPosition(), radius)) {
-                    on.MoveAlongSection(1.0f);
-                    more += 1.0f;
+                TrackPos ball(before);
+                ball.MoveAlongSection(before->GetLength());
+                for (int index = 0; index < BALLS_NEAR_THE_DOOR; ++index, ball.Move(-2.0f * radius)) {
+                    const Vector2 at = ball.GetPosition();
+                    // Drawn under the picture when any of its samples is shadowed.
+                    const bool under = ball.GetTrackSection()->IsOccluded() ||
+                                       ball.GetTrackSectionAfterMove(-radius)->IsOccluded() ||
+                                       (index == 0 ? gated : ball.GetTrackSectionAfterMove(radius))->IsOccluded();
+                    if (!under)
+                        continue;
+                    const float shown = mask.ShownShare(at, radius);
+                    if (shown <= SLIVER || shown >= 1.0f - SLIVER)
+                        continue;
+                    report += "\n  " + Where(file, at) + ": ball " + std::to_string(index + 1) +
+                              " of a caravan held at the end of " + before->GetName() + " before " +
+                              gated->GetName() + "'s switch stands " + std::to_string(std::lround(100.0f * shown)) +
+                              "% in sight";
                 }
-                report += "\n  " + Where(file, at) + ": a caravan held at the end of " + before->GetName() +
-                          " before " + gated->GetName() + "'s switch stands partly under the picture (in sight " +
-                          std::to_string(std::lround(more)) + " units on)";
             }
     });
     EXPECT_GT(holds, 10);
