@@ -31,8 +31,9 @@ void FillWith(cairo_t* cairo, const ArtShape& shape, cairo_pattern_t* pattern)
 }
 
 // One pass of a box blur of the given radius along rows (step 1) or columns
-// (step = stride) of premultiplied pixels; outside the picture is clear.
-void BoxBlur(uint32_t* pixels, int lines, int length, int lineStep, int step, int radius)
+// (step = stride) of premultiplied pixels; outside the picture is clear, or
+// with extendEdges goes on as the pixel at the edge.
+void BoxBlur(uint32_t* pixels, int lines, int length, int lineStep, int step, int radius, bool extendEdges)
 {
     std::vector<uint32_t> line(static_cast<size_t>(length));
     const int window = 2 * radius + 1;
@@ -42,7 +43,11 @@ void BoxBlur(uint32_t* pixels, int lines, int length, int lineStep, int step, in
             line[size_t(i)] = start[size_t(i) * step];
         for (int shift = 0; shift < 32; shift += 8) {
             int sum = 0;
-            auto channel = [&](int i) { return i < 0 || i >= length ? 0 : int((line[size_t(i)] >> shift) & 255); };
+            auto channel = [&](int i) {
+                if (extendEdges)
+                    i = std::clamp(i, 0, length - 1);
+                return i < 0 || i >= length ? 0 : int((line[size_t(i)] >> shift) & 255);
+            };
             for (int i = -radius; i <= radius; ++i)
                 sum += channel(i);
             for (int i = 0; i < length; ++i) {
@@ -232,7 +237,7 @@ void ArtCanvas::RoundedPanel(double x, double y, double width, double height, do
     Stroke(ArtShapes::RoundedRect(x + 0.5, y + 0.5, width - 1.0, height - 1.0, radius), 1.0, border);
 }
 
-void ArtCanvas::Blur(double radius)
+void ArtCanvas::Blur(double radius, bool extendEdges)
 {
     // Three boxes of width w have the variance of a Gaussian of this radius
     // when 3 (w^2 - 1) / 12 = radius^2.
@@ -243,8 +248,8 @@ void ArtCanvas::Blur(double radius)
     auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
     const int stride = cairo_image_surface_get_stride(m_surface) / 4;
     for (int pass = 0; pass < 3; ++pass) {
-        BoxBlur(pixels, m_height, m_width, stride, 1, box);
-        BoxBlur(pixels, m_width, m_height, 1, stride, box);
+        BoxBlur(pixels, m_height, m_width, stride, 1, box, extendEdges);
+        BoxBlur(pixels, m_width, m_height, 1, stride, box, extendEdges);
     }
     cairo_surface_mark_dirty(m_surface);
 }

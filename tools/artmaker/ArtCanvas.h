@@ -77,8 +77,10 @@ public:
     void RoundedPanel(double x, double y, double width, double height, double radius, ArtColour top,
                       ArtColour bottom, ArtColour border);
     // Blurs everything drawn so far (three box passes, close to a Gaussian
-    // of that radius).
-    void Blur(double radius);
+    // of that radius). Beyond the picture's edges is clear, or with
+    // extendEdges the picture goes on as its edge pixels: a mask whose
+    // shapes run off the picture stays as opaque up to its last pixel.
+    void Blur(double radius, bool extendEdges = false);
     // Draws another canvas onto this one at (x, y).
     void Paint(const ArtCanvas& other, double x, double y, double opacity = 1.0);
 

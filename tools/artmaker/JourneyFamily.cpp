@@ -497,7 +497,9 @@ void WriteMaps(ArtOutput& output, const std::string& map, const ArtCanvas& pictu
         standing.Fill(shape, ArtColour::Grey(1.0));
     for (const Crown& crown : masks.crowns)
         DrawCrown(standing, crown, masks.spikyCrowns, 0, 0, true);
-    standing.Blur(1.0);
+    // What runs off the picture stands over the balls to the picture's
+    // edge: a ball going in under it must not show through a faded rim.
+    standing.Blur(1.0, true);
     ArtCanvas foreground(WIDTH, HEIGHT);
     foreground.Clear(ArtColour::Grey(0.0));
     PaintLayer(foreground, standing);

@@ -52,9 +52,9 @@ struct Section
 };
 const std::vector<Section> MAP01_TRACK = {
     {false, {{-60, 110}, {-10, 112}, {30, 118}}},
-    {false, {{30, 118}, {75, 135}, {115, 200}, {170, 300}}},
+    {false, {{30, 118}, {62.64, 126.46}, {75, 135}, {115, 200}, {170, 300}}},
     {false, {{-60, 490}, {-10, 488}, {30, 482}}},
-    {false, {{30, 482}, {75, 465}, {115, 400}, {170, 300}}},
+    {false, {{30, 482}, {62.64, 473.54}, {75, 465}, {115, 400}, {170, 300}}},
     {false, {{170, 300}, {235, 360}, {300, 450}, {400, 505}}},
     {true, {{400, 505}, {520, 510}, {625, 455}}},
     {false, {{625, 455}, {702, 360}, {710, 250}, {659, 151}, {530, 107}, {385, 112}, {262, 148}, {224, 224},
@@ -360,7 +360,9 @@ void WriteForegroundMask(ArtOutput& output, const std::string& name, const std::
             standing.Fill(Rock(tunnel, Same(tunnel, NORTH_TUNNEL)), ArtColour::Grey(1.0));
     for (const Palm& palm : palms)
         DrawPalm(standing, palm, true);
-    standing.Blur(1.0);
+    // What runs off the picture stands over the balls to the picture's
+    // edge: a ball going in under it must not show through a faded rim.
+    standing.Blur(1.0, true);
     ArtCanvas foreground(WIDTH, HEIGHT);
     foreground.Clear(ArtColour::Grey(0.0));
     PaintLayer(foreground, standing);

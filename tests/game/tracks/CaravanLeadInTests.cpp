@@ -11,6 +11,7 @@
 #include "game/tracks/TrackParser.h"
 #include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSection.h"
+#include "game/tracks/TrackVert.h"
 #include "game/trains/GamePieceFlavor.h"
 #include "game/trains/RororuruVezuzuTrainBuildingStrategy.h"
 #include "game/trains/SpecificTrainBuildingStrategy.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,8 +42,14 @@ constexpr float FIELD_WIDTH = 800.0f;
 constexpr float FIELD_HEIGHT = 600.0f;
 // A foreground mask texel at least this opaque hides what lies under it.
 constexpr uint8_t OPAQUE_MASK = 250;
+// A foreground mask texel at most this opaque lets what lies under it show
+// as drawn.
+constexpr uint8_t CLEAR_MASK = 8;
 // The texels along the mask's edges that fade out.
 constexpr int RIM_TEXELS = 3;
+// A ball's shadow on the ground: its picture mirrored, as large as the ball,
+// this many diameters below it ("BallReflectionOffset").
+constexpr float SHADOW_OFFSET_DIAMETERS = 0.333f;
 
 // Where the map's picture stands over the balls, from its foreground mask.
 class ForegroundMask
@@ -63,17 +72,17 @@ public:
     // Every texel inside the disc is opaque, but for the picture's outer
     // rim, where the mask fades out over its last texels: a ball under it
     // shows as no more than a faint line along the screen's edge.
-    bool Covers(Vector2 centre, float radius) const
+    bool Covers(Vector2 centre, float radius, int rim = RIM_TEXELS) const
     {
         if (m_width == 0)
             return false;
         const float texelsPerUnit = static_cast<float>(m_width) / FIELD_WIDTH;
         const Vector2 c = centre * texelsPerUnit;
         const float r = radius * texelsPerUnit;
-        const int x0 = std::max(RIM_TEXELS, static_cast<int>(std::floor(c.x - r)));
-        const int x1 = std::min(static_cast<int>(m_width) - 1 - RIM_TEXELS, static_cast<int>(std::ceil(c.x + r)));
-        const int y0 = std::max(RIM_TEXELS, static_cast<int>(std::floor(c.y - r)));
-        const int y1 = std::min(static_cast<int>(m_height) - 1 - RIM_TEXELS, static_cast<int>(std::ceil(c.y + r)));
+        const int x0 = std::max(rim, static_cast<int>(std::floor(c.x - r)));
+        const int x1 = std::min(static_cast<int>(m_width) - 1 - rim, static_cast<int>(std::ceil(c.x + r)));
+        const int y0 = std::max(rim, static_cast<int>(std::floor(c.y - r)));
+        const int y1 = std::min(static_cast<int>(m_height) - 1 - rim, static_cast<int>(std::ceil(c.y + r)));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - c.x;
@@ -82,6 +91,53 @@ public:
                     return false;
             }
         return true;
+    }
+
+    // No texel of the picture inside the disc hides anything: a ball there
+    // looks the same drawn under the picture or over it.
+    bool IsClearUnder(Vector2 centre, float radius) const
+    {
+        if (m_width == 0)
+            return true;
+        const float texelsPerUnit = static_cast<float>(m_width) / FIELD_WIDTH;
+        const Vector2 c = centre * texelsPerUnit;
+        const float r = radius * texelsPerUnit;
+        const int x0 = std::max(0, static_cast<int>(std::floor(c.x - r)));
+        const int x1 = std::min(static_cast<int>(m_width) - 1, static_cast<int>(std::ceil(c.x + r)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(c.y - r)));
+        const int y1 = std::min(static_cast<int>(m_height) - 1, static_cast<int>(std::ceil(c.y + r)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                // A texel the disc touches at all counts.
+                const float dx = std::max(std::fabs(static_cast<float>(x) + 0.5f - c.x) - 0.5f, 0.0f);
+                const float dy = std::max(std::fabs(static_cast<float>(y) + 0.5f - c.y) - 0.5f, 0.0f);
+                if (dx * dx + dy * dy < r * r && m_opacity[static_cast<size_t>(y) * m_width + x] > CLEAR_MASK)
+                    return false;
+            }
+        return true;
+    }
+
+    // How much of a ball drawn under the picture there shows: the share of
+    // its disc's texels the mask lets through, those beyond the picture
+    // counting as hidden.
+    float ShownShare(Vector2 centre, float radius) const
+    {
+        const float texelsPerUnit = static_cast<float>(m_width) / FIELD_WIDTH;
+        const Vector2 c = centre * texelsPerUnit;
+        const float r = radius * texelsPerUnit;
+        float shown = 0.0f;
+        int texels = 0;
+        for (int y = static_cast<int>(std::floor(c.y - r)); y <= static_cast<int>(std::ceil(c.y + r)); ++y)
+            for (int x = static_cast<int>(std::floor(c.x - r)); x <= static_cast<int>(std::ceil(c.x + r)); ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - c.x;
+                const float dy = static_cast<float>(y) + 0.5f - c.y;
+                if (dx * dx + dy * dy > r * r)
+                    continue;
+                ++texels;
+                if (x >= 0 && y >= 0 && x < static_cast<int>(m_width) && y < static_cast<int>(m_height))
+                    shown += 1.0f - static_cast<float>(m_opacity[static_cast<size_t>(y) * m_width + x]) / 255.0f;
+            }
+        return texels == 0 ? 0.0f : shown / static_cast<float>(texels);
     }
 
 private:
@@ -99,6 +155,14 @@ bool IsOutOfSight(const ForegroundMask& mask, const TrackPos& pos, float radius)
         centre.y - radius >= FIELD_HEIGHT)
         return true;
     return pos.GetTrackSection()->IsOccluded() && mask.Covers(centre, radius);
+}
+
+// A disc of that radius there touches no pixel of the picture.
+bool IsBeyondPicture(Vector2 centre, float radius)
+{
+    const float dx = std::max({0.0f - centre.x, centre.x - FIELD_WIDTH, 0.0f});
+    const float dy = std::max({0.0f - centre.y, centre.y - FIELD_HEIGHT, 0.0f});
+    return dx * dx + dy * dy >= radius * radius;
 }
 
 // One caravan a level may lay during play: how many balls on which start.
@@ -162,9 +226,206 @@ protected:
         return *found->second;
     }
 
+    // Every track file of every map with a picture, the bonus tracks among
+    // them, as "map/file.zr3trk".
+    static std::vector<std::string> TrackFiles()
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(QUIL_SOURCE_DIR "/data/maps")) {
+            const std::filesystem::path& path = entry.path();
+            if (path.extension() == ".zr3trk" &&
+                std::filesystem::exists(path.parent_path() / "BACK_01_fgmask.tpl"))
+                files.push_back(path.parent_path().filename().string() + "/" + path.filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // Each track of TrackFiles() loaded, with its map's mask and the radius
+    // of a ball drawn at the largest scale the track's heights give.
+    template <typename Check>
+    void ForEachTrack(const Check& check)
+    {
+        for (const std::string& file : TrackFiles()) {
+            const std::string map = file.substr(0, file.find('/'));
+            const QuilPath folder("GameDataPath", BasicPath<>("maps/" + map));
+            const ForegroundMask& mask = MaskOf(folder);
+            theTextureManager->BeginRegistration(1);
+            const TrackParser parser(folder / BasicPath<>(file.substr(file.find('/') + 1)));
+            Track track(parser, Track::CREATION_MODE_NORMAL);
+            ASSERT_FALSE(track.GetStartingTrackSections().empty()) << file;
+            const SpecificTrainBuildingStrategy strategy({"red"}, track.GetStartingTrackSections().front()->GetName());
+            const Train train(track, strategy);
+            // The pusher comes first; the ball leads.
+            const TrainPiece& ball = *train.GetPieces().back();
+            float largest = 0.0f;
+            for (const TrackSection* section : track.GetTrackSections())
+                for (const TrackVert* vert : section->GetTrackVerts())
+                    largest = std::max(largest, track.ConvertVertZIntoScale(vert->GetPosition().z));
+            check(file, track, mask, ball.GetRadius() / ball.GetScale() * largest);
+            theTextureManager->EndRegistration();
+        }
+    }
+
     std::map<std::string, std::unique_ptr<ForegroundMask>> m_masks;
 };
 
+std::string Where(const std::string& file, Vector2 at)
+{
+    std::ostringstream where;
+    where << file << " at (" << std::lround(at.x) << ", " << std::lround(at.y) << ")";
+    return where.str();
+}
+
+// A ball on a shadowed (occluded) section is drawn under the map's picture,
+// elsewhere over it; it changes over when the last of its three samples
+// (its centre and a radius behind and ahead) crosses the stretch's end. If
+// the picture stood over any of it then, that much of the ball would show
+// at once: where a ball leaves a shadowed stretch, and where one enters it,
+// with the sample at the stretch's end, its whole disc lies where the mask
+// is clear (or beyond the picture).
+TEST_F(CaravanLeadInTest, EveryShadowedStretchEndsWhereTheMaskIsClear)
+{
+    int ends = 0;
+    std::string report;
+    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
+        for (const TrackSection* shadowed : track.GetTrackSections()) {
+            if (!shadowed->IsOccluded())
+                continue;
+            for (const TrackSection* other : track.GetTrackSections()) {
+                if (other->IsOccluded())
+                    continue;
+                const bool leaves = other->GetStartTrackVert() == shadowed->GetEndTrackVert();
+                const bool enters = other->GetEndTrackVert() == shadowed->GetStartTrackVert();
+                if (!leaves && !enters)
+                    continue;
+                ++ends;
+                // The ball a radius beyond the end, and how much further the
+                // stretch would have to run for it to be clear.
+                TrackPos pos(other);
+                pos.MoveAlongSection(leaves ? radius : other->GetLength() - radius);
+                const Vector2 at = pos.GetPosition();
+                if (IsBeyondPicture(at, radius) || mask.IsClearUnder(at, radius))
+                    continue;
+                float more = 0.0f;
+                while (more < 400.0f && !IsBeyondPicture(pos.GetPosition(), radius) &&
+                       !mask.IsClearUnder(pos.GetPosition(), radius)) {
+                    pos.MoveAlongSection(leaves ? 1.0f : -1.0f);
+                    more += 1.0f;
+                }
+                report += "\n  " + Where(file, at) + ": a ball " + (leaves ? "leaving " : "entering ") +
+                          shadowed->GetName() + (leaves ? " onto " : " from ") + other->GetName() +
+                          " is partly under the picture; the stretch needs " + std::to_string(std::lround(more)) +
+                          " units more";
+            }
+        }
+    });
+    EXPECT_GT(ends, 20);
+    if (!report.empty())
+        ADD_FAILURE() << "balls change over under the picture:" << report;
+}
+
+// A switch (a merge's gate, an exit's blocker) holds a caravan with its
+// first ball's centre at the end of the section before the switch's own,
+// and the balls behind it touching. Held there, each of its balls is hidden
+// or in sight, never half out of a door: at a door the first ball stands
+// just outside it and the next just inside.
+TEST_F(CaravanLeadInTest, NoCaravanIsHeldHalfUnderThePicture)
+{
+    // The share of a ball that may show of one hidden, or be hidden of one
+    // in sight: what the mask's soft edge leaves of a ball touching it.
+    constexpr float SLIVER = 0.05f;
+    constexpr int BALLS_NEAR_THE_DOOR = 4;
+    int holds = 0;
+    std::string report;
+    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
+        for (const TrackSection* before : track.GetTrackSections())
+            for (const TrackSection* gated : track.GetTrackSections()) {
+                if (gated->GetStartTrackVert() != before->GetEndTrackVert() || gated->GetTrackSwitch() == nullptr ||
+                    gated->GetTrackSwitch() == before->GetTrackSwitch())
+                    continue;
+                ++holds;
+                TrackPos ball(before);
+                ball.MoveAlongSection(before->GetLength());
+                for (int index = 0; index < BALLS_NEAR_THE_DOOR; ++index, ball.Move(-2.0f * radius)) {
+                    const Vector2 at = ball.GetPosition();
+                    // Drawn under the picture when any of its samples is shadowed.
+                    const bool under = ball.GetTrackSection()->IsOccluded() ||
+                                       ball.GetTrackSectionAfterMove(-radius)->IsOccluded() ||
+                                       (index == 0 ? gated : ball.GetTrackSectionAfterMove(radius))->IsOccluded();
+                    if (!under)
+                        continue;
+                    const float shown = mask.ShownShare(at, radius);
+                    if (shown <= SLIVER || shown >= 1.0f - SLIVER)
+                        continue;
+                    report += "\n  " + Where(file, at) + ": ball " + std::to_string(index + 1) +
+                              " of a caravan held at the end of " + before->GetName() + " before " +
+                              gated->GetName() + "'s switch stands " + std::to_string(std::lround(100.0f * shown)) +
+                              "% in sight";
+                }
+            }
+    });
+    EXPECT_GT(holds, 10);
+    if (!report.empty())
+        ADD_FAILURE() << "caravans held half in sight:" << report;
+}
+
+// A ball on its way in, beyond the picture's edge, shows in the picture's
+// outer columns or rows once it or its shadow reaches them; unless it is
+// then coming straight in, it shows there as a strip before it comes into
+// sight. Every way in runs far enough out that a ball at the largest scale
+// and its shadow touch the picture only where the track heads into it; and
+// one that goes in under the picture goes in where the mask is opaque to the
+// picture's last texel, so that it does not show through a faded rim.
+TEST_F(CaravanLeadInTest, EveryWayInKeepsItsBallsOffThePictureUntilTheyComeIn)
+{
+    int ways = 0;
+    std::string report;
+    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
+        const Vector2 shadow(0.0f, SHADOW_OFFSET_DIAMETERS * 2.0f * radius);
+        for (const TrackSection* start : track.GetStartingTrackSections()) {
+            ++ways;
+            TrackPos pos(start);
+            float travelled = 0.0f;
+            for (; travelled < 4000.0f; pos.Move(1.0f), travelled += 1.0f) {
+                const Vector2 at = pos.GetPosition();
+                if (at.x >= 0.0f && at.x <= FIELD_WIDTH && at.y >= 0.0f && at.y <= FIELD_HEIGHT)
+                    break;
+                if (!IsBeyondPicture(at, radius) || !IsBeyondPicture(at + shadow, radius)) {
+                    // Heading into the picture across the edge it lies beyond,
+                    // at 45 degrees or steeper.
+                    const Vector2 heading = pos.GetOrientationDirection();
+                    float inward = 0.0f;
+                    if (at.x < 0.0f)
+                        inward = std::max(inward, heading.x);
+                    if (at.x > FIELD_WIDTH)
+                        inward = std::max(inward, -heading.x);
+                    if (at.y < 0.0f)
+                        inward = std::max(inward, heading.y);
+                    if (at.y > FIELD_HEIGHT)
+                        inward = std::max(inward, -heading.y);
+                    const bool under = pos.GetTrackSection()->IsOccluded() ||
+                                       pos.GetTrackSectionAfterMove(radius)->IsOccluded();
+                    if (under && !mask.Covers(at, radius, 0)) {
+                        report += "\n  " + Where(file, at) + ": a ball on " + pos.GetTrackSection()->GetName() +
+                                  ", the way in from " + start->GetName() +
+                                  ", shows through the picture's rim as it goes in under it";
+                        break;
+                    }
+                    if (inward < 0.7f) {
+                        report += "\n  " + Where(file, at) + ": a ball on " + pos.GetTrackSection()->GetName() +
+                                  ", the way in from " + start->GetName() +
+                                  ", touches the picture while it runs along its edge";
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    EXPECT_GT(ways, 20);
+    if (!report.empty())
+        ADD_FAILURE() << "ways in that show their balls early:" << report;
+}
 // A caravan is laid whole at once from the start of its section forward;
 // for it to roll into sight rather than appear, each of its pieces must be
 // out of sight when it is made.

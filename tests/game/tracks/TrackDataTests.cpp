@@ -108,7 +108,7 @@ TEST_F(TrackDataTest, ThePalmOasisTrackLoadsWithItsGameplayData)
     const std::unique_ptr<Track> track = Load("maps/geb/path.zr3trk");
     EXPECT_TRUE(RedLines(log).empty());
 
-    EXPECT_EQ(track->GetTrackSections().size(), 11u);
+    EXPECT_EQ(track->GetTrackSections().size(), 13u);
     EXPECT_EQ(track->GetStartingTrackSections().size(), 2u);
     EXPECT_EQ(track->GetEndingTrackSections().size(), 2u);
     ASSERT_EQ(track->GetTrackSwitches().size(), 4u);
@@ -122,6 +122,8 @@ TEST_F(TrackDataTest, ThePalmOasisTrackLoadsWithItsGameplayData)
     EXPECT_EQ(fork.GetGate().m_pivot, Vector2(340, 335));
     EXPECT_TRUE(track->GetTrackSectionByName("Ford")->IsUnderwater());
     EXPECT_TRUE(track->GetTrackSectionByName("NorthTunnel")->IsOccluded());
+    EXPECT_TRUE(track->GetTrackSectionByName("NorthTunnelMouth")->IsOccluded());
+    EXPECT_FALSE(track->GetTrackSectionByName("NorthIn")->IsOccluded());
     EXPECT_TRUE(track->GetTrackSectionByName("LegA")->IsDangerous());
     EXPECT_GT(track->GetMaxLengthFromStartOfDangerTrackToEnd(), 100.0f);
     // Every vertex has a speed, and the sections slow down towards the sinkholes.
