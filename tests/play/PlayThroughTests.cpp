@@ -727,7 +727,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     EXPECT_EQ(saved.adventure[0], 10u);
     EXPECT_EQ(saved.adventure[1], 6u);
 
-    const ProgramRun run = Play("adventure-final.script", "6814,7834", RedLineCount());
+    const ProgramRun run = Play("adventure-final.script", "6914,7934", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -746,7 +746,7 @@ TEST_F(PlayThroughTest, TheAdventuresLastLevelIsWonFromItsSaveWithTheFinalTallyA
     ASSERT_GE(done.adventure.size(), 12u);
     EXPECT_EQ(done.adventure[11], 1u);
     // The final tally; the whole pyramid.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(6814)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(7834)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_final_tally", Frame(6914)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_complete", Frame(7934)));
 }
 }
