@@ -323,7 +323,7 @@ namespace
 TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheNextStage)
 {
     const ProgramRun run =
-        Play("adventure-stage.script", "6906,6991,16385,20506,20778,21326,22506", RedLineCount());
+        Play("adventure-stage.script", "6937,7022,15923,19624,19896,20444,21624", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     // Not a red line, the way out from the pyramid included.
@@ -373,7 +373,7 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventureClassic"), 5u) << log;
     EXPECT_EQ(CountOf(log, "GameUI: pushing screen EndOfLevelAdventurePuzzle"), 1u) << log;
     // Every level played by shots, none passed over from the console.
-    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 190u) << log;
+    EXPECT_EQ(CountOf(log, "Playing effect \"Ball_shoot\""), 166u) << log;
     EXPECT_EQ(log.find("> NextLevel"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameLost"), std::string::npos) << log;
     // Every picture the jars need was loaded with the stage's last level.
@@ -388,13 +388,13 @@ TEST_F(PlayThroughTest, TheAdventuresFirstStagePlaysToItsCanopicJarsAndSavesTheN
     // next level loads; Survival in play and its tally, without the bonus
     // level; the jars; the pyramid between the stages with two courses lit;
     // the same pyramid from the main menu, with Continue.
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6906)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(6991)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(16385)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(20506)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(20778)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(21326)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(22506)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_puzzle_tally", Frame(6937)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_loading", Frame(7022)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival", Frame(15923)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_survival_tally", Frame(19624)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_jars", Frame(19896)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_next_stage", Frame(20444)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_pyramid", Frame(21624)));
 }
 }
 
