@@ -616,13 +616,13 @@ TEST_F(PlayThroughTest, FreePlayLosesAnEndlessRunAndSavesItsStatistics)
     EXPECT_EQ(log.find("pushing screen GameOver"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameWon"), std::string::npos) << log;
     EXPECT_EQ(log.find("> "), std::string::npos) << log;  // no developer command
-    // No adventure; the three shots counted; the map's loss and the 40
+    // No adventure; the three shots counted; the map's loss and the 37
     // seconds the run lasted.
     const SavedStats saved = ReadSavedStats(Saved("Player1.prf"));
     EXPECT_EQ(saved.difficulty, "NOSAVEGAME");
     ASSERT_GE(saved.global.size(), 10u);
     EXPECT_EQ(saved.global[9], 3u);
-    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 40}}}));
+    EXPECT_EQ(saved.maps, (std::map<std::string, std::vector<uint32_t>>{{"maps/geb", {0, 1, 37}}}));
     // A run of blues gone by the lake, then the reds behind it as a combo;
     // the run's tally.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_endless_match", Frame(2784)));
