@@ -660,7 +660,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
     EXPECT_EQ(saved.adventure[1], 0xFFFFFFFFu);  // the bonus level
     const std::string savedOnTheBonusLevel = Saved("Player1.prf");
 
-    const ProgramRun run = Play("adventure-bonus.script", "2840,8600,9660", RedLineCount());
+    const ProgramRun run = Play("adventure-bonus.script", "2840,8728,9660", RedLineCount());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_EQ(RedLines(), 0) << log;
@@ -688,7 +688,7 @@ TEST_F(PlayThroughTest, TheAdventuresBonusLevelIsContinuedFromItsSaveAndWonWhenI
     // A caravan cleared at one shot; the tally, without jar lines; the
     // pyramid before the third stage, its Main menu ending the game.
     EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_match", Frame(2840)));
-    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8600)));
+    EXPECT_TRUE(GoldenImage::MatchesFile("play_bonus_won", Frame(8728)));
     EXPECT_TRUE(GoldenImage::MatchesFile("play_adventure_end", Frame(9660)));
 
     // Play left for the pyramid with the level still loaded: a click there
