@@ -122,19 +122,6 @@ std::string Expand(std::string text, const fs::path& data, const fs::path& save)
     return text;
 }
 
-// The share of a dumped frame's pixels that are black.
-double BlackShare(const std::string& png)
-{
-    int width = 0, height = 0;
-    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
-    if (rgb.empty())
-        return 1.0;
-    size_t black = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        black += rgb[i] < 8 && rgb[i + 1] < 8 && rgb[i + 2] < 8;
-    return static_cast<double>(black) / (rgb.size() / 3);
-}
-
 class CommandBudgetProgramTest : public testing::TestWithParam<Case>
 {
 };
@@ -172,7 +159,7 @@ TEST_P(CommandBudgetProgramTest, TheTitleComesWithOneReportAndThePlayersFileIsKe
     // The start-up files run before the title, the rest after it.
     ExpectInOrder(log, {report, "> Quit"});
     ExpectInOrder(log, {"GameUI: pushing screen MainMenuIntro", "> Quit"});
-    EXPECT_LT(BlackShare(folder.FrameFromTitle(60)), 0.05);
+    EXPECT_LT(GoldenImage::BlackShare(folder.FrameFromTitle(60)), 0.05);
 
     for (const auto& [name, text] : c.saveFiles) {
         const fs::path bad = folder.Save() / fs::path(name).replace_extension(".bad");

@@ -70,19 +70,6 @@ private:
     std::string m_script;
 };
 
-// The share of a dumped frame's pixels that are black.
-double BlackShare(const std::string& png)
-{
-    int width = 0, height = 0;
-    const std::vector<uint8_t> rgb = GoldenImage::ReadRgb(png, width, height);
-    if (rgb.empty())
-        return 1.0;
-    size_t black = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        black += rgb[i] < 8 && rgb[i + 1] < 8 && rgb[i + 2] < 8;
-    return static_cast<double>(black) / (rgb.size() / 3);
-}
-
 // "GotoScreen" holds an N, the key that plugs the Nunchuk in while the
 // console is closed; had it reached the remote, the game would stand
 // blacked out behind the accessory warning instead of showing the screen.
@@ -108,7 +95,7 @@ TEST(DevConsoleProgramTest, ShiftCtrlTildeOpensTheConsoleAndTypedKeysRunACommand
                                                "210,630", "");
     ASSERT_EQ(run.status, 0) << run.output;
     ExpectInOrder(run.output, {"> GotoScreen Profiles", "> Echo Typed in", "CONSOLE: Typed in"});
-    EXPECT_LT(BlackShare(folder.FrameFromTitle(630)), 0.05);
+    EXPECT_LT(GoldenImage::BlackShare(folder.FrameFromTitle(630)), 0.05);
     // The main menu, which stands still, has gone.
     EXPECT_NE(ReadWholeFile(folder.FrameFromTitle(210)), ReadWholeFile(folder.FrameFromTitle(630)));
 }

@@ -43,6 +43,19 @@ public:
         height = int(image.height);
         return rgb;
     }
+    // The share of a picture file's pixels that are black (1 for a file
+    // that does not read): a frame of a program still starting is black.
+    static double BlackShare(const std::string& pngPath)
+    {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = ReadRgb(pngPath, width, height);
+        if (rgb.empty())
+            return 1.0;
+        size_t black = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            black += rgb[i] < 8 && rgb[i + 1] < 8 && rgb[i + 2] < 8;
+        return static_cast<double>(black) / static_cast<double>(rgb.size() / 3);
+    }
 };
 
 namespace GoldenImageDetail
