@@ -12,6 +12,7 @@
 #include "input/InputEvent.h"
 
 #include <exception>
+#include <new>
 
 template <>
 void SubsystemBase<BindSystem>::SetDependencies()
@@ -268,6 +269,9 @@ bool BindSystem::ProcessInputEvent(const InputEvent& event)
     // not take the game down with it.
     try {
         theCommandSystem->ExecuteCommandString(command);
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "ERROR: The bound command '%s' failed: there is not enough memory for it.\n",
+                       command.c_str());
     } catch (const std::exception& e) {
         theLog->Printf(Rgba::RED, "ERROR: The bound command '%s' failed: %s\n", command.c_str(), e.what());
     }

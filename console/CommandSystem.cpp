@@ -398,7 +398,9 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
             isReadInFull = false;
         return isReadInFull ? FILE_RUN_IN_FULL : FILE_RUN_IN_PART;
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be run in full: there is not enough memory for it.\n",
+        theLog->Printf(Rgba::RED,
+                       "ERROR: '%s' could not be run in full: it is too big for the game: there is not enough "
+                       "memory to run it.\n",
                        name.c_str());
         return FILE_RUN_IN_PART;
     }

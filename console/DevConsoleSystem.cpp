@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <vector>
 
 template <>
@@ -305,6 +306,8 @@ void DevConsoleSystem::EnterInCommandLine()
     // not take the game down with it.
     try {
         theCommandSystem->ExecuteCommandString(entered);
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "ERROR: '%s' failed: there is not enough memory for it.\n", entered.c_str());
     } catch (const std::exception& e) {
         theLog->Printf(Rgba::RED, "ERROR: '%s' failed: %s\n", entered.c_str(), e.what());
     }

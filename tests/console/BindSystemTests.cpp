@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace ConsoleTestSupport;
 
 namespace
@@ -141,6 +143,14 @@ TEST_F(BindSystemTest, PressAndRepeatRunTheBindAndTakeTheEvent)
     EXPECT_TRUE(taken);
     EXPECT_EQ(output, std::vector<LogEntry>{Red("ERROR: The bound command 'ThrowStd' failed: Message for "
                                                  "std::runtime_error thrown with ThrowStd command\n")});
+
+    // Memory running out is told in words, not by the allocator's name.
+    theCommandSystem->RegisterCommand(
+        "TestOutOfMemory", [](const std::string&) { throw std::bad_alloc(); }, "", "");
+    Run("bind C TestOutOfMemory");
+    EXPECT_EQ(Offer(InputEvent::PRESSED, KeyC).second,
+              std::vector<LogEntry>{Red("ERROR: The bound command 'TestOutOfMemory' failed: there is not enough "
+                                        "memory for it.\n")});
 }
 
 TEST_F(BindSystemTest, DeveloperBindsActOnlyInDeveloperMode)

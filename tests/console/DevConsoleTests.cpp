@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace ConsoleTestSupport;
 using namespace InputTestSupport;
 
@@ -207,6 +209,17 @@ TEST_F(DevConsoleTest, EnterRunsTheLineEchoesItAndKeepsItInTheHistory)
     EXPECT_EQ(Line(), "   ");
     EXPECT_EQ(History().size(), 4u);
     EXPECT_EQ(m_log.Take(), std::vector<LogEntry>{});
+}
+
+// Memory running out is told in words, not by the allocator's name.
+TEST_F(DevConsoleTest, ALineThatRunsOutOfMemoryIsReportedInWords)
+{
+    Open();
+    theCommandSystem->RegisterCommand(
+        "TestOutOfMemory", [](const std::string&) { throw std::bad_alloc(); }, "", "");
+    m_log.Take();
+    Enter("TestOutOfMemory");
+    EXPECT_EQ(m_log.Take().back(), Red("ERROR: 'TestOutOfMemory' failed: there is not enough memory for it.\n"));
 }
 
 TEST_F(DevConsoleTest, UpAndDownBrowseTheHistory)
