@@ -41,8 +41,11 @@ wait_for() { i=0; until grep -q "$1" "$2" 2>/dev/null; do i=$((i+1)); [ $i -gt 3
 dumped() { ls "$folder/frames" | wc -l; }
 wait_frames() { n=$(( $(dumped) + $1 )); i=0; until [ $(dumped) -ge $n ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "no frames"; sleep 0.1; done; }
 click() { wait_frames 2; xdotool mousemove --window $w $1 $2; wait_frames 1; xdotool click 1; }
-sweep() { for i in $(seq 50); do xdotool mousemove_relative -- $1 0; done; wait_frames 2; echo "frame $2 $(ls "$folder/frames" | tail -1)"; }
-shot() { wait_frames 3; echo "frame $1 $(ls "$folder/frames" | tail -1)"; }
+# The newest frame file may still be being written (and is cut short if the
+# game ends meanwhile): a frame is named once the one after it has begun.
+written() { ls "$folder/frames" | tail -2 | head -1; }
+sweep() { for i in $(seq 50); do xdotool mousemove_relative -- $1 0; done; wait_frames 3; echo "frame $2 $(written)"; }
+shot() { wait_frames 4; echo "frame $1 $(written)"; }
 size() { echo "size $1 $(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: //p')"; }
 count() { grep -c "$1" "$log"; }
 wait_count() { i=0; until [ $(count "$1") -ge $2 ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
