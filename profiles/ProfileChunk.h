@@ -4,12 +4,20 @@
 // statically with FactoryRegistrator<ProfileChunk>), and writes and reads
 // the chunk's name, version and size around the payload that Write and
 // Read handle.
+#include <cstdint>
+
 class QuilFileBinary;
 class SubsystemImplementation;
 
 class ProfileChunk
 {
 public:
+    // The most entries any one list of a chunk holds (maps played, their
+    // stats, colours seen, stages' jars, ball sets and shooters owned): a
+    // player who has played everything has a few dozen, and each entry read
+    // costs memory, so a longer list is damage, refused before it is taken.
+    static constexpr uint32_t MAXIMUM_LIST_ENTRIES = 1000;
+
     virtual ~ProfileChunk() = default;
 
     virtual void Initialize(SubsystemImplementation& implementation) = 0;

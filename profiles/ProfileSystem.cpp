@@ -18,6 +18,7 @@
 #include "ui/GameUI.h"
 
 #include <istream>
+#include <new>
 
 template <>
 void SubsystemBase<ProfileSystem>::SetDependencies()
@@ -256,11 +257,23 @@ void ProfileSystem::OpenProfileForRead(const std::string& profileName)
 
 bool ProfileSystem::ReadProfileChunkHeaders(const std::string& profileName)
 {
-    OpenProfileForRead(profileName);
-    m_chunkHeaders.clear();
-    if (!m_isProfileOpen)
+    ScanResult scan = SCAN_OF_ANOTHER_VERSION;
+    try {
+        OpenProfileForRead(profileName);
+        m_chunkHeaders.clear();
+        if (!m_isProfileOpen)
+            return false;
+        scan = ScanChunkHeaders(profileName, m_profileBytes, m_chunkHeaders);
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "Profile '%s' could not be read: it is too big for the game: there is not enough "
+                                  "memory to read it.\n",
+                       profileName.c_str());
+        m_isProfileOpen = false;
+        std::string().swap(m_profileBytes);
+        m_chunkHeaders.clear();
+        NoteProfileNotRead(profileName);
         return false;
-    const ScanResult scan = ScanChunkHeaders(profileName, m_profileBytes, m_chunkHeaders);
+    }
     if (scan != SCAN_WHOLE)
         NoteProfileReadInPart();
     return scan != SCAN_OF_ANOTHER_VERSION;
@@ -307,6 +320,8 @@ ProfileSystem::ScanResult ProfileSystem::ScanChunkHeaders(const std::string& pro
             return damaged(record, "the data of chunk '" + name + "' runs past the end of the file");
         header.position = at;
         at += header.size;
+        if (headers.size() == MAXIMUM_RECORDS && !headers.contains(name))
+            return damaged(record, "it holds more than " + std::to_string(MAXIMUM_RECORDS) + " records");
         if (!headers.emplace(name, header).second) {
             theLog->Printf(Rgba::YELLOW, "Duplicate profile chunk data for subsystem '%s' in profile '%s'\n",
                            name.c_str(), profileName.c_str());
@@ -394,6 +409,9 @@ bool ProfileSystem::ReadChunkRecord(const std::string& profileName, const std::s
             problem = "chunk '" + chunkName + "' reads past its record";
     } catch (const QuilException& error) {
         problem = "chunk '" + chunkName + "' could not be read: " + error.GetMessage();
+    } catch (const std::bad_alloc&) {
+        problem = "chunk '" + chunkName + "' could not be read: it is too big for the game: there is not enough "
+                  "memory to read it";
     }
     if (problem.empty())
         return true;

@@ -13,7 +13,8 @@
 // whole and reports false.
 //
 // A profile file that was not read in full (of another version, damaged, a
-// chunk skipped or left unread, or not readable at all) is never written
+// chunk skipped, left unread or too big for the memory the game has while it
+// is read, or not readable at all) is never written
 // over unseen: before its first write it is kept as "<name>.bad" (see
 // UnreadFileKeeper). While the subsystems start, each one that asks for its
 // chunk starts from a new profile's defaults when no profile can be read,
@@ -39,6 +40,9 @@ class ProfileSystem : public SubsystemImplementation, public EventTrackable
 public:
     static constexpr const char* PROFILE_FILE_EXT = "prf";
     static constexpr uint32_t PROFILE_FILE_VERSION = 1;
+    // A handful of subsystems keep a record each; a file of more is damaged
+    // (each record found costs memory until the end of start-up).
+    static constexpr size_t MAXIMUM_RECORDS = 64;
 
     struct ChunkHeader
     {
@@ -86,10 +90,12 @@ public:
     static bool IsSavingAllowed();
 
     // The records of a whole profile file, checked against its length.
-    // Damage and duplicates (of which the first is kept) are logged.
+    // Damage, duplicates (of which the first is kept) and records past
+    // MAXIMUM_RECORDS (the scan ends there) are logged.
     static ScanResult ScanChunkHeaders(const std::string& profileName, const std::string& bytes,
                                        ChunkHeaders& headers);
-    // One scanned record read by its chunk; a chunk that fails is logged as
+    // One scanned record read by its chunk; a chunk that fails (memory running
+    // out while it reads among the failures) is logged as
     // damage, given its defaults again, and the answer is false.
     static bool ReadChunkRecord(const std::string& profileName, const std::string& bytes, const std::string& chunkName,
                                 const ChunkHeader& header, ProfileChunk& chunk, SubsystemImplementation& implementation);

@@ -14,6 +14,7 @@
 #include "game/powerups/Powerups.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 #include "graphics/RendererSubsystem.h"
+#include "profiles/ProfileChunk.h"
 #include "profiles/ProfileSystem.h"
 #include "sound/SoundSystem2D.h"
 #include "ui/GameUI.h"
@@ -139,6 +140,7 @@ public:
     std::vector<std::pair<std::string, bool>> Table()
     {
         const uint32_t count = U32();
+        Bound(count, "a table");
         // An entry takes at least a length and a flag.
         Need(static_cast<uint64_t>(count) * 5, "a table");
         std::vector<std::pair<std::string, bool>> entries;
@@ -155,6 +157,7 @@ public:
         std::vector<std::string> names;
         if (count <= 0)
             return names;
+        Bound(static_cast<uint32_t>(count), "a list of names");
         Need(static_cast<uint64_t>(count) * 4, "a list of names");
         for (int32_t i = 0; i < count; ++i)
             names.push_back(String());
@@ -162,6 +165,16 @@ public:
     }
 
 private:
+    // Each entry read costs memory.
+    void Bound(uint32_t count, const char* what) const
+    {
+        if (count > ProfileChunk::MAXIMUM_LIST_ENTRIES)
+            throw QuilException(std::string("The record of ") + Zarel3ProfileData::PROFILEDATA_NAME + " holds " + what +
+                                    " of " + std::to_string(count) + " entries at byte " + std::to_string(m_offset) +
+                                    ", more than the " + std::to_string(ProfileChunk::MAXIMUM_LIST_ENTRIES) +
+                                    " a profile may hold.",
+                                "Profile");
+    }
     void Need(uint64_t count, const char* what) const
     {
         if (count > m_bytes.size() - m_offset)

@@ -38,7 +38,8 @@ public:
     // The record.
     void ResetProfile();
     void OnProfileRead();
-    // Bad data (a count or length past the payload) throws QuilException
+    // Bad data (a count or length past the payload, a table or list of more
+    // than ProfileChunk::MAXIMUM_LIST_ENTRIES) throws QuilException
     // before anything changes. An option out of its range (ProfileOptions)
     // keeps its reset value, with a warning; the rest is taken.
     void ReadProfile(QuilFileBinary& file);

@@ -2,6 +2,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/FactoryRegistrator.h"
+#include "core/QuilException.h"
 #include "core/StringUtils.h"
 #include "files/QuilFileBinary.h"
 #include "game/results/StatsManager.h"
@@ -68,6 +69,19 @@ uint32_t ReadCount(QuilFileBinary& file, uint64_t itemSize)
     return count;
 }
 
+// A count of entries the stats manager keeps (each costs memory), which
+// `alreadyRead` entries of the same list come before; past the bound the
+// record is refused.
+uint32_t ReadEntryCount(QuilFileBinary& file, uint64_t itemSize, const char* what, uint64_t alreadyRead = 0)
+{
+    const uint32_t count = ReadCount(file, itemSize);
+    if (alreadyRead + count > ProfileChunk::MAXIMUM_LIST_ENTRIES)
+        throw QuilException("it lists " + std::to_string(alreadyRead + count) + " " + what + ", more than the " +
+                                std::to_string(ProfileChunk::MAXIMUM_LIST_ENTRIES) + " a profile may hold",
+                            "Profile");
+    return count;
+}
+
 void ReadList(QuilFileBinary& file, const EventStatList& list)
 {
     const uint32_t count = ReadCount(file, 4);
@@ -101,15 +115,17 @@ void StatsManagerProfileChunk::Read(SubsystemImplementation& implementation, Qui
     ReadList(file, stats.m_achievements);
     ReadList(file, stats.m_adventureCampaignStats);
 
-    std::vector<std::vector<std::string>> jars(ReadCount(file, 4));
+    std::vector<std::vector<std::string>> jars(ReadEntryCount(file, 4, "stages of jars"));
+    uint64_t jarNames = 0;
     for (std::vector<std::string>& stage : jars) {
-        stage.resize(ReadCount(file, 4));
+        stage.resize(ReadEntryCount(file, 4, "jars", jarNames));
+        jarNames += stage.size();
         for (std::string& name : stage)
             name = ReadString(file);
     }
 
     ReadList(file, stats.m_puzzleCampaignStats);
-    const uint32_t maps = ReadCount(file, 8);
+    const uint32_t maps = ReadEntryCount(file, 8, "maps");
     for (uint32_t i = 0; i < maps && !file.GetStream().fail(); ++i) {
         const std::string mapName = ReadString(file);
         ReadList(file, stats.FindOrCreateStatListForMap(mapName));

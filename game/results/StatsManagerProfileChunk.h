@@ -9,6 +9,9 @@
 // record still holds, and one beyond them marks the chunk damaged (the
 // profile system then restores the defaults). A list count above the list's
 // size reads and drops the surplus so the fields after it stay in step.
+// More maps, stages or jars than MAXIMUM_LIST_ENTRIES (the jars of all
+// stages together) throw QuilException, which the profile system reports as
+// damage, before the maps' lists are made.
 #include "profiles/ProfileChunk.h"
 
 class StatsManagerProfileChunk : public ProfileChunk

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -112,18 +113,51 @@ std::vector<uint16_t> BannerText(const std::string& text)
     return units;
 }
 
-// The whole file from the disc, or nothing.
-std::vector<uint8_t> ReadDiscFile(const char* name)
+// A banner is tried after every save: a picture that cannot be used is
+// told once, not at every save, until the fault changes or the pictures
+// make a banner.
+std::mutex g_pictureFaultMutex;
+std::string g_pictureFaultTold;
+
+void TellPictureFault(const char* name, const std::string& fault)
+{
+    const std::string line = std::string("ERROR: The save banner picture '") + name + "' " + fault;
+    const std::lock_guard lock(g_pictureFaultMutex);
+    if (line == g_pictureFaultTold)
+        return;
+    g_pictureFaultTold = line;
+    theLog->Printf(Rgba::RED, "%s\n", line.c_str());
+}
+
+void ForgetPictureFault()
+{
+    const std::lock_guard lock(g_pictureFaultMutex);
+    g_pictureFaultTold.clear();
+}
+
+// The whole picture file from the disc, or nothing, said why.
+std::vector<uint8_t> ReadBannerPicture(const char* name)
 {
     DVDFileInfo info;
-    if (!DVDOpen(name, &info))
+    if (!DVDOpen(name, &info)) {
+        TellPictureFault(name, "could not be read from the disc.");
         return {};
+    }
     const uint32_t length = info.length;
+    if (length > WiiNANDQuilFile::MAXIMUM_BANNER_PICTURE_SIZE) {
+        DVDClose(&info);
+        TellPictureFault(name, "was not read: it holds " + std::to_string(length) + " bytes, more than the " +
+                                   std::to_string(WiiNANDQuilFile::MAXIMUM_BANNER_PICTURE_SIZE) +
+                                   " a banner picture may hold.");
+        return {};
+    }
     TransferBlock block = NewTransferBlock(RoundUp32(length));
     const int32_t read = DVDReadPrio(&info, block.get(), static_cast<int32_t>(RoundUp32(length)), 0, 2);
     DVDClose(&info);
-    if (read < static_cast<int32_t>(length))
+    if (read < static_cast<int32_t>(length) || length == 0) {
+        TellPictureFault(name, "could not be read from the disc.");
         return {};
+    }
     return std::vector<uint8_t>(block.get(), block.get() + length);
 }
 
@@ -132,26 +166,28 @@ std::vector<uint8_t> ReadDiscFile(const char* name)
 // disc and is checked before anything is copied.
 bool CopyBannerImages(const char* name, unsigned count, size_t size, size_t offset, NANDBanner& banner)
 {
-    const std::vector<uint8_t> bytes = ReadDiscFile(name);
-    if (bytes.empty()) {
-        theLog->Printf(Rgba::RED, "ERROR: The save banner picture '%s' could not be read from the disc.\n", name);
-        return false;
-    }
-    TPLFile file;
-    if (!file.Bind(bytes.data(), bytes.size())) {
-        theLog->Printf(Rgba::RED, "ERROR: The save banner picture '%s' is not a texture file: %s\n", name,
-                       file.GetError().c_str());
-        return false;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        const TPLTextureHeader* texture = file.Get(i);
-        if (!texture || GetTPLLevelByteSize(*texture->info, texture->width, texture->height) != size) {
-            theLog->Printf(Rgba::RED,
-                           "ERROR: The save banner picture '%s' needs %u textures of %zu bytes each; texture %u %s.\n",
-                           name, count, size, i, texture ? "has another size" : "is missing");
+    try {
+        const std::vector<uint8_t> bytes = ReadBannerPicture(name);
+        if (bytes.empty())
+            return false;
+        TPLFile file;
+        if (!file.Bind(bytes.data(), bytes.size())) {
+            TellPictureFault(name, "is not a texture file: " + file.GetError());
             return false;
         }
-        std::memcpy(banner.bytes + offset + i * size, texture->data, size);
+        for (unsigned i = 0; i < count; ++i) {
+            const TPLTextureHeader* texture = file.Get(i);
+            if (!texture || GetTPLLevelByteSize(*texture->info, texture->width, texture->height) != size) {
+                TellPictureFault(name, "needs " + std::to_string(count) + " textures of " + std::to_string(size) +
+                                           " bytes each; texture " + std::to_string(i) +
+                                           (texture ? " has another size." : " is missing."));
+                return false;
+            }
+            std::memcpy(banner.bytes + offset + i * size, texture->data, size);
+        }
+    } catch (const std::bad_alloc&) {
+        TellPictureFault(name, "is too big for the game: there is not enough memory to read it.");
+        return false;
     }
     return true;
 }
@@ -361,6 +397,7 @@ bool WiiNANDQuilFile::FillBannerPictures()
         !CopyBannerImages(BANNER_ICON_TEXTURE, NANDBanner::ICON_COUNT, NANDBanner::ICON_SIZE, NANDBanner::ICON_OFFSET,
                           s_bnr))
         return false;
+    ForgetPictureFault();
     for (unsigned frame = 0; frame < NANDBanner::ICON_COUNT; ++frame)
         NANDSetIconSpeed(&s_bnr, frame, ICON_SPEED);
     NANDSetBannerFlags(&s_bnr, NANDGetBannerFlags(&s_bnr) | BANNER_FLAGS);

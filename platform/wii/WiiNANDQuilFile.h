@@ -51,7 +51,11 @@ public:
     // setErrorText is true. A damaged one sets the storage error text and
     // *damaged only when setErrorText is true.
     static bool DoesBannerExist(bool setErrorText, bool* damaged);
-    // True when a whole banner is there afterwards.
+    // True when a whole banner is there afterwards. A banner picture the
+    // game cannot use (missing, not a texture file of the sizes the banner
+    // takes, larger than MAXIMUM_BANNER_PICTURE_SIZE or too big for the
+    // memory the game has) is named in red and no banner is made; the file
+    // whose commit asked for it stays saved.
     static bool CreateBanner();
     // The needs (blocks and inodes plus the banner's) go to the outputs
     // first; when storage cannot hold them, the storage error text is set,
@@ -68,6 +72,10 @@ public:
     // and reading one, with the copies and the structures its reader makes
     // of it, would take most of the first memory region.
     static constexpr uint32_t MAXIMUM_READ_SIZE = 1024 * 1024;
+    // The banner takes one picture of 24 KiB and eight icons of 4.5 KiB; a
+    // larger picture file is refused unread, as it would have to be held
+    // whole in the first memory region.
+    static constexpr uint32_t MAXIMUM_BANNER_PICTURE_SIZE = 1024 * 1024;
 
 private:
     void ReadWhole();
