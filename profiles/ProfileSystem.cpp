@@ -399,11 +399,11 @@ bool ProfileSystem::ReadChunkRecord(const std::string& profileName, const std::s
     // next record.
     const uint64_t record = header.position - 12 - chunkName.size();
     const uint64_t payloadOffset = header.position - record;
-    QuilFileBinary file(new MemoryQuilFile(GetProfilePath(profileName), std::ios_base::in | std::ios_base::binary,
-                                           bytes.substr(record, payloadOffset + header.size)));
-    file.SeekG(static_cast<int64_t>(payloadOffset), std::ios_base::beg);
     std::string problem;
     try {
+        QuilFileBinary file(new MemoryQuilFile(GetProfilePath(profileName), std::ios_base::in | std::ios_base::binary,
+                                               bytes.substr(record, payloadOffset + header.size)));
+        file.SeekG(static_cast<int64_t>(payloadOffset), std::ios_base::beg);
         chunk.Read(implementation, file);
         if (file.GetStream().fail())
             problem = "chunk '" + chunkName + "' reads past its record";

@@ -1,5 +1,7 @@
 #include "StorageTestSupport.h"
 
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "platform/host/TPLFile.h"
 #include "platform/wii/WiiFileSystem.h"
 #include "platform/wii/WiiNANDFileTree.h"
@@ -405,6 +407,61 @@ TEST_F(StorageTest, AFailedMoveOrBadPicturesGiveNoBanner)
               std::string::npos);
     EXPECT_NE(printed.find("'/banner/saveIcon.tpl' could not be read from the disc"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_folders.Save().Path() / "banner.bin"));
+}
+
+// A banner picture the game cannot use (larger than a banner picture may
+// be, or, where the heap serves operator new, too big for the memory left)
+// is named once however many saves try the banner again, and every save
+// stands.
+TEST_F(StorageTest, ABannerPictureTooBigForTheGameIsNamedOnceAndTheSavesStand)
+{
+    TestApplication application;
+    TempFolder disc;
+    fs::create_directories(disc.Path() / "banner");
+    for (const char* picture : {"saveBanner.tpl", "saveIcon.tpl"})
+        fs::copy_file(HostDisc::GetDefaultRootFolder() / "banner" / picture, disc.Path() / "banner" / picture);
+    HostDisc::Get().SetRootFolder(disc.Path());
+    struct Case
+    {
+        const char* what;
+        uintmax_t pictureSize;  // of saveBanner.tpl, its bytes past the shipped ones zero; 0: as shipped
+        unsigned long failedRequestSize;  // the first region's heap has no block this large; 0 for none
+        const char* said;
+    };
+    std::vector<Case> cases = {
+        {"a picture over the bound", 1024 * 1024 + 1, 0,
+         "ERROR: The save banner picture '/banner/saveBanner.tpl' was not read: it holds 1048577 bytes, more than "
+         "the 1048576 a banner picture may hold."},
+    };
+#if QUIL_REPLACE_GLOBAL_NEW
+    cases.push_back({"memory running out", 0, 20 * 1024,
+                     "ERROR: The save banner picture '/banner/saveBanner.tpl' is too big for the game: there is not "
+                     "enough memory to read it."});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path picture = disc.Path() / "banner" / "saveBanner.tpl";
+        fs::copy_file(HostDisc::GetDefaultRootFolder() / "banner" / "saveBanner.tpl", picture,
+                      fs::copy_options::overwrite_existing);
+        if (c.pictureSize != 0)
+            fs::resize_file(picture, c.pictureSize);
+        LogCapture log;
+        for (const std::string text : {"first", "second"}) {
+            Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(c.failedRequestSize);
+            auto file = Open("GameVars.txt", std::ios::out);
+            file->Write(text.data(), long(text.size()));
+            file->Close();
+            Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0);
+            EXPECT_FALSE(file->GetStream().bad());
+            EXPECT_EQ(m_folders.Save().Read("GameVars.txt"), text);
+        }
+        const std::string said = log.Take();
+        const std::size_t first = said.find(c.said);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said, first + 1), std::string::npos) << "told once\n" << said;
+        EXPECT_EQ(said.find("bad_alloc"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(m_folders.Save().Path() / "banner.bin"));
+    }
 }
 
 // Once the space check has failed, writes are dropped for the rest of the

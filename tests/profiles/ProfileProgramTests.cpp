@@ -83,19 +83,87 @@ uint32_t ReadBig32(const std::string& bytes, std::size_t at)
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 | static_cast<uint8_t>(bytes[at + 3]);
 }
 
+// Past the table of names and flags at `at`.
+std::size_t TableEnd(const std::string& bytes, std::size_t at)
+{
+    const uint32_t count = ReadBig32(bytes, at);
+    at += 4;
+    for (uint32_t i = 0; i < count; ++i)
+        at += 4 + ReadBig32(bytes, at) + 1;
+    return at;
+}
+
 // Where the options block of the game's own record lies in a profile file:
 // after the record's header and its three tables of names and flags.
 std::size_t OptionsAt(const std::string& bytes)
 {
     const std::string name = "Zarel3 Profile Data";
     std::size_t at = bytes.find(Big32(static_cast<uint32_t>(name.size())) + name) + 4 + name.size() + 8;
-    for (int table = 0; table < 3; ++table) {
-        const uint32_t count = ReadBig32(bytes, at);
-        at += 4;
-        for (uint32_t i = 0; i < count; ++i)
-            at += 4 + ReadBig32(bytes, at) + 1;
-    }
+    for (int table = 0; table < 3; ++table)
+        at = TableEnd(bytes, at);
     return at;
+}
+
+// The profile with the payload of one record changed.
+template <class Change>
+std::string WithPayload(const std::string& profile, const std::string& chunk, Change change)
+{
+    std::string changed = profile.substr(0, 4);
+    for (std::size_t at = 4; at < profile.size();) {
+        const uint32_t nameLength = ReadBig32(profile, at);
+        const uint32_t size = ReadBig32(profile, at + 8 + nameLength);
+        std::string payload = profile.substr(at + 12 + nameLength, size);
+        if (profile.compare(at + 4, nameLength, chunk) == 0)
+            payload = change(payload);
+        changed += profile.substr(at, 8 + nameLength) + Big32(static_cast<uint32_t>(payload.size())) + payload;
+        at += 12 + nameLength + size;
+    }
+    return changed;
+}
+
+// `count` names of `length` bytes, each with a flag when `flags`.
+std::string ManyNames(uint32_t count, uint32_t length, bool flags)
+{
+    std::string names = Big32(count);
+    for (uint32_t i = 0; i < count; ++i)
+        names += Big32(length) + std::string(length, 'n') + (flags ? "\1" : "");
+    return names;
+}
+
+// Lists longer than a player's, within the bound of a saved file's size:
+// the statistics of 40,000 maps, 80,000 colours seen, 100,000 ball sets.
+std::string WithManyMaps(const std::string& played)
+{
+    return WithPayload(played, "Stats system", [](const std::string&) {
+        std::string stats = Big32(10) + "NOSAVEGAME" + Big32(0) + Big32(0) + Big32(0) + Big32(0) + Big32(0);
+        stats += Big32(40000);
+        for (int i = 0; i < 40000; ++i)
+            stats += Big32(6) + "M" + std::to_string(10000 + i) + Big32(0);
+        return stats;
+    });
+}
+
+std::string WithManyColours(const std::string& played)
+{
+    return WithPayload(played, "Zarel3 Profile Data", [](const std::string& payload) {
+        const std::size_t colours = TableEnd(payload, 0);
+        return payload.substr(0, colours) + ManyNames(80000, 7, true) +
+               payload.substr(TableEnd(payload, colours));
+    });
+}
+
+std::string WithManyBallSets(const std::string& played)
+{
+    return WithPayload(played, "Zarel3 Profile Data", [](const std::string& payload) {
+        // The options' 22 bytes and the current ball set's and shooter's names.
+        std::size_t at = TableEnd(payload, TableEnd(payload, TableEnd(payload, 0))) + 22;
+        for (int name = 0; name < 2; ++name)
+            at += 4 + ReadBig32(payload, at);
+        std::size_t owned = at + 4;
+        for (uint32_t i = 0, count = ReadBig32(payload, at); i < count; ++i)
+            owned += 4 + ReadBig32(payload, owned);
+        return payload.substr(0, at) + ManyNames(100000, 5, false) + payload.substr(owned);
+    });
 }
 
 // The share of a dumped frame's pixels that are not black.
@@ -167,11 +235,18 @@ TEST_F(PlayedProfilesTest, AProfileNotReadInFullIsKeptAndTheOthersAreUntouched)
     {
         const char* name;
         std::string bytes;
+        const char* said = "";  // the refusal, beside the line of the copy kept
     } cases[] = {
         {"cut short", m_played.substr(0, 30)},
         {"another version", Big32(2) + m_played.substr(4)},
         {"a newer version", Big32(0xFFFFFFFF) + m_played.substr(4)},
         {"a record of a newer game", m_played + Big32(6) + "Trophy" + Big32(1) + Big32(2) + "ok"},
+        {"the statistics of 40,000 maps", WithManyMaps(m_played),
+         "chunk 'Stats system' could not be read: it lists 40000 maps, more than the 1000 a profile may hold"},
+        {"80,000 colours seen", WithManyColours(m_played),
+         "The record of Zarel3 Profile Data holds a table of 80000 entries at byte"},
+        {"100,000 ball sets owned", WithManyBallSets(m_played),
+         "The record of Zarel3 Profile Data holds a list of names of 100000 entries at byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +255,7 @@ TEST_F(PlayedProfilesTest, AProfileNotReadInFullIsKeptAndTheOthersAreUntouched)
         const ProgramRun run = PlayALevel();
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(CountOf(run.output, "Player1.prf' was not read in full; it is kept as '"), 1u) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.said;
         EXPECT_TRUE(ReadWholeFile(Profiles() / "Player1.bad") == c.bytes);
         EXPECT_EQ(ReadWholeFile(Profiles() / "Player1.prf").substr(0, 4), Big32(1));
         for (size_t i = 1; i < PLAYERS.size(); ++i)

@@ -1,6 +1,8 @@
 #include "ProfileTestSupport.h"
 #include "tests/GameRun.h"
 
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "platform/wii/WiiFileSystem.h"
 #include "profiles/ProfileChunk.h"
 #include "profiles/ProfileManager.h"
@@ -130,6 +132,16 @@ class ProfileDamageTest : public ProfileTest, public testing::WithParamInterface
 const std::string ALPHA = Big32(1) + Record("Alpha", 1, Text("first"));
 const std::string BETA = Record("Beta", 2, Text("second"));
 
+// Records of chunks nobody reads, each of 15 bytes: the file's records are
+// bounded, since each one found is kept until the end of start-up.
+std::string UnknownRecords(int count)
+{
+    std::string records;
+    for (int i = 0; i < count; ++i)
+        records += Record("L" + std::to_string(10 + i), 1, "");
+    return records;
+}
+
 TEST_P(ProfileDamageTest, TheRecordsBeforeTheDamageAreReadAndTheFileStays)
 {
     const DamageCase& c = GetParam();
@@ -171,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Big32(1) + Record("Alpha", 1, Big32(9) + "first") + Record("Beta", 2, Text("second")),
                    "Profile 'Player1' is damaged at byte 21: chunk 'Alpha' reads past its record", "default",
                    "second"},
+        DamageCase{"MoreRecordsThanTheBound", ALPHA + UnknownRecords(63) + BETA,
+                   "Profile 'Player1' is damaged at byte 975: it holds more than 64 records", "first", "default"},
         DamageCase{"CutInTheVersion", std::string("\0\0", 2),
                    "Profile 'Player1' is damaged at byte 0: the file version is cut short", "default", "default"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
@@ -302,6 +316,40 @@ TEST_F(ProfileSystemTest, AProfileThatCouldNotBeReadIsNeverWritten)
     EXPECT_EQ(SizeOf("Player1.prf"), size);
     EXPECT_FALSE(Exists("Player1.bad"));
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Memory running out while a chunk reads its record (the first region's
+// heap told to have no block of the record's size) refuses that chunk as too
+// big for the game, never with the allocator's exception: it takes its
+// defaults, the others are read, and the file is kept before it is written.
+// Only where the heap serves operator new: a sanitizer's allocator cannot be
+// told to fail.
+TEST_F(ProfileSystemTest, MemoryRunningOutWhileAChunkIsReadRefusesItAndKeepsTheFile)
+{
+    const std::string bytes = Big32(1) + Record("Alpha", 1, Text(std::string(40000, 'a'))) + BETA;
+    Put("Profiles.dat", PLAYER1_LIST);
+    Put("Player1.prf", bytes);
+    Start();
+    FileTestSupport::LogCapture log;
+    {
+        struct Fault
+        {
+            Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(32 * 1024); }
+            ~Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0); }
+        } fault;
+        RequestChunks();
+    }
+    FinishLoading();
+    EXPECT_NE(log.Take().find("Profile 'Player1' is damaged at byte 21: chunk 'Alpha' could not be read: it is too "
+                              "big for the game: there is not enough memory to read it"),
+              std::string::npos);
+    EXPECT_EQ(g_alpha->m_text, "default");
+    EXPECT_EQ(g_beta->m_text, "second");
+    EXPECT_TRUE(theProfileSystem->SaveProfile());
+    EXPECT_EQ(Saved("Player1.bad"), bytes);
+    EXPECT_EQ(Saved("Player1.prf"), File("default", "second"));
+}
+#endif
 
 TEST_F(ProfileSystemTest, ADuplicateRecordIsReportedAndTheFirstRead)
 {
