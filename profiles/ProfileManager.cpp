@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <istream>
+#include <set>
 #include <sstream>
 
 namespace
@@ -79,6 +80,8 @@ bool ProfileManager::ParseAvailableProfiles(const std::string& text, std::string
     };
     selected.clear();
     profiles.clear();
+    // Beside the list, so that a long list is read in time in proportion to it.
+    std::set<ProfileName> listed;
     const std::string first = ReadLine(stream);
     if (!first.empty() && first != NO_PROFILE_SELECTED && accept(first))
         selected = first;
@@ -86,9 +89,8 @@ bool ProfileManager::ParseAvailableProfiles(const std::string& text, std::string
         const std::string name = ReadLine(stream);
         if (name.empty() || !accept(name))
             continue;
-        const ProfileName listed(name);
-        if (std::find(profiles.begin(), profiles.end(), listed) == profiles.end())
-            profiles.push_back(listed);
+        if (listed.emplace(name).second)
+            profiles.emplace_back(name);
     }
     return isWhole;
 }
@@ -149,12 +151,13 @@ const char* ProfileManager::ReadListFile()
 void ProfileManager::ListProfilesFromTheirFiles(const char* reason)
 {
     m_profiles.clear();
+    std::set<ProfileName> listed;
     const std::string extension = std::string(".") + ProfileSystem::PROFILE_FILE_EXT;
     for (const std::string& fileName :
          theFileSystem->GetListOfFilesBeginningWith("", ProfileSystem::PROFILE_FILE_EXT, m_root)) {
         const std::string name = fileName.substr(0, fileName.size() - extension.size());
-        if (IsValidProfileName(name) && !IsListed(ProfileName(name.c_str())))
-            m_profiles.emplace_back(name.c_str());
+        if (IsValidProfileName(name) && listed.emplace(name).second)
+            m_profiles.emplace_back(name);
     }
     if (m_profiles.empty())
         return;
