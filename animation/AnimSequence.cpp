@@ -1,5 +1,7 @@
 #include "animation/AnimSequence.h"
 
+#include "animation/FrameFileLister.h"
+
 #include "core/AssertionFailure.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
@@ -9,16 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <set>
-
-namespace
-{
-bool IsAlphaPlaneFrameName(const std::string& name)
-{
-    static const std::string suffix = "_alpha";
-    return name.size() >= suffix.size() && stricmp(name.substr(name.size() - suffix.size()), suffix) == 0;
-}
-}
 
 AnimSequence::Info::Info()
 {
@@ -36,9 +28,11 @@ AnimSequence::AnimSequence(const Info& info)
       m_textureConfiguration(info.m_textureConfiguration)
 {
     if (!m_isSingleFrame) {
+        FrameFileLister ownLister;
+        FrameFileLister& lister = info.m_frameLister ? *info.m_frameLister : ownLister;
         for (const FileInfo& file : m_files) {
             if (!GetTexturesForFiles(file.m_path, m_textureConfiguration, file.m_playBackwards,
-                                     info.m_shouldLoadOnCreation))
+                                     info.m_shouldLoadOnCreation, lister))
                 break;
         }
     } else if (!m_files.empty()) {
@@ -123,21 +117,11 @@ void AnimSequence::ForceLoadTextures()
 }
 
 bool AnimSequence::GetTexturesForFiles(const QuilPath& path, const TextureConfiguration& configuration,
-                                       bool playBackwards, bool shouldLoad)
+                                       bool playBackwards, bool shouldLoad, FrameFileLister& lister)
 {
-    // The name is a pattern as written: data may use pattern characters in it.
-    const std::set<QuilPath> listed = theFileSystem->GetFileList(
-        path.GetDirectoryPart(), path.GetFileNamePart() + ".*", false, PlatformFileSystem::SEARCH_FILES);
-
     std::vector<Texture*> textures;
-    // One frame may be stored in several image formats; it is still one frame.
-    std::set<QuilPath> frameNames;
-    for (const QuilPath& file : listed) {
-        const QuilPath frameName = file.GetExtension().empty() ? file : file.GetWithoutExtension();
-        if (IsAlphaPlaneFrameName(frameName.GetFileNamePart()) || !frameNames.insert(frameName).second)
-            continue;
+    for (const QuilPath& frameName : lister.ListFrames(path))
         GetSingleFrameTexture(textures, frameName, configuration, shouldLoad);
-    }
     if (textures.empty())
         return false;
     if (playBackwards)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class FrameFileLister;
 class Texture;
 
 class AnimSequence
@@ -44,6 +45,9 @@ public:
         // The chance among the sequences of the same name, relative to theirs.
         float m_weight = 1.0f;
         TextureConfiguration m_textureConfiguration;
+        // Shared by the sequences read together; null: the sequence lists
+        // its files itself.
+        FrameFileLister* m_frameLister = nullptr;
     };
 
     // Gathers the frames at once; a sequence without any is not valid.
@@ -82,7 +86,7 @@ private:
     // no number.
     double GetElapsedFrames(double time) const;
     bool GetTexturesForFiles(const QuilPath& path, const TextureConfiguration& configuration, bool playBackwards,
-                             bool shouldLoad);
+                             bool shouldLoad, FrameFileLister& lister);
     bool GetSingleFrameTexture(std::vector<Texture*>& textures, const QuilPath& path,
                                const TextureConfiguration& configuration, bool shouldLoad);
 

@@ -1,6 +1,7 @@
 #include "animation/AnimSystem.h"
 
 #include "animation/AnimInstance.h"
+#include "animation/FrameFileLister.h"
 #include "core/LogSystem.h"
 #include "core/Random.h"
 #include "core/TimeSystem.h"
@@ -80,6 +81,8 @@ void AnimSystem::Update()
 
 void AnimSystem::RegisterAnims()
 {
+    // Made anew: the files may have changed since the last time.
+    m_frameLister = std::make_unique<FrameFileLister>();
     const QuilPath animDefs("GameDataPath", "AnimDefs.txt");
     if (theFileSystem->DoesFileExist(animDefs))
         ParseAnimSetFile(animDefs);
@@ -88,6 +91,7 @@ void AnimSystem::RegisterAnims()
         if (theFileSystem->DoesFileExist(path))
             ParseAnimSetFile(path);
     }
+    m_frameLister.reset();
 }
 
 void AnimSystem::ParseAnimSetFile(const QuilPath& path)
@@ -126,6 +130,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
 {
     const int line = buffer.GetLineNumForReport();
     AnimSequence::Info info;
+    info.m_frameLister = m_frameLister.get();
     auto appendFile = [&info](ParseBuffer& fileBuffer, bool playBackwards) {
         info.m_files.push_back({QuilPath("GameDataPath", fileBuffer.ParseWord()), playBackwards});
     };

@@ -106,6 +106,8 @@ private:
     std::vector<std::unique_ptr<AnimInstance>> m_instances;
     // The animation sets that a block or the rest was left out of, by name.
     std::vector<std::string> m_setsNotReadInFull;
+    // The frame lists of the sets being registered, for their sequences.
+    std::unique_ptr<FrameFileLister> m_frameLister;
     // Re-entrant: Play by name holds it while PickSequence takes it again.
     Mutex m_mutex;
 };

@@ -15,6 +15,13 @@ thread_local bool t_isSpent = false;
 // the run.
 thread_local std::string t_place;
 thread_local const char* t_subject = "it";
+thread_local bool t_isActions = false;
+
+std::string Quoted(const std::string& command)
+{
+    const bool isCut = command.size() > MOST_NAMED_CHARACTERS;
+    return '"' + command.substr(0, MOST_NAMED_CHARACTERS) + (isCut ? "...\"" : "\"");
+}
 }
 
 CommandBudget::CommandBudget() : m_isOutermost(t_runsOpen == 0)
@@ -23,6 +30,7 @@ CommandBudget::CommandBudget() : m_isOutermost(t_runsOpen == 0)
     if (m_isOutermost) {
         t_spent = 0;
         t_isSpent = false;
+        t_isActions = false;
         t_place.clear();
     }
 }
@@ -36,8 +44,7 @@ void CommandBudget::NameCommand(const std::string& command)
 {
     if (!m_isOutermost)
         return;
-    const bool isCut = command.size() > MOST_NAMED_CHARACTERS;
-    t_place = '"' + command.substr(0, MOST_NAMED_CHARACTERS) + (isCut ? "...\"" : "\"");
+    t_place = Quoted(command);
     t_subject = "it";
 }
 
@@ -55,6 +62,21 @@ void CommandBudget::NameFileLine(int line, const std::string& file)
         return;
     t_place = "line " + std::to_string(line) + " of '" + file + "'";
     t_subject = "the file";
+}
+
+void CommandBudget::OpenActions()
+{
+    if (m_isOutermost)
+        t_isActions = true;
+}
+
+bool CommandBudget::NameAction(const std::string& command, const std::string& fileLine)
+{
+    if (!t_isActions || t_runsOpen != 1)
+        return false;
+    t_place = fileLine.empty() ? Quoted(command) : fileLine;
+    t_subject = "the frame's UI actions";
+    return true;
 }
 
 bool CommandBudget::Spend(long pieces)

@@ -18,6 +18,14 @@
 // every input start nothing, its menus' actions a few commands:
 // LIMIT is far above that.
 //
+// The UI's actions of one frame are one run too: the commands of the
+// screens' animations, widget actions and timers that one update, one
+// drawing or one input event of the UI runs. Each action's own command
+// string is the run's own, as a file's line is (the menus' actions spend
+// nothing); what they start counts together, so a hundred actions of one
+// screen that each start a doubling alias start 10,000 commands in all, not
+// a hundred times that.
+//
 // Past the limit nothing more runs until the run ends, and one red line
 // names the run (a file's line, or the command) and why. Each thread has its
 // budget: the start-up files run on the loading thread while the console
@@ -44,6 +52,14 @@ public:
     void NameCommand(const std::string& command);
     void NameRun(const std::string& name);
     void NameFileLine(int line, const std::string& file);
+    // Makes the run this opened the UI's actions of a frame.
+    void OpenActions();
+
+    // Before a UI action runs its command string: true when it is the open
+    // run's own (the run is the UI's actions and no command of theirs is
+    // running), and then it names the run's place: the action's file line
+    // ("line 3 of 'file'") where it has one, or else its command.
+    static bool NameAction(const std::string& command, const std::string& fileLine);
 
     // Draws on the budget; false once it is spent, the first time with the
     // report.

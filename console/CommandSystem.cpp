@@ -241,6 +241,12 @@ void CommandSystem::ExecuteCommandString(const std::string& commandString)
     RunCommandString(commandString, std::string(), false);
 }
 
+void CommandSystem::ExecuteActionString(const std::string& commandString, const std::string& fileLine)
+{
+    const bool isTheRunsOwn = CommandBudget::NameAction(commandString, fileLine);
+    RunCommandString(commandString, fileLine, isTheRunsOwn);
+}
+
 bool CommandSystem::RunCommandString(const std::string& commandString, const std::string& location,
                                      bool isTheRunsOwn)
 {

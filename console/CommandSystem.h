@@ -67,6 +67,9 @@ public:
     // Execution. The command system catches nothing a command raises: the
     // caller that ran the string deals with it.
     void ExecuteCommandString(const std::string& commandString);
+    // A UI action's command string (CommandBudget::NameAction): fileLine
+    // names its place in a file ("line 3 of 'file'"), or is empty.
+    void ExecuteActionString(const std::string& commandString, const std::string& fileLine);
     void ExecuteCommandSubstring(const std::string& piece);
     void ExecuteCommand(const std::string& name, const std::string& arguments);
     void ExecuteGameVarCommand(GameVar* variable, const std::string& arguments);

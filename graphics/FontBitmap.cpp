@@ -111,7 +111,8 @@ void FontBitmap::ParseFontChar(ParseFile& file, const std::string& baseName)
 
     TextureConfiguration configuration;
     configuration.SetUseMipmaps(true);
-    const char pageCharacter = static_cast<char>('0' + definition.page);
+    // Unsigned: a page number near the int's top wraps instead of overflowing.
+    const char pageCharacter = static_cast<char>(static_cast<unsigned>('0') + static_cast<unsigned>(definition.page));
     Texture* page =
         theTextureManager->GetTextureForName(FontFilePath(baseName + pageCharacter), &configuration, true);
     FontBitmapChar glyph;

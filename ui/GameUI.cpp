@@ -2,6 +2,7 @@
 
 #include "animation/AnimSystem.h"
 #include "animation/EffectSystem.h"
+#include "console/CommandBudget.h"
 #include "console/CommandSubsystem.h"
 #include "core/AssertionFailure.h"
 #include "core/Clock.h"
@@ -228,7 +229,7 @@ void GameUI::ExecuteCommandString(const NamedParams& params)
     std::string command;
     params.GetParam("CommandString", &command);
     if (theCommandSystem.DoesExist())
-        theCommandSystem->ExecuteCommandString(command);
+        theCommandSystem->ExecuteActionString(command, std::string());
 }
 
 void GameUI::ThreadedLoadAfterStartup()
@@ -262,6 +263,7 @@ void GameUI::BuildUIScreens()
             stackNames.push_back(screen->GetName());
     }
     ScreenRegistry built;
+    m_areScreensCut = false;
     const QuilPath folder("GameDataPath", "UIScreens");
     std::set<QuilPath> files =
         theFileSystem->GetFileList(folder, ".*\\.txt", true, PlatformFileSystem::SEARCH_FILES);
@@ -405,28 +407,46 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
     if (!file.IsValid())
         return file.GetReadFailure();
     int blocks = 0;
+    // Kept only when the whole file could be read.
+    ScreenRegistry fileScreens;
     try {
         for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
-            ParseRootUIBlock(file.ParseWord(), file, registry);
+            ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);
     } catch (const SyntaxErrorException& error) {
         QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
                   path.GetStringVersion().c_str(), error.what());
+    } catch (const std::bad_alloc&) {
+        return "it is too big for the game: there is not enough memory for it (at its line " +
+               std::to_string(file.GetLineNum()) + ")";
     }
+    registry.merge(fileScreens);
     return blocks == 0 ? "it holds none" : "";
 }
 
-void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry)
+void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, const ScreenRegistry& registry,
+                              ScreenRegistry& fileScreens)
 {
     if (stricmp(blockType, "screen") != 0)
         QUIL_FAIL("GameUI", "Parse error in UI definition file; unknown file-scope block type \"%s\", on %s\n",
                   ParseBuffer::QuoteForMessage(blockType).c_str(), buffer.DescribeLastWordPlace().c_str());
     const std::string name = buffer.ParseWord();
-    const auto found = registry.find(BasicCaseInsensitiveString<char>(name));
-    if (found != registry.end() && found->second) {
+    const BasicCaseInsensitiveString<char> key(name);
+    if (registry.count(key) != 0 || fileScreens.count(key) != 0) {
         buffer.SkipPastBlock();
         return;
     }
-    registry[BasicCaseInsensitiveString<char>(name)] = std::make_unique<UIScreen>(name, buffer);
+    if (registry.size() + fileScreens.size() >= MAX_SCREENS) {
+        if (!m_areScreensCut)
+            theLog->Printf(Rgba::RED,
+                           "ERROR: The UI files define more than %zu screens: screen \"%s\" on %s and those after "
+                           "it are left out.\n",
+                           MAX_SCREENS, ParseBuffer::QuoteForMessage(name).c_str(),
+                           buffer.DescribeLastWordPlace().c_str());
+        m_areScreensCut = true;
+        buffer.SkipPastBlock();
+        return;
+    }
+    fileScreens[key] = std::make_unique<UIScreen>(name, buffer);
 }
 
 UIScreen* GameUI::FindScreenToShow(const std::string& name) const
@@ -797,6 +817,9 @@ void GameUI::TransitionToSavedScreenStack(const std::string& transitionName)
 
 void GameUI::Update()
 {
+    // The commands of every action this update runs are one run.
+    CommandBudget actions;
+    actions.OpenActions();
     std::vector<ScreenRegistry> retired;
     {
         MutexLock lock(m_registryMutex);
@@ -824,6 +847,8 @@ void GameUI::Update()
 
 bool GameUI::ProcessInputEvent(const InputEvent& event)
 {
+    CommandBudget actions;
+    actions.OpenActions();
     UIScreen* ready = GetCurrentReadyScreen();
     m_lastInputDevice = event.GetDeviceId();
     if (event.GetData() == MouseButton0) {
@@ -970,6 +995,9 @@ void GameUI::DebugDrawUI() const
 
 void GameUI::DrawUI() const
 {
+    // Widgets may have actions for their drawing.
+    CommandBudget actions;
+    actions.OpenActions();
     if (theGameRenderWindow.IsReady())
         theGameRenderWindow->RestoreViewport();
     const bool noHighlight = GetState() != STATE_IDLE;

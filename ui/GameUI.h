@@ -28,6 +28,7 @@
 #include "core/Vector2.h"
 #include "statemachine/StateMachine.h"
 
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <map>
@@ -116,6 +117,9 @@ public:
     };
     static constexpr int MIN_GRID_SIZE = 2;
     static constexpr int MAX_GRID_SIZE = 256;
+    // The UI files' screens together; those past it are left out, with one
+    // red line. The game has 66.
+    static constexpr std::size_t MAX_SCREENS = 1'000;
 
     bool IsInEditMode() const { return m_isInEditMode; }
     EditTool_t GetEditTool() const { return m_editTool; }
@@ -200,9 +204,13 @@ private:
 
     // Missing files contribute nothing; a syntax error ends the program with
     // a report naming the file and line. Returns why a file that is there
-    // gave no screen ("it holds none"), or empty.
+    // gave no screen ("it holds none", or too big for the memory the game
+    // has: then none of its screens is kept), or empty.
     std::string ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
-    void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, ScreenRegistry& registry);
+    // A new screen goes into fileScreens; one that either registry has, or
+    // one past MAX_SCREENS, is skipped.
+    void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, const ScreenRegistry& registry,
+                          ScreenRegistry& fileScreens);
 
     // The developer edit keys; true when taken.
     bool ProcessEditModeInputEvent(const InputEvent& event);
@@ -243,6 +251,8 @@ private:
     // "'UIScreens/Options.txt' (it holds none)" for each file of the last
     // build that gave no screen, named again when a screen is missing.
     std::vector<std::string> m_filesWithoutScreens;
+    // Screens were left out past MAX_SCREENS in the build that runs.
+    bool m_areScreensCut = false;
     std::vector<ScreenRegistry> m_retiredScreens;
     std::vector<UIScreen*> m_activeStack;
     std::vector<UIScreen*> m_savedStack;

@@ -26,6 +26,7 @@ UIAnimCommand::UIAnimCommand(UIScreen* screen, const UIAnimation& animation, Par
     if (is("consoleCommand")) {
         m_type = UIAC_CONSOLE_COMMAND;
         m_consoleCommand = buffer.ParseWord();
+        m_consoleCommandPlace = DescribePlace(line, buffer);
     } else if (is("moveWidget")) {
         m_type = UIAC_MOVE_WIDGET;
         m_widget = ParseWidgetName(animation, buffer, "moveWidget");
@@ -87,12 +88,17 @@ UIAnimCommand::UIAnimCommand(UIScreen* screen, const UIAnimation& animation, Par
     }
 }
 
+std::string UIAnimCommand::DescribePlace(int line, const ParseBuffer& buffer)
+{
+    return "line " + std::to_string(line) + " of '" + buffer.GetName() + "'";
+}
+
 UIWidget* UIAnimCommand::ParseWidgetName(const UIAnimation& animation, ParseBuffer& buffer,
                                          const std::string& commandWord) const
 {
     const std::string name = buffer.ParseWord();
     UIWidget* widget = m_screen->GetWidgetByName(name);
-    if (widget)
+    if (widget || m_screen->HasWidgetsLeftOut())
         return widget;
     const std::string quotedName = ParseBuffer::QuoteForMessage(name);
     const std::string screenName = ParseBuffer::QuoteForMessage(m_screen->GetName());
@@ -192,6 +198,17 @@ UIAnimMoveSpec UIAnimCommand::GetAnimMoveSpecForName(const std::string& word, co
               buffer.GetLineNum());
 }
 
+bool UIAnimCommand::IsMissingItsWidget() const
+{
+    switch (m_type) {
+    case UIAC_CONSOLE_COMMAND:
+    case UIAC_MOVE_SCREEN:
+    case UIAC_COLOR_SCREEN:
+    case UIAC_INIT_SCREEN: return false;
+    default: return !m_widget;
+    }
+}
+
 void UIAnimCommand::ExecuteAtInit()
 {
     if (m_type == UIAC_CONSOLE_COMMAND)
@@ -224,7 +241,7 @@ void UIAnimCommand::ExecuteAtTime(double time)
                                      : 1.0f;
     switch (m_type) {
     case UIAC_CONSOLE_COMMAND:
-        theCommandSystem->ExecuteCommandString(m_consoleCommand);
+        theCommandSystem->ExecuteActionString(m_consoleCommand, m_consoleCommandPlace);
         break;
     case UIAC_MOVE_WIDGET: {
         const Vector2& base = m_widget->GetMinsDefault();

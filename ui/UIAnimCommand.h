@@ -65,6 +65,12 @@ public:
     // command's name.
     static void ReadParameters(ParseBuffer& buffer, const UIScreen& screen, const UIAnimation& animation,
                                const std::string& commandName, const ParameterReader& readParameter);
+    // "line 3 of 'file'", as the command budget names a file's line.
+    static std::string DescribePlace(int line, const ParseBuffer& buffer);
+
+    // A command of a widget that was left out of its screen (past
+    // UIScreen::MAX_WIDGETS): the reader leaves the command out too.
+    bool IsMissingItsWidget() const;
 
     void ExecuteAtInit();
     void ExecuteAtTime(double time);
@@ -78,6 +84,9 @@ public:
     double m_startTime = 0.0;
     double m_duration = 0.0;
     std::string m_consoleCommand;
+    // Where the console command was written ("line 3 of 'file'"), for the
+    // report of a frame's actions that start too many commands.
+    std::string m_consoleCommandPlace;
     UIWidget* m_widget = nullptr;
     UIScreen* m_screen = nullptr;
     UIAnimMoveSpec m_fromSpec;

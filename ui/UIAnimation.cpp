@@ -1,6 +1,7 @@
 #include "ui/UIAnimation.h"
 
 #include "core/AssertionFailure.h"
+#include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/ParseBuffer.h"
 #include "ui/UIScreen.h"
@@ -14,10 +15,16 @@ UIAnimation::UIAnimation(UIScreen* screen, ParseBuffer& buffer) : m_screen(scree
     buffer.ParseExpectedToken('{');
     while (!buffer.IsAtEndOfFile() && buffer.AdvanceToNextToken() != '}') {
         const std::string word = buffer.ParseWord();
+        const int line = buffer.GetLineNum();
         if (stricmp(word, "at") == 0) {
-            m_timedCommands.insert(std::make_unique<UIAnimCommand>(m_screen, *this, buffer));
+            auto command = std::make_unique<UIAnimCommand>(m_screen, *this, buffer);
+            if (!command->IsMissingItsWidget() && HasRoomForCommand(buffer, line))
+                m_timedCommands.insert(std::move(command));
         } else if (stricmp(word, "init") == 0) {
+            const bool hasRoom = HasRoomForCommand(buffer, line);
             ParseInitCommand(buffer);
+            if (!hasRoom || m_initCommands.back()->IsMissingItsWidget())
+                m_initCommands.pop_back();
         } else if (stricmp(word, "animHandoffTime") == 0) {
             m_handoffTime = buffer.ParseDouble() * 0.001;
         } else if (stricmp(word, "doNotResetWidgetsAtStart") == 0) {
@@ -39,6 +46,21 @@ UIAnimation::UIAnimation(UIScreen* screen, ParseBuffer& buffer) : m_screen(scree
 
 UIAnimation::~UIAnimation() = default;
 
+bool UIAnimation::HasRoomForCommand(const ParseBuffer& buffer, int line)
+{
+    if (m_timedCommands.size() + m_initCommands.size() < MAX_COMMANDS)
+        return true;
+    if (!m_isCut)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: Animation \"%s\" of screen \"%s\" has more than %zu commands: the one on %s and "
+                       "those after it are left out.\n",
+                       ParseBuffer::QuoteForMessage(m_name).c_str(),
+                       ParseBuffer::QuoteForMessage(m_screen->GetName()).c_str(), MAX_COMMANDS,
+                       UIAnimCommand::DescribePlace(line, buffer).c_str());
+    m_isCut = true;
+    return false;
+}
+
 void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
 {
     const int line = buffer.GetLineNum();
@@ -49,7 +71,7 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
         init.m_type = UIAnimCommand::UIAC_INIT_WIDGET;
         const std::string widgetName = buffer.ParseWord();
         init.m_widget = m_screen->GetWidgetByName(widgetName);
-        if (!init.m_widget)
+        if (!init.m_widget && !m_screen->HasWidgetsLeftOut())
             QUIL_FAIL("UIAnimation",
                       "In screen \"%s\", animation \"%s\" refers to widget \"%s\" in an \"init\" command (line %d of "
                       "'%s'); no such widget has been defined for that screen!\n(Widgets must be declared before "
@@ -111,6 +133,7 @@ void UIAnimation::ParseInitCommand(ParseBuffer& buffer)
     } else if (stricmp(kind, "consoleCommand") == 0) {
         init.m_type = UIAnimCommand::UIAC_CONSOLE_COMMAND;
         init.m_consoleCommand = buffer.ParseWord();
+        init.m_consoleCommandPlace = UIAnimCommand::DescribePlace(line, buffer);
     } else {
         QUIL_FAIL("UIAnimation",
                   "Syntax Error: in screen \"%s\", anim \"%s\", line %d of '%s': unknown init command type \"%s\"",

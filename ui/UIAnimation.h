@@ -7,6 +7,7 @@
 // program with a report naming the screen, the animation and the line.
 #include "ui/UIAnimCommand.h"
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +19,10 @@ class UIScreen;
 class UIAnimation
 {
 public:
+    // Timed and init commands together; those past it are read and left
+    // out, with one red line. The game's largest animation has 13.
+    static constexpr std::size_t MAX_COMMANDS = 1'000;
+
     // Orders timed commands by start time; equal start times stay in file
     // order.
     struct UIAnimCommandLessThan
@@ -54,6 +59,9 @@ public:
 
 private:
     void ParseInitCommand(ParseBuffer& buffer);
+    // False, the first time with the report, once the animation holds
+    // MAX_COMMANDS; line is the new command's.
+    bool HasRoomForCommand(const ParseBuffer& buffer, int line);
 
     UIScreen* m_screen;
     std::string m_name;
@@ -62,4 +70,5 @@ private:
     double m_endTime = 0.0;
     double m_handoffTime = -1.0;
     bool m_doNotResetWidgetsAtStart = false;
+    bool m_isCut = false;
 };

@@ -49,8 +49,19 @@ void UIScreen::InitFromBuffer(const std::string& name, ParseBuffer& buffer)
         const std::string keyword = buffer.ParseWord();
         const auto is = [&keyword](const char* word) { return stricmp(keyword, word) == 0; };
         if (is("widget")) {
+            const int line = buffer.GetLineNum();
             std::unique_ptr<UIWidget> widget(UIWidget::ParseWidgetBlock(buffer));
-            if (GetWidgetByName(widget->GetName()))
+            if (m_widgets.size() >= MAX_WIDGETS) {
+                if (!m_isCut)
+                    theLog->Printf(Rgba::RED,
+                                   "ERROR: Screen \"%s\" has more than %zu widgets: the one on line %d of '%s' and "
+                                   "those after it are left out.\n",
+                                   ParseBuffer::QuoteForMessage(m_name).c_str(), MAX_WIDGETS, line,
+                                   buffer.GetName().c_str());
+                m_isCut = true;
+                continue;
+            }
+            if (!m_widgetsByName.emplace(widget->GetName(), widget.get()).second)
                 theLog->Printf(Rgba::RED, "While loading screen %s, found duplicate widget name: %s", m_name.c_str(),
                                widget->GetName().c_str());
             widget->SetParent(this);
@@ -82,11 +93,8 @@ void UIScreen::InitFromBuffer(const std::string& name, ParseBuffer& buffer)
 
 UIWidget* UIScreen::GetWidgetByName(const std::string& name) const
 {
-    for (const std::unique_ptr<UIWidget>& widget : m_widgets) {
-        if (stricmp(widget->GetName(), name) == 0)
-            return widget.get();
-    }
-    return nullptr;
+    const auto found = m_widgetsByName.find(name);
+    return found == m_widgetsByName.end() ? nullptr : found->second;
 }
 
 void UIScreen::PostInit()
@@ -533,6 +541,7 @@ bool UIScreen::EditModeProcessInputEvent(const InputEvent& event)
             if (found != m_widgets.end()) {
                 m_deletedWidgets.push_back(std::move(*found));
                 m_widgets.erase(found);
+                ForgetWidgetName(*doomed);
             }
             // Last: its "hide" action may run any command.
             doomed->SetDisabled(true);
@@ -554,7 +563,23 @@ void UIScreen::EditModeInitNewWidget(std::unique_ptr<UIWidget> widget)
     widget->SetMinsDefault(pointer);
     widget->SetSize(Vector2(16.0f, 16.0f));
     widget->SetParent(this);
+    m_widgetsByName.emplace(name, widget.get());
     m_widgets.push_back(std::move(widget));
+}
+
+void UIScreen::ForgetWidgetName(const UIWidget& gone)
+{
+    const auto named = m_widgetsByName.find(gone.GetName());
+    if (named == m_widgetsByName.end() || named->second != &gone)
+        return;
+    m_widgetsByName.erase(named);
+    // A later widget of the same name is found from now on.
+    for (const std::unique_ptr<UIWidget>& widget : m_widgets) {
+        if (stricmp(widget->GetName(), gone.GetName()) == 0) {
+            m_widgetsByName.emplace(widget->GetName(), widget.get());
+            return;
+        }
+    }
 }
 
 namespace

@@ -8,11 +8,14 @@
 //
 // Screens are built on the thread that builds the UI and used on the main
 // thread; the screen owns its widgets and animations.
+#include "core/BasicCaseInsensitiveString.h"
 #include "core/Rgba.h"
 #include "core/Vector2.h"
 #include "ui/UIListener.h"
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,11 @@ class UIWidget;
 class UIScreen : public UIListener
 {
 public:
+    // Widgets past it are read and left out, with one red line: a widget
+    // costs some hundred bytes of the memory the game has for everything.
+    // The game's largest screen has 48.
+    static constexpr std::size_t MAX_WIDGETS = 1'000;
+
     // The buffer stands after the screen's name.
     UIScreen(const std::string& name, ParseBuffer& buffer);
     ~UIScreen() override;
@@ -35,6 +43,9 @@ public:
 
     void InitFromBuffer(const std::string& name, ParseBuffer& buffer);
 
+    // Widgets past MAX_WIDGETS were left out: what names them is left out
+    // too, rather than taken for a fault of the file.
+    bool HasWidgetsLeftOut() const { return m_isCut; }
     // The first widget of that name without regard to ASCII case, or null.
     UIWidget* GetWidgetByName(const std::string& name) const;
     const std::vector<std::unique_ptr<UIWidget>>& GetWidgets() const { return m_widgets; }
@@ -134,6 +145,8 @@ public:
 private:
     UIAnimation* FindAnimation(const std::string& name) const;
     void ChangeFocusTo(UIWidget* widget);
+    // A widget taken out of the list: its name finds the next of that name.
+    void ForgetWidgetName(const UIWidget& gone);
     // The highlight to the widget under the pointer as it stands now.
     void HighlightWidgetUnderPointer();
     void WalkFocusOverSelectableWidgets();
@@ -146,6 +159,9 @@ private:
 
     std::vector<std::unique_ptr<UIAnimation>> m_animations;
     std::vector<std::unique_ptr<UIWidget>> m_widgets;
+    // The first of the widgets of each name: a screen of many widgets
+    // finds each name without going through all of them.
+    std::map<BasicCaseInsensitiveString<>, UIWidget*> m_widgetsByName;
     // Widgets deleted in the edit mode, hidden and disabled: animation
     // commands and list boxes may still point at them, so they live as long
     // as the screen, until the next rebuild.
@@ -164,6 +180,8 @@ private:
     std::function<void()> m_doneCallback;
     bool m_onlyDrawIfCurrentReadyScreen = false;
     bool m_isPointerButtonHeld = false;
+    // Widgets were left out past MAX_WIDGETS.
+    bool m_isCut = false;
     bool m_ignoresPointerRelease = false;
     Clock* m_clock;
     std::string m_forcedCursor;

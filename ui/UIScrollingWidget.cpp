@@ -1,5 +1,6 @@
 #include "ui/UIScrollingWidget.h"
 
+#include "core/ClampedInt.h"
 #include "core/Clock.h"
 #include "core/EventSystem.h"
 #include "core/FactoryRegistrator.h"
@@ -28,7 +29,7 @@ float ParseNumberParam(const NamedParams& params)
 IntVector2 ToPixels(const Vector2& point)
 {
     const Vector2 pixels = theGameUI->ConvertVirtualCoordinatesToPixelCoordinates(point);
-    return IntVector2(static_cast<int>(pixels.x + 0.5f), static_cast<int>(pixels.y + 0.5f));
+    return IntVector2(ClampedInt(pixels.x + 0.5), ClampedInt(pixels.y + 0.5));
 }
 }
 

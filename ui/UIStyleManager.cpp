@@ -1,24 +1,45 @@
 #include "ui/UIStyleManager.h"
 
+#include "core/LogSystem.h"
 #include "core/StringUtils.h"
+#include "files/FileSystem.h"
 #include "files/ParseFile.h"
 #include "files/QuilPath.h"
 #include "ui/UIWidgetStyleInstance.h"
+
+#include <new>
 
 std::map<BasicCaseInsensitiveString<>, UIWidgetStyle> UIStyleManager::s_widgetStyles;
 
 void UIStyleManager::LoadUIStyles(const std::string& fileName)
 {
     s_widgetStyles.clear();
-    ParseFile file(QuilPath("GameDataPath", fileName), ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
-    if (file.IsValid())
-        LoadUIStylesFromBuffer(file);
+    const QuilPath path("GameDataPath", fileName);
+    try {
+        ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
+        if (file.IsValid())
+            LoadUIStylesFromBuffer(file);
+    } catch (const std::bad_alloc&) {
+        s_widgetStyles.clear();
+        theLog->Printf(Rgba::RED,
+                       "ERROR: '%s' is too big for the game: there is not enough memory for it; the menus are "
+                       "drawn without its styles.\n",
+                       theFileSystem->GetNameForMessages(path).c_str());
+    }
 }
 
 void UIStyleManager::LoadUIStylesFromBuffer(ParseBuffer& buffer)
 {
     static const char* const s_stateNames[] = {"Normal", "Highlighted", "Selected", "Disabled", "Depressed"};
+    std::size_t count = 0;
     while (!buffer.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE)) {
+        if (++count > MAX_STYLES) {
+            theLog->Printf(Rgba::RED,
+                           "ERROR: Line %d of '%s': a style file holds at most %zu styles; the rest of it was not "
+                           "read.\n",
+                           buffer.GetLineNum(), buffer.GetName().c_str(), MAX_STYLES);
+            return;
+        }
         if (stricmp(buffer.ParseWord(), "WidgetStyle") != 0)
             buffer.SyntaxError("Couldn't find expected token-word \"a valid style type keyword\".");
         const std::string name = buffer.ParseWord();

@@ -9,6 +9,7 @@
 #include "core/BasicCaseInsensitiveString.h"
 #include "ui/UIWidgetStyle.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -18,10 +19,17 @@ class UIWidgetStyleInstance;
 class UIStyleManager
 {
 public:
-    // Empties the table and reads the file; a missing file leaves it empty.
+    // Styles past it are not read, with one red line naming the line: each
+    // takes its share of the memory the game has for everything. The game
+    // has 15.
+    static constexpr std::size_t MAX_STYLES = 1'000;
+
+    // Empties the table and reads the file; a missing file leaves it empty,
+    // as does one too big for the memory the game has (said in red).
     static void LoadUIStyles(const std::string& fileName);
-    // Adds every style block of the buffer to the table. A parent chain
-    // that loops is the syntax error naming the style and the state.
+    // Adds every style block of the buffer to the table, up to MAX_STYLES.
+    // A parent chain that loops is the syntax error naming the style and
+    // the state.
     static void LoadUIStylesFromBuffer(ParseBuffer& buffer);
     static void ClearUIStyles() { s_widgetStyles.clear(); }
     // A new instance, owned by the caller, or null for an unknown name.

@@ -1,6 +1,7 @@
 #include "ui/UITimer.h"
 
 #include "console/CommandSubsystem.h"
+#include "core/ClampedInt.h"
 #include "core/Clock.h"
 #include "core/FactoryRegistrator.h"
 #include "core/StringUtils.h"
@@ -46,13 +47,13 @@ void UITimer::Update()
         remaining = 0.0;
     LocalizedString text;
     text.LocalizeAndSet(m_counterLabel + " ");
-    text += LocalizedString(static_cast<int>(remaining), "%d");
+    text += LocalizedString(ClampedInt(remaining), "%d");
     text.LocalizeAndSet(" #seconds");
     SetText(static_cast<const UnicodeString&>(text));
     if (remaining != 0.0)
         return;
     if (!m_timeOutCommand.empty())
-        theCommandSystem->ExecuteCommandString(m_timeOutCommand);
+        theCommandSystem->ExecuteActionString(m_timeOutCommand, std::string());
     if (m_repeat)
         m_elapsedSeconds = 0.0;
     else

@@ -6,6 +6,7 @@
 #include "platform/host/HostRemote.h"
 #include "platform/host/HostVideoOutput.h"
 #include "platform/host/HostWindow.h"
+#include "platform/host/WPAD.h"
 
 #include <SDL.h>
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,55 @@ TEST_F(AnimSetTest, SetsLoadWithWeightedVariantsAndSkipBrokenBlocks)
           "Could not load animations for sequence 'Missing'\n", "Required key 'name' has not been set!",
           "Unknown key 'unknownKey'", "broken.animset"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin:\n" << text;
+}
+
+// The game data's folder, counting the listings of one of its folders.
+class ListingCountingTree : public HostFolderTree
+{
+public:
+    ListingCountingTree(const std::filesystem::path& folder, const std::string& counted, int& count)
+        : HostFolderTree("GameDataPath", folder, false), m_counted(counted), m_count(count)
+    {
+    }
+
+    void GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,
+                              std::set<BasicPath<>>* files) override
+    {
+        m_count += directory.GetAsString() == m_counted;
+        HostFolderTree::GetDirectoryContents(directory, directories, files);
+    }
+
+private:
+    std::string m_counted;
+    int& m_count;
+};
+
+// A set of many sequences of one picture lists its folder once, not once a
+// sequence: each listing leaves short-lived blocks between the sequences'
+// that slow every later request of the heap.
+TEST_F(AnimSystemTest, SequencesOfOnePictureListItsFolderOnce)
+{
+    WriteNumberedFrames("gfx/walk/walk", 3);
+    WriteFrames({"gfx/walk/walk0001_alpha.tpl", "gfx/walk/other.tpl"});
+    std::string sets;
+    for (int i = 0; i < 300; ++i)
+        sets += "Sequence { name S" + std::to_string(i) + " fileName gfx/walk/walk" +
+                (i % 2 ? " fileNamePlayBackwards gfx/walk/walk" : "") + " }\n";
+    m_data.Write("AnimDefs.txt", sets);
+    int listings = 0;
+    theFileSystem->AddFileTree("GameDataPath", new ListingCountingTree(m_data.Path(), "gfx/walk", listings));
+
+    theAnimSystem->RegisterAnims();
+    EXPECT_EQ(listings, 1);
+    for (int i : {0, 1, 299}) {
+        const AnimSequence* sequence = theAnimSystem->PickSequence("S" + std::to_string(i));
+        ASSERT_NE(sequence, nullptr) << i;
+        const Names forwards{"gfx/walk/walk0001", "gfx/walk/walk0002", "gfx/walk/walk0003"};
+        Names expected = forwards;
+        if (i % 2)
+            expected.insert(expected.end(), forwards.rbegin(), forwards.rend());
+        EXPECT_EQ(FrameNames(*sequence), expected) << i;
+    }
 }
 
 TEST_F(AnimSystemTest, WithoutAnimationSetsNothingLoads)
