@@ -743,6 +743,10 @@ void Zarel3ProfileData::OnCancelDisplaySettings()
 
 void Zarel3ProfileData::OnRevertOptions()
 {
+    // The picture size took effect at once, as the volumes did: it goes
+    // back with them, or the next Confirm would keep the size reverted.
+    gv_SafeRegionZoomParam.Set(m_finalizedOptions.safeRegionZoom);
+    m_pendingOptions.safeRegionZoom = m_finalizedOptions.safeRegionZoom;
     PushCurrentSettingsToOptionsScreen();
     Announce("OnFinishedWithOptionsScreen");
 }

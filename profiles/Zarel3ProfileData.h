@@ -5,7 +5,8 @@
 // only; Zarel3ProfileDataProfileChunk stores it.
 //
 // The options screen edits the pending options; "ConfirmOptions" makes them
-// the finalized ones, which the profile stores. A display change must be
+// the finalized ones, which the profile stores; "RevertOptions" brings the
+// finalized ones back, the picture size too. A display change must be
 // approved within a countdown in a message box, or it is reverted.
 #include "core/EventTrackable.h"
 #include "core/Subsystem.h"

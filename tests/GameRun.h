@@ -42,6 +42,18 @@ inline size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// The screens a log says were pushed, in order, each followed by a space.
+inline std::string PushedScreens(const std::string& log)
+{
+    const std::string pushing = "pushing screen ";
+    std::string pushed;
+    for (size_t at = log.find(pushing); at != std::string::npos; at = log.find(pushing, at + 1)) {
+        const size_t name = at + pushing.size();
+        pushed += log.substr(name, log.find('\n', name) - name) + " ";
+    }
+    return pushed;
+}
+
 // Input-script lines that open the developer console at a time, type the
 // command and run it, and close the console.
 inline std::string ConsoleCommand(double at, const std::string& command)

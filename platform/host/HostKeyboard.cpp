@@ -8,8 +8,24 @@ HostKeyboard& HostKeyboard::Get()
     return keyboard;
 }
 
+void HostKeyboard::Press(int inputCode)
+{
+    if (m_isHomeMenuOpen)
+        m_menuKeys.insert(inputCode);
+    else
+        m_events.push_back({KeyEvent::PRESS, inputCode});
+}
+
+void HostKeyboard::Release(int inputCode)
+{
+    if (m_menuKeys.erase(inputCode) == 0)
+        m_events.push_back({KeyEvent::RELEASE, inputCode});
+}
+
 void HostKeyboard::Type(const std::string& utf8Text)
 {
+    if (m_isHomeMenuOpen)
+        return;
     for (size_t i = 0; i < utf8Text.size();) {
         const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
         const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;

@@ -28,6 +28,9 @@ void HostRemote::Reset()
     m_readsFail = false;
     m_probeResult = WPAD_ERR_NONE;
     m_dataFormat = 0;
+    m_isHomeMenuOpen = false;
+    m_pressedWhileMenuOpen = 0;
+    m_heldForMenu = 0;
 }
 
 void HostRemote::SetConnected(bool connected)
@@ -36,6 +39,7 @@ void HostRemote::SetConnected(bool connected)
         m_held = 0;
         m_pressedSinceRead = 0;
         m_releasedSinceRead = 0;
+        m_heldForMenu = 0;
     }
     m_connected = connected;
 }
@@ -59,13 +63,29 @@ void HostRemote::Press(uint32_t buttons)
     const uint32_t newlyHeld = buttons & GetAvailableButtons() & ~m_held;
     m_held |= newlyHeld;
     m_pressedSinceRead |= newlyHeld;
+    if (m_isHomeMenuOpen)
+        m_pressedWhileMenuOpen |= newlyHeld;
 }
 
 void HostRemote::Release(uint32_t buttons)
 {
     const uint32_t letGo = buttons & m_held;
     m_held &= ~letGo;
-    m_releasedSinceRead |= letGo;
+    m_releasedSinceRead |= letGo & ~m_heldForMenu;
+    m_heldForMenu &= ~letGo;
+}
+
+void HostRemote::SetHomeMenuOpen(bool open)
+{
+    m_isHomeMenuOpen = open;
+    if (open) {
+        m_pressedWhileMenuOpen = 0;
+        return;
+    }
+    // Whatever of the menu's presses its last read left unread goes too.
+    m_heldForMenu |= m_held & m_pressedWhileMenuOpen;
+    m_pressedSinceRead &= ~m_pressedWhileMenuOpen;
+    m_releasedSinceRead &= ~m_pressedWhileMenuOpen;
 }
 
 void HostRemote::SetPointer(float x, float y)
@@ -93,7 +113,7 @@ int32_t HostRemote::Read(KPADStatus& status)
     if (!m_connected || m_readsFail)
         return 0;
     std::memset(&status, 0, sizeof status);
-    status.hold = m_held;
+    status.hold = m_held & ~m_heldForMenu;
     status.trig = m_pressedSinceRead;
     status.release = m_releasedSinceRead;
     status.pointerX = m_pointerX;

@@ -8,6 +8,10 @@
 // Presses and releases are gathered between two reads, so a button pressed
 // and released within one frame still reaches the reader as both. Main
 // thread only.
+//
+// While the HOME menu is open it is the reader. A button pressed then and
+// still held when the menu closes was pressed for the menu: the game that
+// reads on never sees it held nor its release, as it never saw its press.
 #include "platform/host/KPAD.h"
 
 #include <cstdint>
@@ -42,6 +46,8 @@ public:
     // the remote library, or WPAD_ERR_NONE to answer normally).
     void SetProbeResult(int32_t result) { m_probeResult = result; }
 
+    void SetHomeMenuOpen(bool open);
+
     int32_t Probe(uint32_t* deviceType) const;
     int32_t Read(KPADStatus& status);
     uint32_t GetDataFormat() const { return m_dataFormat; }
@@ -63,4 +69,8 @@ private:
     bool m_readsFail;
     int32_t m_probeResult;
     uint32_t m_dataFormat;
+    bool m_isHomeMenuOpen;
+    uint32_t m_pressedWhileMenuOpen;
+    // Held since the menu closed, pressed while it was open.
+    uint32_t m_heldForMenu;
 };

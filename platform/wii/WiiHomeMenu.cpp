@@ -10,6 +10,8 @@
 #include "input/InputDescription.h"
 #include "input/InputEvent.h"
 #include "platform/host/DVD.h"
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostRemote.h"
 #include "platform/host/HostResetAndPower.h"
 #include "platform/host/OSReset.h"
 #include "platform/host/SoftwareGX.h"
@@ -195,12 +197,23 @@ WiiHomeMenu::MenuFile WiiHomeMenu::ReadDVD(const char* name) const
 void WiiHomeMenu::RequestHomeMenu()
 {
     m_active = true;
-    m_hasSeenHome = false;
-    m_isHomeHeld = false;
+    // Until a reading shows otherwise, the opening press is still held and
+    // its release will reach the game.
+    m_isHomeReleasePending = true;
+    m_isOpeningHomeSettled = false;
+    // The host's input is the menu's until it closes, however it ends.
+    struct InputToMenu
+    {
+        InputToMenu() { SetInputGoesToMenu(true); }
+        ~InputToMenu() { SetInputGoesToMenu(false); }
+    } inputToMenu;
     Run();
-    // A HOME press the menu never saw was read with its release by the
-    // game's own read; a HOME still held will be released to the game.
-    m_isHomeReleasePending = m_isHomeHeld || !m_hasSeenHome;
+}
+
+void WiiHomeMenu::SetInputGoesToMenu(bool toMenu)
+{
+    HostRemote::Get().SetHomeMenuOpen(toMenu);
+    HostKeyboard::Get().SetHomeMenuOpen(toMenu);
 }
 
 bool WiiHomeMenu::TakePendingHomeRelease(const InputEvent& event)
@@ -301,9 +314,17 @@ void WiiHomeMenu::ReadControllers()
 
 void WiiHomeMenu::NoteHomeButton(const KPADStatus& reading)
 {
-    if ((reading.hold | reading.trig | reading.release) & WPAD_BUTTON_HOME)
-        m_hasSeenHome = true;
-    m_isHomeHeld = (reading.hold & WPAD_BUTTON_HOME) != 0;
+    if (m_isOpeningHomeSettled)
+        return;
+    if (reading.release & WPAD_BUTTON_HOME) {
+        // The menu read the opening press's release.
+        m_isHomeReleasePending = false;
+        m_isOpeningHomeSettled = true;
+    } else if (!(reading.hold & WPAD_BUTTON_HOME)) {
+        // Let go before the menu first read: the game's own read took the
+        // release with the press, and offers it once the menu has closed.
+        m_isOpeningHomeSettled = true;
+    }
 }
 
 void WiiHomeMenu::SetUpDrawing()

@@ -7,11 +7,13 @@
 // closes it; restarting and returning to the system menu do not come back.
 //
 // The menu reads the remotes itself while it is open, inside the input
-// system's update, so the input system never sees those frames. The release
-// of the HOME press that opened it must not reach the game, nor may the
-// release of a HOME press that closed it: either would open the menu again.
-// A release the menu did not read is left pending and taken by
-// TakePendingHomeRelease.
+// system's update, so the input system never sees those frames. What is
+// pressed while it is open is the menu's: the host's remote and keyboard
+// keep from the game every key and button pressed then, and its release
+// (HostRemote, HostKeyboard), so that nothing meant for the menu acts when
+// it closes. The release of the HOME press that opened it must not reach
+// the game either: it would open the menu again. When the menu did not
+// read that release, it is pending and taken by TakePendingHomeRelease.
 //
 // Each frame also hands over the host's reset and power presses, so the
 // reset key darkens the menu into a restart and closing the window leaves
@@ -49,8 +51,8 @@ public:
     void RequestHomeMenu();
     void DrawHomeMenu();
     void InitializeHomeButtonInfo();
-    // True when the event is the release of a HOME press that opened or
-    // closed the menu: the menu takes it and nothing else may act on it.
+    // True when the event is the release of the HOME press that opened the
+    // menu: the menu takes it and nothing else may act on it.
     bool TakePendingHomeRelease(const InputEvent& event);
 
     bool IsActive() const { return m_active; }
@@ -80,6 +82,7 @@ private:
     void FreeEverything();
     void FreeMemory();
     void NoteHomeButton(const KPADStatus& reading);
+    static void SetInputGoesToMenu(bool toMenu);
 
     QuilPath m_root;
     void* m_soundBuffer = nullptr;
@@ -102,10 +105,10 @@ private:
     MenuFile m_messageTable;
     MenuFile m_configuration;
 
-    // What the menu's readings of the first remote showed of HOME since it opened.
-    bool m_hasSeenHome = false;
-    bool m_isHomeHeld = false;
+    // Whether the release of the HOME press that opened the menu is the
+    // game's to drop, and whether the first remote's readings have settled it.
     bool m_isHomeReleasePending = false;
+    bool m_isOpeningHomeSettled = false;
 };
 
 extern WiiHomeMenu theWiiHomeMenu;

@@ -1,3 +1,4 @@
+#include "tests/GameRun.h"
 #include "tests/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,8 @@ TEST_F(HomeMenuProgramTest, HomeShowsTheMenuHomeAgainClosesItAndNeitherReleaseRe
     ASSERT_FALSE(Frame("shown", 90).empty());
     EXPECT_NE(Frame("shown", 90), Frame("plain", 90)) << "the menu shows";
     EXPECT_NE(Frame("shown", 150), Frame("shown", 90)) << "closed, and not opened again";
-    // The game hears the opening press and the closing release (taken for
-    // the menu), nothing the menu read, then Plus.
+    // The game hears the opening press and its release (taken for the
+    // menu), nothing the menu read, then Plus.
     const size_t home = shown.output.find("Input event: pressed 138");
     const size_t homeRelease = shown.output.find("Input event: released 138");
     const size_t plus = shown.output.find("Input event: pressed 139");
@@ -126,5 +127,37 @@ TEST_F(HomeMenuProgramTest, ChoosingRestartStartsTheProgramAgain)
                                            pipe.string() + "' timeout 120 '" QUIL_ZAREL3_PATH "'; }");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Count(run.output, "Starting up subsystem 'Video System'"), 2u) << run.output;
+}
+
+// On the main menu, keys and buttons pressed for the HOME menu act on
+// nothing once it has closed, whichever way it closes: Return (which would
+// open Adventure) and B, Escape (back to the title) and HOME, A held on
+// nothing and B let go after the menu (A's release would press Quit under
+// the pointer), Return and A on the blue cross. Then a click on Adventure
+// opens it: the game still takes what comes after.
+TEST(HomeMenuProgram, WhatIsPressedForTheMenuDoesNothingOnceItCloses)
+{
+    const GameRunFolder run("home-keys");
+    const ProgramRun played = run.RunFromTitle("2.0 press A\n2.1 release A\n"   // the title
+                                               "4.0 pointer 0 0.62\n"            // over Quit
+                                               "5.0 press Home\n5.1 release Home\n"
+                                               "5.5 key press 41\n5.6 key release 41\n"
+                                               "6.0 press B\n6.1 release B\n"
+                                               "7.0 press Home\n7.1 release Home\n"
+                                               "7.5 key press 14\n7.6 key release 14\n"
+                                               "8.0 press Home\n8.1 release Home\n"
+                                               "9.0 press Home\n9.1 release Home\n"
+                                               "9.5 press A\n10.0 press B\n10.5 release A\n10.6 release B\n"
+                                               "11.0 press Home\n11.1 release Home\n"
+                                               "11.5 key press 41\n11.6 key release 41\n"
+                                               "12.0 pointer 0.86 0.05\n12.5 press A\n13.0 release A\n"
+                                               "13.5 pointer 0 0.62\n"
+                                               "15.0 pointer 0 -0.41\n15.5 press A\n15.6 release A\n" // Adventure
+                                               "18.0 close\n",
+                                               "");
+    ASSERT_EQ(played.status, 0) << played.output;
+    const std::string log = run.Log();
+    EXPECT_EQ(PushedScreens(log), "MainMenuIntro MainMenu Pyramid ") << log;
+    EXPECT_EQ(log.find("'enter': 'event PlaySound UIClick; Quit'"), std::string::npos) << log;
 }
 }

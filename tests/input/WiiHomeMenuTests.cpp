@@ -10,6 +10,7 @@
 #include "platform/host/HBM.h"
 #include "platform/host/HostDisc.h"
 #include "platform/host/HostHomeMenu.h"
+#include "platform/host/HostKeyboard.h"
 #include "platform/host/HostRemote.h"
 #include "platform/host/HostResetAndPower.h"
 #include "platform/host/HostSystemConfig.h"
@@ -527,12 +528,16 @@ TEST_F(HostMenuTest, HomeOrBCloseAndOnlyAReleaseTheMenuDidNotReadIsLeftToTake)
          true,
          {[&] { remote.Release(WPAD_BUTTON_HOME); }, [&] { remote.Press(WPAD_BUTTON_B); }},
          false},
+        {"held through, B closes", true, {[&] { remote.Press(WPAD_BUTTON_B); }}, true},
+        // The press that closes the menu is the menu's, and so is its release.
         {"let go, then HOME pressed again closes",
          true,
          {[&] { remote.Release(WPAD_BUTTON_HOME); }, [&] { remote.Press(WPAD_BUTTON_HOME); }},
-         true},
-        {"a tap within the menu closes", false, {[&] { remote.Press(WPAD_BUTTON_HOME); remote.Release(WPAD_BUTTON_HOME); }},
          false},
+        {"tapped and read by the game, a tap within the menu closes",
+         false,
+         {[&] { remote.Press(WPAD_BUTTON_HOME); remote.Release(WPAD_BUTTON_HOME); }},
+         true},
     };
     for (const auto& c : cases) {
         WiiHomeMenu menu;
@@ -551,6 +556,55 @@ TEST_F(HostMenuTest, HomeOrBCloseAndOnlyAReleaseTheMenuDidNotReadIsLeftToTake)
         EXPECT_EQ(menu.TakePendingHomeRelease(homeReleased), c.releaseIsPending) << c.story;
         EXPECT_FALSE(menu.TakePendingHomeRelease(homeReleased)) << c.story << ": taken once";
     }
+}
+
+// Keys, buttons and clicks pressed while the menu is open were meant for
+// it: the game reads neither them nor their releases once it has closed.
+// What the game saw pressed before still lets go.
+TEST_F(HostMenuTest, WhatIsPressedInTheMenuNeverReachesTheGame)
+{
+    using Key = HostKeyboard::KeyEvent;
+    HostRemote& remote = HostRemote::Get();
+    HostKeyboard& keyboard = HostKeyboard::Get();
+    keyboard.TakeEvents();
+    KPADStatus game;
+    remote.Press(WPAD_BUTTON_HOME | WPAD_BUTTON_UP);
+    keyboard.Press(KeyShift);
+    remote.Read(game);
+    keyboard.TakeEvents();
+
+    hostMenu.steps = {
+        [&] {
+            remote.SetPointer(0.0f, 0.8f); // off every button
+            remote.Press(WPAD_BUTTON_A);
+            keyboard.Press(KeyReturn);
+            keyboard.Type("x");
+            keyboard.Release(KeyShift);
+        },
+        [&] { remote.Press(WPAD_BUTTON_B); },
+    };
+    WiiHomeMenu menu;
+    menu.StartupHomeMenu();
+    ASSERT_EQ(Show(menu), std::nullopt);
+
+    remote.Read(game);
+    EXPECT_EQ(game.hold, uint32_t(WPAD_BUTTON_HOME | WPAD_BUTTON_UP));
+    EXPECT_EQ(game.trig | game.release, 0u);
+    EXPECT_EQ(keyboard.TakeEvents(), (std::vector<Key>{{Key::RELEASE, KeyShift}}));
+    remote.Release(WPAD_BUTTON_A | WPAD_BUTTON_B | WPAD_BUTTON_HOME | WPAD_BUTTON_UP);
+    keyboard.Release(KeyReturn);
+    remote.Read(game);
+    EXPECT_EQ(game.release, uint32_t(WPAD_BUTTON_HOME | WPAD_BUTTON_UP));
+    EXPECT_TRUE(keyboard.TakeEvents().empty());
+
+    // Pressed again once the menu has closed, they are the game's.
+    remote.Press(WPAD_BUTTON_A);
+    keyboard.Press(KeyReturn);
+    remote.Read(game);
+    EXPECT_EQ(game.trig, uint32_t(WPAD_BUTTON_A));
+    EXPECT_EQ(keyboard.TakeEvents(), (std::vector<Key>{{Key::PRESS, KeyReturn}}));
+    keyboard.Release(KeyReturn);
+    keyboard.TakeEvents();
 }
 
 TEST_F(HostMenuTest, TheBlackOutDarkensOverFramesThenRestarts)

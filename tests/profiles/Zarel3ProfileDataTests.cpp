@@ -380,6 +380,24 @@ TEST_F(Zarel3ProfileDataTest, ConfirmingWithoutADisplayChangeEndsTheScreen)
     EXPECT_FALSE(theZarel3ProfileData->GetFinalizedOptions().highDetail);
 }
 
+// The picture size changes at once, as the volumes do; Revert brings it
+// back with them, so a later Confirm keeps the size in force.
+TEST_F(Zarel3ProfileDataTest, RevertBringsBackThePictureSizeAndALaterConfirmKeepsIt)
+{
+    NamedParams volume;
+    volume.SetParam("Value", 0.25f);
+    Fire("ChangeMusicVolume", volume);
+    gv_SafeRegionZoomParam.Set(0.7f); // as the render window's "-" leaves it
+    Fire("DecreaseSafeRegionZoomParam");
+    EXPECT_FLOAT_EQ(theZarel3ProfileData->GetPendingOptions().safeRegionZoom, 0.7f);
+
+    Fire("RevertOptions");
+    EXPECT_FLOAT_EQ(gv_SafeRegionZoomParam.Get(), 1.0f);
+    EXPECT_EQ(theZarel3ProfileData->GetPendingOptions().musicVolume, 0.0f);
+    Fire("ConfirmOptions");
+    EXPECT_FLOAT_EQ(theZarel3ProfileData->GetFinalizedOptions().safeRegionZoom, 1.0f);
+}
+
 TEST_F(Zarel3ProfileDataTest, AnAcceptedDisplayChangeIsRevertedByTheCountdownCommand)
 {
     EventRecorder recorder(

@@ -6,8 +6,10 @@
 #include "animation/EffectSystem.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
+#include "core/StringUtils.h"
 #include "files/LocalizedString.h"
 #include "files/LocalizedStringTable.h"
+#include "ui/UIAction.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UIScreen.h"
@@ -445,5 +447,26 @@ TEST_F(ScreenDataTest, NoButtonClickedJustBeforeAPauseLiesOnThePauseDialogsQuit)
     // The help pages of every mode and power-up, the tallies and the shops.
     EXPECT_GE(checked.size(), 40u);
     EXPECT_EQ(onQuit, "");
+}
+}
+
+namespace
+{
+// A screen runs only the first of its actions for one trigger (a widget
+// joins its own into one command): a second would never run.
+TEST_F(ScreenDataTest, NoScreenHasTwoActionsForOneTrigger)
+{
+    std::string twice;
+    size_t actions = 0;
+    for (const std::string& name : theGameUI->GetScreenNames()) {
+        std::set<std::string> triggers;
+        for (const UIAction& action : theGameUI->GetScreenForName(name)->GetActions()) {
+            ++actions;
+            if (!triggers.insert(LowerCase(action.GetTrigger())).second)
+                twice += name + ": " + action.GetTrigger() + " \"" + action.GetCommand() + "\"\n";
+        }
+    }
+    EXPECT_GT(actions, 20u);
+    EXPECT_EQ(twice, "");
 }
 }

@@ -116,6 +116,28 @@ TEST_F(UIProgramTest, AMoveAndAClickInOneFramePressTheButtonMovedOnto)
     }
 }
 
+// Escape leaves free play's and the puzzles' level selects for the main
+// menu, dropping their campaigns; free play entered again still takes a
+// level, and asks for its difficulty.
+TEST_F(UIProgramTest, EscapeLeavesTheLevelSelectsForTheMainMenu)
+{
+    const ProgramRun run = Run("2.0 press A\n2.1 release A\n"                     // the title
+                               "4.0 pointer 0 0\n4.5 press A\n4.6 release A\n"     // Free Play
+                               "6.0 pointer off\n6.5 key press 14\n6.6 key release 14\n"
+                               "8.0 pointer 0 -0.207\n8.5 press A\n8.6 release A\n" // Puzzles
+                               "10.0 pointer off\n10.5 key press 14\n10.6 key release 14\n"
+                               "12.0 pointer 0 0\n12.5 press A\n12.6 release A\n"  // Free Play
+                               "14.0 pointer -0.496 -0.017\n14.5 press A\n14.6 release A\n" // its first level
+                               "16.0 close\n",
+                               "", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = m_run.Log();
+    EXPECT_EQ(PushedScreens(log), "MainMenuIntro MainMenu FreeplayLevelSelect MainMenu PuzzleLevelSelect MainMenu "
+                                  "FreeplayLevelSelect difficultyFreeplay ")
+        << log;
+    EXPECT_EQ(log.find("No game campaign"), std::string::npos) << log;
+}
+
 // The first start makes four profiles; the menu's small button opens their
 // screen over the menu with the list filled, Player1 shown and New and
 // Delete disabled (four profiles), and Back leaves it. A click on a name
@@ -333,6 +355,35 @@ TEST_F(UIProgramTest, TheOptionsPictureSizeShrinksTheFieldAtOnceAndIsKeptAfterAR
     const ProgramRun again = Run("2.0 close\n", "60", "-Developer 1");
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(BlackRowsAtTop(Frame(60)), shrunk);
+}
+
+// Revert and Escape bring the picture size back with the other settings,
+// and a later Confirm keeps the size in force (after three "-" the Revert
+// button has moved in with the picture).
+TEST_F(UIProgramTest, RevertAndEscapeBringThePictureSizeBackAndConfirmThenKeepsIt)
+{
+    const std::string smaller = "pointer -0.231 0.433\n";
+    const std::string threeTimes = "6.0 " + smaller + "6.2 press A\n6.3 release A\n6.6 press A\n6.7 release A\n"
+                                   "7.0 press A\n7.1 release A\n7.5 pointer off\n";
+    const std::string toOptions = "pointer 0 0.208\n";
+    const ProgramRun run = Run(MENU_TO_OPTIONS + threeTimes + "8.0 key press 14\n8.1 key release 14\n" // Escape
+                                   "10.0 " + toOptions + "10.5 press A\n10.6 release A\n11.0 pointer off\n" +
+                                   MoveScriptTimes(threeTimes, 6.0) + // Revert:
+                                   "14.0 pointer 0.425 0.725\n14.5 press A\n14.6 release A\n15.0 pointer off\n"
+                                   "16.0 " + toOptions + "16.5 press A\n16.6 release A\n17.0 pointer off\n"
+                                   "18.0 pointer -0.4475 0.767\n18.5 press A\n18.6 release A\n" // Confirm
+                                   "19.0 pointer off\n21.0 close\n",
+                               "460,580,820,1000,1240", "-Developer 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(BlackRowsAtTop(Frame(460)), 0) << "shrunk";
+    EXPECT_EQ(BlackRowsAtTop(Frame(580)), 0) << "after Escape";
+    EXPECT_GT(BlackRowsAtTop(Frame(820)), 0) << "shrunk again";
+    EXPECT_EQ(BlackRowsAtTop(Frame(1000)), 0) << "after Revert";
+    EXPECT_EQ(BlackRowsAtTop(Frame(1240)), 0) << "after Confirm";
+
+    const ProgramRun again = Run("2.0 close\n", "60", "-Developer 1");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(BlackRowsAtTop(Frame(60)), 0);
 }
 
 // F11 makes the window full screen and the display pair shows it; the
