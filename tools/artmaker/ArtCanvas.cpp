@@ -90,6 +90,40 @@ ArtShape Ellipse(double cx, double cy, double rx, double ry)
     };
 }
 
+ArtShape Band(const std::vector<std::pair<double, double>>& line, double halfWidth)
+{
+    // Each point's side offsets along the normal of its neighbours' chord.
+    std::vector<std::pair<double, double>> points;
+    for (const auto& point : line)
+        if (points.empty() || point != points.back())
+            points.push_back(point);
+    std::vector<std::pair<double, double>> normals;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& a = points[i == 0 ? 0 : i - 1];
+        const auto& b = points[i + 1 < points.size() ? i + 1 : i];
+        const double dx = b.first - a.first, dy = b.second - a.second;
+        const double length = std::hypot(dx, dy);
+        normals.push_back(length == 0.0 ? std::pair{0.0, 0.0} : std::pair{-dy / length, dx / length});
+    }
+    return [=](cairo_t* cairo) {
+        if (points.empty())
+            return;
+        cairo_new_sub_path(cairo);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            cairo_line_to(cairo, points[i].first + halfWidth * normals[i].first,
+                          points[i].second + halfWidth * normals[i].second);
+        const double endSide = std::atan2(normals.back().second, normals.back().first);
+        cairo_arc_negative(cairo, points.back().first, points.back().second, halfWidth, endSide, endSide - M_PI);
+        for (std::size_t i = points.size(); i-- > 0;)
+            cairo_line_to(cairo, points[i].first - halfWidth * normals[i].first,
+                          points[i].second - halfWidth * normals[i].second);
+        const double startSide = std::atan2(normals.front().second, normals.front().first);
+        cairo_arc_negative(cairo, points.front().first, points.front().second, halfWidth, startSide + M_PI,
+                           startSide);
+        cairo_close_path(cairo);
+    };
+}
+
 ArtShape RoundedRect(double x, double y, double width, double height, double radius)
 {
     return [=](cairo_t* cairo) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A colour with straight alpha, each channel 0 to 1.
@@ -38,6 +39,9 @@ ArtShape Ellipse(double cx, double cy, double rx, double ry);
 ArtShape RoundedRect(double x, double y, double width, double height, double radius);
 // A star of `points` tips, the first pointing up.
 ArtShape Star(double cx, double cy, int points, double outer, double inner);
+// Everything within halfWidth of the line through the points (x, y), as one
+// outline with round ends; for a line that bends gently beside the width.
+ArtShape Band(const std::vector<std::pair<double, double>>& line, double halfWidth);
 }
 
 // A picture drawn with cairo: an ARGB surface, transparent at first, drawn

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace JourneyFamily
@@ -234,18 +235,40 @@ void DrawSinkhole(ArtCanvas& picture, Spot at, uint32_t rim)
     picture.Stroke(ArtShapes::Circle(at.x - 1, at.y - 1.5, 33), 1.5, ArtColour::Hex(0xFFF4DA, 0.5));
 }
 
-// Water inside an outline, with a darker middle, a shore and glints.
+// Water inside an outline, with a darker middle, a shore and glints; the
+// inlets are more water running on from it, with the same shore round the
+// whole.
 void DrawWater(ArtCanvas& picture, Dice& dice, const ArtShape& water, Spot centre, double radius, uint32_t shore,
-               uint32_t shallow, uint32_t deep)
+               uint32_t shallow, uint32_t deep, const std::vector<ArtShape>& inlets = {})
 {
+    std::vector<ArtShape> all{water};
+    all.insert(all.end(), inlets.begin(), inlets.end());
     Layer bank;
-    bank.Stroke(water, 22.0, ArtColour::Hex(shore));
+    for (const ArtShape& shape : all)
+        bank.Stroke(shape, 22.0, ArtColour::Hex(shore));
     bank.Blur(3.0);
     PaintLayer(picture, bank);
-    picture.FillRadial(water, centre.x, centre.y, radius,
-                       {{0.0, ArtColour::Hex(deep)}, {0.8, ArtColour::Hex(shallow)}, {1.0, ArtColour::Hex(shallow).Lighter(0.15)}});
-    picture.Stroke(water, 2.5, ArtColour::Hex(shore).Lighter(-0.25));
+    for (const ArtShape& shape : all)
+        picture.FillRadial(shape, centre.x, centre.y, radius,
+                           {{0.0, ArtColour::Hex(deep)}, {0.8, ArtColour::Hex(shallow)},
+                            {1.0, ArtColour::Hex(shallow).Lighter(0.15)}});
+    // Each outline's line where it is not inside another.
     cairo_t* c = picture.Cairo();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        cairo_save(c);
+        for (std::size_t j = 0; j < all.size(); ++j) {
+            if (j == i)
+                continue;
+            cairo_new_path(c);
+            cairo_rectangle(c, -1000, -1000, 3000, 3000);
+            all[j](c);
+            cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(c);
+        }
+        cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+        picture.Stroke(all[i], 2.5, ArtColour::Hex(shore).Lighter(-0.25));
+        cairo_restore(c);
+    }
     cairo_save(c);
     cairo_new_path(c);
     water(c);
@@ -719,7 +742,20 @@ void DrawRiverbank(ArtOutput& output)
         all.insert(all.end(), right.rbegin(), right.rend());
         Blob(all)(c);
     };
-    DrawWater(picture, dice, river, {440, 300}, 360, 0x5E6A3A, 0x3D7F8E, 0x1F4F66);
+    // A ball on a ford is drawn under the bank and changes over to be drawn
+    // on it as its centre leaves the ford: the river runs on along each ford
+    // in shallows this far either side of it and round its ends, so that no
+    // bank stands over any of a ball there (a ball's radius, 16, on ground
+    // level, and the blurred edge of the mask).
+    constexpr double SHALLOWS_HALF_WIDTH = 24.0;
+    std::vector<ArtShape> shallows;
+    for (const char* ford : {"NorthFord", "SouthFord"}) {
+        std::vector<std::pair<double, double>> line;
+        for (const Spot& p : track.Curve(ford))
+            line.push_back({p.x, p.y});
+        shallows.push_back(ArtShapes::Band(line, SHALLOWS_HALF_WIDTH));
+    }
+    DrawWater(picture, dice, river, {440, 300}, 360, 0x5E6A3A, 0x3D7F8E, 0x1F4F66, shallows);
     // The fords: sandbars where the track crosses.
     for (const char* ford : {"NorthFord", "SouthFord"})
         picture.Stroke(Line(track.Curve(ford)), 34.0, ArtColour::Hex(0xB8A070, 0.45));
@@ -751,7 +787,9 @@ void DrawRiverbank(ArtOutput& output)
     for (int i = 0; i < 22; ++i)
         stems.push_back({dice.Between(-10, 80), dice.Between(30, 140)});
     DrawTufts(picture, dice, stems, 22, 0x8DB85A);
-    WriteMaps(output, "riverbank", picture, {{river}, {thicket}, sycamores, false}, 0x3E7F8A);
+    std::vector<ArtShape> water{river};
+    water.insert(water.end(), shallows.begin(), shallows.end());
+    WriteMaps(output, "riverbank", picture, {water, {thicket}, sycamores, false}, 0x3E7F8A);
 }
 
 // A pit cut into the rock in steps: each step darker and its upper and

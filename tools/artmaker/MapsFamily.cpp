@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace MapsFamily
@@ -235,15 +237,35 @@ void DrawSinkhole(ArtCanvas& picture, Point centre)
 }
 
 const ArtShape POND = ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX, POND_RY);
+// A ball on the ford is drawn under the bank and changes over to be drawn
+// on it as its centre leaves the ford: the pond runs on along the ford in
+// shallows this far either side of it and round its ends, so that no bank
+// stands over any of a ball there (a ball's radius, 16, on ground level, and
+// the blurred edge of the mask).
+constexpr double SHALLOWS_HALF_WIDTH = 24.0;
+
+// The shallows along the ford, widened by `more`.
+ArtShape Shallows(double more)
+{
+    std::vector<std::pair<double, double>> line;
+    for (const Section& section : MAP01_TRACK)
+        if (section.isUnderwater)
+            for (const Point& p : SampleSection(MAP01_TRACK, section))
+                line.push_back({p.x, p.y});
+    return ArtShapes::Band(line, SHALLOWS_HALF_WIDTH + more);
+}
 
 void DrawPond(ArtCanvas& picture, Dice& dice)
 {
-    picture.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + 18, POND_RY + 14),
-                 ArtColour::Hex(0xB0915C));
-    picture.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + 7, POND_RY + 6), ArtColour::Hex(0x8C7448));
-    picture.FillRadial(POND, POND_CENTRE.x - 20, POND_CENTRE.y - 10, POND_RX,
-                       {{0.0, ArtColour::Hex(0x3AA3A8)}, {0.7, ArtColour::Hex(0x23808C)},
-                        {1.0, ArtColour::Hex(0x1A5F6A)}});
+    for (const auto& [widen, rimY, colour] : {std::tuple{18.0, 14.0, 0xB0915Cu}, std::tuple{7.0, 6.0, 0x8C7448u}}) {
+        picture.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + widen, POND_RY + rimY),
+                     ArtColour::Hex(colour));
+        picture.Fill(Shallows(widen), ArtColour::Hex(colour));
+    }
+    for (const ArtShape& water : {POND, Shallows(0.0)})
+        picture.FillRadial(water, POND_CENTRE.x - 20, POND_CENTRE.y - 10, POND_RX,
+                           {{0.0, ArtColour::Hex(0x3AA3A8)}, {0.7, ArtColour::Hex(0x23808C)},
+                            {1.0, ArtColour::Hex(0x1A5F6A)}});
     // The ford: a shallow sandy bar where the track crosses.
     for (const Section& section : MAP01_TRACK)
         if (section.isUnderwater)
@@ -405,6 +427,7 @@ void DrawGeb(ArtOutput& output)
     ArtCanvas pond(WIDTH, HEIGHT);
     UseGameCoordinates(pond);
     pond.Fill(ArtShapes::Ellipse(POND_CENTRE.x, POND_CENTRE.y, POND_RX + 2, POND_RY + 2), ArtColour::Grey(0.0));
+    pond.Fill(Shallows(2.0), ArtColour::Grey(0.0));
     pond.Blur(1.5);
     ArtCanvas background(WIDTH, HEIGHT);
     background.Clear(ArtColour::Grey(1.0));

@@ -7,6 +7,7 @@
 #include "game/scenes/RadirazeRorIdurLevelData.h"
 #include "game/scenes/RororuruVezuzuLevelData.h"
 #include "game/scenes/SurvivalLevelData.h"
+#include "game/tracks/SceneRenderPass.h"
 #include "game/tracks/Track.h"
 #include "game/tracks/TrackParser.h"
 #include "game/tracks/TrackPos.h"
@@ -40,10 +41,9 @@ namespace
 // The gameplay region the map's picture fills.
 constexpr float FIELD_WIDTH = 800.0f;
 constexpr float FIELD_HEIGHT = 600.0f;
-// A foreground mask texel at least this opaque hides what lies under it.
+// A mask texel at least this opaque hides what lies under it.
 constexpr uint8_t OPAQUE_MASK = 250;
-// A foreground mask texel at most this opaque lets what lies under it show
-// as drawn.
+// A mask texel at most this opaque lets what lies under it show as drawn.
 constexpr uint8_t CLEAR_MASK = 8;
 // The texels along the mask's edges that fade out.
 constexpr int RIM_TEXELS = 3;
@@ -51,16 +51,23 @@ constexpr int RIM_TEXELS = 3;
 // this many diameters below it ("BallReflectionOffset").
 constexpr float SHADOW_OFFSET_DIAMETERS = 0.333f;
 
-// Where the map's picture stands over the balls, from its foreground mask.
-class ForegroundMask
+// The two masks through which the map's picture is drawn over the balls:
+// the background mask over those under water, the foreground mask over
+// those under water or shadowed.
+constexpr const char* BACKGROUND_MASK = "BACK_01_bgmask";
+constexpr const char* FOREGROUND_MASK = "BACK_01_fgmask";
+
+// Where the map's picture stands over the balls, from one of its masks; a
+// map without that mask has the picture over no ball.
+class MapMask
 {
 public:
-    explicit ForegroundMask(const QuilPath& mapFolder)
+    MapMask(const QuilPath& mapFolder, const char* name)
     {
         ImageData file;
         TPLFile tpl;
         std::vector<uint8_t> rgba;
-        if (!LoadImageData(file, mapFolder / BasicPath<>("BACK_01_fgmask"), "tpl") ||
+        if (!LoadImageData(file, mapFolder / BasicPath<>(name), "tpl") ||
             !tpl.Bind(file.GetPixels(), file.GetByteCount()) || !tpl.DecodeLevel(0, 0, rgba, m_width, m_height))
             return;
         // The mask is grey: one channel is all of it.
@@ -148,7 +155,7 @@ private:
 
 // A thing of that radius there cannot be seen: it lies wholly beyond the
 // picture's edge, or on a shadowed section where the picture stands over it.
-bool IsOutOfSight(const ForegroundMask& mask, const TrackPos& pos, float radius)
+bool IsOutOfSight(const MapMask& mask, const TrackPos& pos, float radius)
 {
     const Vector2 centre = pos.GetPosition();
     if (centre.x + radius <= 0.0f || centre.x - radius >= FIELD_WIDTH || centre.y + radius <= 0.0f ||
@@ -218,11 +225,12 @@ protected:
         return stages;
     }
 
-    const ForegroundMask& MaskOf(const QuilPath& mapFolder)
+    const MapMask& MaskOf(const QuilPath& mapFolder, const char* name = FOREGROUND_MASK)
     {
-        auto found = m_masks.find(mapFolder.GetStringVersion());
+        const std::string key = (mapFolder / BasicPath<>(name)).GetStringVersion();
+        auto found = m_masks.find(key);
         if (found == m_masks.end())
-            found = m_masks.emplace(mapFolder.GetStringVersion(), std::make_unique<ForegroundMask>(mapFolder)).first;
+            found = m_masks.emplace(key, std::make_unique<MapMask>(mapFolder, name)).first;
         return *found->second;
     }
 
@@ -249,7 +257,7 @@ protected:
         for (const std::string& file : TrackFiles()) {
             const std::string map = file.substr(0, file.find('/'));
             const QuilPath folder("GameDataPath", BasicPath<>("maps/" + map));
-            const ForegroundMask& mask = MaskOf(folder);
+            const MapMask& mask = MaskOf(folder);
             theTextureManager->BeginRegistration(1);
             const TrackParser parser(folder / BasicPath<>(file.substr(file.find('/') + 1)));
             Track track(parser, Track::CREATION_MODE_NORMAL);
@@ -267,7 +275,7 @@ protected:
         }
     }
 
-    std::map<std::string, std::unique_ptr<ForegroundMask>> m_masks;
+    std::map<std::string, std::unique_ptr<MapMask>> m_masks;
 };
 
 std::string Where(const std::string& file, Vector2 at)
@@ -277,52 +285,84 @@ std::string Where(const std::string& file, Vector2 at)
     return where.str();
 }
 
-// A ball on a shadowed (occluded) section is drawn under the map's picture,
-// elsewhere over it; it changes over when the last of its three samples
-// (its centre and a radius behind and ahead) crosses the stretch's end. If
-// the picture stood over any of it then, that much of the ball would show
-// at once: where a ball leaves a shadowed stretch, and where one enters it,
-// with the sample at the stretch's end, its whole disc lies where the mask
-// is clear (or beyond the picture).
-TEST_F(CaravanLeadInTest, EveryShadowedStretchEndsWhereTheMaskIsClear)
+// The pass a ball there is drawn in, as a track mover chooses it: under the
+// water when its centre's section is, shadowed when its centre or the point
+// a radius behind or ahead of it is, else over everything. The radius is
+// the largest a ball has on the track: a smaller ball changes over nearer
+// the stretch's end, inside the disc checked here.
+SceneRenderPass PassAt(const TrackPos& pos, float radius)
 {
-    int ends = 0;
+    if (pos.GetTrackSection()->IsUnderwater())
+        return RENDER_PASS_BACKGROUND_BALLS;
+    for (const TrackSection* sample :
+         {pos.GetTrackSectionAfterMove(-radius), pos.GetTrackSection(), pos.GetTrackSectionAfterMove(radius)})
+        if (sample && sample->IsOccluded())
+            return RENDER_PASS_MIDGROUND_BALLS;
+    return RENDER_PASS_FOREGROUND_BALLS;
+}
+
+// The map's picture is drawn through the background mask before the shadowed
+// balls and through the foreground mask before the balls over everything:
+// a ball changing passes changes which of the two stand over it. Where it
+// changes, if either stood over any of it, that much of the ball would show
+// (or vanish) at once: wherever a ball's pass changes along a track (into or
+// out of the water, a shadowed stretch, or both), its whole disc lies where
+// every mask drawn between the two passes is clear, or beyond the picture.
+TEST_F(CaravanLeadInTest, EveryBallChangesLayersWhereNoArtCoversIt)
+{
+    int changes = 0;
+    std::set<SceneRenderPass> passesMet;
     std::string report;
-    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
-        for (const TrackSection* shadowed : track.GetTrackSections()) {
-            if (!shadowed->IsOccluded())
-                continue;
-            for (const TrackSection* other : track.GetTrackSections()) {
-                if (other->IsOccluded())
+    ForEachTrack([&](const std::string& file, const Track& track, const MapMask& foreground, float radius) {
+        const QuilPath folder("GameDataPath", BasicPath<>("maps/" + file.substr(0, file.find('/'))));
+        const MapMask& background = MaskOf(folder, BACKGROUND_MASK);
+        auto change = [&](const TrackPos& from, const TrackPos& to) {
+            const SceneRenderPass a = PassAt(from, radius);
+            const SceneRenderPass b = PassAt(to, radius);
+            passesMet.insert(a);
+            if (a == b)
+                return;
+            ++changes;
+            const SceneRenderPass low = std::min(a, b);
+            const SceneRenderPass high = std::max(a, b);
+            std::string covers;
+            for (const TrackPos* pos : {&from, &to}) {
+                const Vector2 at = pos->GetPosition();
+                if (IsBeyondPicture(at, radius))
                     continue;
-                const bool leaves = other->GetStartTrackVert() == shadowed->GetEndTrackVert();
-                const bool enters = other->GetEndTrackVert() == shadowed->GetStartTrackVert();
-                if (!leaves && !enters)
-                    continue;
-                ++ends;
-                // The ball a radius beyond the end, and how much further the
-                // stretch would have to run for it to be clear.
-                TrackPos pos(other);
-                pos.MoveAlongSection(leaves ? radius : other->GetLength() - radius);
-                const Vector2 at = pos.GetPosition();
-                if (IsBeyondPicture(at, radius) || mask.IsClearUnder(at, radius))
-                    continue;
-                float more = 0.0f;
-                while (more < 400.0f && !IsBeyondPicture(pos.GetPosition(), radius) &&
-                       !mask.IsClearUnder(pos.GetPosition(), radius)) {
-                    pos.MoveAlongSection(leaves ? 1.0f : -1.0f);
-                    more += 1.0f;
-                }
-                report += "\n  " + Where(file, at) + ": a ball " + (leaves ? "leaving " : "entering ") +
-                          shadowed->GetName() + (leaves ? " onto " : " from ") + other->GetName() +
-                          " is partly under the picture; the stretch needs " + std::to_string(std::lround(more)) +
-                          " units more";
+                if (low < RENDER_PASS_MIDGROUND_BALLS && high >= RENDER_PASS_MIDGROUND_BALLS &&
+                    !background.IsClearUnder(at, radius))
+                    covers = "the background mask";
+                if (low < RENDER_PASS_FOREGROUND_BALLS && high >= RENDER_PASS_FOREGROUND_BALLS &&
+                    !foreground.IsClearUnder(at, radius))
+                    covers = covers.empty() ? "the foreground mask" : covers + " and the foreground mask";
             }
+            if (!covers.empty())
+                report += "\n  " + Where(file, to.GetPosition()) + ": a ball going from " +
+                          from.GetTrackSection()->GetName() + " (pass " + std::to_string(a) + ") to " +
+                          to.GetTrackSection()->GetName() + " (pass " + std::to_string(b) + ") is partly under " +
+                          covers;
+        };
+        for (const TrackSection* section : track.GetTrackSections()) {
+            // Along the section, a unit at a time.
+            TrackPos pos(section);
+            for (float along = 1.0f; along < section->GetLength() + 1.0f; along += 1.0f) {
+                TrackPos next(section);
+                next.MoveAlongSection(std::min(along, section->GetLength()));
+                change(pos, next);
+                pos = next;
+            }
+            // Across its end onto each section that goes on from there.
+            for (const TrackSection* other : track.GetTrackSections())
+                if (other->GetStartTrackVert() == section->GetEndTrackVert())
+                    change(pos, TrackPos(other));
         }
     });
-    EXPECT_GT(ends, 20);
+    EXPECT_GT(changes, 30);
+    // Under water, shadowed and over everything all occur.
+    EXPECT_EQ(passesMet.size(), 3u);
     if (!report.empty())
-        ADD_FAILURE() << "balls change over under the picture:" << report;
+        ADD_FAILURE() << "balls change layers under the picture:" << report;
 }
 
 // A switch (a merge's gate, an exit's blocker) holds a caravan with its
@@ -338,7 +378,7 @@ TEST_F(CaravanLeadInTest, NoCaravanIsHeldHalfUnderThePicture)
     constexpr int BALLS_NEAR_THE_DOOR = 4;
     int holds = 0;
     std::string report;
-    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
+    ForEachTrack([&](const std::string& file, const Track& track, const MapMask& mask, float radius) {
         for (const TrackSection* before : track.GetTrackSections())
             for (const TrackSection* gated : track.GetTrackSections()) {
                 if (gated->GetStartTrackVert() != before->GetEndTrackVert() || gated->GetTrackSwitch() == nullptr ||
@@ -381,7 +421,7 @@ TEST_F(CaravanLeadInTest, EveryWayInKeepsItsBallsOffThePictureUntilTheyComeIn)
 {
     int ways = 0;
     std::string report;
-    ForEachTrack([&](const std::string& file, const Track& track, const ForegroundMask& mask, float radius) {
+    ForEachTrack([&](const std::string& file, const Track& track, const MapMask& mask, float radius) {
         const Vector2 shadow(0.0f, SHADOW_OFFSET_DIAMETERS * 2.0f * radius);
         for (const TrackSection* start : track.GetStartingTrackSections()) {
             ++ways;
@@ -446,7 +486,7 @@ TEST_F(CaravanLeadInTest, EveryCaravanIsLaidOutOfSight)
             if (!checked.insert(level->GetLevelFile().GetStringVersion()).second)
                 continue;
             const QuilPath& folder = level->GetPathToMapFolder();
-            const ForegroundMask& mask = MaskOf(folder);
+            const MapMask& mask = MaskOf(folder);
             theTextureManager->BeginRegistration(1);
             const TrackParser parser(folder / BasicPath<>(level->GetTrackFileName()));
             Track track(parser, Track::CREATION_MODE_NORMAL);
