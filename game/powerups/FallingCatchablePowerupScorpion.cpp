@@ -1,5 +1,6 @@
 #include "game/powerups/FallingCatchablePowerupScorpion.h"
 
+#include "core/ClampedInt.h"
 #include "core/NamedParams.h"
 #include "game/powerups/PowerupRuleScorpion.h"
 
@@ -12,6 +13,6 @@ FallingCatchablePowerupScorpion::FallingCatchablePowerupScorpion(const PowerupRu
 void FallingCatchablePowerupScorpion::DoOnCatch()
 {
     NamedParams bag;
-    bag.SetParam("NumBalls", static_cast<int>(m_rule.GetMaxNumBallsToDestroy()));
+    bag.SetParam("NumBalls", ClampedInt(m_rule.GetMaxNumBallsToDestroy()));
     AnnounceCatch(bag, false, "OnCatchPowerupScorpion", true, "CatchPowerupScorpion");
 }

@@ -3,6 +3,8 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 
+#include <limits>
+
 namespace
 {
 int s_numTrainBlockerEffectsActive = 0;
@@ -37,7 +39,10 @@ PowerupEffectTrainBlocker::~PowerupEffectTrainBlocker()
 
 void PowerupEffectTrainBlocker::OnTrainBlockerDestroyedBall(const NamedParams&)
 {
-    const int left = --s_numBallsLeftToDestroy;
+    // A count the rules started at the int's bottom stays there, not wraps.
+    if (s_numBallsLeftToDestroy > std::numeric_limits<int>::min())
+        --s_numBallsLeftToDestroy;
+    const int left = s_numBallsLeftToDestroy;
     if (left == 0) {
         m_shouldDestroy = true;
         return;

@@ -1,5 +1,6 @@
 #include "game/powerups/PowerupRuleColorBomb.h"
 
+#include "core/ClampedInt.h"
 #include "game/powerups/FallingCatchablePowerupColorBomb.h"
 #include "game/scenes/Scene.h"
 
@@ -11,5 +12,5 @@ FallingCatchable* PowerupRuleColorBomb::SpawnFallingCatchable(Scene& scene, cons
 
 int PowerupRuleColorBomb::GetNumTrainsToEffect() const
 {
-    return static_cast<int>(GetCurrentLevelVariable("numTrains"));
+    return ClampedInt(GetCurrentLevelVariable("numTrains"));
 }

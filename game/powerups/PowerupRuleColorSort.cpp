@@ -1,5 +1,6 @@
 #include "game/powerups/PowerupRuleColorSort.h"
 
+#include "core/ClampedInt.h"
 #include "game/powerups/FallingCatchablePowerupColorSort.h"
 
 FallingCatchable* PowerupRuleColorSort::SpawnFallingCatchable(Scene& scene, const Vector2& position,
@@ -10,5 +11,5 @@ FallingCatchable* PowerupRuleColorSort::SpawnFallingCatchable(Scene& scene, cons
 
 int PowerupRuleColorSort::GetNumTrainsToEffect() const
 {
-    return static_cast<int>(GetCurrentLevelVariable("numTrains"));
+    return ClampedInt(GetCurrentLevelVariable("numTrains"));
 }

@@ -1,5 +1,6 @@
 #include "game/powerups/PowerupRuleTrainBlocker.h"
 
+#include "core/ClampedInt.h"
 #include "game/powerups/FallingCatchablePowerupTrainBlocker.h"
 #include "game/powerups/PowerupEffectTrainBlocker.h"
 
@@ -11,5 +12,5 @@ FallingCatchable* PowerupRuleTrainBlocker::SpawnFallingCatchable(Scene& scene, c
 
 PowerupEffect* PowerupRuleTrainBlocker::SpawnPowerupEffect() const
 {
-    return new PowerupEffectTrainBlocker(static_cast<int>(GetCurrentLevelVariable("duration")));
+    return new PowerupEffectTrainBlocker(ClampedInt(GetCurrentLevelVariable("duration")));
 }

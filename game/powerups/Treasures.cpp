@@ -52,18 +52,17 @@ void Treasures::LoadFlavorCollision(ParseBuffer& buffer, TreasureFlavor* flavor)
 
 const TreasureFlavor* Treasures::GetTreasureFlavorForName(const std::string& name) const
 {
-    const auto found = std::find_if(m_flavors.begin(), m_flavors.end(), [&name](const TreasureFlavor& flavor) {
-        return stricmp(flavor.GetName(), name) == 0;
-    });
-    return found == m_flavors.end() ? nullptr : &*found;
+    const auto found = m_flavorsByName.find(name);
+    return found == m_flavorsByName.end() ? nullptr : found->second;
 }
 
 TreasureFlavor& Treasures::GetOrAddFlavor(const std::string& name)
 {
-    for (TreasureFlavor& flavor : m_flavors)
-        if (stricmp(flavor.GetName(), name) == 0)
-            return flavor;
-    return m_flavors.emplace_back(name);
+    if (const auto found = m_flavorsByName.find(name); found != m_flavorsByName.end())
+        return *found->second;
+    TreasureFlavor& flavor = m_flavors.emplace_back(name);
+    m_flavorsByName.emplace(name, &flavor);
+    return flavor;
 }
 
 FallingCatchable* Treasures::SpawnAnkhCoin(const Vector2& position) const

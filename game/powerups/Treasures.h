@@ -6,9 +6,11 @@
 // The flavours are read once at start-up, before any level exists; after
 // that the registry only answers, from any thread. Flavours keep their
 // addresses for the registry's life, so treasures may point at them.
+#include "core/BasicCaseInsensitiveString.h"
 #include "game/powerups/FallingCatchable.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ private:
 
     // A deque keeps each flavour where it is as more are added.
     std::deque<TreasureFlavor> m_flavors;
+    // Each block of the file names its flavour: found here, not by a walk
+    // through those before it.
+    std::map<BasicCaseInsensitiveString<>, TreasureFlavor*, CaseInsensitiveLess> m_flavorsByName;
 };
 
 extern Treasures theTreasures;

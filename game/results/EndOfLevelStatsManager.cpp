@@ -4,6 +4,7 @@
 #include "console/GameVarStreamableType.h"
 #include "console/GameVarString.h"
 #include "core/AssertionFailure.h"
+#include "core/ClampedInt.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/StringUtils.h"
@@ -63,7 +64,7 @@ int TallyIntVariable(const char* name, int fallback)
 // Multiplier times a value in single precision, truncated toward zero.
 int PointsPer(float multiplier, float value)
 {
-    return static_cast<int>(multiplier * value);
+    return ClampedInt(multiplier * value);
 }
 
 void FireText(const char* event, NamedParams& params, const LocalizedString& text)

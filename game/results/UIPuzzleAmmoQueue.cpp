@@ -21,6 +21,8 @@
 #include "game/trains/TrainBall.h"
 #include "game/trains/TrainPusher.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <typeinfo>
 
 namespace
@@ -130,6 +132,7 @@ void UIPuzzleAmmoQueue::LoadFromParseBuffer(ParseBuffer& buffer)
 void UIPuzzleAmmoQueue::PopulateAmmo(const NamedParams& params)
 {
     m_ammoList.clear();
+    m_numHandedOut = 0;
     params.GetParam("AmmoQueue", &m_ammoList);
     m_train.reset();
     if (!m_track || !m_track->GetTrackSectionByName(START_SECTION)) {
@@ -139,7 +142,14 @@ void UIPuzzleAmmoQueue::PopulateAmmo(const NamedParams& params)
         m_hasReportedMissingStart = true;
         return;
     }
-    UIPuzzleAmmoQueueTrainBuildingStrategy strategy(m_ammoList);
+    LayTrain();
+}
+
+void UIPuzzleAmmoQueue::LayTrain()
+{
+    const auto first = m_ammoList.begin() + static_cast<std::ptrdiff_t>(m_numHandedOut);
+    const auto end = first + static_cast<std::ptrdiff_t>(std::min(MOST_SHOWN, m_ammoList.size() - m_numHandedOut));
+    UIPuzzleAmmoQueueTrainBuildingStrategy strategy(std::vector<ShooterAmmo*>(first, end));
     strategy.SetTrainAsFinal(true);
     m_train = std::make_unique<Train>(*m_track, strategy);
 }
@@ -147,13 +157,20 @@ void UIPuzzleAmmoQueue::PopulateAmmo(const NamedParams& params)
 void UIPuzzleAmmoQueue::PopFrontAmmo(const NamedParams&)
 {
     // The pusher alone has no ammo to give up.
-    if (m_train && m_train->GetPieces().size() > 1)
-        m_train->DestroyHeadPiece();
+    if (!m_train || m_train->GetPieces().size() <= 1)
+        return;
+    m_train->DestroyHeadPiece();
+    ++m_numHandedOut;
+    const std::size_t shown = m_train->GetPieces().size() - 1;
+    if (shown < MOST_SHOWN / 2 && m_numHandedOut + shown < m_ammoList.size())
+        LayTrain();
 }
 
 void UIPuzzleAmmoQueue::DestroyTrain(const NamedParams&)
 {
     m_train.reset();
+    m_ammoList.clear();
+    m_numHandedOut = 0;
 }
 
 void UIPuzzleAmmoQueue::Update()

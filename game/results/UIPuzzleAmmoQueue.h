@@ -8,6 +8,7 @@
 #include "game/trains/TrainPiece.h"
 #include "ui/UIWidget.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     static constexpr const char* NAME = "PuzzleAmmoQueue";
     // The section whose start the train is laid from.
     static constexpr const char* START_SECTION = "Arc01";
+    // The most ammo the train holds at once, from the front of the list: a
+    // long list is built, moved and drawn every frame only as far as it can
+    // be seen. Once half of them have been handed out, the train is laid
+    // again from the new front.
+    static constexpr std::size_t MOST_SHOWN = 256;
 
     // Pusher first, then the list from its back to its front, so the front
     // is the head.
@@ -75,8 +81,13 @@ public:
     const Train* GetTrain() const { return m_train.get(); }
 
 private:
+    // The train of the list from its first ammo not yet handed out.
+    void LayTrain();
+
     std::string m_trackPath;
+    // Front first; those before m_numHandedOut belong to the shooter now.
     std::vector<ShooterAmmo*> m_ammoList;
+    std::size_t m_numHandedOut = 0;
     std::unique_ptr<Track> m_track;
     std::unique_ptr<Train> m_train;
     // A track without the start section is reported once.

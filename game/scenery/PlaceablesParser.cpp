@@ -7,6 +7,7 @@
 #include "core/QuilException.h"
 #include "core/StringUtils.h"
 #include "files/ParseFile.h"
+#include "files/SyntaxErrorException.h"
 #include "files/QuilPath.h"
 #include "game/scenery/PlaceableActionsParser.h"
 #include "game/scenery/Pyramid.h"
@@ -124,6 +125,7 @@ void PlaceablesParser::DeletePlaceables()
     for (Placeable* placeable : m_placeables)
         delete placeable;
     m_placeables.clear();
+    m_placeablesByName.clear();
 }
 
 std::vector<GameObjectCollideable*> PlaceablesParser::GetPlaceables() const
@@ -161,6 +163,9 @@ void PlaceablesParser::ParseCanopicJarSpawnPoints()
 
 void PlaceablesParser::ParsePlaceable(int line)
 {
+    if (m_placeables.size() >= MOST_PLACEABLES)
+        throw SyntaxErrorException("the map is too big for the game: it has more than the " +
+                                   std::to_string(MOST_PLACEABLES) + " placeables a map may have.");
     PlaceableBlock block;
     m_file->ParseExpectedToken('{');
     block.firstLine = line;
@@ -178,6 +183,7 @@ void PlaceablesParser::ParsePlaceable(int line)
     }
     m_file->ParseExpectedToken('}');
     m_placeables.push_back(FinishPlaceable(block));
+    m_placeablesByName.emplace(m_placeables.back()->GetData().m_name, m_placeables.back());
 }
 
 void PlaceablesParser::SetAnim(PlaceableBlock& block, AnimInstance* instance, const char* warning,
@@ -256,12 +262,8 @@ void PlaceablesParser::ParsePlaceableKey(PlaceableBlock& block, const std::strin
     } else if (Matches(key, "parent")) {
         const std::string mode = m_file->ParseWord();
         const std::string name = m_file->ParseWord();
-        Placeable* parent = nullptr;
-        for (Placeable* candidate : m_placeables)
-            if (Matches(candidate->GetData().m_name, name.c_str())) {
-                parent = candidate;
-                break;
-            }
+        const auto found = m_placeablesByName.find(name);
+        Placeable* parent = found == m_placeablesByName.end() ? nullptr : found->second;
         data.m_parent = parent;
         if (!parent)
             Report(Rgba::RED, "Error line %u, could not find parent '%s' for parseable '%s'.", lineNumber,

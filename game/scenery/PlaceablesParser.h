@@ -27,11 +27,13 @@
 // (red for an error, orange for a warning) and reading goes on. Malformed
 // text (a missing brace, a number that is not one) raises
 // SyntaxErrorException, which ends the reading.
+#include "core/BasicCaseInsensitiveString.h"
 #include "core/Rgba.h"
 #include "core/Vector2.h"
 #include "game/scenery/Mushroom.h"
 #include "game/scenery/Placeable.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +48,10 @@ class Track;
 class PlaceablesParser
 {
 public:
+    // Every placeable is drawn in every frame from the first heap; past this
+    // many the heap runs out in play.
+    static constexpr std::size_t MOST_PLACEABLES = 16384;
+
     PlaceablesParser(Track& track, const std::map<std::string, Vector2>& namedPoints);
     ~PlaceablesParser();
     PlaceablesParser(const PlaceablesParser&) = delete;
@@ -84,6 +90,8 @@ private:
     std::unique_ptr<ParseFile> m_file;
     std::vector<Vector2> m_canopicJarSpawnPoints;
     std::vector<Placeable*> m_placeables;
+    // The first placeable of each name, for the parents later ones name.
+    std::map<BasicCaseInsensitiveString<>, Placeable*, CaseInsensitiveLess> m_placeablesByName;
     Rgba m_waterColor = Rgba(0, 0, 0, 0);
     bool m_hasReflections = true;
     int m_unnamedPlaceableCount = 0;

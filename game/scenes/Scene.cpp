@@ -6,6 +6,7 @@
 #include "console/GameVarManagerSubsystem.h"
 #include "console/GameVarStreamableType.h"
 #include "core/AssertionFailure.h"
+#include "core/ClampedInt.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
@@ -472,10 +473,13 @@ void Scene::AddPoints(int points, int combo, int bonusPoints, const Vector2& tex
     if (combo == 0)
         combo = 1;
     const float multiplier = m_campaignBehavior.GetDifficulty().GetScoreMultiplierForCurrentDifficulty();
-    int total = static_cast<int>(multiplier * static_cast<float>(combo * (points + bonusPoints)));
+    // Multipliers from the game variables may take the points past what
+    // an int holds: they stop at its ends.
+    const double basePoints = static_cast<double>(combo) * (static_cast<double>(points) + bonusPoints);
+    int total = ClampedInt(multiplier * static_cast<float>(basePoints));
     const float reflectBonus = static_cast<float>(reflectorsHit) * gv_reflectorBonusMultiplier.Get();
     if (reflectorsHit > 0)
-        total = static_cast<int>(static_cast<float>(total) * reflectBonus);
+        total = ClampedInt(static_cast<float>(total) * reflectBonus);
 
     NamedParams params;
     params.SetParam("Score", total);
@@ -490,7 +494,7 @@ void Scene::AddPoints(int points, int combo, int bonusPoints, const Vector2& tex
         }
         if (reflectorsHit > 0) {
             text += '\n';
-            text += LocalizedString(static_cast<int>(reflectBonus), "%d");
+            text += LocalizedString(ClampedInt(reflectBonus), "%d");
             text += LocalizedString("#xReflectBonus");
         }
         AddFloatingText(textPosition, text, textTint);

@@ -2,6 +2,7 @@
 
 #include "console/CommandSubsystem.h"
 #include "console/GameVarStreamableType.h"
+#include "core/ClampedInt.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "game/scenes/Scene.h"
@@ -25,7 +26,7 @@ constexpr unsigned int ANY_DEVICE = PlatformInputSystem::DEVICEID_UNKNOWN;
 // is not carried over.
 int WholeUnits(float unitsPerSecond, double deltaSeconds)
 {
-    return static_cast<int>(unitsPerSecond * deltaSeconds);
+    return ClampedInt(unitsPerSecond * deltaSeconds);
 }
 }
 

@@ -24,6 +24,8 @@ Track::Track(const TrackParser& parser, CreationMode mode)
       m_switches(parser.GetTrackSwitches()), m_reflectors(parser.GetTrackReflectors()),
       m_startingSections(parser.GetStartingTrackSections()), m_endingSections(parser.GetEndingTrackSections())
 {
+    for (TrackSection* section : m_sections)
+        m_sectionsByName.emplace(section->GetName(), section);
     try {
         LoadTrack(parser);
     } catch (...) {
@@ -141,10 +143,8 @@ TrackSection* Track::GetNextStartingTrackSection()
 
 TrackSection* Track::GetTrackSectionByName(std::string name) const
 {
-    for (TrackSection* section : m_sections)
-        if (stricmp(section->GetName(), name) == 0)
-            return section;
-    return nullptr;
+    const auto found = m_sectionsByName.find(name);
+    return found == m_sectionsByName.end() ? nullptr : found->second;
 }
 
 void Track::SetTrackSectionConstantSpeed(std::string name, float speed)

@@ -8,10 +8,12 @@
 // The level's track is built on the scene loading thread and registers its
 // event handlers there; everything else (events, drawing, moving, locking)
 // runs on the main thread. The graph never changes once built.
+#include "core/BasicCaseInsensitiveString.h"
 #include "core/EventTrackable.h"
 #include "core/FiniteFloat.h"
 #include "core/Vector3.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,10 @@ private:
 
     std::vector<TrackVert*> m_verts;
     std::vector<TrackSection*> m_sections;
+    // The first section of each name: the gameplay data, the placeables and
+    // the levels name sections once per entry, and a file of many entries
+    // on a track of many sections must not cost their product.
+    std::map<BasicCaseInsensitiveString<>, TrackSection*, CaseInsensitiveLess> m_sectionsByName;
     std::vector<TrackSwitch*> m_switches;
     std::vector<TrackReflector*> m_reflectors;
     std::vector<TrackSection*> m_startingSections;

@@ -15,7 +15,7 @@
 std::atomic<int> GamePieceFlavor::GamePieceFlavorDef::s_lastOrder = 0;
 std::map<std::string, GamePieceFlavor::BallSet> GamePieceFlavor::s_ballSets;
 std::atomic<const GamePieceFlavor::BallSet*> GamePieceFlavor::s_currentBallSet = nullptr;
-std::vector<std::string> GamePieceFlavor::s_fullFlavorList;
+std::set<std::string> GamePieceFlavor::s_fullFlavorList;
 
 namespace
 {

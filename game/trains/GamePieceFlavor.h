@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,8 @@ private:
     // Lookups run on the level-loading thread while the main thread may
     // switch sets.
     static std::atomic<const BallSet*> s_currentBallSet;
-    static std::vector<std::string> s_fullFlavorList;
+    // The names a ball set's flavours may take; each flavour is looked up.
+    static std::set<std::string> s_fullFlavorList;
 };
 
 inline bool operator==(const GamePieceFlavor& first, const GamePieceFlavor& second)

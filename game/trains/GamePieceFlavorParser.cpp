@@ -6,8 +6,6 @@
 #include "files/ParseBuffer.h"
 #include "files/QuilPath.h"
 
-#include <algorithm>
-
 namespace
 {
 void ValidateBallRollAnim(const std::string& name)
@@ -33,7 +31,7 @@ void GamePieceFlavorParser::ParseAvailableFlavors(ParseBuffer& buffer)
     buffer.ParseExpectedToken('{');
     // A file that ends inside the block fails on the missing "}".
     for (char next = buffer.AdvanceToNextToken(); next != '}' && next != '\0'; next = buffer.AdvanceToNextToken())
-        GamePieceFlavor::s_fullFlavorList.push_back(LowerCase(buffer.ParseWord()));
+        GamePieceFlavor::s_fullFlavorList.insert(LowerCase(buffer.ParseWord()));
     buffer.ParseExpectedToken('}');
 }
 
@@ -54,8 +52,7 @@ void GamePieceFlavorParser::ParseBallSet(ParseBuffer& buffer)
 void GamePieceFlavorParser::ParseFlavorDef(ParseBuffer& buffer, GamePieceFlavor::BallSet& ballSet)
 {
     const std::string name = LowerCase(buffer.ParseWord());
-    const std::vector<std::string>& known = GamePieceFlavor::s_fullFlavorList;
-    if (std::find(known.begin(), known.end(), name) == known.end())
+    if (GamePieceFlavor::s_fullFlavorList.count(name) == 0)
         throw GameDataParser::ValidationError("Error while parsing ball set description, unknown flavor '" + name +
                                               "' found.");
 

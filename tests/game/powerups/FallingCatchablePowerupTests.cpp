@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -219,6 +220,43 @@ TEST_F(FallingPowerupTest, EachKindAnnouncesItsCatchAsTheTableSays)
         expected.push_back("OnCatchPowerupColorred(0)");
         expected.push_back("CatchableCaught");
         EXPECT_EQ(Take(), expected) << c.name;
+    }
+}
+
+// The rules file writes counts as floats; past the int's range a catch
+// counts the int's end on that side, and no number counts none.
+TEST_F(FallingPowerupTest, CountsPastTheIntsRangeCatchAsTheIntsEnds)
+{
+    TheScene().SetRandomFlavor(Flavor("blue"));
+    PowerupTestSupport::EventRecorder listener({});
+    for (const char* event : {"OnCatchPowerupColorBomb", "OnCatchPowerupColorSort", "OnCatchPowerupScorpion"})
+        theEventSystem->Register(event, EventSlot(listener, [this, event](const NamedParams& bag) {
+                                     m_journal.push_back(event + Describe(bag));
+                                 }));
+    struct Case
+    {
+        float value;
+        const char* count;
+    };
+    const float top = std::numeric_limits<float>::max();
+    for (const Case& c : {Case{2147483647.0f, "2147483647"}, Case{-3.4e38f, "-2147483648"}, Case{top, "2147483647"},
+                          Case{std::numeric_limits<float>::infinity(), "2147483647"},
+                          Case{std::numeric_limits<float>::quiet_NaN(), "0"}, Case{2147483520.0f, "2147483520"}}) {
+        for (const char* name : {"colorbomb", "colorsort", "scorpion"}) {
+            auto* level = new PowerupRuleLevel;
+            level->SetVariable("numTrains", c.value);
+            level->SetVariable("numBalls", c.value);
+            Rule(name).m_levels.push_back(level);
+            Rule(name).m_level = static_cast<int>(Rule(name).m_levels.size()) - 1;
+            std::unique_ptr<FallingCatchable> powerup = Make(name);
+            Take();
+            powerup->OnShooterCollision();
+            const std::vector<std::string> caught = Take();
+            const std::string count = std::string(name) == "scorpion" ? " NumBalls=" : " NumTrainsToEffect=";
+            ASSERT_FALSE(caught.empty()) << name;
+            EXPECT_NE(caught.front().find(count + c.count), std::string::npos)
+                << name << " " << c.value << ": " << caught.front();
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -104,6 +105,30 @@ TEST_F(PowerupRuleTest, TheTrainBlockerCountsTheLevelsDurationInWholeBalls)
         theEventSystem->Fire("OnPowerupTrainBlockerDestroyedBall", nullptr);
     }
     EXPECT_TRUE(effect->ShouldDestroy());
+}
+
+// A duration past the int's range counts from the int's end: at the top the
+// blocker outlasts any level; at the bottom, as no number, it counts as a
+// count of 0 or less, which never ends and blinks at every ball, and stays
+// at the bottom rather than wrap to the top.
+TEST_F(PowerupRuleTest, TheTrainBlockersDurationPastTheIntsRangeCountsFromItsEnds)
+{
+    struct Case
+    {
+        float duration;
+        std::size_t blinks;
+    };
+    for (const Case& c : {Case{-3.4e38f, 3}, Case{3.4e38f, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 3}}) {
+        PowerupTestSupport::EventRecorder blinks({"SetTrainBlockerBlinkRate"});
+        PowerupRuleTrainBlocker rule;
+        rule.m_levels.push_back(MakeLevel(0, "", "duration", c.duration));
+        std::unique_ptr<PowerupEffect> effect(rule.SpawnPowerupEffect());
+        ASSERT_NE(effect, nullptr);
+        for (int ball = 1; ball <= 3; ++ball)
+            theEventSystem->Fire("OnPowerupTrainBlockerDestroyedBall", nullptr);
+        EXPECT_FALSE(effect->ShouldDestroy()) << c.duration;
+        EXPECT_EQ(blinks.m_events.size(), c.blinks) << c.duration;
+    }
 }
 
 TEST_F(PowerupRuleTest, AColourCloudShotCarriesTheLastCaughtOrSetColour)

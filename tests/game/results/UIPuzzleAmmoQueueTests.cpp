@@ -142,6 +142,30 @@ TEST_F(AmmoQueueTest, EachHandOutTakesTheHeadUntilOnlyThePusherIsLeft)
     EXPECT_TRUE(train.GetPieces()[0]->IsPusher());
 }
 
+// A long list: the train holds its front only, and is laid again from the
+// new front once half of those have been handed out, to the list's end.
+TEST_F(AmmoQueueTest, ALongListShowsItsFrontAndIsLaidAgainAsItIsHandedOut)
+{
+    Queue& queue = ShowHud<Queue>(QUEUE_BLOCK);
+    const std::size_t total = Queue::MOST_SHOWN * 2 + 10;
+    std::vector<ShooterAmmo*> list;
+    for (std::size_t i = 0; i < total; ++i) {
+        m_ammo.push_back(std::make_unique<QueueTestAmmo>());
+        list.push_back(m_ammo.back().get());
+    }
+    NamedParams params;
+    params.SetParam("AmmoQueue", list);
+    theEventSystem->Fire("UIPushAmmoQueue", &params);
+    EXPECT_EQ(queue.GetTrain()->GetPieces().size(), Queue::MOST_SHOWN + 1);
+    for (std::size_t handedOut = 0; handedOut < total; ++handedOut) {
+        const std::vector<TrainPiece*>& pieces = queue.GetTrain()->GetPieces();
+        ASSERT_LE(pieces.size(), Queue::MOST_SHOWN + 1) << handedOut;
+        ASSERT_EQ(AmmoOf(pieces.back()), m_ammo[handedOut].get()) << handedOut;
+        theEventSystem->Fire("UIPopFrontAmmoFromQueue", nullptr);
+    }
+    EXPECT_EQ(queue.GetTrain()->GetPieces().size(), 1u);
+}
+
 TEST_F(AmmoQueueTest, TheGameClockMovesTheTrainAndItsShotsLooks)
 {
     Queue& queue = ShowHud<Queue>(QUEUE_BLOCK);

@@ -269,3 +269,26 @@ TEST_F(PlaceablesParserTest, AMissingFileLeavesTheDefaults)
     EXPECT_EQ(parser.GetWaterColor(), Rgba(0, 0, 0, 0));
     EXPECT_TRUE(parser.GetHasReflections());
 }
+
+// Every placeable is drawn from the first heap in every frame: a map of
+// more than the game holds is refused at the first one too many, naming the
+// file and its line, rather than running the heap out in play.
+TEST_F(PlaceablesParserTest, AMapOfMorePlaceablesThanTheGameHoldsIsRefusedAtTheFirstOneTooMany)
+{
+    std::string text;
+    for (std::size_t i = 0; i < PlaceablesParser::MOST_PLACEABLES; ++i)
+        text += "Placeable { name p" + std::to_string(i) + " }\n";
+    EXPECT_EQ(Parse(text).GetPlaceables().size(), PlaceablesParser::MOST_PLACEABLES);
+    m_placeables.clear();
+
+    m_data.Write(FILE_NAME, text + "Placeable { name more }\n");
+    PlaceablesParser parser(*m_track, m_namedPoints);
+    try {
+        parser.Parse(QuilPath("GameDataPath", FILE_NAME));
+        ADD_FAILURE() << "not refused";
+    } catch (const SyntaxErrorException& error) {
+        EXPECT_EQ(error.GetMessage(), "Error in placeables file 'maps/test/Placeables.txt' on line 16385: the map is "
+                                      "too big for the game: it has more than the 16384 placeables a map may have.");
+    }
+    EXPECT_TRUE(parser.GetPlaceables().empty());
+}
