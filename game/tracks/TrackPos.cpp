@@ -100,8 +100,19 @@ const TrackSection* TrackPos::GetTrackSectionAfterMove(float delta) const
 void TrackPos::MoveAlongSection(float delta)
 {
     const float offset = GetOffsetInSection();
-    if (!std::isnan(delta))
-        m_distance += std::clamp(delta, -offset, m_trackSection->GetLength() - offset);
+    const float length = m_trackSection->GetLength();
+    // An end is set exactly: the segments' lengths summed again round to a
+    // little more or less than the section's, and a place a rounding beyond
+    // the end would be on the section beside it.
+    if (delta <= -offset) {
+        m_segment = 0;
+        m_distance = 0.0f;
+    } else if (delta >= length - offset) {
+        m_segment = m_trackSection->GetSegmentCount() - 1;
+        m_distance = m_trackSection->GetSegmentLength(m_segment);
+    } else if (!std::isnan(delta)) {
+        m_distance += delta;
+    }
     Reevaluate();
 }
 

@@ -117,6 +117,37 @@ TEST_F(TrackPosTest, MovingAlongASectionStopsAtItsEnds)
     EXPECT_EQ(pos.GetTrackSection(), &Section("B"));
 }
 
+// On a curve of many segments the segments' lengths summed again round to
+// a little more or less than the section's: the ends are still reached
+// exactly, never the section before or after by a rounding.
+TEST_F(TrackPosTest, AMoveAlongACurvedSectionEndsOnItsOwnEndVertices)
+{
+    std::vector<std::string> verts{"-50 0 0"};
+    std::string curve;
+    constexpr int SEGMENTS = 37;
+    for (int i = 0; i <= SEGMENTS; ++i) {
+        const double angle = 1.5 * i / SEGMENTS;
+        verts.push_back(TrackTestSupport::Number(97.3 * std::sin(angle)) + " " +
+                        TrackTestSupport::Number(97.3 * (1.0 - std::cos(angle))) + " 0");
+        curve += " " + std::to_string(i + 1);
+    }
+    verts.push_back("200 200 0");
+    Build(Verts(verts) + Sections({{"A", "0 1"}, {"B", curve}, {"C", std::to_string(SEGMENTS + 1) + " " +
+                                                                     std::to_string(SEGMENTS + 2)}}));
+    const float length = Section("B").GetLength();
+    for (float offset = 0.0f; offset <= length; offset += length / 23.0f) {
+        SCOPED_TRACE(offset);
+        TrackPos back = At("B", offset);
+        back.MoveAlongSection(-2.0f * length);
+        EXPECT_EQ(back.GetTrackSection(), &Section("B"));
+        EXPECT_EQ(back.GetPosition(), Vector2(0, 0));
+        TrackPos on = At("B", offset);
+        on.MoveAlongSection(2.0f * length);
+        EXPECT_EQ(on.GetTrackSection(), &Section("B"));
+        EXPECT_EQ(on.GetPosition(), TrackPos(&Section("C")).GetPosition());
+    }
+}
+
 TEST_F(TrackPosTest, TheSectionAfterAMoveIsTheOneTheMoveReaches)
 {
     Build(Verts({"0 0 0", "30 0 0", "80 0 0", "80 -40 0", "150 -40 0"}) + Sections({{"A", "0 1 2"}, {"B", "2 3 4"}}));
