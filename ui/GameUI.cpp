@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -321,9 +322,13 @@ void GameUI::ReadResourceGroups()
         GameDataParser(buffer).AddRequiredValue("Screens", &screenNames).ParseBlock();
         if (m_resourceGroups.contains(name) || screenNames.empty())
             return;
+        // A screen named again adds nothing to load: each is listed once,
+        // so a group never grows past the screens there are.
         std::vector<UIScreen*>& group = m_resourceGroups[name];
+        std::set<UIScreen*> listed;
         for (const std::string& screenName : screenNames) {
-            if (UIScreen* screen = GetScreenForName(screenName))
+            UIScreen* screen = GetScreenForName(screenName);
+            if (screen && listed.insert(screen).second)
                 group.push_back(screen);
         }
     });
