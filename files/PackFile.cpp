@@ -199,7 +199,7 @@ bool PackFile::ReadDictionaryEntryVersion0(Reader& reader)
     const std::string& text = groomed.GetAsString();
     const auto depth = static_cast<size_t>(std::count(text.begin(), text.end(), '/'));
     if (depth > MAXIMUM_FOLDER_DEPTH) {
-        reader.ReportDamage(entryName + " ('" + text.substr(0, 64) + "...') lies " + std::to_string(depth) +
+        reader.ReportDamage(entryName + " ('" + text.substr(0, 32) + "...') lies " + std::to_string(depth) +
                             " folders deep, past the " + std::to_string(MAXIMUM_FOLDER_DEPTH) + " a pack may nest");
         return false;
     }
@@ -207,7 +207,7 @@ bool PackFile::ReadDictionaryEntryVersion0(Reader& reader)
     // toward the paths' bytes too.
     const uint64_t folderBytes = GetNewFolderKeyBytes(groomed.GetDirectoryPart());
     if (folderBytes > MAXIMUM_PATH_BYTES - reader.GetPathBytesRead()) {
-        reader.ReportDamage(entryName + " ('" + text.substr(0, 64) + "...') has folders whose paths take " +
+        reader.ReportDamage(entryName + " ('" + text.substr(0, 32) + "...') has folders whose paths take " +
                             std::to_string(folderBytes) + " bytes more, past the " +
                             std::to_string(MAXIMUM_PATH_BYTES) + " the paths of a pack may hold together");
         return false;
