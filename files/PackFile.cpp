@@ -6,6 +6,7 @@
 #include "files/QuilFileBinary.h"
 #include "files/StringStreamQuilFile.h"
 
+#include <algorithm>
 #include <istream>
 
 // A cursor over the pack that refuses, rather than performs, any read that
@@ -47,6 +48,7 @@ public:
     }
 
     uint64_t GetPathBytesRead() const { return m_pathBytesRead; }
+    void CountPathBytes(uint64_t count) { m_pathBytesRead += count; }
 
     bool ReadText(uint32_t length, std::string& text)
     {
@@ -193,14 +195,41 @@ bool PackFile::ReadDictionaryEntryVersion0(Reader& reader)
                             std::to_string(start) + ", past the end");
         return false;
     }
-    IndexEntry(path, start, size);
+    const BasicPath<> groomed(path);
+    const std::string& text = groomed.GetAsString();
+    const auto depth = static_cast<size_t>(std::count(text.begin(), text.end(), '/'));
+    if (depth > MAXIMUM_FOLDER_DEPTH) {
+        reader.ReportDamage(entryName + " ('" + text.substr(0, 32) + "...') lies " + std::to_string(depth) +
+                            " folders deep, past the " + std::to_string(MAXIMUM_FOLDER_DEPTH) + " a pack may nest");
+        return false;
+    }
+    // Each folder is keyed by its whole path, so the folders' keys count
+    // toward the paths' bytes too.
+    const uint64_t folderBytes = GetNewFolderKeyBytes(groomed.GetDirectoryPart());
+    if (folderBytes > MAXIMUM_PATH_BYTES - reader.GetPathBytesRead()) {
+        reader.ReportDamage(entryName + " ('" + text.substr(0, 32) + "...') has folders whose paths take " +
+                            std::to_string(folderBytes) + " bytes more, past the " +
+                            std::to_string(MAXIMUM_PATH_BYTES) + " the paths of a pack may hold together");
+        return false;
+    }
+    reader.CountPathBytes(folderBytes);
+    IndexEntry(groomed, start, size);
     reader.CountEntry();
     return true;
 }
 
-void PackFile::IndexEntry(const std::string& pathText, uint32_t start, uint32_t size)
+uint64_t PackFile::GetNewFolderKeyBytes(const BasicPath<>& directory) const
 {
-    const BasicPath<> path(pathText);
+    uint64_t bytes = 0;
+    for (BasicPath<> folder = directory; !folder.GetAsString().empty(); folder = folder.GetDirectoryPart()) {
+        if (!m_dictionary.contains(folder.GetAsString()))
+            bytes += folder.GetAsString().size();
+    }
+    return bytes;
+}
+
+void PackFile::IndexEntry(const BasicPath<>& path, uint32_t start, uint32_t size)
+{
     const BasicPath<> directory = path.GetDirectoryPart();
 
     // Every folder on the way up is listed in its parent; an entry of the

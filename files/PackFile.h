@@ -25,9 +25,10 @@ class QuilFileBinary;
 // each offset, length and count is checked against the pack's size, and the
 // first that does not fit ends the dictionary with a red log line naming the
 // pack; the entries read before it stay. The dictionary lives in the first
-// memory region, so the entries a pack may hold, and the bytes of their
-// paths, are limited as well: far above what the game's data needs, far
-// below what would fill the region.
+// memory region, so the entries a pack may hold, the folders a path may
+// nest and the bytes of their paths (and of their folders' paths, each a
+// key of its own) are limited as well: far above what the game's data
+// needs, far below what would fill the region.
 //
 // The pack file stays open for the tree's life. It has one read position,
 // guarded by the tree's lock, so threads may read entries at once.
@@ -36,6 +37,7 @@ class PackFile : public FileTree
 public:
     static constexpr uint32_t MAXIMUM_ENTRIES = 16384;
     static constexpr uint32_t MAXIMUM_PATH_BYTES = 1024 * 1024;
+    static constexpr size_t MAXIMUM_FOLDER_DEPTH = 64;
 
     struct PackEntry
     {
@@ -92,7 +94,9 @@ private:
 
     void ReadPackVersion0(Reader& reader);
     bool ReadDictionaryEntryVersion0(Reader& reader);
-    void IndexEntry(const std::string& pathText, uint32_t start, uint32_t size);
+    // The bytes of the keys the folders above an entry would add.
+    uint64_t GetNewFolderKeyBytes(const BasicPath<>& directory) const;
+    void IndexEntry(const BasicPath<>& path, uint32_t start, uint32_t size);
 
     QuilPath m_packPath;
     std::unique_ptr<QuilFileBinary> m_file;

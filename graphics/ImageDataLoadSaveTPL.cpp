@@ -28,7 +28,17 @@ bool ImageDataLoadSaveTPL::LoadFromBytes(const std::string& bytes, const std::st
                        file.GetError().c_str());
         return false;
     }
+    // The texture is decoded to four bytes a texel when first drawn.
     const TPLTextureHeader* texture = file.Get(0);
+    const uint64_t decodedBytes = uint64_t(texture->width) * texture->height * 4;
+    if (decodedBytes > ImageData::MAX_BYTE_COUNT) {
+        theLog->Printf(Rgba::RED,
+                       "ImageDataLoadSaveTPL : '%s' is too large (%u by %u pixels): decoded it would take %llu "
+                       "bytes, more than the %u a picture may\n",
+                       name.c_str(), unsigned(texture->width), unsigned(texture->height),
+                       static_cast<unsigned long long>(decodedBytes), ImageData::MAX_BYTE_COUNT);
+        return false;
+    }
     out.Init(0, IMAGE_DATA_TPL, texture->width, texture->height);
     out.TakePixels(copy);
     return true;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace
@@ -144,15 +145,32 @@ bool Texture::Load()
 
 bool Texture::Upload()
 {
-    if (!m_image && !LoadTextureImage()) {
-        CreateMissingTextureImageData();
-        theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
-                       GetName().GetStringVersion().c_str());
+    // Memory running out (the second region full of sounds, say) leaves
+    // this texture out, named; the game draws on without it.
+    try {
+        if (!m_image && !LoadTextureImage()) {
+            CreateMissingTextureImageData();
+            theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
+                           GetName().GetStringVersion().c_str());
+        }
+        const bool created = CreatePlatformTexture(*m_image, m_alphaImage.get(), m_configuration);
+        m_image.reset();
+        m_alphaImage.reset();
+        return created;
+    } catch (const std::bad_alloc&) {
+        m_image.reset();
+        m_alphaImage.reset();
+        ReportTooBig();
+        return false;
     }
-    const bool created = CreatePlatformTexture(*m_image, m_alphaImage.get(), m_configuration);
-    m_image.reset();
-    m_alphaImage.reset();
-    return created;
+}
+
+void Texture::ReportTooBig() const
+{
+    theLog->Printf(Rgba::RED,
+                   "WARNING: Could not load image for texture '%s': it is too big for the game: there is not enough "
+                   "memory for it.\n",
+                   GetName().GetStringVersion().c_str());
 }
 
 void Texture::Unload()
@@ -200,10 +218,15 @@ bool Texture::LoadTextureImage()
     if (m_image)
         return true;
 
-    auto image = std::make_unique<ImageData>();
     m_loadedColourPath = m_colourPath;
-    if (!LoadTextureImageData(*image, m_colourPath, m_loadedColourPath))
+    auto image = std::make_unique<ImageData>();
+    try {
+        if (!LoadTextureImageData(*image, m_colourPath, m_loadedColourPath))
+            return false;
+    } catch (const std::bad_alloc&) {
+        ReportTooBig();
         return false;
+    }
     m_fileTime = uint64_t(theFileSystem->GetTimeFileModified(m_loadedColourPath));
     m_image = std::move(image);
 

@@ -122,6 +122,8 @@ protected:
 private:
     // Steps 2 to 4 of Load: read or make up the image, upload, free.
     bool Upload();
+    // The red line of a texture whose image memory could not hold.
+    void ReportTooBig() const;
     void ReadSizeIfUnknown() const;
 
     // Read without the lock once known: every draw asks for the size.

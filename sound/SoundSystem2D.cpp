@@ -108,6 +108,9 @@ void SoundSystem2D::ParseSound(ParseBuffer& buffer, bool isMusic)
         theLog->Printf(Rgba::RED, "Sound '%s' left out: its file was not found.\n", sound->GetName().c_str());
         return;
     }
+    if (GetSoundCount() >= MAXIMUM_SOUNDS && !FindSound(sound->GetName()))
+        throw GameDataParser::ValidationError("'" + sound->GetName() + "' is one sound more than the " +
+                                              std::to_string(MAXIMUM_SOUNDS) + " the game holds");
     Register(sound.release());
 }
 

@@ -41,6 +41,10 @@ class ChannelGroup;
 class SoundSystem2D : public SubsystemImplementation, public EventTrackable
 {
 public:
+    // Every sound is committed in one frame and advanced every frame: the
+    // definitions name at most this many (the game's name 76).
+    static constexpr size_t MAXIMUM_SOUNDS = 1024;
+
     SoundSystem2D();
     ~SoundSystem2D() override;
 
@@ -55,7 +59,8 @@ public:
     // none without a kit system.
     void CreateChannelGroups();
     // Reads the definitions into the register. A definition that cannot be
-    // read ends the reading; the ones read before it stay.
+    // read, or one past MAXIMUM_SOUNDS, ends the reading; the ones read
+    // before it stay.
     void LoadSounds();
     void ParseSound(ParseBuffer& buffer, bool isMusic);
     // Loads every registered sound into the kit and removes those that fail.

@@ -9,6 +9,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
+#include "core/QuilException.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -323,13 +325,25 @@ void GameUI::ReadResourceGroups()
         GameDataParser(buffer).AddRequiredValue("Screens", &screenNames).ParseBlock();
         if (m_resourceGroups.contains(name) || screenNames.empty())
             return;
+        // A screen named again adds nothing to load: each is listed once,
+        // so a group never grows past the screens there are.
         std::vector<UIScreen*>& group = m_resourceGroups[name];
+        std::set<UIScreen*> listed;
         for (const std::string& screenName : screenNames) {
-            if (UIScreen* screen = GetScreenForName(screenName))
+            UIScreen* screen = GetScreenForName(screenName);
+            if (screen && listed.insert(screen).second)
                 group.push_back(screen);
         }
     });
-    parser.ParseToEndOfFile();
+    // Groups only say which images load together: a file that cannot be
+    // read in full (too big for the memory left, say) keeps the groups
+    // read before the fault, which the parser has named with its line.
+    try {
+        parser.ParseToEndOfFile();
+    } catch (const QuilException&) {
+        theLog->Printf(Rgba::RED, "Reading of the resource groups stopped at the error above; %d groups were read.\n",
+                       int(m_resourceGroups.size()));
+    }
 }
 
 void GameUI::ChangeToResourceGroup(const std::string& name)

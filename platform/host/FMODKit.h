@@ -12,9 +12,11 @@
 // - Sounds are Ogg Vorbis, known by their content, read from `length` bytes
 //   at `fileoffset` of a file (a sound inside a pack plays). A sound made
 //   with FMOD_CREATESAMPLE is decoded into memory taken through the memory
-//   hooks; one made with FMOD_CREATESTREAM is decoded ahead on the kit's own
-//   thread, never in the audio callback or in update. A chained Ogg file
-//   (several logical streams) is a sound of subsounds, one per stream.
+//   hooks, once for all the sounds made from the same bytes; one made with
+//   FMOD_CREATESTREAM opens its decoder and buffers only while it plays and
+//   is decoded ahead on the kit's own thread, never in the audio callback or
+//   in update. A chained Ogg file (several logical streams, at most
+//   HostOggDecoder::MAXIMUM_LINKS) is a sound of subsounds, one per stream.
 // - Channel handles carry a generation: once a channel has finished, been
 //   stopped or been stolen for a new play, every call on the old handle fails
 //   with FMOD_ERR_BAD_HANDLE (isPlaying too). A paused channel, or one in a
@@ -42,6 +44,7 @@ enum FMOD_RESULT
     FMOD_ERR_NO_DRIVER = 7,
     FMOD_ERR_OUT_OF_MEMORY = 8,
     FMOD_ERR_UNSUPPORTED_FORMAT = 9,
+    FMOD_ERR_TOO_MANY_LINKS = 10,
     FMOD_ERR_LOADING_FILE = 19,
     FMOD_ERR_HARDWARE_BUFFER = 56,
     FMOD_ERR_HAS_SUBSOUNDS = 73,

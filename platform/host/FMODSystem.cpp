@@ -15,6 +15,7 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
     case FMOD_ERR_NO_DRIVER: return "No sound driver was found.";
     case FMOD_ERR_OUT_OF_MEMORY: return "Not enough memory or resources.";
     case FMOD_ERR_UNSUPPORTED_FORMAT: return "The sound has more channels, or another sample rate, than the mixer takes.";
+    case FMOD_ERR_TOO_MANY_LINKS: return "The file chains more sounds one after another than the kit takes.";
     case FMOD_ERR_LOADING_FILE: return "Error loading file.";
     case FMOD_ERR_HARDWARE_BUFFER: return "Error creating hardware sound buffer.";
     case FMOD_ERR_HAS_SUBSOUNDS: return "The sound contains subsounds: play one of them.";

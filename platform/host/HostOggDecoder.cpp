@@ -44,6 +44,7 @@ public:
             if (m_inLink)
                 return false;
             m_inLink = true;
+            ++m_links;
             m_serial = ogg_page_serialno(&page);
             m_nextPage = 0;
             m_position = 0;
@@ -64,7 +65,10 @@ public:
         return true;
     }
 
+    int GetLinkCount() const { return m_links; }
+
 private:
+    int m_links = 0;
     bool m_inLink = false;
     int m_serial = 0;
     long m_nextPage = 0;
@@ -138,8 +142,11 @@ FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned
     char magic[4] = {};
     if (SeekBytes(0, SEEK_SET) != 0 || ReadBytes(magic, 1, 4) != 4 || std::memcmp(magic, "OggS", 4) != 0)
         return FMOD_ERR_NOT_OGG;
-    if (!HasSoundPages())
+    const int links = CountSoundLinks();
+    if (links == 0)
         return FMOD_ERR_LOADING_FILE;
+    if (links > MAXIMUM_LINKS)
+        return FMOD_ERR_TOO_MANY_LINKS;
 
     // A failed open clears the file itself: the caller has nothing to free
     // but its own source (see the leak checker's note above).
@@ -155,7 +162,7 @@ FMOD_RESULT HostOggDecoder::Open(const char* path, unsigned int offset, unsigned
     return FMOD_OK;
 }
 
-bool HostOggDecoder::HasSoundPages()
+int HostOggDecoder::CountSoundLinks()
 {
     constexpr long CHUNK = 65536;
     ogg_sync_state sync;
@@ -174,7 +181,7 @@ bool HostOggDecoder::HasSoundPages()
     // Nothing may be left over: the range ends with its last page.
     sound = sound && sync.fill == sync.returned;
     ogg_sync_clear(&sync);
-    return SeekBytes(0, SEEK_SET) == 0 && sound;
+    return SeekBytes(0, SEEK_SET) == 0 && sound ? walk.GetLinkCount() : 0;
 }
 
 int HostOggDecoder::GetLinkCount() const { return static_cast<int>(ov_streams(&m_vorbis->file)); }

@@ -15,6 +15,9 @@ public:
     // rate of 2^31 would ask the mixer for billions of frames a second.
     static constexpr int MINIMUM_RATE = 1000;
     static constexpr int MAXIMUM_RATE = 192000;
+    // The links a chained file may have: the decoder keeps every link's
+    // set-up (tens of KB each) while it is open. The game's files have one.
+    static constexpr int MAXIMUM_LINKS = 64;
 
     HostOggDecoder();
     ~HostOggDecoder();
@@ -24,7 +27,8 @@ public:
     // The range is `length` bytes at `offset`; a length of 0 runs to the
     // file's end. Data that does not begin as Ogg is FMOD_ERR_NOT_OGG; a link
     // of another channel count or rate than those supported is
-    // FMOD_ERR_UNSUPPORTED_FORMAT; damaged pages are FMOD_ERR_LOADING_FILE.
+    // FMOD_ERR_UNSUPPORTED_FORMAT; more links than MAXIMUM_LINKS is
+    // FMOD_ERR_TOO_MANY_LINKS; damaged pages are FMOD_ERR_LOADING_FILE.
     FMOD_RESULT Open(const char* path, unsigned int offset, unsigned int length);
 
     int GetLinkCount() const;
@@ -43,13 +47,14 @@ public:
     long TellBytes() const;
 
 private:
-    // Whether the range is Ogg pages and nothing else, link after link,
-    // each numbered without a gap. libvorbisfile trusts a file's pages when
+    // The count of links of a range that is Ogg pages and nothing else,
+    // link after link, each numbered without a gap; 0 for any other. libvorbisfile trusts a file's pages when
     // it seeks: on a file with damaged bytes between sound pages and a link
     // that skips page numbers, its seek handed libogg a page whose header
     // had meanwhile been overwritten, and libogg moved a negative count of
-    // bytes. Such a file is refused before the library sees it.
-    bool HasSoundPages();
+    // bytes. Such a file is refused before the library sees it, as is one
+    // of too many links.
+    int CountSoundLinks();
     int64_t GetLinkStart(int link) const;
 
     struct Vorbis;

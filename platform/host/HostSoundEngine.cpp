@@ -68,13 +68,10 @@ struct FMOD::Sound::Data
     int channels = 0;
     int rate = 0;
     int64_t frames = 0;
-    // In memory: room for the samples from the start, the samples and their
-    // OpenAL copy from the first play on; what decoding them gave, once tried.
-    int16_t* samples = nullptr;
-    ALuint buffer = 0;
-    bool decoded = false;
-    FMOD_RESULT decodeResult = FMOD_OK;
-    // Streamed: the decoder of this sound's link and the buffers it fills.
+    // In memory: the samples of its link, shared.
+    HostSoundEngine::Sample* sample = nullptr;
+    // Streamed, while it plays: the decoder of this sound's link and the
+    // buffers it fills.
     HostOggDecoder* decoder = nullptr;
     int link = 0;
     ALuint streamBuffers[HostSoundEngine::STREAM_BUFFERS] = {};
@@ -86,6 +83,17 @@ struct FMOD::Sound::Data
     // A chained file: the sound of each link; the parent plays none itself.
     std::vector<FMOD::Sound*> subsounds;
     FMOD::Sound* parent = nullptr;
+};
+
+struct HostSoundEngine::Sample
+{
+    // Room for the samples from the start, the samples and their OpenAL
+    // copy from the first play on; what decoding them gave, once tried.
+    int16_t* samples = nullptr;
+    ALuint buffer = 0;
+    bool decoded = false;
+    FMOD_RESULT decodeResult = FMOD_OK;
+    int users = 0;
 };
 
 struct HostSoundEngine::Slot
@@ -476,68 +484,184 @@ FMOD_RESULT HostSoundEngine::StopGroup(FMOD::ChannelGroup* group)
     return FMOD_OK;
 }
 
-FMOD::Sound* HostSoundEngine::MakeSound(FMOD_MODE mode, const std::string& path, const FMOD_CREATESOUNDEXINFO* exinfo,
-                                        HostOggDecoder* decoder, int link)
+FMOD::Sound* HostSoundEngine::MakeSound(FMOD_MODE mode, const std::string& path, unsigned int offset,
+                                        unsigned int length, const LinkFormat* format, int link)
 {
     FMOD::Sound* sound = New<FMOD::Sound>();
-    sound->m_data = New<FMOD::Sound::Data>();
+    try {
+        sound->m_data = New<FMOD::Sound::Data>();
+    } catch (const std::bad_alloc&) {
+        Delete(sound);
+        throw;
+    }
     FMOD::Sound::Data& data = *sound->m_data;
     data.path = path;
-    if (exinfo) {
-        data.offset = exinfo->fileoffset;
-        data.length = exinfo->length;
-    }
+    data.offset = offset;
+    data.length = length;
     data.mode = mode;
     data.loops = (mode & FMOD_LOOP_NORMAL) != 0;
     data.link = link;
-    if (decoder) {
-        data.channels = decoder->GetChannels(link);
-        data.rate = decoder->GetRate(link);
-        data.frames = decoder->GetFrames(link);
+    if (format) {
+        data.channels = format->channels;
+        data.rate = format->rate;
+        data.frames = format->frames;
     }
     return sound;
+}
+
+FMOD_RESULT HostSoundEngine::FindLinks(const std::string& path, unsigned int offset, unsigned int length,
+                                       const std::vector<LinkFormat>*& links)
+{
+    links = nullptr;
+    ByteRange range{path, offset, length};
+    if (const auto found = m_links.find(range); found != m_links.end()) {
+        links = &found->second;
+        return FMOD_OK;
+    }
+    HostOggDecoder* decoder = New<HostOggDecoder>();
+    FMOD_RESULT result = FMOD_OK;
+    try {
+        result = decoder->Open(path.c_str(), offset, length);
+        if (result == FMOD_OK) {
+            std::vector<LinkFormat> formats;
+            for (int link = 0; link < decoder->GetLinkCount(); ++link)
+                formats.push_back({decoder->GetChannels(link), decoder->GetRate(link), decoder->GetFrames(link)});
+            links = &m_links.emplace(std::move(range), std::move(formats)).first->second;
+        }
+    } catch (const std::bad_alloc&) {
+        result = FMOD_ERR_OUT_OF_MEMORY;
+    }
+    Delete(decoder);
+    return result;
 }
 
 FMOD_RESULT HostSoundEngine::DecodeSample(FMOD::Sound* sound)
 {
     FMOD::Sound::Data& data = *sound->m_data;
-    if (data.isStream || data.decoded)
-        return data.decodeResult;
-    data.decoded = true;
-    HostOggDecoder* decoder = New<HostOggDecoder>();
-    data.decodeResult = decoder->Open(data.path.c_str(), data.offset, data.length);
-    if (data.decodeResult == FMOD_OK)
-        data.decodeResult = LoadSample(sound, *decoder, data.link);
-    Delete(decoder);
-    if (data.decodeResult != FMOD_OK && data.buffer) {
-        alDeleteBuffers(1, &data.buffer);
-        data.buffer = 0;
+    if (data.isStream)
+        return FMOD_OK;
+    Sample& sample = *data.sample;
+    if (sample.decoded)
+        return sample.decodeResult;
+    sample.decoded = true;
+    HostOggDecoder* decoder = nullptr;
+    try {
+        decoder = New<HostOggDecoder>();
+        sample.decodeResult = decoder->Open(data.path.c_str(), data.offset, data.length);
+        if (sample.decodeResult == FMOD_OK)
+            sample.decodeResult = LoadSample(sound, *decoder);
+    } catch (const std::bad_alloc&) {
+        sample.decodeResult = FMOD_ERR_OUT_OF_MEMORY;
     }
-    return data.decodeResult;
+    Delete(decoder);
+    if (sample.decodeResult != FMOD_OK && sample.buffer) {
+        alDeleteBuffers(1, &sample.buffer);
+        sample.buffer = 0;
+    }
+    return sample.decodeResult;
 }
 
 FMOD_RESULT HostSoundEngine::ReserveSample(FMOD::Sound* sound)
 {
     FMOD::Sound::Data& data = *sound->m_data;
+    auto key = std::make_pair(ByteRange{data.path, data.offset, data.length}, data.link);
+    if (const auto found = m_samples.find(key); found != m_samples.end()) {
+        data.sample = found->second;
+        ++data.sample->users;
+        return FMOD_OK;
+    }
     if (static_cast<uint64_t>(data.frames) * static_cast<uint64_t>(data.channels) * sizeof(int16_t) >
         MAXIMUM_SAMPLE_BYTES)
         return FMOD_ERR_OUT_OF_MEMORY;
     const size_t count = static_cast<size_t>(data.frames) * static_cast<size_t>(data.channels);
-    data.samples = static_cast<int16_t*>(Allocate(std::max<size_t>(count, 1) * sizeof(int16_t)));
-    return data.samples ? FMOD_OK : FMOD_ERR_OUT_OF_MEMORY;
+    auto* samples = static_cast<int16_t*>(Allocate(std::max<size_t>(count, 1) * sizeof(int16_t)));
+    if (!samples)
+        return FMOD_ERR_OUT_OF_MEMORY;
+    Sample* sample = nullptr;
+    try {
+        sample = New<Sample>();
+        m_samples.emplace(std::move(key), sample);
+    } catch (const std::bad_alloc&) {
+        Delete(sample);
+        Free(samples);
+        return FMOD_ERR_OUT_OF_MEMORY;
+    }
+    sample->samples = samples;
+    sample->users = 1;
+    data.sample = sample;
+    return FMOD_OK;
 }
 
-FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link)
+void HostSoundEngine::ReleaseSample(FMOD::Sound* sound)
 {
     FMOD::Sound::Data& data = *sound->m_data;
+    Sample* sample = data.sample;
+    data.sample = nullptr;
+    if (!sample || --sample->users > 0)
+        return;
+    m_samples.erase(std::make_pair(ByteRange{data.path, data.offset, data.length}, data.link));
+    if (sample->buffer)
+        alDeleteBuffers(1, &sample->buffer);
+    Free(sample->samples);
+    Delete(sample);
+}
+
+FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder)
+{
+    FMOD::Sound::Data& data = *sound->m_data;
+    Sample& sample = *data.sample;
     const size_t count = static_cast<size_t>(data.frames) * static_cast<size_t>(data.channels);
-    if (!decoder.SeekToLinkStart(link) || decoder.Read(link, data.samples, static_cast<long>(data.frames)) != data.frames)
+    if (!decoder.SeekToLinkStart(data.link) ||
+        decoder.Read(data.link, sample.samples, static_cast<long>(data.frames)) != data.frames)
         return FMOD_ERR_LOADING_FILE;
     alGetError();
-    alGenBuffers(1, &data.buffer);
-    alBufferData(data.buffer, data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.samples,
+    alGenBuffers(1, &sample.buffer);
+    alBufferData(sample.buffer, data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sample.samples,
                  static_cast<ALsizei>(count * sizeof(int16_t)), data.rate);
     return alGetError() == AL_NO_ERROR ? FMOD_OK : FMOD_ERR_OUT_OF_MEMORY;
+}
+
+FMOD_RESULT HostSoundEngine::OpenStream(FMOD::Sound* sound)
+{
+    FMOD::Sound::Data& data = *sound->m_data;
+    FMOD_RESULT result = FMOD_OK;
+    try {
+        data.decoder = New<HostOggDecoder>();
+        result = data.decoder->Open(data.path.c_str(), data.offset, data.length);
+        // The bytes may have changed since the sound was made.
+        if (result == FMOD_OK && (data.link >= data.decoder->GetLinkCount() ||
+                                  data.decoder->GetChannels(data.link) != data.channels ||
+                                  data.decoder->GetRate(data.link) != data.rate))
+            result = FMOD_ERR_LOADING_FILE;
+        if (result == FMOD_OK) {
+            data.staging = static_cast<int16_t*>(Allocate(STREAM_BUFFER_FRAMES * data.channels * sizeof(int16_t)));
+            if (!data.staging)
+                result = FMOD_ERR_OUT_OF_MEMORY;
+        }
+        if (result == FMOD_OK) {
+            alGenBuffers(STREAM_BUFFERS, data.streamBuffers);
+            data.freeBuffers.assign(data.streamBuffers, data.streamBuffers + STREAM_BUFFERS);
+        }
+    } catch (const std::bad_alloc&) {
+        result = FMOD_ERR_OUT_OF_MEMORY;
+    }
+    if (result != FMOD_OK)
+        CloseStream(sound);
+    return result;
+}
+
+void HostSoundEngine::CloseStream(FMOD::Sound* sound)
+{
+    FMOD::Sound::Data& data = *sound->m_data;
+    if (data.streamBuffers[0] != 0) {
+        alDeleteBuffers(STREAM_BUFFERS, data.streamBuffers);
+        std::fill(std::begin(data.streamBuffers), std::end(data.streamBuffers), 0);
+    }
+    data.freeBuffers.clear();
+    Free(data.staging);
+    data.staging = nullptr;
+    Delete(data.decoder);
+    data.decoder = nullptr;
 }
 
 FMOD_RESULT HostSoundEngine::CreateSound(const char* fileName, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo,
@@ -560,54 +684,36 @@ FMOD_RESULT HostSoundEngine::CreateSound(const char* fileName, FMOD_MODE mode, c
         length = exinfo->length;
     }
     const bool isStream = (mode & FMOD_CREATESTREAM) != 0;
-
-    auto open = [&](HostOggDecoder*& decoder) {
-        decoder = New<HostOggDecoder>();
-        const FMOD_RESULT result = decoder->Open(fileName, offset, length);
-        if (result != FMOD_OK) {
-            Delete(decoder);
-            decoder = nullptr;
-        }
+    const std::vector<LinkFormat>* links = nullptr;
+    if (const FMOD_RESULT result = FindLinks(fileName, offset, length, links); result != FMOD_OK)
         return result;
-    };
-    auto finishLink = [&](FMOD::Sound* made, HostOggDecoder* decoder) {
-        FMOD::Sound::Data& data = *made->m_data;
+
+    auto finishLink = [&](FMOD::Sound* made) {
         if (!isStream)
             return ReserveSample(made);
-        data.isStream = true;
-        data.decoder = decoder;
-        alGenBuffers(STREAM_BUFFERS, data.streamBuffers);
-        data.freeBuffers.assign(data.streamBuffers, data.streamBuffers + STREAM_BUFFERS);
-        data.staging = static_cast<int16_t*>(Allocate(STREAM_BUFFER_FRAMES * data.channels * sizeof(int16_t)));
-        return data.staging ? FMOD_OK : FMOD_ERR_OUT_OF_MEMORY;
+        made->m_data->isStream = true;
+        return FMOD_OK;
     };
-
-    HostOggDecoder* decoder = nullptr;
-    if (const FMOD_RESULT result = open(decoder); result != FMOD_OK)
-        return result;
     FMOD::Sound* made = nullptr;
     FMOD_RESULT result = FMOD_OK;
-    if (decoder->GetLinkCount() == 1) {
-        made = MakeSound(mode, fileName, exinfo, decoder, 0);
-        result = finishLink(made, decoder);
-        if (!isStream)
-            Delete(decoder);
-    } else {
-        made = MakeSound(mode, fileName, exinfo, nullptr, 0);
-        for (int link = 0; link < decoder->GetLinkCount() && result == FMOD_OK; ++link) {
-            FMOD::Sound* subsound = MakeSound(mode, fileName, exinfo, decoder, link);
+    try {
+        const bool chained = links->size() > 1;
+        made = MakeSound(mode, fileName, offset, length, chained ? nullptr : &links->front(), 0);
+        m_sounds.push_back(made);
+        if (!chained)
+            result = finishLink(made);
+        for (int link = 0; chained && link < static_cast<int>(links->size()) && result == FMOD_OK; ++link) {
+            FMOD::Sound* subsound = MakeSound(mode, fileName, offset, length, &(*links)[static_cast<size_t>(link)], link);
             subsound->m_data->parent = made;
             made->m_data->subsounds.push_back(subsound);
-            HostOggDecoder* linkDecoder = decoder;
-            if (isStream && (result = open(linkDecoder)) != FMOD_OK)
-                break;
-            result = finishLink(subsound, linkDecoder);
+            result = finishLink(subsound);
         }
-        Delete(decoder);
+    } catch (const std::bad_alloc&) {
+        result = FMOD_ERR_OUT_OF_MEMORY;
     }
-    m_sounds.push_back(made);
     if (result != FMOD_OK) {
-        DestroySound(made);
+        if (made)
+            DestroySound(made);
         return result;
     }
     *sound = made;
@@ -623,13 +729,8 @@ void HostSoundEngine::DestroySound(FMOD::Sound* sound)
         if (m_slots[i].live && m_slots[i].sound == sound)
             FreeSlot(static_cast<int>(i));
     }
-    if (data.buffer)
-        alDeleteBuffers(1, &data.buffer);
-    if (data.isStream)
-        alDeleteBuffers(STREAM_BUFFERS, data.streamBuffers);
-    Free(data.samples);
-    Free(data.staging);
-    Delete(data.decoder);
+    ReleaseSample(sound);
+    CloseStream(sound);
     m_sounds.erase(std::remove(m_sounds.begin(), m_sounds.end(), sound), m_sounds.end());
     Delete(sound->m_data);
     Delete(sound);
@@ -721,6 +822,9 @@ FMOD_RESULT HostSoundEngine::PlaySound(int channelIndex, FMOD::Sound* sound, boo
         FreeSlot(chosen);
     if (data.isStream && data.playingSlot >= 0)
         FreeSlot(data.playingSlot);
+    if (data.isStream)
+        if (const FMOD_RESULT opened = OpenStream(sound); opened != FMOD_OK)
+            return opened;
 
     Slot& slot = m_slots[static_cast<size_t>(chosen)];
     slot.live = true;
@@ -738,7 +842,7 @@ FMOD_RESULT HostSoundEngine::PlaySound(int channelIndex, FMOD::Sound* sound, boo
         data.endOfData = false;
         m_streamerWake.notify_one();
     } else {
-        alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(data.buffer));
+        alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(data.sample->buffer));
         alSourcei(slot.source, AL_LOOPING, data.loops ? AL_TRUE : AL_FALSE);
     }
     ApplyGain(chosen);
@@ -798,7 +902,7 @@ void HostSoundEngine::FreeSlot(int index)
         FMOD::Sound::Data& data = *slot.sound->m_data;
         data.playingSlot = -1;
         data.seekPending = false;
-        data.freeBuffers.assign(data.streamBuffers, data.streamBuffers + STREAM_BUFFERS);
+        CloseStream(slot.sound);
     }
     slot.live = false;
     slot.sound = nullptr;

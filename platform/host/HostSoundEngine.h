@@ -9,11 +9,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 class HostAudioCapture;
@@ -61,6 +63,9 @@ public:
         std::function<int()> framesPlayedWhileDecoding;
     };
     static Faults s_faults;
+
+    // Decoded samples, shared by the sounds made from the same bytes.
+    struct Sample;
 
     // The memory hooks; null hooks use the C library.
     static void SetMemoryHooks(FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_MEMORY_REALLOCCALLBACK realloc,
@@ -172,6 +177,14 @@ public:
 private:
     struct Slot;
     struct OpenAL;
+    struct LinkFormat
+    {
+        int channels = 0;
+        int rate = 0;
+        int64_t frames = 0;
+    };
+    // A file's bytes: its path, offset and length.
+    using ByteRange = std::tuple<std::string, unsigned int, unsigned int>;
 
     // The output device, paused, unless it is open already or cannot be.
     void OpenDevice();
@@ -190,12 +203,24 @@ private:
     // only in some levels, and decoding them all took a fifth of the
     // processor time of its start. The room for its samples is taken when
     // it is made, so the heaps hold the same whether or when it plays.
-    // Each later play gets the first one's result.
+    // Each later play gets the first one's result. Sounds made from the
+    // same link of the same bytes share one sample: definitions that all
+    // name one file cost it once.
     FMOD_RESULT ReserveSample(FMOD::Sound* sound);
+    void ReleaseSample(FMOD::Sound* sound);
     FMOD_RESULT DecodeSample(FMOD::Sound* sound);
-    FMOD_RESULT LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder, int link);
-    FMOD::Sound* MakeSound(FMOD_MODE mode, const std::string& path, const FMOD_CREATESOUNDEXINFO* exinfo,
-                           HostOggDecoder* decoder, int link);
+    FMOD_RESULT LoadSample(FMOD::Sound* sound, HostOggDecoder& decoder);
+    // The format of each link of a file's bytes, read once for all the
+    // sounds made from them; null with the failure for bytes that are no
+    // usable Ogg data.
+    FMOD_RESULT FindLinks(const std::string& path, unsigned int offset, unsigned int length,
+                          const std::vector<LinkFormat>*& links);
+    FMOD::Sound* MakeSound(FMOD_MODE mode, const std::string& path, unsigned int offset, unsigned int length,
+                           const LinkFormat* format, int link);
+    // A stream holds its decoder, staging and buffers only while it plays,
+    // so streams that do not play cost the memory of their name.
+    FMOD_RESULT OpenStream(FMOD::Sound* sound);
+    void CloseStream(FMOD::Sound* sound);
     void DestroySound(FMOD::Sound* sound);
     bool IsStreamFull(int slot);
     void RefillStream(int slot);
@@ -233,6 +258,9 @@ private:
     FMOD::ChannelGroup* m_master = nullptr;
     std::vector<FMOD::ChannelGroup*> m_groups;
     std::vector<FMOD::Sound*> m_sounds;
+    std::map<ByteRange, std::vector<LinkFormat>> m_links;
+    // The shared samples, by byte range and link.
+    std::map<std::pair<ByteRange, int>, Sample*> m_samples;
 
     bool m_audioStarted = false;
     bool m_initialized = false;

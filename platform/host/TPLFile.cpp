@@ -34,6 +34,9 @@ bool TPLFile::Bind(const void* data, size_t size)
     const uint32_t tableOffset = ByteOrder::ReadBig32(file + 8);
     if (count == 0)
         return Fail("holds no texture");
+    if (count > MAX_TEXTURES)
+        return Fail("its table lists " + std::to_string(count) + " textures, more than the " +
+                    std::to_string(MAX_TEXTURES) + " a texture file may hold");
     if (!Fits(tableOffset, uint64_t(count) * TABLE_ENTRY_SIZE, size))
         return Fail("its texture table lies outside the file");
 

@@ -44,6 +44,10 @@ public:
     static constexpr size_t TABLE_ENTRY_SIZE = 8;
     static constexpr size_t TEXTURE_HEADER_SIZE = 36;
     static constexpr unsigned MAX_LEVELS = 11;
+    // Every header of the table is kept while the file is bound: a few
+    // bytes of table per header must not fill a heap. The game's files hold
+    // at most 8.
+    static constexpr uint32_t MAX_TEXTURES = 1024;
 
     // False, with the reason in GetError(), for anything that is not a
     // whole, consistent texture file of the formats this reader knows.

@@ -332,6 +332,14 @@ TEST(DamagedPackTest, EntriesAndPathBytesStopAtTheirLimits)
     for (uint32_t i = 0; i <= PackFile::MAXIMUM_ENTRIES; ++i)
         many.emplace_back(std::to_string(i), "");
     const std::string longPath(PackFile::MAXIMUM_PATH_BYTES - 8, 'p');
+    std::string deepPath;
+    for (int i = 0; i < 4000; ++i)
+        deepPath += "a/";
+    // Each folder is keyed by its whole path: 60 folders of 10,000 bytes
+    // are 600,000 bytes of path and 18 MB of keys.
+    std::string widePath;
+    for (int i = 0; i < 60; ++i)
+        widePath += std::string(10000, 'f') + "/";
     const struct
     {
         const char* name;
@@ -343,6 +351,10 @@ TEST(DamagedPackTest, EntriesAndPathBytesStopAtTheirLimits)
          PackFile::MAXIMUM_ENTRIES},
         {"paths too long together", MakePack({{longPath, "1"}, {"later/name.txt", "2"}}),
          "entry 2 has a path of 14 bytes, past the 1048576 the paths of a pack may hold together", 1},
+        {"a file 4,000 folders deep", MakePack({{"top.txt", "1"}, {deepPath + "deep.txt", "2"}}),
+         "lies 4000 folders deep, past the 64 a pack may nest", 1},
+        {"folders whose paths fill the bytes", MakePack({{"top.txt", "1"}, {widePath + "wide.txt", "2"}}),
+         "has folders whose paths take 18", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

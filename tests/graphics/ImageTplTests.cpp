@@ -236,6 +236,50 @@ TEST(TplLoaderTest, ABadFileIsRefusedWithARedLine)
     EXPECT_FALSE(LoadTpl("", image));
 }
 
+// A table listing one texture many times (a header kept for each) and a
+// texture decoding past the pictures' cap are refused naming the file; the
+// largest of each still loads.
+TEST(TplLoaderTest, TablesAndDecodedSizesPastTheirBoundsAreRefusedNamingTheFile)
+{
+    const auto listedTimes = [](uint32_t count) {
+        std::string file = HandMadeFile(1, 8, 4, Pixels(32, 1));
+        Put32(file, 4, count);
+        Put32(file, 8, uint32_t(file.size()));
+        for (uint32_t i = 0; i < count; ++i)
+            file += std::string("\x00\x00\x00\x14\x00\x00\x00\x00", 8);
+        return file;
+    };
+    const auto square = [](uint16_t side) {
+        std::string file = HandMadeFile(0, side, side, {});
+        file.resize(file.size() + size_t(side) * side / 2);
+        return file;
+    };
+    const struct
+    {
+        const char* name;
+        bool listed;
+        uint32_t count;
+        const char* refusal;
+    } cases[] = {
+        {"the most textures", true, TPLFile::MAX_TEXTURES, nullptr},
+        {"one texture more", true, TPLFile::MAX_TEXTURES + 1,
+         "'test.tpl' is not a usable texture file: its table lists 1025 textures, more than the 1024"},
+        {"2048 x 2048 (16 MiB decoded)", false, 2048, nullptr},
+        {"4096 x 4096 (64 MiB decoded)", false, 4096, "'test.tpl' is too large (4096 by 4096 pixels)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.listed ? listedTimes(c.count) : square(uint16_t(c.count));
+        testing::internal::CaptureStderr();
+        ImageData image;
+        EXPECT_EQ(LoadTpl(file, image), c.refusal == nullptr);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.refusal) {
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+        }
+    }
+}
+
 TEST(TplLoaderTest, TruncatedAndCorruptedFilesFailCleanly)
 {
     for (const char* fixture : {"i4.tpl", "rgba8.tpl", "cmpr.tpl"}) {

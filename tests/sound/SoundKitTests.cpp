@@ -1,5 +1,7 @@
 #include "SoundTestSupport.h"
 
+#include "platform/host/HostOggDecoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -423,6 +425,67 @@ TEST_F(SoundKitTest, SamplesLiveInTheHooksMemory)
     m_system->release();
     m_system = nullptr;
     FMOD_Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0);
+}
+
+// Sounds made from one file share its sample, and a stream holds its
+// decoder, staging and buffers only while it plays: definitions naming one
+// file thousands of times cost their names, not a sample or a stream each.
+TEST_F(SoundKitTest, SoundsOfOneFileShareTheirSampleAndStreamsCostMemoryOnlyWhilePlaying)
+{
+    m_system->release();
+    ASSERT_EQ(FMOD_Memory_Initialize(nullptr, 0, CountingAlloc, CountingRealloc, CountingFree, 0x00100000), FMOD_OK);
+    FMOD_System_Create(&m_system);
+    m_system->init(32, 0, nullptr);
+    const std::string path = Write("tone.ogg", MakeTone(1.0));
+    constexpr size_t COUNT = 100;
+    size_t before = s_hookBytes;
+    std::vector<FMOD::Sound*> effects;
+    for (size_t i = 0; i < COUNT; ++i)
+        effects.push_back(Create(path));
+    EXPECT_LT(s_hookBytes - before, 44100u * 2u + COUNT * 1024u);
+    before = s_hookBytes;
+    std::vector<FMOD::Sound*> streams;
+    for (size_t i = 0; i < COUNT; ++i)
+        streams.push_back(Create(path, FMOD_CREATESTREAM | FMOD_LOOP_NORMAL));
+    EXPECT_LT(s_hookBytes - before, COUNT * 1024u);
+
+    // Each still plays as its own sound, also once the others are gone.
+    for (size_t i = 0; i + 1 < COUNT; ++i) {
+        EXPECT_EQ(effects[i]->release(), FMOD_OK);
+        EXPECT_EQ(streams[i]->release(), FMOD_OK);
+    }
+    Play(effects.back());
+    FMOD::Channel* music = Play(streams.back());
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+    // Stopped and played again, the stream opens anew from its start.
+    ASSERT_EQ(music->stop(), FMOD_OK);
+    Play(streams.back());
+    EXPECT_GT(Rms(Mix(4800), 0, 4800), 0.1);
+    m_system->release();
+    m_system = nullptr;
+    FMOD_Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0);
+}
+
+// The decoder keeps every link's set-up while it is open: a file of
+// thousands of short links cost thousands of those, for each link made a
+// subsound. Past the bound the file is refused, saying why.
+TEST_F(SoundKitTest, AChainOfMoreLinksThanTheBoundIsRefused)
+{
+    std::string chain;
+    for (int link = 1; link <= HostOggDecoder::MAXIMUM_LINKS; ++link)
+        chain += MakeTone(0.01, 22050, 300.0, 0.5f, 1, link);
+    const std::string longest = Write("longest.ogg", chain);
+    const std::string tooLong =
+        Write("toolong.ogg", chain + MakeTone(0.01, 22050, 300.0, 0.5f, 1, HostOggDecoder::MAXIMUM_LINKS + 1));
+    for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM}) {
+        FMOD::Sound* bank = Create(longest, mode);
+        int count = 0;
+        bank->getNumSubSounds(&count);
+        EXPECT_EQ(count, HostOggDecoder::MAXIMUM_LINKS);
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(m_system->createSound(tooLong.c_str(), mode, nullptr, &sound), FMOD_ERR_TOO_MANY_LINKS);
+        EXPECT_EQ(sound, nullptr);
+    }
 }
 
 // Each update in virtual time mixes one video frame into the capture, so

@@ -78,6 +78,28 @@ TEST_F(SoundSystemTest, DefinitionsReadUntilTheFirstErrorAndKeepWhatWasRead)
     EXPECT_NE(RedText(log).find("Invalid loop mode bidi"), std::string::npos);
 }
 
+// Every sound is committed in one frame and advanced every frame: one
+// definition past the bound ends the reading with its line; a name defined
+// again replaces its sound and counts once.
+TEST_F(SoundSystemTest, DefinitionsPastTheBoundAreLeftOut)
+{
+    WriteSound("a.ogg", "x");
+    std::string definitions;
+    for (size_t i = 0; i < SoundSystem2D::MAXIMUM_SOUNDS; ++i)
+        definitions += "Sound S" + std::to_string(i) + " { file a }\n";
+    LogRecorder log;
+    Load(definitions + "Music S0 { file a }\nSound OneMore { file a }\nSound After { file a }\n", false);
+    EXPECT_EQ(theSoundSystem2D->GetSoundCount(), SoundSystem2D::MAXIMUM_SOUNDS);
+    EXPECT_TRUE(Find("S0").IsMusic());
+    EXPECT_EQ(theSoundSystem2D->FindSound("OneMore"), nullptr);
+    EXPECT_EQ(theSoundSystem2D->FindSound("After"), nullptr);
+    const std::string red = RedText(log);
+    EXPECT_NE(red.find("line number 1026 in file 'GameSounds.txt' on key 'Sound': \n'OneMore' is one sound more than "
+                       "the 1024 the game holds"),
+              std::string::npos)
+        << red;
+}
+
 // A definition whose file is missing is reported with its line and costs
 // that sound alone: every other one is read, the ones after it too, and
 // plays. An earlier definition of its name stays.

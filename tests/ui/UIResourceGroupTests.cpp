@@ -66,6 +66,19 @@ TEST_F(ResourceGroupTest, TheFirstDefinitionOfANameWinsAndNamesKeepTheirCase)
     EXPECT_EQ(Group("MENU"), Names{});
 }
 
+// A screen named again adds nothing to load: a group naming one screen
+// 10,000 times lists it once, in the order screens are first named.
+TEST_F(ResourceGroupTest, AScreenNamedManyTimesIsListedOnce)
+{
+    std::string names;
+    for (int i = 0; i < 10000; ++i)
+        names += i % 2 ? " b" : " B";
+    m_data.Write("ResourceGroups.txt", "Group Many { Screens {" + names + " a" + names + " C A } }\n");
+    theGameUI->SetShouldUseResourceGroup(true);
+    theGameUI->BuildUIScreens();
+    EXPECT_EQ(Group("Many"), (Names{"B", "A", "C"}));
+}
+
 TEST_F(ResourceGroupTest, ALoadReportsDoneWhenItsWorkerEndsAndTheCurrentGroupLoadsOnce)
 {
     theGameUI->SetShouldUseResourceGroup(true);
