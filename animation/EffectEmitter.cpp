@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 namespace
@@ -50,7 +51,13 @@ void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* param
         return;
     }
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Playing effect \"%s\"\n", name.c_str());
-    m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));
+    try {
+        m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));
+    } catch (const std::bad_alloc&) {
+        // What was made of it is gone again: the game plays on without it.
+        theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) could not be played: there is not enough memory for it.\n",
+                       name.c_str(), definition->GetFileName().c_str());
+    }
 }
 
 void EffectEmitter::DestroyAllEffects()
