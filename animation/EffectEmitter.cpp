@@ -50,6 +50,15 @@ void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* param
         theLog->Printf(Rgba::RED, "Unknown effect definition '%s'", name.c_str());
         return;
     }
+    if (m_effects.size() >= MAX_EFFECTS) {
+        if (!m_hasToldOfBound)
+            theLog->Printf(Rgba::RED,
+                           "ERROR: Effect '%s' (%s) was not played: an emitter plays at most %d effects at once, "
+                           "and plays past that are left out.\n",
+                           name.c_str(), definition->GetFileName().c_str(), static_cast<int>(MAX_EFFECTS));
+        m_hasToldOfBound = true;
+        return;
+    }
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Playing effect \"%s\"\n", name.c_str());
     try {
         m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));

@@ -324,8 +324,8 @@ TEST_F(ParticleDefinitionTest, SubEffectRingsAndNestingPastTheBoundAreRefusedAtL
 {
     const auto write = [this](const std::string& name, const std::string& subEffect) {
         m_data.Write("effects/nest/" + name + ".effect",
-                     "Version 2\nEffectDefinition {\nEffectComponent ParticleEffect \"p\" {\nTexture \"gfx/dot\" 1\n" +
-                         (subEffect.empty() ? "" : "SubEffect \"" + subEffect + "\" 1\n") +
+                     "Version 2\nEffectDefinition {\nEffectComponent ParticleEffect \"p\" {\n" +
+                         (subEffect.empty() ? "Texture \"gfx/dot\" 1\n" : "SubEffect \"" + subEffect + "\" 1\n") +
                          "EmitterEvents { SpawnParticles { count 2 } } } }\n");
     };
     write("Self", "self");
@@ -338,12 +338,12 @@ TEST_F(ParticleDefinitionTest, SubEffectRingsAndNestingPastTheBoundAreRefusedAtL
     theEffectSystem->ThreadedLoadAfterStartup();
     const std::string red = RedText(m_log);
     for (const char* message :
-         {"ERROR: Effects play each other as sub-effects without end: effects/nest/Self.effect (line 5) plays "
+         {"ERROR: Effects play each other as sub-effects without end: effects/nest/Self.effect (line 4) plays "
           "'Self'. These effect files will not be loaded; playing these effects will do nothing.",
-          "ERROR: Effects play each other as sub-effects without end: effects/nest/Ping.effect (line 5) plays "
-          "'Pong', effects/nest/Pong.effect (line 5) plays 'Ping'.",
+          "ERROR: Effects play each other as sub-effects without end: effects/nest/Ping.effect (line 4) plays "
+          "'Pong', effects/nest/Pong.effect (line 4) plays 'Ping'.",
           "ERROR: Effect file effects/nest/Deep0.effect nests sub-effects more than 16 deep "
-          "(effects/nest/Deep0.effect (line 5) plays 'Deep1', and so on)."})
+          "(effects/nest/Deep0.effect (line 4) plays 'Deep1', and so on)."})
         EXPECT_NE(red.find(message), std::string::npos) << message << " in:\n" << red;
     EXPECT_EQ(red.find("Deep1.effect nests"), std::string::npos) << red;
     EXPECT_EQ(red.find("IntoRing.effect nests"), std::string::npos) << red;
@@ -363,6 +363,7 @@ TEST_F(ParticleDefinitionTest, SubEffectRingsAndNestingPastTheBoundAreRefusedAtL
         emitter.PlayEffect(name, nullptr);
     for (int step = 0; step < 20; ++step)
         emitter.AdvanceTime(0.05);
+    EXPECT_EQ(ParticleEffectInstance::GetLiveSubEffectCount(), ParticleEffectInstance::MAX_LIVE_SUB_EFFECTS);
     EXPECT_LE(ParticleEffectInstance::GetLiveParticleCount(), ParticleEffectInstance::MAX_LIVE_PARTICLES);
     emitter.DestroyAllEffects();
     EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);

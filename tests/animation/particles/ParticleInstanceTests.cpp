@@ -400,6 +400,32 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
     EXPECT_EQ(quick->GetParticles().size(), 6u);
 }
 
+// An effect whose events play it again, twice, would double every step: an
+// emitter plays at most its bound of effects at once and says so once,
+// naming the effect.
+TEST_F(ParticleInstanceTest, EffectsPlayingEffectsThroughTheirEventsStopAtTheEmittersBound)
+{
+    m_data.Write("effects/Twice.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                         "EmitterEvents { SignalEvents { event \"Again\" event \"Again\" } } } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    EventConnection again =
+        theEventSystem->Register("Again", [this](const NamedParams&) { m_emitter->PlayEffect("Twice", nullptr); });
+    m_emitter->PlayEffect("Twice", nullptr);
+    std::size_t most = 0;
+    for (int step = 0; step < 20; ++step) {
+        m_emitter->AdvanceTime(0.05);
+        most = std::max(most, m_emitter->GetEffectCount());
+    }
+    again.Disconnect();
+    // Half the bound between steps: the half that finished made room.
+    EXPECT_EQ(most, EffectEmitter::MAX_EFFECTS / 2);
+    const std::string red = RedText(m_log);
+    const std::string told = "ERROR: Effect 'Twice' (effects/Twice.effect) was not played: an emitter plays at most "
+                             "16384 effects at once, and plays past that are left out.";
+    EXPECT_NE(red.find(told), std::string::npos) << red;
+    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos);
+}
+
 #if QUIL_REPLACE_GLOBAL_NEW
 // Memory running out while an effect spawns leaves that spawn out, says so
 // in words naming the effect and its file, and the effect plays on.
