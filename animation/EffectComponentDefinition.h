@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 class EffectComponentInstance;
 class EffectDefinition;
@@ -21,6 +22,17 @@ public:
     // emitter. The bag may be null and is read only during the call.
     virtual EffectComponentInstance* CreateComponentInstance(EffectEmitter* emitter,
                                                              const NamedParams* params) const = 0;
+
+    // An effect that the component plays inside itself, and the line of its
+    // file that names it.
+    struct PlayedEffect
+    {
+        std::string m_effectName;
+        int m_line = 0;
+    };
+    // The effect system refuses effects that would play themselves this way
+    // without end, or nest too deep.
+    virtual std::vector<PlayedEffect> GetPlayedEffects() const { return {}; }
 
     const std::string& GetName() const { return m_name; }
     const EffectDefinition& GetEffectDefinition() const { return m_effectDefinition; }

@@ -44,7 +44,8 @@ void EffectDefinition::RegisterComponentKind(const std::string& kind, ComponentR
     EffectComponentReaders()[BasicCaseInsensitiveString<>(kind)] = std::move(reader);
 }
 
-EffectDefinition::EffectDefinition(const std::string& name, ParseFile& file) : m_name(name)
+EffectDefinition::EffectDefinition(const std::string& name, ParseFile& file)
+    : m_name(name), m_fileName(file.GetName())
 {
     try {
         PopulateFromFileBuffer(file);
@@ -159,6 +160,18 @@ void EffectDefinition::ParseComponents(ParseFile& file)
         if (next == '\0')
             file.ParseExpectedToken('}');
         int line = file.GetLineNumForReport();
+        if (m_components.size() == MAX_COMPONENTS) {
+            std::string message;
+            Sprintf(message,
+                    "Failed to load effect file \"%s\"; line %d starts its component number %d, more than the %d "
+                    "an effect may have.\n\nThis effect file will not be loaded; playing this effect will do "
+                    "nothing.",
+                    file.GetName().c_str(), line, static_cast<int>(MAX_COMPONENTS) + 1,
+                    static_cast<int>(MAX_COMPONENTS));
+            std::string title;
+            Sprintf(title, "Effect \"%s\" has too many components", file.GetName().c_str());
+            throw QuilException(message, title);
+        }
         const std::string blockType = file.ParseWord();
         if (!IsEffectKeyword(blockType, "EffectComponent"))
             RaiseEffectParseError(file, line, "unknown effect definition block type", blockType);

@@ -25,6 +25,8 @@ class EffectDefinition
 public:
     static constexpr int OLDEST_SUPPORTED_VERSION = 1;
     static constexpr int CURRENT_VERSION = 2;
+    // Every playing copy makes each of them and steps them all.
+    static constexpr std::size_t MAX_COMPONENTS = 64;
 
     // Reads the kind's text after its kind word, for the definition being
     // read; raises QuilException for text it refuses.
@@ -41,9 +43,14 @@ public:
     EffectDefinition& operator=(const EffectDefinition&) = delete;
 
     const std::string& GetName() const { return m_name; }
+    // The file as the game data names it, for messages.
+    const std::string& GetFileName() const { return m_fileName; }
     int GetVersionNumber() const { return m_versionNumber; }
     const NamedParams& GetVariables() const { return m_variables; }
     const std::vector<std::unique_ptr<EffectComponentDefinition>>& GetComponents() const { return m_components; }
+    // For a fault found once every file is read: the effect is kept, as a
+    // file that cannot be read is, without components.
+    void DropComponents() { m_components.clear(); }
 
 private:
     void PopulateFromFileBuffer(ParseFile& file);
@@ -55,5 +62,6 @@ private:
     int m_versionNumber = 1;
     std::vector<std::unique_ptr<EffectComponentDefinition>> m_components;
     std::string m_name;
+    std::string m_fileName;
     NamedParams m_variables;
 };

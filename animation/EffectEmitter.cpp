@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 namespace
@@ -49,8 +50,23 @@ void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* param
         theLog->Printf(Rgba::RED, "Unknown effect definition '%s'", name.c_str());
         return;
     }
+    if (m_effects.size() >= MAX_EFFECTS) {
+        if (!m_hasToldOfBound)
+            theLog->Printf(Rgba::RED,
+                           "ERROR: Effect '%s' (%s) was not played: an emitter plays at most %d effects at once, "
+                           "and plays past that are left out.\n",
+                           name.c_str(), definition->GetFileName().c_str(), static_cast<int>(MAX_EFFECTS));
+        m_hasToldOfBound = true;
+        return;
+    }
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Playing effect \"%s\"\n", name.c_str());
-    m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));
+    try {
+        m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));
+    } catch (const std::bad_alloc&) {
+        // What was made of it is gone again: the game plays on without it.
+        theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) could not be played: there is not enough memory for it.\n",
+                       name.c_str(), definition->GetFileName().c_str());
+    }
 }
 
 void EffectEmitter::DestroyAllEffects()

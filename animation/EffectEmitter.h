@@ -19,12 +19,18 @@ class NamedParams;
 class EffectEmitter
 {
 public:
+    // Plays past this many effects at once are refused: effects that play
+    // effects through the events they fire would otherwise multiply
+    // without end.
+    static constexpr std::size_t MAX_EFFECTS = 16384;
+
     EffectEmitter(const Vector2& position, double orientationRadians);
     ~EffectEmitter();
     EffectEmitter(const EffectEmitter&) = delete;
     EffectEmitter& operator=(const EffectEmitter&) = delete;
 
-    // An empty name does nothing; an unknown one is logged. The bag may be
+    // An empty name does nothing; an unknown one is logged, and so is the
+    // first play refused for the bound. The bag may be
     // null and is read only during the call. The effect starts at the next
     // time step.
     void PlayEffect(const std::string& name, const NamedParams* params);
@@ -66,4 +72,5 @@ private:
     double m_orientation;
     double m_angularVelocity = 0.0;
     double m_timeScale = 1.0;
+    bool m_hasToldOfBound = false;
 };

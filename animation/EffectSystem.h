@@ -18,10 +18,11 @@
 #include "core/SubsystemImplementation.h"
 #include "files/QuilPath.h"
 
-#include <list>
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 class EffectDefinition;
@@ -31,6 +32,10 @@ class GameVarBool;
 class EffectSystem : public SubsystemImplementation
 {
 public:
+    // Sub-effects nest at most this deep: an effect whose particles carry
+    // effects whose particles carry effects and so on is refused past it.
+    static constexpr std::size_t MAX_SUB_EFFECT_DEPTH = 16;
+
     EffectSystem();
     ~EffectSystem() override;
 
@@ -65,13 +70,21 @@ private:
     using DefinitionList = std::vector<std::unique_ptr<EffectDefinition>>;
 
     DefinitionList ReadEffectDefinitions(const QuilPath& folder, const std::string& fileNamePattern) const;
+    // Effects that play themselves as sub-effects, through any number of
+    // others, or nest sub-effects past the bound, are named and kept without
+    // components.
+    static void RefuseEndlessSubEffects(DefinitionList& definitions);
     void DestroyEveryPlayingEffect();
 
     QuilPath m_effectsPath;
     std::string m_fileNamePattern;
     DefinitionList m_effectDefinitions;
     mutable std::shared_mutex m_definitionsMutex;
+    // In the order they registered; each one's place is kept by its
+    // address, as thousands of sub-effects' emitters may come and go in a
+    // step.
     std::list<EffectEmitter*> m_emitters;
+    std::unordered_map<EffectEmitter*, std::list<EffectEmitter*>::iterator> m_emitterPlaces;
     // Lives as long as the system, not only until Shutdown: emitters that
     // outlive the shutdown still unregister under it.
     Mutex m_emitterMutex;

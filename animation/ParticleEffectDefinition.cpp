@@ -17,12 +17,12 @@
 #include "core/Angles.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 namespace
 {
-constexpr float SHORTEST_REPEAT_TIME = 0.01f;
-
 const bool s_particleEffectKindRegistered = [] {
     EffectDefinition::RegisterComponentKind("ParticleEffect", [](EffectDefinition& owner, ParseFile& file) {
         return new ParticleEffectDefinition(owner, file);
@@ -107,7 +107,7 @@ FloatInterval DegreesToRadians(const FloatInterval& degrees)
 
 void ValidateRepeatTime(const FloatInterval& repeatTime)
 {
-    if (repeatTime.GetMin() == 0.0f || repeatTime.GetMin() >= SHORTEST_REPEAT_TIME)
+    if (repeatTime.GetMin() == 0.0f || repeatTime.GetMin() >= ParticleEffectDefinition::SHORTEST_REPEAT_TIME)
         return;
     std::ostringstream message;
     message << "Illegal RepeatTime '" << repeatTime << "', RepeatTime must be at least 0.01 seconds.";
@@ -146,6 +146,7 @@ ParticleEffectDefinition::ParticleEffectDefinition(const EffectDefinition& owner
       m_spawnFromInitialEmissionPoint(owner.GetVersionNumber() < EffectDefinition::CURRENT_VERSION)
 {
     ParseBlock(file);
+    CheckBlockSize();
     PrepareAnimationTypes();
 }
 
@@ -218,8 +219,11 @@ void ParticleEffectDefinition::ParseTexture(ParseBuffer& buffer)
 
 void ParticleEffectDefinition::ParseNamedType(ParseBuffer& buffer, int type)
 {
+    const int line = buffer.GetLineNum();
     const std::string name = buffer.ParseQuotedString(false);
     AddParticleType(type, name, buffer.ParseInt(), nullptr);
+    if (type == PARTICLE_TYPE_SUB_EFFECT)
+        m_subEffects.push_back({name, line});
 }
 
 void ParticleEffectDefinition::ParseTextString(ParseBuffer& buffer)
@@ -249,10 +253,14 @@ void ParticleEffectDefinition::ParseTextString(ParseBuffer& buffer)
 void ParticleEffectDefinition::AddParticleType(int type, const std::string& name, int weight,
                                                const ParticleTextStringData* textData)
 {
-    // A negative weight would walk the weighted choice off the list.
+    // A negative weight would walk the weighted choice off the list, and a
+    // sum past the int's top would leave it.
     if (weight < 0)
         throw GameDataParser::ValidationError("A particle type's weight must be 0 or more, not " +
                                               std::to_string(weight) + ".");
+    if (weight > std::numeric_limits<int>::max() - m_totalWeight)
+        throw GameDataParser::ValidationError("The particle types' weights add up to more than " +
+                                              std::to_string(std::numeric_limits<int>::max()) + ".");
     m_particleTypes.push_back({type, name, weight, textData});
     m_totalWeight += weight;
 }
@@ -378,6 +386,24 @@ void ParticleEffectDefinition::ParseMoveWithEmitterKeys(ParseBuffer& buffer)
         key.m_moveWithEmitter = buffer.ParseFloat();
         m_moveWithEmitterKeys.push_back(key);
     });
+}
+
+void ParticleEffectDefinition::CheckBlockSize() const
+{
+    const std::pair<std::size_t, const char*> lists[] = {
+        {m_particleTypes.size(), "particle types"},     {m_spawnEvents.size(), "SpawnParticles blocks"},
+        {m_dynamics.size(), "Dynamics entries"},        {m_signalEvents.size(), "SignalEvents entries"},
+        {m_rgbKeys.size(), "RGB keys"},                 {m_alphaKeys.size(), "Alpha keys"},
+        {m_scaleKeys.size(), "Scale keys"},             {m_moveWithEmitterKeys.size(), "MoveWithEmitter keys"},
+    };
+    for (const auto& [size, what] : lists) {
+        if (size > MAX_BLOCK_ENTRIES)
+            throw GameDataParser::ValidationError(
+                "Failed to load effect file \"" + m_effectDefinition.GetFileName() + "\"; its particle effect \"" +
+                m_name + "\" has " + std::to_string(size) + " " + what + ", more than the " +
+                std::to_string(MAX_BLOCK_ENTRIES) +
+                " it may have.\n\nThis effect file will not be loaded; playing this effect will do nothing.");
+    }
 }
 
 void ParticleEffectDefinition::PrepareAnimationTypes() const

@@ -137,8 +137,18 @@ public:
     ParticleEffectDefinition(const EffectDefinition& owner, ParseFile& file);
     ~ParticleEffectDefinition() override;
 
+    // Each list of a block (particle types, spawn events, dynamics, signal
+    // events, keys of each kind) holds at most this many entries: every
+    // particle looks through its keys each step, and every playing copy
+    // through its events.
+    static constexpr std::size_t MAX_BLOCK_ENTRIES = 64;
+    // A loop period's minimum must be 0 or at least this; a period drawn
+    // below it, above 0, loops at this.
+    static constexpr float SHORTEST_REPEAT_TIME = 0.01f;
+
     EffectComponentInstance* CreateComponentInstance(EffectEmitter* emitter,
                                                      const NamedParams* params) const override;
+    std::vector<PlayedEffect> GetPlayedEffects() const override { return m_subEffects; }
 
     // A type drawn by weight, or null when no type has any weight (nothing
     // can then be spawned).
@@ -180,6 +190,7 @@ private:
     void ParseAlphaKeys(ParseBuffer& buffer);
     void ParseScaleKeys(ParseBuffer& buffer);
     void ParseMoveWithEmitterKeys(ParseBuffer& buffer);
+    void CheckBlockSize() const;
     void PrepareAnimationTypes() const;
 
     std::vector<ParticleTypeDescriptor> m_particleTypes;
@@ -196,4 +207,5 @@ private:
     std::vector<ParticleMoveWithEmitterControlKey> m_moveWithEmitterKeys;
     std::vector<std::unique_ptr<ParticleTextStringData>> m_textData;
     int m_totalWeight = 0;
+    std::vector<PlayedEffect> m_subEffects;
 };

@@ -5,13 +5,17 @@
 #include "animation/EffectEmitter.h"
 #include "animation/ParticleKeySpan.h"
 #include "core/AssertionFailure.h"
+#include "core/ClampedInt.h"
 #include "core/EventSystem.h"
+#include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "graphics/RendererSubsystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <new>
+#include <string>
 
 namespace
 {
@@ -51,9 +55,17 @@ ParticleEffectInstance::ParticleEffectInstance(EffectEmitter* emitter, const Par
     ApplyParamsToEffectInstanceData(params);
 }
 
+std::atomic<int> ParticleEffectInstance::s_liveParticles = 0;
+std::atomic<int> ParticleEffectInstance::s_liveSubEffects = 0;
+
 // Reads nothing of the definition: an emitter that left the register before
 // a reload may drop its effects after their definitions are gone.
-ParticleEffectInstance::~ParticleEffectInstance() = default;
+ParticleEffectInstance::~ParticleEffectInstance()
+{
+    s_liveParticles -= static_cast<int>(m_particles.size());
+    const auto carriesSubEffect = [](const Particle& particle) { return particle.m_subEmitter != nullptr; };
+    s_liveSubEffects -= static_cast<int>(std::count_if(m_particles.begin(), m_particles.end(), carriesSubEffect));
+}
 
 void ParticleEffectInstance::ApplyParamsToEffectInstanceData(const NamedParams* params)
 {
@@ -81,7 +93,7 @@ void ParticleEffectInstance::RerollRandomValues()
         EmissionInstanceData data;
         data.m_delay = event.m_delay.GetRandomValue();
         data.m_duration = event.m_duration.GetRandomValue();
-        data.m_count = static_cast<int>(std::floor(0.5f + event.m_count.GetRandomValue()));
+        data.m_count = ClampedInt(std::floor(0.5f + event.m_count.GetRandomValue()));
         data.m_spawnEvent = &event;
         m_emissionData.push_back(data);
     }
@@ -91,7 +103,11 @@ void ParticleEffectInstance::RerollRandomValues()
     m_signalEventData.clear();
     for (const ParticleEffectDefinition::EmitterSignalEvent& event : m_definition->GetSignalEvents())
         m_signalEventData.push_back({event.m_delay.GetRandomValue(), &event});
+    // An interval from 0 passes the file's check with any maximum: a period
+    // drawn from it near 0 would run thousands of cycles in one step.
     m_repeatTime = m_definition->GetRepeatTime().GetRandomValue();
+    if (m_repeatTime > 0.0 && m_repeatTime < ParticleEffectDefinition::SHORTEST_REPEAT_TIME)
+        m_repeatTime = ParticleEffectDefinition::SHORTEST_REPEAT_TIME;
 }
 
 bool ParticleEffectInstance::AdvanceTime(EffectEmitter* emitter, double seconds)
@@ -147,7 +163,7 @@ void ParticleEffectInstance::AdvanceSpan(EffectEmitter* emitter, double from, do
     for (auto particle = m_particles.begin(); particle != m_particles.end();) {
         particle->AdvanceTime(step);
         if (particle->m_age >= particle->m_lifespan)
-            particle = m_particles.erase(particle);
+            EraseParticle(particle++);
         else
             ++particle;
     }
@@ -174,7 +190,7 @@ void ParticleEffectInstance::ExecuteEmissionEventForTimeSpan(EffectEmitter* emit
     const float whole = std::floor(accumulated);
     data.m_emissionAccumulator = accumulated - whole;
     if (whole > 0.0f)
-        SpawnParticles(emitter, *data.m_spawnEvent, static_cast<int>(whole));
+        SpawnParticles(emitter, *data.m_spawnEvent, ClampedInt(whole));
 }
 
 void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
@@ -184,12 +200,38 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
     // Nothing to choose from: no particle can be made.
     if (definition.GetTotalWeight() <= 0)
         return;
+    const int room = MAX_LIVE_PARTICLES - s_liveParticles;
+    if (count > room) {
+        TellOnce(m_hasToldOfBound, "would have more particles alive than the game holds (" +
+                                       std::to_string(MAX_LIVE_PARTICLES) +
+                                       " in all effects together): the particles past that are left out");
+        count = std::max(room, 0);
+    }
     const bool fromInitialPoint = definition.GetSpawnFromInitialEmissionPoint();
+    const std::size_t before = m_particles.size();
+    try {
+        MakeParticles(emitter, event, count, fromInitialPoint);
+    } catch (const std::bad_alloc&) {
+        // The whole spawn is left out: what it made gives its memory back
+        // for the line that tells of it and for the rest of the game.
+        while (m_particles.size() > before)
+            EraseParticle(std::prev(m_particles.end()));
+        TellOnce(m_hasToldOfMemory,
+                 "asks for more particles than there is memory for: what it asks for at once is left out");
+    }
+}
+
+void ParticleEffectInstance::MakeParticles(EffectEmitter* emitter,
+                                           const ParticleEffectDefinition::EmitterSpawnEvent& event, int count,
+                                           bool fromInitialPoint)
+{
+    const ParticleEffectDefinition& definition = *m_definition;
     for (int i = 0; i < count; ++i) {
         const float base = static_cast<float>(fromInitialPoint ? m_initialOrientation : emitter->GetOrientationRadians());
         const float direction = base + event.m_direction.GetRandomValue();
         const float speed = event.m_speed.GetRandomValue();
         Particle& particle = m_particles.emplace_back();
+        ++s_liveParticles;
         particle.m_owner = this;
         particle.m_lifespan = definition.GetParticleLifespan().GetRandomValue();
         particle.m_rotation = base + event.m_orientation.GetRandomValue();
@@ -202,11 +244,16 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
         const float offsetX = event.m_spawnOffsetAbsX.GetRandomValue();
         particle.m_position = particle.m_position + Vector2(offsetX, offsetY);
         particle.m_velocity = Vector2(speed * std::cos(direction), speed * std::sin(direction));
-        SetUpParticleType(particle);
+        if (!SetUpParticleType(particle)) {
+            EraseParticle(std::prev(m_particles.end()));
+            TellOnce(m_hasToldOfSubEffectBound, "would have more sub-effects alive than the game holds (" +
+                                                    std::to_string(MAX_LIVE_SUB_EFFECTS) +
+                                                    " in all effects together): the particles past that are left out");
+        }
     }
 }
 
-void ParticleEffectInstance::SetUpParticleType(Particle& particle)
+bool ParticleEffectInstance::SetUpParticleType(Particle& particle)
 {
     const ParticleEffectDefinition::ParticleTypeDescriptor* type = m_definition->GetRandomParticleType();
     switch (type->m_type) {
@@ -214,7 +261,10 @@ void ParticleEffectInstance::SetUpParticleType(Particle& particle)
         particle.m_anim = theAnimSystem->PickSequence(type->m_name);
         break;
     case ParticleEffectDefinition::PARTICLE_TYPE_SUB_EFFECT:
+        if (s_liveSubEffects >= MAX_LIVE_SUB_EFFECTS)
+            return false;
         particle.m_subEmitter = std::make_unique<EffectEmitter>(particle.m_position, particle.m_rotation);
+        ++s_liveSubEffects;
         particle.m_subEmitter->PlayEffect(type->m_name, nullptr);
         break;
     case ParticleEffectDefinition::PARTICLE_TYPE_TEXT:
@@ -226,6 +276,7 @@ void ParticleEffectInstance::SetUpParticleType(Particle& particle)
                   "component %s in effect %s",
                   m_definition->GetName().c_str(), m_definition->GetEffectDefinition().GetName().c_str());
     }
+    return true;
 }
 
 Vector2 ParticleEffectInstance::GetAbsoluteAccelerationForParticle(const Particle&) const
@@ -251,7 +302,8 @@ Rgba ParticleEffectInstance::GetRGBAForLifespanFraction(float fraction) const
     if (span.Find(alphaKeys, fraction)) {
         const int low = alphaKeys[span.m_low].m_alpha;
         const int high = alphaKeys[span.m_high].m_alpha;
-        colour.a = static_cast<uint8_t>(low + static_cast<int>(span.m_fraction * static_cast<float>(high - low)));
+        // Keys out of order extrapolate far past both ends.
+        colour.a = static_cast<uint8_t>(low + ClampedInt(span.m_fraction * static_cast<float>(high - low)) % 256);
     }
     return colour;
 }
@@ -299,5 +351,23 @@ void ParticleEffectInstance::DeleteParticle(Particle* particle)
     const auto found = std::find_if(m_particles.begin(), m_particles.end(),
                                     [particle](const Particle& held) { return &held == particle; });
     if (found != m_particles.end())
-        m_particles.erase(found);
+        EraseParticle(found);
+}
+
+void ParticleEffectInstance::EraseParticle(std::list<Particle>::iterator particle)
+{
+    if (particle->m_subEmitter)
+        --s_liveSubEffects;
+    m_particles.erase(particle);
+    --s_liveParticles;
+}
+
+void ParticleEffectInstance::TellOnce(bool& hasTold, const std::string& what)
+{
+    if (hasTold)
+        return;
+    hasTold = true;
+    const EffectDefinition& effect = m_definition->GetEffectDefinition();
+    theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) %s.\n",
+                   effect.GetName().c_str(), effect.GetFileName().c_str(), what.c_str());
 }

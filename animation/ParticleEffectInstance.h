@@ -14,7 +14,9 @@
 #include "core/Vector2.h"
 #include "files/LocalizedString.h"
 
+#include <atomic>
 #include <list>
+#include <string>
 #include <vector>
 
 class NamedParams;
@@ -45,6 +47,13 @@ public:
     // The bag may be null and is read only here: its LocalizedString values
     // replace the texts of "$" variables, its Rgba values the colours of "%"
     // variables.
+    // The particles alive in all particle effects together, sub-effects'
+    // included, are at most this many: spawns past it are left out.
+    static constexpr int MAX_LIVE_PARTICLES = 65536;
+    // Of those, at most this many carry sub-effects: each holds an emitter
+    // and a playing effect of its own.
+    static constexpr int MAX_LIVE_SUB_EFFECTS = 4096;
+
     ParticleEffectInstance(EffectEmitter* emitter, const ParticleEffectDefinition* definition,
                            const NamedParams* params);
     ~ParticleEffectInstance() override;
@@ -74,6 +83,8 @@ public:
     const EffectEmitter* GetEmitter() const { return m_emitter; }
     const std::list<Particle>& GetParticles() const { return m_particles; }
     double GetRepeatTime() const { return m_repeatTime; }
+    static int GetLiveParticleCount() { return s_liveParticles; }
+    static int GetLiveSubEffectCount() { return s_liveSubEffects; }
 
 private:
     void ApplyParamsToEffectInstanceData(const NamedParams* params);
@@ -81,9 +92,22 @@ private:
     void AdvanceSpan(EffectEmitter* emitter, double from, double to);
     void ExecuteEmissionEventForTimeSpan(EffectEmitter* emitter, EmissionInstanceData& data, double from,
                                          double to);
+    // At most up to the live bound; memory running out leaves the whole
+    // spawn out.
     void SpawnParticles(EffectEmitter* emitter, const ParticleEffectDefinition::EmitterSpawnEvent& event,
                         int count);
-    void SetUpParticleType(Particle& particle);
+    void MakeParticles(EffectEmitter* emitter, const ParticleEffectDefinition::EmitterSpawnEvent& event, int count,
+                       bool fromInitialPoint);
+    // False for a sub-effect past the bound: the particle is not to be.
+    bool SetUpParticleType(Particle& particle);
+    void EraseParticle(std::list<Particle>::iterator particle);
+    // A red line naming the effect and its file, once for each thing told.
+    void TellOnce(bool& hasTold, const std::string& what);
+
+    // Particles are spawned on the main thread, but a scene made on a loading
+    // thread may end its effects there.
+    static std::atomic<int> s_liveParticles;
+    static std::atomic<int> s_liveSubEffects;
 
     double m_initialOrientation;
     Vector2 m_initialPosition;
@@ -96,4 +120,7 @@ private:
     std::vector<EmitterDynamicsInstanceData> m_dynamicsData;
     std::vector<EmitterSignalEventInstanceData> m_signalEventData;
     std::vector<ParticleEffectDefinition::ParticleRGBControlKey> m_rgbKeys;
+    bool m_hasToldOfBound = false;
+    bool m_hasToldOfMemory = false;
+    bool m_hasToldOfSubEffectBound = false;
 };

@@ -313,3 +313,114 @@ TEST_F(ParticleDefinitionTest, PicturesBecomeSingleFrameSequencesThatStayInMemor
     EXPECT_EQ(RedText(m_log), "");
 }
 }
+
+namespace
+{
+// Rings of sub-effects (an effect whose particles carry itself, through any
+// number of others) never end: they are refused once every file is read,
+// each effect on the ring named with its file and the line of the link, as
+// are effects nesting sub-effects too deep. The rest load and play.
+TEST_F(ParticleDefinitionTest, SubEffectRingsAndNestingPastTheBoundAreRefusedAtLoad)
+{
+    const auto write = [this](const std::string& name, const std::string& subEffect) {
+        m_data.Write("effects/nest/" + name + ".effect",
+                     "Version 2\nEffectDefinition {\nEffectComponent ParticleEffect \"p\" {\n" +
+                         (subEffect.empty() ? "Texture \"gfx/dot\" 1\n" : "SubEffect \"" + subEffect + "\" 1\n") +
+                         "EmitterEvents { SpawnParticles { count 2 } } } }\n");
+    };
+    write("Self", "self");
+    write("Ping", "Pong");
+    write("Pong", "Ping");
+    write("IntoRing", "Ping");
+    const int chain = static_cast<int>(EffectSystem::MAX_SUB_EFFECT_DEPTH) + 1;
+    for (int i = 0; i <= chain; ++i)
+        write("Deep" + std::to_string(i), i < chain ? "Deep" + std::to_string(i + 1) : "");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    const std::string red = RedText(m_log);
+    for (const char* message :
+         {"ERROR: Effects play each other as sub-effects without end: effects/nest/Self.effect (line 4) plays "
+          "'Self'. These effect files will not be loaded; playing these effects will do nothing.",
+          "ERROR: Effects play each other as sub-effects without end: effects/nest/Ping.effect (line 4) plays "
+          "'Pong', effects/nest/Pong.effect (line 4) plays 'Ping'.",
+          "ERROR: Effect file effects/nest/Deep0.effect nests sub-effects more than 16 deep "
+          "(effects/nest/Deep0.effect (line 4) plays 'Deep1', and so on)."})
+        EXPECT_NE(red.find(message), std::string::npos) << message << " in:\n" << red;
+    EXPECT_EQ(red.find("Deep1.effect nests"), std::string::npos) << red;
+    EXPECT_EQ(red.find("IntoRing.effect nests"), std::string::npos) << red;
+
+    const auto componentsOf = [](const char* name) {
+        return theEffectSystem->GetEffectByName(name)->GetComponents().size();
+    };
+    for (const char* refused : {"Self", "Ping", "Pong", "Deep0"})
+        EXPECT_EQ(componentsOf(refused), 0u) << refused;
+    for (const char* kept : {"IntoRing", "Deep1"})
+        EXPECT_EQ(componentsOf(kept), 1u) << kept;
+
+    // Played, they end: the ring's effects show nothing, and the deepest
+    // chain kept fans out only as far as the particles alive allow.
+    EffectEmitter emitter(Vector2(0, 0), 0.0);
+    for (const char* name : {"Self", "Ping", "IntoRing", "Deep1"})
+        emitter.PlayEffect(name, nullptr);
+    for (int step = 0; step < 20; ++step)
+        emitter.AdvanceTime(0.05);
+    EXPECT_EQ(ParticleEffectInstance::GetLiveSubEffectCount(), ParticleEffectInstance::MAX_LIVE_SUB_EFFECTS);
+    EXPECT_LE(ParticleEffectInstance::GetLiveParticleCount(), ParticleEffectInstance::MAX_LIVE_PARTICLES);
+    emitter.DestroyAllEffects();
+    EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
+}
+
+// Each list of a particle block, and an effect's components, are bounded:
+// every particle looks through its keys in each step, and every playing
+// copy makes each component and looks through its events. Weights may not
+// add up past the int's top (the weighted choice would wrap).
+TEST_F(ParticleDefinitionTest, BlocksPastTheirBoundsAndWeightsPastTheIntAreRefused)
+{
+    const auto repeat = [](const std::string& entry, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += entry;
+        return text;
+    };
+    const std::size_t most = ParticleEffectDefinition::MAX_BLOCK_ENTRIES;
+    const struct
+    {
+        std::string block;
+        const char* message;
+    } cases[] = {
+        {"{ ParticleEvents { Alpha {" + repeat(" age 0.5, alpha 9", most) + " } } }", nullptr},
+        {"{ ParticleEvents { Alpha {" + repeat(" age 0.5, alpha 9", most + 1) + " } } }",
+         "its particle effect \"block\" has 65 Alpha keys, more than the 64 it may have."},
+        {"{ ParticleEvents { RGB {" + repeat(" age 0, rgb (1, 2, 3)", most + 1) + " } } }", "has 65 RGB keys"},
+        {"{ EmitterEvents {" + repeat(" SpawnParticles { count 1 }", most + 1) + " } }",
+         "has 65 SpawnParticles blocks"},
+        {"{ EmitterEvents { Dynamics {" + repeat(" absoluteAcceleration (0, 1)", most + 1) + " } } }",
+         "has 65 Dynamics entries"},
+        {"{" + repeat(" Texture \"gfx/dot\" 1", most + 1) + " }", "has 65 particle types"},
+        {"{ Texture \"gfx/dot\" 2147483647 Texture \"gfx/dot\" 1 }",
+         "The particle types' weights add up to more than 2147483647."},
+        {"{ Texture \"gfx/dot\" 2147483646 Texture \"gfx/dot\" 1 }", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto effect = DefineBlock(c.block);
+        const std::string red = RedText(m_log);
+        if (c.message) {
+            EXPECT_EQ(Component(*effect), nullptr) << c.message;
+            EXPECT_NE(red.find(c.message), std::string::npos) << c.message << " in:\n" << red;
+            EXPECT_NE(red.find("particles/Block"), std::string::npos) << red;
+        } else {
+            EXPECT_NE(Component(*effect), nullptr) << red;
+        }
+    }
+
+    std::string components;
+    for (std::size_t i = 0; i <= EffectDefinition::MAX_COMPONENTS; ++i)
+        components += "EffectComponent ParticleEffect \"c" + std::to_string(i) + "\" { }\n";
+    const auto crowded = Define("Crowded", "Version 2\nEffectDefinition {\n" + components + "}\n");
+    EXPECT_TRUE(crowded->GetComponents().empty());
+    const std::string red = RedText(m_log);
+    EXPECT_NE(red.find("Failed to load effect file \"particles/Crowded.effect\"; line 67 starts its component "
+                       "number 65, more than the 64 an effect may have."),
+              std::string::npos)
+        << red;
+}
+}

@@ -1,6 +1,8 @@
 #include "ParticleTestSupport.h"
 
 #include "core/EventConnection.h"
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "core/EventSystem.h"
 #include "platform/host/SoftwareGX.h"
 
@@ -326,4 +328,138 @@ TEST_F(ParticleInstanceTest, TheNewestParticleUnderAPointIsFoundAndCanBeDeleted)
     EXPECT_EQ(pair->GetParticleAtPosition(Vector2(4, 0)), older);
     EXPECT_EQ(pair->GetParticles().size(), 1u);
 }
+}
+
+namespace
+{
+// Particles alive in all effects together are bounded: a burst or a loop
+// asking for more gets what is left, each effect says so once, naming its
+// file, and spawning goes on as room comes back.
+TEST_F(ParticleInstanceTest, ParticlesAliveAreBoundedInAllEffectsTogether)
+{
+    const int most = ParticleEffectInstance::MAX_LIVE_PARTICLES;
+    auto burst = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 "
+                           "EmitterEvents { SpawnParticles { count 100000 } } }");
+    burst->AdvanceTime(m_emitter.get(), 0.05);
+    EXPECT_EQ(static_cast<int>(burst->GetParticles().size()), most);
+    const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 1000 "
+                                "EmitterEvents { SpawnParticles { count 100 } } }");
+    for (int step = 0; step < 5; ++step)
+        loop->AdvanceTime(m_emitter.get(), 0.05);
+    EXPECT_TRUE(loop->GetParticles().empty());
+    const std::string told = " would have more particles alive than the game holds (65536 in all effects "
+                             "together): the particles past that are left out.";
+    const std::string red = RedText(m_log);
+    for (const char* effect : {"'Block1' (particles/Block1.effect)", "'Block2' (particles/Block2.effect)"}) {
+        const std::string line = std::string("ERROR: Effect ") + effect + told;
+        EXPECT_NE(red.find(line), std::string::npos) << line << " in:\n" << red;
+        EXPECT_EQ(red.find(line, red.find(line) + 1), std::string::npos) << "told twice:\n" << red;
+    }
+
+    burst.reset();
+    EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
+    loop->AdvanceTime(m_emitter.get(), 0.05);
+    EXPECT_EQ(loop->GetParticles().size(), 500u);
+}
+
+// Counts are floats in the file and become ints only inside the int's range:
+// past its top they count as the most there is room for, no number as
+// none. A period drawn near 0 from an interval starting at 0 loops at the
+// shortest period, not thousands of times a step.
+TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
+{
+    const std::string floatTop = "34" + std::string(37, '0');
+    const std::string infinite = "1" + std::string(400, '0');
+    const struct
+    {
+        std::string events;
+        std::size_t particles;
+    } cases[] = {
+        {"SpawnParticles { count 3000000000 }", ParticleEffectInstance::MAX_LIVE_PARTICLES},
+        {"SpawnParticles { count -3000000000 }", 0},
+        {"SpawnParticles { count " + floatTop + " }", ParticleEffectInstance::MAX_LIVE_PARTICLES},
+        // Past the float's top: drawn, infinity less infinity, no number.
+        {"SpawnParticles { count " + infinite + " }", 0},
+        // Spawned at a rate: a particle every 1e-30 s.
+        {"SpawnParticles { duration 1 count 1" + std::string(30, '0') + " }",
+         ParticleEffectInstance::MAX_LIVE_PARTICLES},
+    };
+    for (const auto& c : cases) {
+        auto instance = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { " + c.events +
+                                  " } ParticleEvents { Alpha { age 0.5, alpha 0 age 0.49999997, alpha 255 } } }");
+        instance->AdvanceTime(m_emitter.get(), 0.05);
+        EXPECT_EQ(instance->GetParticles().size(), c.particles) << c.events;
+    }
+
+    m_random = Random::MAX;
+    const auto quick = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime [0, 0.001] ParticleLifespan 100 "
+                                 "EmitterEvents { SpawnParticles { count 1 } } }");
+    quick->AdvanceTime(m_emitter.get(), 0.05);
+    EXPECT_EQ(quick->GetRepeatTime(), ParticleEffectDefinition::SHORTEST_REPEAT_TIME);
+    // Five periods of a little under 0.01 s, and the start of a sixth.
+    EXPECT_EQ(quick->GetParticles().size(), 6u);
+}
+
+// An effect whose events play it again, twice, would double every step: an
+// emitter plays at most its bound of effects at once and says so once,
+// naming the effect.
+TEST_F(ParticleInstanceTest, EffectsPlayingEffectsThroughTheirEventsStopAtTheEmittersBound)
+{
+    m_data.Write("effects/Twice.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                         "EmitterEvents { SignalEvents { event \"Again\" event \"Again\" } } } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    EventConnection again =
+        theEventSystem->Register("Again", [this](const NamedParams&) { m_emitter->PlayEffect("Twice", nullptr); });
+    m_emitter->PlayEffect("Twice", nullptr);
+    std::size_t most = 0;
+    for (int step = 0; step < 20; ++step) {
+        m_emitter->AdvanceTime(0.05);
+        most = std::max(most, m_emitter->GetEffectCount());
+    }
+    again.Disconnect();
+    // Half the bound between steps: the half that finished made room.
+    EXPECT_EQ(most, EffectEmitter::MAX_EFFECTS / 2);
+    const std::string red = RedText(m_log);
+    const std::string told = "ERROR: Effect 'Twice' (effects/Twice.effect) was not played: an emitter plays at most "
+                             "16384 effects at once, and plays past that are left out.";
+    EXPECT_NE(red.find(told), std::string::npos) << red;
+    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos);
+}
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Memory running out while an effect spawns leaves that spawn out, says so
+// in words naming the effect and its file, and the effect plays on.
+TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
+{
+    const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.1 ParticleLifespan 100 "
+                                "EmitterEvents { SpawnParticles { count 2000 } } }");
+    {
+        // Takes all the first region's large blocks but one of 4 KiB: the
+        // burst's first particles fit, the rest do not.
+        std::vector<void*> taken;
+        for (unsigned long size = 1024 * 1024; size >= 4096; size /= 2) {
+            try {
+                for (;;)
+                    taken.push_back(Wii::g_heapManagers[Wii::MEM1]->AllocateBlock(size));
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        Wii::g_heapManagers[Wii::MEM1]->DeallocateBlock(taken.back());
+        taken.pop_back();
+        loop->AdvanceTime(m_emitter.get(), 0.05);
+        EXPECT_TRUE(loop->GetParticles().empty());
+        EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
+        for (void* block : taken)
+            Wii::g_heapManagers[Wii::MEM1]->DeallocateBlock(block);
+    }
+    const std::string red = RedText(m_log);
+    EXPECT_NE(red.find("ERROR: Effect 'Block1' (particles/Block1.effect) asks for more particles than there is "
+                       "memory for: what it asks for at once is left out."),
+              std::string::npos)
+        << red;
+    EXPECT_EQ(red.find("alloc"), std::string::npos) << red;
+    loop->AdvanceTime(m_emitter.get(), 0.1);
+    EXPECT_EQ(loop->GetParticles().size(), 2000u);
+}
+#endif
 }
