@@ -186,3 +186,8 @@ void EffectDefinition::ParseComponents(ParseFile& file)
     }
     file.ParseExpectedToken('}');
 }
+
+void EffectDefinition::DropComponents()
+{
+    m_components.clear();
+}

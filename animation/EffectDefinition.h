@@ -50,7 +50,7 @@ public:
     const std::vector<std::unique_ptr<EffectComponentDefinition>>& GetComponents() const { return m_components; }
     // For a fault found once every file is read: the effect is kept, as a
     // file that cannot be read is, without components.
-    void DropComponents() { m_components.clear(); }
+    void DropComponents();
 
 private:
     void PopulateFromFileBuffer(ParseFile& file);
