@@ -9,7 +9,6 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
-#include "core/QuilException.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
@@ -335,15 +334,7 @@ void GameUI::ReadResourceGroups()
                 group.push_back(screen);
         }
     });
-    // Groups only say which images load together: a file that cannot be
-    // read in full (too big for the memory left, say) keeps the groups
-    // read before the fault, which the parser has named with its line.
-    try {
-        parser.ParseToEndOfFile();
-    } catch (const QuilException&) {
-        theLog->Printf(Rgba::RED, "Reading of the resource groups stopped at the error above; %d groups were read.\n",
-                       int(m_resourceGroups.size()));
-    }
+    parser.ParseToEndOfFile();
 }
 
 void GameUI::ChangeToResourceGroup(const std::string& name)
