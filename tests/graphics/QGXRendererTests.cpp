@@ -468,6 +468,41 @@ TEST_F(QGXTexturedDrawTest, ATextureMemoryCannotDecodeIsLeftOutNamedOnce)
     EXPECT_TRUE(log.Take().empty());
 }
 
+// The colour texture merged with its alpha texture, and a large quad's
+// shading kept from frame to frame, only save work: with memory short they
+// are done without, and the drawing is the same.
+TEST_F(QGXTexturedDrawTest, SavingsMemoryCannotHoldAreDoneWithout)
+{
+    WriteTexture("gfx/masked_alpha", 64, 64, 0, 128, 0);
+    WriteTexture("gfx/masked", 64, 64, 200, 100, 40);
+    auto* masked = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data("gfx/masked"), {}));
+    masked->SetToAlwaysLoad();
+    ASSERT_TRUE(masked->Load());
+    IntVector2 mins, maxs;
+    ASSERT_TRUE(masked->FindTranslucentTexels(mins, maxs));  // both decoded, not yet merged
+    const QGXTexture* white = Solid("gfx/white", 255, 255, 255);
+    ConsoleTestSupport::LogRecorder log;
+    {
+        struct Fault
+        {
+            // As large as the merged texels (66 x 66 x 4 bytes); the alpha
+            // channel sampled apart takes a quarter of that.
+            Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(66 * 66 * 4); }
+            ~Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(0); }
+        } fault;
+        testing::internal::CaptureStdout();
+        Rect(*masked, 0, 0);
+        renderer.DrawTexturedRect2d(*white, Vector2(0, 100), Vector2(300, 400), Vector2(0, 0), Vector2(1, 1), 0,
+                                    Vector2(1, 1), Rgba::WHITE);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_TRUE(log.Take().empty());
+    ExpectPixelNear(4, 4, {100, 50, 20});
+    ExpectPixelNear(150, 250, {255, 255, 255});
+    ExpectPixelNear(299, 399, {255, 255, 255});
+    ExpectPixelNear(300, 250, {0, 0, 0});
+}
+
 TEST_F(QGXTexturedDrawTest, ATextureRebuiltSinceItWasBoundIsBoundAgain)
 {
     QGXTexture* texture = Solid("gfx/changing", 255, 0, 0);
