@@ -118,12 +118,12 @@ public:
 
 protected:
     void SetVidMemBytes(uint32_t bytes) { m_vidMemBytes = bytes; }
+    // The red line of a texture whose image memory could not hold.
+    void ReportTooBig() const;
 
 private:
     // Steps 2 to 4 of Load: read or make up the image, upload, free.
     bool Upload();
-    // The red line of a texture whose image memory could not hold.
-    void ReportTooBig() const;
     void ReadSizeIfUnknown() const;
 
     // Read without the lock once known: every draw asks for the size.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <immintrin.h>
+#include <new>
 #include <utility>
 
 struct GXRasterizer::Span
@@ -1463,8 +1464,8 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
 
     if (flatTexture && span.dv == 0 && pixelCount >= MIN_SHADED_QUAD_PIXELS) {
         Sink buffer = Sink::Buffer;
-        DrawShadedQuad(span, rows, SelectShader(m_shading, false, white, wrap, buffer), uint8_t(sink));
-        return;
+        if (DrawShadedQuad(span, rows, SelectShader(m_shading, false, white, wrap, buffer), uint8_t(sink)))
+            return;
     }
     for (int i = 0; i < rows; ++i) {
         const RowStart& start = m_rows[size_t(i)];
@@ -1486,7 +1487,7 @@ void GXRasterizer::FillConvex(const Vertex* const* corners, int count)
     }
 }
 
-void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sinkValue)
+bool GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sinkValue)
 {
     const auto sameRows = [&](const ShadedQuad& quad) {
         if (quad.rows.size() != size_t(rows))
@@ -1520,7 +1521,14 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
         size_t total = 0;
         for (const RowStart& start : quad->rows)
             total += size_t(start.length);
-        quad->pixels.resize(total);
+        try {
+            quad->pixels.resize(total);
+        } catch (const std::bad_alloc&) {
+            // Only a saving: with memory short the quad is shaded row by
+            // row, as any other, and its place kept empty.
+            *quad = ShadedQuad();
+            return false;
+        }
         Span shaded = span;
         uint32_t* out = quad->pixels.data();
         quad->runs.clear();
@@ -1572,4 +1580,5 @@ void GXRasterizer::DrawShadedQuad(const Span& span, int rows, ShadeFunction buff
             pixels += n;
         }
     }
+    return true;
 }

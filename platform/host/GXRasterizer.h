@@ -113,8 +113,9 @@ private:
     ShadedQuad m_shadedQuads[SHADED_QUADS];
     uint64_t m_shadedQuadUses = 0;
     // Draws the rows just set up from the kept shading of the same quad,
-    // shading it first (with bufferShade) when none is kept.
-    void DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sink);
+    // shading it first (with bufferShade) when none is kept; false, drawing
+    // nothing, when memory cannot hold a new one.
+    bool DrawShadedQuad(const Span& span, int rows, ShadeFunction bufferShade, uint8_t sink);
     std::vector<uint32_t> m_spanPixels;
     std::vector<uint32_t> m_rowTexels;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <immintrin.h>
+#include <new>
 
 ImplicitSingleton<SoftwareGX> theGX;
 
@@ -459,10 +460,16 @@ const std::shared_ptr<const GXTexels>& SoftwareGX::MergeTexels(const GXTexels& c
                                                                int channel)
 {
     MergedTexels& merge = m_merges[colour.GetSerial()];
-    if (!merge.texels || merge.alphaSerial != alpha.GetSerial() || merge.channel != channel) {
-        merge.texels = colour.MergeWithAlpha(alpha, channel);
+    if (merge.alphaSerial != alpha.GetSerial() || merge.channel != channel) {
+        merge.texels.reset();
         merge.alphaSerial = alpha.GetSerial();
         merge.channel = channel;
+        try {
+            merge.texels = colour.MergeWithAlpha(alpha, channel);
+        } catch (const std::bad_alloc&) {
+            // Only a saving: with memory short the two are sampled apart,
+            // and the merge is not tried again while it is kept.
+        }
     }
     merge.drawn = true;
     return merge.texels;
@@ -493,8 +500,9 @@ void SoftwareGX::PrepareRasterState()
         const GXTexels& colour = *texels(m_tevStages[0].map);
         const std::shared_ptr<const GXTexels>& alpha = texels(m_tevStages[1].map);
         const int channel = AlphaChannelOf(m_tevStages[1]);
-        if (colour.CanMergeWithAlpha(*alpha)) {
+        if (colour.CanMergeWithAlpha(*alpha))
             m_mergedTexels = MergeTexels(colour, *alpha, channel);
+        if (m_mergedTexels) {
             m_rasterizer.SetShading(GXShading::Modulate, m_mergedTexels.get(), nullptr, 0);
         } else {
             m_rasterizer.SetShading(m_shading, &colour, alpha.get(), channel);

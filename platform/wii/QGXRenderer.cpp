@@ -270,26 +270,37 @@ Texture* QGXRenderer::CreateTexture(const QuilPath& colourPath, const TextureCon
 
 void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
 {
+    BindTexture(texture, force);
+}
+
+bool QGXRenderer::BindTexture(const Texture* texture, bool force)
+{
     // Every texture this renderer draws was made by its CreateTexture.
     const QGXTexture* gxTexture = static_cast<const QGXTexture*>(texture);
     if (!force && texture == m_currentTexture &&
         (!gxTexture || (gxTexture->IsLoaded() && gxTexture->GetDeviceTextureId() == m_currentTextureId)))
-        return;
+        return true;
     m_currentTexture = texture;
     SoftwareGX& gx = *theGX;
     if (!gxTexture) {
         m_currentTextureId = 0;
         if (!force && m_stages == Stages::Colour)
-            return;
+            return true;
         m_stages = Stages::Colour;
         gx.SetNumTexGens(0);
         gx.SetNumTevStages(1);
         gx.SetTevOrder(0, GXTexCoordID::TexCoordNull, GXTexMapID::TexMapNull, GXChannelID::Color0A0);
         gx.SetTevOp(0, GXTevMode::PassClr);
-        return;
+        return true;
     }
 
     const GXTexObj* colour = gxTexture->GetWiiTexObj();
+    if (!colour) {
+        // Left out of drawing (named when it was left out): nothing of it
+        // is bound, and its drawings draw nothing.
+        m_currentTextureId = 0;
+        return false;
+    }
     const GXTexObj* alpha = gxTexture->GetWiiAlphaTexObj();
     m_currentTextureId = gxTexture->GetDeviceTextureId();
     // From one texture to another of the same kind only the texture objects change.
@@ -306,16 +317,17 @@ void QGXRenderer::SetCurrentTexture(const Texture* texture, bool force)
         gx.SetTevOp(0, GXTevMode::Modulate);
     }
     if (!alpha)
-        return;
+        return true;
     // Through swap table 1 the alpha texture's green arrives as its alpha.
     gx.LoadTexObj(*alpha, GXTexMapID::TexMap1);
     if (!setUp)
-        return;
+        return true;
     gx.SetTevOrder(1, GXTexCoordID::TexCoord0, GXTexMapID::TexMap1, GXChannelID::Color0A0);
     gx.SetTevColorIn(1, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::Zero, GXTevColorArg::CPrev);
     gx.SetTevAlphaIn(1, GXTevAlphaArg::Zero, GXTevAlphaArg::TexA, GXTevAlphaArg::RasA, GXTevAlphaArg::Zero);
     gx.SetTevColorOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
     gx.SetTevAlphaOp(1, GXTevOp::Add, GXTevBias::Zero, GXTevScale::Scale1, true, GXTevRegID::Prev);
+    return true;
 }
 
 void QGXRenderer::SetVertexFormat(GXVtxFmt format, bool force)
@@ -501,14 +513,15 @@ void QGXRenderer::DrawTexturedRect2d(const Texture& texture, const Vector2& mins
             matrix = Scaled(matrix, Vector3(scale.x, scale.y, 1.0f), Vector3(centre.x, centre.y, 0.0f));
         gx.LoadPosMtxImm(matrix, GX_PNMTX0);
     }
-    SetCurrentTexture(&texture, false);
-    SetVertexFormat(1, false);
-    gx.Begin(GXPrimitive::Quads, 1, 4);
-    Vertex(gx, Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
-    Vertex(gx, Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
-    Vertex(gx, Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
-    Vertex(gx, Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
-    gx.End();
+    if (BindTexture(&texture, false)) {
+        SetVertexFormat(1, false);
+        gx.Begin(GXPrimitive::Quads, 1, 4);
+        Vertex(gx, Vector2(maxs.x, mins.y), colour, Vector2(texCoordMaxs.x, texCoordMins.y));
+        Vertex(gx, Vector2(maxs.x, maxs.y), colour, Vector2(texCoordMaxs.x, texCoordMaxs.y));
+        Vertex(gx, Vector2(mins.x, maxs.y), colour, Vector2(texCoordMins.x, texCoordMaxs.y));
+        Vertex(gx, Vector2(mins.x, mins.y), colour, Vector2(texCoordMins.x, texCoordMins.y));
+        gx.End();
+    }
     if (rotated || scaled)
         LoadTop();
 }
@@ -517,7 +530,8 @@ void QGXRenderer::DrawTexturedTriangle2d(const Texture& texture, const Vector2& 
                                          const Vector2& point1, const Vector2& texCoord1, const Vector2& point2,
                                          const Vector2& texCoord2, const Rgba& colour, Rgba addedColour)
 {
-    SetCurrentTexture(&texture, false);
+    if (!BindTexture(&texture, false))
+        return;
     SetVertexFormat(2, false);
     SoftwareGX& gx = *theGX;
     // Stage 1 adds the second vertex colour to the textured colour.
@@ -556,7 +570,8 @@ void QGXRenderer::DrawTexturedArc2d(const Texture& texture, const Vector2& centr
     const float step = float(2.0 * M_PI / n) * (sweep < 0.0f ? -1.0f : 1.0f);
     const int slices = int(std::ceil(sweep / step));
 
-    SetCurrentTexture(&texture, false);
+    if (!BindTexture(&texture, false))
+        return;
     SetVertexFormat(1, false);
     SoftwareGX& gx = *theGX;
     gx.Begin(GXPrimitive::TriangleFan, 1, uint16_t(slices + 2));

@@ -80,6 +80,9 @@ protected:
     void PlatformSetScissor(const IntVector2& position, const IntVector2& size) override;
 
 private:
+    // SetCurrentTexture's work: false when the texture is left out of
+    // drawing (see QGXTexture::GetWiiTexObj), and then nothing is bound.
+    bool BindTexture(const Texture* texture, bool force);
     void InitialiseGraphics();
     void LoadTop();
     // The coordinate-system steps on a matrix: the rest of the system after it.

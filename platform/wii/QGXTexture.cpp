@@ -5,6 +5,7 @@
 #include "platform/host/TPLFile.h"
 
 #include <atomic>
+#include <new>
 
 namespace
 {
@@ -57,6 +58,7 @@ bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
     SetVidMemBytes(uint32_t(m_colourImageData->GetWidth()) * m_colourImageData->GetHeight() * 4);
     m_deviceTextureId = g_nextDeviceTextureId++;
     m_loaded = !m_colourImageData->IsEmpty();
+    m_leftOut = false;
     return true;
 }
 
@@ -90,7 +92,7 @@ bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTex
 
 bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
 {
-    if (!IsLoaded())
+    if (!IsLoaded() || m_leftOut || !DecodeTexels())
         return false;
     const bool separateAlpha = m_alphaImageData != nullptr;
     const GXTexels* colour = m_colourTexObj.GetTexels();
@@ -113,28 +115,62 @@ void QGXTexture::DestroyPlatformTexture()
     m_alphaTexObj = GXTexObj();
     m_deviceTextureId = 0;
     m_loaded = false;
+    m_leftOut = false;
 }
 
-void QGXTexture::LoadOnDemand() const
+bool QGXTexture::LoadOnDemand() const
 {
-    if (IsLoaded())
-        return;
-    if (!IsAlwaysLoad() && GetRegistrationChannels() == 0)
-        theLog->Printf(Rgba::RED, "Registration error, texture '%s' not loaded during registration.\n",
-                       GetName().GetStringVersion().c_str());
-    // Loading is how a texture object comes to exist; the drawing code holds
-    // textures as const and still has to bind them.
-    const_cast<QGXTexture*>(this)->Load();
+    if (m_leftOut)
+        return false;
+    if (!IsLoaded()) {
+        if (!IsAlwaysLoad() && GetRegistrationChannels() == 0)
+            theLog->Printf(Rgba::RED, "Registration error, texture '%s' not loaded during registration.\n",
+                           GetName().GetStringVersion().c_str());
+        // Loading is how a texture object comes to exist; the drawing code holds
+        // textures as const and still has to bind them.
+        const_cast<QGXTexture*>(this)->Load();
+        // One that cannot be built is left out until it is built again,
+        // not tried (and named) at every drawing.
+        const_cast<QGXTexture*>(this)->m_leftOut = !IsLoaded();
+    }
+    return !m_leftOut && DecodeTexels();
+}
+
+bool QGXTexture::DecodeTexels() const
+{
+    // The texels are decoded at the first drawing, here where the texture
+    // is known: memory running out then (the second region full of sounds,
+    // say) leaves this texture out, named once, and the game draws on.
+    try {
+        for (const GXTexObj* texObj : {&m_colourTexObj, &m_alphaTexObj}) {
+            if (const GXTexels* texels = texObj->GetTexels())
+                texels->Prepare();
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        ReportTooBig();
+        const_cast<QGXTexture*>(this)->LeaveOut();
+        return false;
+    }
+}
+
+void QGXTexture::LeaveOut()
+{
+    // The texture stays built, so that no commit builds it again; what was
+    // held for it is given back.
+    m_colourTexObj = GXTexObj();
+    m_alphaTexObj = GXTexObj();
+    m_colourImageData.reset();
+    m_alphaImageData.reset();
+    m_leftOut = true;
 }
 
 const GXTexObj* QGXTexture::GetWiiTexObj() const
 {
-    LoadOnDemand();
-    return &m_colourTexObj;
+    return LoadOnDemand() ? &m_colourTexObj : nullptr;
 }
 
 const GXTexObj* QGXTexture::GetWiiAlphaTexObj() const
 {
-    LoadOnDemand();
-    return m_alphaImageData ? &m_alphaTexObj : nullptr;
+    return LoadOnDemand() && m_alphaImageData ? &m_alphaTexObj : nullptr;
 }

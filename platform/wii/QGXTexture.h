@@ -31,9 +31,11 @@ public:
     bool FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const override;
 
     // Both load the texture on demand, with a red registration warning
-    // unless it is always-load or some channel wants it. Main thread only.
+    // unless it is always-load or some channel wants it, and decode its
+    // texels. Null when the texture is left out of drawing: it could not be
+    // built, or memory could not hold its texels. Main thread only.
     const GXTexObj* GetWiiTexObj() const;
-    // Null when the texture has no alpha texture.
+    // Null also when the texture has no alpha texture.
     const GXTexObj* GetWiiAlphaTexObj() const;
 
     // Different for every device texture ever built (0 while none is), so
@@ -41,7 +43,12 @@ public:
     uint64_t GetDeviceTextureId() const { return m_deviceTextureId; }
 
 private:
-    void LoadOnDemand() const;
+    // False when the texture is left out of drawing.
+    bool LoadOnDemand() const;
+    // Decodes the texels not decoded yet; false, named and left out when
+    // memory cannot hold them.
+    bool DecodeTexels() const;
+    void LeaveOut();
     bool InitTexObj(const std::shared_ptr<const ImageData>& imageData, GXTexObj& texObj,
                     const TextureConfiguration& configuration) const;
 
@@ -49,6 +56,8 @@ private:
     // the image, which never changes while held, is cold in the cache. It
     // and the id lie beside the colour object, which a drawing reads next.
     bool m_loaded = false;
+    // Left out of drawing until built again (see GetWiiTexObj).
+    bool m_leftOut = false;
     uint64_t m_deviceTextureId = 0;
     GXTexObj m_colourTexObj;
     GXTexObj m_alphaTexObj;

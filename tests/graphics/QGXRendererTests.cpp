@@ -1,5 +1,7 @@
 #include "TextureTestSupport.h"
 
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "graphics/Image.h"
 #include "graphics/TextureConfiguration.h"
 #include "graphics/TextureManager.h"
@@ -419,6 +421,86 @@ TEST_F(QGXTexturedDrawTest, TexturesLoadOnFirstUseWithAWarningUnlessWanted)
                               "Registration error, texture 'gfx/lazy' not loaded during registration.\n")}));
     EXPECT_TRUE(lazy->IsLoaded());
     ExpectPixelNear(4, 4, {0, 255, 0});
+}
+
+// Texels are decoded at the first drawing. Memory running out then (the
+// second region full of sounds, say) leaves that texture out of drawing,
+// named once; the rest draws on, and a rebuild tries it again.
+TEST_F(QGXTexturedDrawTest, ATextureMemoryCannotDecodeIsLeftOutNamedOnce)
+{
+    WriteTexture("gfx/big", 64, 64, 0, 255, 0);
+    auto* big = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data("gfx/big"), {}));
+    big->SetToAlwaysLoad();
+    const QGXTexture* small = Solid("gfx/small", 200, 0, 0);
+    ASSERT_TRUE(big->Load());
+    ConsoleTestSupport::LogRecorder log;
+    {
+        struct Fault
+        {
+            // The decoded texels with their border: 66 x 66 x 4 bytes.
+            Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(66 * 66 * 4); }
+            ~Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(0); }
+        } fault;
+        testing::internal::CaptureStdout();
+        Rect(*small, 0, 0);
+        Rect(*big, 10, 0);
+        Rect(*big, 20, 0);
+        renderer.DrawTexturedTriangle2d(*big, Vector2(30, 0), Vector2(0, 0), Vector2(38, 0), Vector2(1, 0),
+                                        Vector2(30, 8), Vector2(0, 1), Rgba::WHITE, Rgba(0, 0, 0, 0));
+        renderer.DrawTexturedArc2d(*big, Vector2(44, 4), 4, 0, 360, Rgba::WHITE, -1);
+        Rect(*small, 50, 0);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(log.Take(), (std::vector<ConsoleTestSupport::LogEntry>{ConsoleTestSupport::Red(
+                              "WARNING: Could not load image for texture 'gfx/big': it is too big for the game: "
+                              "there is not enough memory for it.\n")}));
+    EXPECT_EQ(recorder.GetPrimitives().size(), 2u);
+    for (int x : {14, 24, 31, 44})
+        ExpectPixelNear(x, 4, {0, 0, 0});
+    ExpectPixelNear(54, 4, {200, 0, 0});
+    IntVector2 mins, maxs;
+    EXPECT_FALSE(big->FindTranslucentTexels(mins, maxs));
+
+    big->Unload();
+    ASSERT_TRUE(big->Load());
+    Rect(*big, 60, 0);
+    ExpectPixelNear(64, 4, {0, 255, 0});
+    EXPECT_TRUE(log.Take().empty());
+}
+
+// The colour texture merged with its alpha texture, and a large quad's
+// shading kept from frame to frame, only save work: with memory short they
+// are done without, and the drawing is the same.
+TEST_F(QGXTexturedDrawTest, SavingsMemoryCannotHoldAreDoneWithout)
+{
+    WriteTexture("gfx/masked_alpha", 64, 64, 0, 128, 0);
+    WriteTexture("gfx/masked", 64, 64, 200, 100, 40);
+    auto* masked = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data("gfx/masked"), {}));
+    masked->SetToAlwaysLoad();
+    ASSERT_TRUE(masked->Load());
+    IntVector2 mins, maxs;
+    ASSERT_TRUE(masked->FindTranslucentTexels(mins, maxs));  // both decoded, not yet merged
+    const QGXTexture* white = Solid("gfx/white", 255, 255, 255);
+    ConsoleTestSupport::LogRecorder log;
+    {
+        struct Fault
+        {
+            // As large as the merged texels (66 x 66 x 4 bytes); the alpha
+            // channel sampled apart takes a quarter of that.
+            Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(66 * 66 * 4); }
+            ~Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(0); }
+        } fault;
+        testing::internal::CaptureStdout();
+        Rect(*masked, 0, 0);
+        renderer.DrawTexturedRect2d(*white, Vector2(0, 100), Vector2(300, 400), Vector2(0, 0), Vector2(1, 1), 0,
+                                    Vector2(1, 1), Rgba::WHITE);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_TRUE(log.Take().empty());
+    ExpectPixelNear(4, 4, {100, 50, 20});
+    ExpectPixelNear(150, 250, {255, 255, 255});
+    ExpectPixelNear(299, 399, {255, 255, 255});
+    ExpectPixelNear(300, 250, {0, 0, 0});
 }
 
 TEST_F(QGXTexturedDrawTest, ATextureRebuiltSinceItWasBoundIsBoundAgain)
