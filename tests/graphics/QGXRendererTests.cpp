@@ -423,6 +423,14 @@ TEST_F(QGXTexturedDrawTest, TexturesLoadOnFirstUseWithAWarningUnlessWanted)
     ExpectPixelNear(4, 4, {0, 255, 0});
 }
 
+// While it stands, the second region refuses a texture's decoded texels
+// with their border (66 x 66 x 4 bytes) and anything larger.
+struct SecondRegionShort
+{
+    SecondRegionShort() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(66 * 66 * 4); }
+    ~SecondRegionShort() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(0); }
+};
+
 // Texels are decoded at the first drawing. Memory running out then (the
 // second region full of sounds, say) leaves that texture out of drawing,
 // named once; the rest draws on, and a rebuild tries it again.
@@ -435,12 +443,8 @@ TEST_F(QGXTexturedDrawTest, ATextureMemoryCannotDecodeIsLeftOutNamedOnce)
     ASSERT_TRUE(big->Load());
     ConsoleTestSupport::LogRecorder log;
     {
-        struct Fault
-        {
-            // The decoded texels with their border: 66 x 66 x 4 bytes.
-            Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(66 * 66 * 4); }
-            ~Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(0); }
-        } fault;
+        // The decoded texels with their border.
+        const SecondRegionShort fault;
         testing::internal::CaptureStdout();
         Rect(*small, 0, 0);
         Rect(*big, 10, 0);
@@ -483,13 +487,8 @@ TEST_F(QGXTexturedDrawTest, SavingsMemoryCannotHoldAreDoneWithout)
     const QGXTexture* white = Solid("gfx/white", 255, 255, 255);
     ConsoleTestSupport::LogRecorder log;
     {
-        struct Fault
-        {
-            // As large as the merged texels (66 x 66 x 4 bytes); the alpha
-            // channel sampled apart takes a quarter of that.
-            Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(66 * 66 * 4); }
-            ~Fault() { Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(0); }
-        } fault;
+        // The alpha channel sampled apart takes a quarter of the merged texels.
+        const SecondRegionShort fault;
         testing::internal::CaptureStdout();
         Rect(*masked, 0, 0);
         renderer.DrawTexturedRect2d(*white, Vector2(0, 100), Vector2(300, 400), Vector2(0, 0), Vector2(1, 1), 0,
