@@ -611,6 +611,12 @@ FMOD_RESULT HostSoundEngine::LoadSample(FMOD::Sound* sound, HostOggDecoder& deco
     FMOD::Sound::Data& data = *sound->m_data;
     Sample& sample = *data.sample;
     const size_t count = static_cast<size_t>(data.frames) * static_cast<size_t>(data.channels);
+    // The sample was sized by what the bytes held when the sound was made;
+    // bytes changed since then (a file of the same length written anew) may
+    // hold more channels than it has room for.
+    if (data.link >= decoder.GetLinkCount() || decoder.GetChannels(data.link) != data.channels ||
+        decoder.GetRate(data.link) != data.rate)
+        return FMOD_ERR_LOADING_FILE;
     if (!decoder.SeekToLinkStart(data.link) ||
         decoder.Read(data.link, sample.samples, static_cast<long>(data.frames)) != data.frames)
         return FMOD_ERR_LOADING_FILE;
