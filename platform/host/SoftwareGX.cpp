@@ -475,9 +475,23 @@ const std::shared_ptr<const GXTexels>& SoftwareGX::MergeTexels(const GXTexels& c
     return merge.texels;
 }
 
+void SoftwareGX::PrepareSampling(const GXTexels& colour, const GXTexels* alpha, int channel)
+{
+    if (alpha && colour.CanMergeWithAlpha(*alpha) && MergeTexels(colour, *alpha, channel))
+        return;
+    colour.Prepare();
+    if (alpha)
+        alpha->GetChannelOrigin(channel);
+}
+
 void SoftwareGX::ForgetMergesNotDrawn()
 {
-    std::erase_if(m_merges, [](const auto& merge) { return !merge.second.drawn; });
+    // The merge bound now stays: drawn again without being bound again, it
+    // is not made again where no caller of PrepareSampling could catch a
+    // shortage of memory.
+    std::erase_if(m_merges, [this](const auto& merge) {
+        return !merge.second.drawn && (!merge.second.texels || merge.second.texels != m_mergedTexels);
+    });
     for (auto& merge : m_merges)
         merge.second.drawn = false;
 }

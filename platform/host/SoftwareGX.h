@@ -164,6 +164,12 @@ public:
     const GXTexObj& GetTexMap(GXTexMapID map) const { return m_texMaps[size_t(map) % GX_MAX_TEXMAP]; }
     // The shading the current texture environment amounts to.
     GXShading GetShading();
+    // Decodes what a drawing of colour, with alpha's channel as its alpha
+    // where alpha is given, will sample: the two merged where they can be,
+    // else each. Throws std::bad_alloc when memory cannot hold them, before
+    // anything is drawn, so that a caller who knows the texture can leave
+    // it out.
+    void PrepareSampling(const GXTexels& colour, const GXTexels* alpha, int channel);
 
 private:
     struct TevStage

@@ -99,12 +99,12 @@ void QGXRenderer::InitialiseGraphics()
     gx.SetZMode(false, GXCompare::Always, false);
     gx.SetColorUpdate(true);
     gx.SetNumChans(1);
-    // Stage 1 reads the alpha texture through table 1, which puts its green everywhere.
+    // Stage 1 reads the alpha texture through table 1, which puts its alpha channel everywhere.
     gx.SetTevSwapMode(1, GXTevSwapSel::Swap0, GXTevSwapSel::Swap1);
     gx.SetTevSwapModeTable(GXTevSwapSel::Swap0, GXTevColorChan::Red, GXTevColorChan::Green, GXTevColorChan::Blue,
                            GXTevColorChan::Alpha);
-    gx.SetTevSwapModeTable(GXTevSwapSel::Swap1, GXTevColorChan::Green, GXTevColorChan::Green, GXTevColorChan::Green,
-                           GXTevColorChan::Green);
+    constexpr GXTevColorChan alpha = QGXTexture::ALPHA_TEXTURE_CHANNEL;
+    gx.SetTevSwapModeTable(GXTevSwapSel::Swap1, alpha, alpha, alpha, alpha);
     SetCurrentTexture(nullptr, true);
     SetVertexFormat(1, true);
     m_blendSource = m_blendDestination = BLEND_ZERO;

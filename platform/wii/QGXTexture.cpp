@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "platform/host/GXTexels.h"
+#include "platform/host/SoftwareGX.h"
 #include "platform/host/TPLFile.h"
 
 #include <atomic>
@@ -92,7 +93,7 @@ bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTex
 
 bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
 {
-    if (!IsLoaded() || m_leftOut || !DecodeTexels())
+    if (!IsLoaded() || m_leftOut)
         return false;
     const bool separateAlpha = m_alphaImageData != nullptr;
     const GXTexels* colour = m_colourTexObj.GetTexels();
@@ -100,11 +101,18 @@ bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
     // Rectangles are in the colour texture's texels.
     if (!texels || !colour || texels->GetWidth() != colour->GetWidth() || texels->GetHeight() != colour->GetHeight())
         return false;
-    if (!texels->FindTranslucent(separateAlpha, mins.x, mins.y, maxs.x, maxs.y)) {
-        mins = IntVector2(1, 1);
-        maxs = IntVector2(0, 0);
+    try {
+        if (!texels->FindTranslucent(separateAlpha, mins.x, mins.y, maxs.x, maxs.y)) {
+            mins = IntVector2(1, 1);
+            maxs = IntVector2(0, 0);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Finding them decodes the texels, as a drawing does.
+        ReportTooBig();
+        const_cast<QGXTexture*>(this)->LeaveOut();
+        return false;
     }
-    return true;
 }
 
 void QGXTexture::DestroyPlatformTexture()
@@ -141,11 +149,11 @@ bool QGXTexture::DecodeTexels() const
     // The texels are decoded at the first drawing, here where the texture
     // is known: memory running out then (the second region full of sounds,
     // say) leaves this texture out, named once, and the game draws on.
+    // A colour texture drawn with an alpha texture of its size is sampled
+    // merged with it, and neither is decoded apart.
     try {
-        for (const GXTexObj* texObj : {&m_colourTexObj, &m_alphaTexObj}) {
-            if (const GXTexels* texels = texObj->GetTexels())
-                texels->Prepare();
-        }
+        if (const GXTexels* colour = m_colourTexObj.GetTexels())
+            theGX->PrepareSampling(*colour, m_alphaTexObj.GetTexels(), int(ALPHA_TEXTURE_CHANNEL));
         return true;
     } catch (const std::bad_alloc&) {
         ReportTooBig();

@@ -38,6 +38,10 @@ public:
     // Null also when the texture has no alpha texture.
     const GXTexObj* GetWiiAlphaTexObj() const;
 
+    // The channel of an alpha texture that a drawing reads as its alpha
+    // (the renderer's swap table 1 puts it in every channel).
+    static constexpr GXTevColorChan ALPHA_TEXTURE_CHANNEL = GXTevColorChan::Green;
+
     // Different for every device texture ever built (0 while none is), so
     // the renderer can tell a texture rebuilt since it was bound.
     uint64_t GetDeviceTextureId() const { return m_deviceTextureId; }

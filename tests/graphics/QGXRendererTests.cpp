@@ -472,31 +472,43 @@ TEST_F(QGXTexturedDrawTest, ATextureMemoryCannotDecodeIsLeftOutNamedOnce)
     EXPECT_TRUE(log.Take().empty());
 }
 
-// The colour texture merged with its alpha texture, and a large quad's
-// shading kept from frame to frame, only save work: with memory short they
-// are done without, and the drawing is the same.
-TEST_F(QGXTexturedDrawTest, SavingsMemoryCannotHoldAreDoneWithout)
+// A colour texture is sampled merged with an alpha texture of its size,
+// neither decoded apart: the merge is all the memory the two take. Memory
+// that cannot hold it leaves the pair out, named once, as any texture. A
+// large quad's shading kept from frame to frame only saves work: with
+// memory short it is done without, and the drawing is the same.
+TEST_F(QGXTexturedDrawTest, APairIsDecodedOnlyMergedAndTheShadingKeptIsASaving)
 {
     WriteTexture("gfx/masked_alpha", 64, 64, 0, 128, 0);
     WriteTexture("gfx/masked", 64, 64, 200, 100, 40);
     auto* masked = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data("gfx/masked"), {}));
     masked->SetToAlwaysLoad();
     ASSERT_TRUE(masked->Load());
-    IntVector2 mins, maxs;
-    ASSERT_TRUE(masked->FindTranslucentTexels(mins, maxs));  // both decoded, not yet merged
+    const auto liveTexels = [] { return Wii::g_heapManagers[Wii::MEM2]->GetStatistics().m_mainBytes; };
+    const auto before = liveTexels();
+    Rect(*masked, 0, 0);
+    ExpectPixelNear(4, 4, {100, 50, 20});
+    // One decoded texture of 66 x 66 texels, not three.
+    EXPECT_LT(liveTexels() - before, 2 * 66 * 66 * 4);
+
+    masked->Unload();
+    ASSERT_TRUE(masked->Load());
     const QGXTexture* white = Solid("gfx/white", 255, 255, 255);
     ConsoleTestSupport::LogRecorder log;
     {
-        // The alpha channel sampled apart takes a quarter of the merged texels.
         const SecondRegionShort fault;
         testing::internal::CaptureStdout();
-        Rect(*masked, 0, 0);
+        Rect(*masked, 10, 0);
+        Rect(*masked, 20, 0);
         renderer.DrawTexturedRect2d(*white, Vector2(0, 100), Vector2(300, 400), Vector2(0, 0), Vector2(1, 1), 0,
                                     Vector2(1, 1), Rgba::WHITE);
         testing::internal::GetCapturedStdout();
     }
-    EXPECT_TRUE(log.Take().empty());
-    ExpectPixelNear(4, 4, {100, 50, 20});
+    EXPECT_EQ(log.Take(), (std::vector<ConsoleTestSupport::LogEntry>{ConsoleTestSupport::Red(
+                              "WARNING: Could not load image for texture 'gfx/masked*gfx/masked_alpha': it is too "
+                              "big for the game: there is not enough memory for it.\n")}));
+    ExpectPixelNear(14, 4, {0, 0, 0});
+    ExpectPixelNear(24, 4, {0, 0, 0});
     ExpectPixelNear(150, 250, {255, 255, 255});
     ExpectPixelNear(299, 399, {255, 255, 255});
     ExpectPixelNear(300, 250, {0, 0, 0});
