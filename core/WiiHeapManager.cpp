@@ -113,7 +113,10 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
         if (void* block = isFailedOnDemand ? nullptr : m_mainHeap->Allocate(size, alignment)) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
             Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
-            DataFileMemory::NoteTaken(m_region, bytes);
+            // The small-object heap's own block is no file's, even when the
+            // managers start on a file's first allocation.
+            if (m_smallHeap)
+                DataFileMemory::NoteTaken(m_region, bytes);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
             return block;

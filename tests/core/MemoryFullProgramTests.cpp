@@ -3,15 +3,20 @@
 // out; where the start must end, the one report says that the game's data
 // filled the memory and names the folder whose files took the most, not the
 // small file read last. The save folder is left as it was.
+#include "platform/host/TPLFormat.h"
+#include "platform/host/TPLWriter.h"
 #include "tests/ProgramRun.h"
 #include "tests/files/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,12 +40,28 @@ void AddScreens(const fs::path& data, int count)
     }
 }
 
+// Forty of the menus' pictures as textures of 4 MiB each (1024 x 1024).
+void EnlargeTextures(const fs::path& data)
+{
+    const std::vector<uint8_t> rgba(1024 * 1024 * 4, 128);
+    const std::string texture = TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 1024, 1024);
+    std::set<fs::path> pictures;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data / "gfx/ui"))
+        if (entry.path().extension() == ".tpl" && !entry.path().stem().string().ends_with("_alpha"))
+            pictures.insert(entry.path());
+    for (auto picture = pictures.begin(); picture != pictures.end() && std::distance(pictures.begin(), picture) < 40;
+         ++picture)
+        std::ofstream(*picture, std::ios::binary) << texture;
+}
+
 struct Shape
 {
     const char* name;
     std::function<void(const fs::path& data)> change;
     bool ends;
     std::vector<std::string> said;
+    // "NAME=value " pairs for the program.
+    std::string environment;
 };
 
 const char* const FILLED = "The game's data filled the memory";
@@ -60,7 +81,11 @@ std::vector<Shape> Shapes()
              ranks << "\n1000 Scribe\n";
          },
          false,
-         {"Ranks.txt: the name of rank 1 is longer than the 65536 bytes a word may hold; the ranks end there."}},
+         {"Ranks.txt: the name of rank 1 is longer than the 65536 bytes a word may hold; the ranks end there."},
+         ""},
+        // The second region, where pictures are decoded, in every build.
+        {"FortyLargeTexturesInASmallerSecondRegion", EnlargeTextures, false,
+         {"WARNING: Could not load image for texture 'gfx/ui/"}, "QUIL_MEM2_SIZE=20M "},
     };
     // The sanitizer build's objects come from the system's allocator: the
     // first region's bound holds only in the other builds.
@@ -68,7 +93,7 @@ std::vector<Shape> Shapes()
     for (const int screens : {30, 45})
         shapes.push_back({screens == 30 ? "ThirtyScreens" : "FortyFiveScreens",
                           [screens](const fs::path& data) { AddScreens(data, screens); }, true,
-                          {FILLED, "the folders whose files took the most: 'UIScreens/' ("}});
+                          {FILLED, "the folders whose files took the most: 'UIScreens/' ("}, ""});
 #endif
     return shapes;
 }
@@ -95,7 +120,8 @@ TEST_P(MemoryFull, EndsOnlyWithTheReportOfWhatFilledItAndKeepsTheSaves)
     save.Write("Binds.cfg", "bind F3 \"Help\"\n");
 
     const ProgramRun run = RunShellCommand(
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" + save.Path().string() +
+        c.environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+        save.Path().string() +
         "' QUIL_DISC_DIR='" + disc.Path().string() + "' QUIL_INPUT_SCRIPT='" + (disc.Path() / "close.txt").string() +
         "' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
     const std::string shown = run.output.substr(0, 30000);
