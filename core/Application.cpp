@@ -4,6 +4,7 @@
 #include "console/CommandSubsystem.h"
 #include "console/GameVarManagerSubsystem.h"
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/Random.h"
 #include "core/SubsystemManager.h"
@@ -30,9 +31,15 @@ Application::~Application()
 int Application::Main(const std::vector<std::string>& commandLine)
 {
     m_commandLine = commandLine;
-    if (!Startup())
-        return 1;
-    return PlatformRunMainLoop();
+    // Memory that runs out where the start or a frame cannot do without what
+    // it was making ends the game with the report, never through terminate.
+    try {
+        if (!Startup())
+            return 1;
+        return PlatformRunMainLoop();
+    } catch (const std::bad_alloc&) {
+        DataFileMemory::EndTheGame(__LINE__, "Application", "The game could not go on:");
+    }
 }
 
 bool Application::Startup()

@@ -1,6 +1,7 @@
 #include "core/AssertionFailure.h"
 
 #include "core/Application.h"
+#include "core/DataFileMemory.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -40,7 +41,9 @@ __attribute__((weak)) void AssertionFailure(int line, const char* sourceName, co
     // The shutdown sequence belongs to the main thread: run from a worker it
     // would tear subsystems down under the main thread's feet. A worker only
     // reports and ends the process (the log is flushed after every text).
-    if (std::this_thread::get_id() != s_mainThreadId) {
+    // So does a report of memory run out on any thread: the shutdown would
+    // need memory, and would write the settings over.
+    if (std::this_thread::get_id() != s_mainThreadId || DataFileMemory::IsEndingTheGame()) {
         std::fflush(nullptr);
         std::_Exit(1);
     }

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 ImplicitSingleton<LogSystem> theLog;
 
@@ -99,11 +100,19 @@ void LogSystem::VPrintf(unsigned long channel, const Rgba& colour, const char* f
 
     if (colour == Rgba::RED)
         ++m_redLineCount;
-    LogChars(buffer);
-    if (!IsShown(channel))
-        return;
-    DebugPrint(buffer, colour);
-    PrintLines(buffer, colour);
+    // With the memory full a line is still told, straight to the standard
+    // error and kept nowhere: a line that cannot be kept must not end what
+    // it reports on (a picture left out for want of memory).
+    try {
+        LogChars(buffer);
+        if (!IsShown(channel))
+            return;
+        DebugPrint(buffer, colour);
+        PrintLines(buffer, colour);
+    } catch (const std::bad_alloc&) {
+        const std::size_t length = std::strlen(buffer);
+        DebugPrintf("CONSOLE: %s%s", buffer, length > 0 && buffer[length - 1] == '\n' ? "" : "\n");
+    }
 }
 
 void LogSystem::PrintLines(const char* text, const Rgba& colour)

@@ -1,11 +1,13 @@
 #include "core/SubsystemLoadingThread.h"
 
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
 #include "core/SubsystemBaseParent.h"
 #include "core/ThreadSystem.h"
 
+#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -19,20 +21,27 @@ bool IsStopRequested()
 // The data read here comes from the disc and the game cannot go on without
 // it: a file that could not be read ends the program with the engine's
 // report, which names the file and line, instead of an uncaught exception.
+// Memory that ran out on the way is the game's data as a whole: the report
+// says which file was read then and which files took the most.
 template <class Step>
 void RunStep(SubsystemBaseParent* subsystem, Step step)
 {
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
+    char what[1536];
     try {
         step();
+        return;
     } catch (const QuilException& exception) {
-        QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data:\n%s",
-                  subsystem->GetSubsystemName().c_str(), exception.what());
+        if (DataFileMemory::GetRunOutsOnThisThread() == runOutsBefore)
+            QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data:\n%s",
+                      subsystem->GetSubsystemName().c_str(), exception.what());
+        std::snprintf(what, sizeof what, "The subsystem \"%s\" could not load its data:\n%s",
+                      subsystem->GetSubsystemName().c_str(), exception.what());
     } catch (const std::bad_alloc&) {
-        // The readers of files name the file too big for the game; memory
-        // that ran out elsewhere is the data's as a whole.
-        QUIL_FAIL("SubsystemLoadingThread", "The subsystem \"%s\" could not load its data: it is too big for the "
-                  "game: there is not enough memory for it.", subsystem->GetSubsystemName().c_str());
+        std::snprintf(what, sizeof what, "The subsystem \"%s\" could not load its data:",
+                      subsystem->GetSubsystemName().c_str());
     }
+    DataFileMemory::EndTheGame(__LINE__, "SubsystemLoadingThread", what);
 }
 }
 

@@ -1,8 +1,12 @@
 #include "core/Thread.h"
 
+#include "core/DataFileMemory.h"
 #include "core/Random.h"
 #include "core/ThreadRunnable.h"
 #include "platform/host/HostTimeBase.h"
+
+#include <cstdio>
+#include <new>
 
 Thread::Thread(ThreadRunnable* runnable, const std::string& name)
     : m_runnable(runnable), m_ownsRunnable(false), m_name(name)
@@ -35,9 +39,17 @@ void Thread::Run()
 {
     // The random source is shared by all threads: every thread start reseeds it.
     Random::Seed(HostTimeBase::GetRandomSeed());
-    m_runnable->Run();
-    if (m_completion)
-        m_completion();
+    // A job whose memory ran out where nothing could go on without what it
+    // was making ends the game with the report, never through terminate.
+    try {
+        m_runnable->Run();
+        if (m_completion)
+            m_completion();
+    } catch (const std::bad_alloc&) {
+        char what[160];
+        std::snprintf(what, sizeof what, "The thread \"%s\" could not go on:", m_name.c_str());
+        DataFileMemory::EndTheGame(__LINE__, "Thread", what);
+    }
     m_runnable->ThreadEnded();
 }
 

@@ -1,6 +1,7 @@
 #include "core/WiiHeapManager.h"
 
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/WiiMutexLock.h"
 #include "platform/host/ExpandedHeap.h"
 #include "platform/host/HostHeapTrace.h"
@@ -85,6 +86,7 @@ void* WiiHeapManager::AllocateBlock(unsigned long size)
     if (m_smallHeap && size <= unitSize) {
         if (void* unit = m_smallHeap->Allocate()) {
             Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
+            DataFileMemory::NoteTaken(m_region, unitSize);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(unit, unitSize, 2 * m_region + 1);
             return unit;
@@ -111,6 +113,10 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
         if (void* block = isFailedOnDemand ? nullptr : m_mainHeap->Allocate(size, alignment)) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
             Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
+            // The small-object heap's own block is no file's, even when the
+            // managers start on a file's first allocation.
+            if (m_smallHeap)
+                DataFileMemory::NoteTaken(m_region, bytes);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
             return block;
@@ -121,6 +127,7 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
         // that setting null and putting it back would show other threads.
         std::new_handler handler = std::get_new_handler();
         if (!handler) {
+            DataFileMemory::NoteRunOut(m_region, size);
             std::printf("WiiHeapManager::AllocateBlock : [MEM%d] No new_handler installed, throwing!\n",
                         m_region + 1);
             // An uncaught bad_alloc aborts without flushing: the report must be out first.
@@ -168,11 +175,13 @@ void WiiHeapManager::ReleaseBlock(void* block)
 {
     if (HostHeapTrace::IsOn())
         HostHeapTrace::NoteReleased(block);
+    const unsigned long bytes = IsUnit(block) ? WII_SMALL_ALLOCATION[m_region] : ExpandedHeap::GetBlockSize(block);
+    DataFileMemory::NoteGiven(m_region, bytes);
     if (IsUnit(block)) {
-        m_smallBytes -= static_cast<long>(WII_SMALL_ALLOCATION[m_region]);
+        m_smallBytes -= static_cast<long>(bytes);
         m_smallHeap->Free(block);
     } else {
-        m_mainBytes -= static_cast<long>(ExpandedHeap::GetBlockSize(block));
+        m_mainBytes -= static_cast<long>(bytes);
         m_mainHeap->Free(block);
     }
 }

@@ -15,7 +15,9 @@ namespace Wii {
 // holding it. Reports go to the standard output through printf, which never
 // allocates from these heaps. An allocation never returns null: when nothing
 // fits, the statistics are printed, the new-handler runs while there is one,
-// and std::bad_alloc is thrown when there is none.
+// and std::bad_alloc is thrown when there is none. What a thread takes and
+// gives back, and where it ran out, is noted for the data file it is reading
+// (DataFileMemory).
 class WiiHeapManager
 {
 public:

@@ -1,6 +1,7 @@
 #include "files/GameDataParser.h"
 
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/StringUtils.h"
 #include "files/ParseFile.h"
 #include "files/SyntaxErrorException.h"
@@ -60,7 +61,12 @@ bool GameDataParser::ValueStorageBase::SetFromBuffer(ParseBuffer& buffer)
 
 GameDataParser::GameDataParser(const QuilPath& path)
 {
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
     auto file = std::make_unique<ParseFile>(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    // A file the memory had no room for is not at fault itself: the reader
+    // leaves it out or ends the game saying what filled the memory.
+    if (!file->IsValid() && DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore)
+        throw std::bad_alloc();
     // A file that is there but gave no text says why, where the question
     // below would have its reader look for a missing one.
     if (!file->IsValid() && !file->GetReadFailure().empty())

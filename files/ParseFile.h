@@ -1,4 +1,5 @@
 #pragma once
+#include "core/DataFileMemory.h"
 #include "files/ParseBuffer.h"
 #include "files/QuilFileText.h"
 #include "files/QuilPath.h"
@@ -110,6 +111,8 @@ private:
     // The reason a name as written may not be included, or empty.
     std::string CheckIncludeName(const std::string& name, bool isPlayersFile) const;
 
+    // What is built while the file is read counts as the file's.
+    DataFileMemory::Scope m_memoryScope;
     QuilPath m_path;
     SizeLimit m_limit;
     FailedInclude m_failedInclude;

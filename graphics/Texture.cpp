@@ -1,5 +1,6 @@
 #include "graphics/Texture.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "graphics/Image.h"
@@ -148,6 +149,7 @@ bool Texture::Upload()
     // Memory running out (the second region full of sounds, say) leaves
     // this texture out, named; the game draws on without it.
     try {
+        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion());
         if (!m_image && !LoadTextureImage()) {
             CreateMissingTextureImageData();
             theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
@@ -217,16 +219,26 @@ bool Texture::LoadTextureImage()
     MutexLock lock(m_mutex);
     if (m_image)
         return true;
-
-    m_loadedColourPath = m_colourPath;
-    auto image = std::make_unique<ImageData>();
+    // Memory running out anywhere in the reading (the folder's listing, the
+    // file's bytes, the decoding, the alpha picture) leaves this texture
+    // out, named; the game draws on without it.
     try {
-        if (!LoadTextureImageData(*image, m_colourPath, m_loadedColourPath))
-            return false;
+        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion());
+        return ReadTextureImage();
     } catch (const std::bad_alloc&) {
+        m_image.reset();
+        m_alphaImage.reset();
         ReportTooBig();
         return false;
     }
+}
+
+bool Texture::ReadTextureImage()
+{
+    m_loadedColourPath = m_colourPath;
+    auto image = std::make_unique<ImageData>();
+    if (!LoadTextureImageData(*image, m_colourPath, m_loadedColourPath))
+        return false;
     m_fileTime = uint64_t(theFileSystem->GetTimeFileModified(m_loadedColourPath));
     m_image = std::move(image);
 

@@ -124,6 +124,8 @@ protected:
 private:
     // Steps 2 to 4 of Load: read or make up the image, upload, free.
     bool Upload();
+    // LoadTextureImage's reading, which may run the memory out anywhere.
+    bool ReadTextureImage();
     void ReadSizeIfUnknown() const;
 
     // Read without the lock once known: every draw asks for the size.

@@ -2,6 +2,7 @@
 
 #include "console/GameVarStreamableType.h"
 #include "core/Clock.h"
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/Rgba.h"
 #include "core/StringUtils.h"
@@ -14,6 +15,7 @@
 #include "sound/FmodExSoundSystem.h"
 
 #include <cstring>
+#include <new>
 
 GameVarFloat gv_SoundReplayDelaySeconds("SoundReplayDelaySeconds", 0.001f, GameVar::ARCHIVE);
 
@@ -91,6 +93,20 @@ void Sound2D::LoadFmodSound()
     FMOD::System* system = theFmodExSoundSystem->GetSystem();
     if (!system)
         return;
+    // Memory running out (the second region full of samples, say) leaves
+    // this sound out, named; the game plays on without it.
+    try {
+        const DataFileMemory::Scope scope(m_fileName);
+        CreateFmodSound(*system);
+    } catch (const std::bad_alloc&) {
+        m_sound = nullptr;
+        theLog->Printf(Rgba::RED, "Sound '%s' ('%s') left out: there is not enough memory for it.\n", m_name.c_str(),
+                       m_fileName.c_str());
+    }
+}
+
+void Sound2D::CreateFmodSound(FMOD::System& system)
+{
     NativePath file;
     unsigned long start = 0;
     unsigned long size = 0;
@@ -102,7 +118,7 @@ void Sound2D::LoadFmodSound()
     info.length = static_cast<unsigned int>(size);
     info.fileoffset = static_cast<unsigned int>(start);
     const FMOD_MODE mode = m_loopMode | (m_isMusic ? MUSIC_MODE : EFFECT_MODE);
-    const FMOD_RESULT result = system->createSound(file.GetAsString().c_str(), mode, &info, &m_sound);
+    const FMOD_RESULT result = system.createSound(file.GetAsString().c_str(), mode, &info, &m_sound);
     if (result != FMOD_OK) {
         theLog->Printf("Error %d opening sound file '%s' : %s\n", int(result), m_fileName.c_str(),
                        FMOD_ErrorString(result));

@@ -21,6 +21,7 @@ namespace FMOD {
 class Channel;
 class ChannelGroup;
 class Sound;
+class System;
 }
 
 class Sound2D
@@ -41,8 +42,8 @@ public:
 
     void FindFullFileName(const std::string& file);
     void ParseLoopMode(ParseBuffer& buffer);
-    // Creates the kit sound (nothing without a kit system); a failure is
-    // logged and leaves the sound without one.
+    // Creates the kit sound (nothing without a kit system); a failure, or
+    // memory that runs out, is logged and leaves the sound without one.
     void LoadFmodSound();
     // True when an instance was started, or a music track already had one.
     bool Play(float volume, FMOD::ChannelGroup* group);
@@ -65,6 +66,9 @@ public:
     const std::vector<FMOD::Channel*>& GetChannels() const { return m_channels; }
 
 private:
+    // LoadFmodSound's work, which may run the memory out anywhere.
+    void CreateFmodSound(FMOD::System& system);
+
     FMOD::Sound* m_sound = nullptr;
     bool m_isMusic;
     uint32_t m_loopMode = LOOP_OFF;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 template <>
 void SubsystemBase<SoundSystem2D>::SetDependencies()
@@ -98,6 +99,11 @@ void SoundSystem2D::LoadSounds()
     } catch (const QuilException&) {
         theLog->Printf(Rgba::RED, "Reading of the sound definitions stopped at the error above; %d sounds were read.\n",
                        int(GetSoundCount()));
+    } catch (const std::bad_alloc&) {
+        // The game plays on with the sounds read, as after an error.
+        theLog->Printf(Rgba::RED, "Reading of the sound definitions '%s' stopped: there is not enough memory left for "
+                                  "them; %d sounds were read.\n",
+                       definitions.GetStringVersion().c_str(), int(GetSoundCount()));
     }
 }
 

@@ -25,10 +25,11 @@ public:
     // Appends the pairs of "Ranks.txt" under "GameDataPath". A pair that
     // cannot be read ends the table with a red line naming the file and the
     // pair; so does a file that gives no rank at all, and the rank after the
-    // last one allowed. A file larger than a text file may be is not read.
+    // last one allowed. A file larger than a text file may be is not read,
+    // nor one whose table the memory cannot hold.
     void LoadRanks();
     // Parses a table from text; the file name is for the messages.
-    void LoadRanks(const std::string& text, const std::string& fileName);
+    void LoadRanks(std::string text, const std::string& fileName);
     // The rank reached now becomes current, without a rank-up.
     void Reset();
     // True when the rank reached now differs from the current one (a fall

@@ -71,9 +71,16 @@ int32_t HostDisc::FindOrAddEntry(const std::string& relative, bool isDirectory)
 {
     const auto [found, added] = m_entryNumbers.try_emplace(relative, static_cast<int32_t>(m_entries.size()));
     if (added) {
-        const size_t slash = relative.rfind('/');
-        m_entries.push_back(
-            Entry{relative, slash == std::string::npos ? relative : relative.substr(slash + 1), isDirectory});
+        // A number whose entry could not be made would be given again to
+        // the next name: two files under one number.
+        try {
+            const size_t slash = relative.rfind('/');
+            m_entries.push_back(
+                Entry{relative, slash == std::string::npos ? relative : relative.substr(slash + 1), isDirectory});
+        } catch (...) {
+            m_entryNumbers.erase(found);
+            throw;
+        }
     }
     return found->second;
 }
@@ -167,23 +174,24 @@ int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type
 
 const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
 {
-    auto [listing, added] = m_listings.try_emplace(folderRelative);
-    std::vector<ListedName>& names = listing->second;
-    if (added) {
-        std::error_code error;
-        const fs::path hostFolder = m_folder->GetPath() / folderRelative;
-        for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
-            // The listing's own types, without asking the host about each name.
-            std::error_code typeError;
-            const fs::file_type type = entry->is_symlink(typeError)         ? fs::file_type::symlink
-                                       : entry->is_directory(typeError)    ? fs::file_type::directory
-                                       : entry->is_regular_file(typeError) ? fs::file_type::regular
-                                                                           : fs::file_type::unknown;
-            names.push_back({entry->path().filename().string(), type});
-        }
-        std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
+    if (const auto known = m_listings.find(folderRelative); known != m_listings.end())
+        return known->second;
+    // Kept only once whole: memory that runs out while a folder is listed
+    // must not leave half its names as the folder's for good.
+    std::vector<ListedName> names;
+    std::error_code error;
+    const fs::path hostFolder = m_folder->GetPath() / folderRelative;
+    for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
+        // The listing's own types, without asking the host about each name.
+        std::error_code typeError;
+        const fs::file_type type = entry->is_symlink(typeError)         ? fs::file_type::symlink
+                                   : entry->is_directory(typeError)    ? fs::file_type::directory
+                                   : entry->is_regular_file(typeError) ? fs::file_type::regular
+                                                                       : fs::file_type::unknown;
+        names.push_back({entry->path().filename().string(), type});
     }
-    return names;
+    std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
+    return m_listings.emplace(folderRelative, std::move(names)).first->second;
 }
 
 const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
@@ -234,8 +242,8 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
         if (child >= 0)
             children.push_back(child);
     }
-    m_children[entryNum] = children;
-    return children;
+    // Kept only once whole, as the listing is.
+    return m_children.emplace(entryNum, std::move(children)).first->second;
 }
 
 bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)

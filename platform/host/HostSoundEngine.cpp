@@ -1,5 +1,6 @@
 #include "platform/host/HostSoundEngine.h"
 
+#include "core/DataFileMemory.h"
 #include "platform/host/HostAudioCapture.h"
 #include "platform/host/HostOggDecoder.h"
 #include "platform/host/HostResetAndPower.h"
@@ -37,8 +38,14 @@ FMOD_MEMORY_FREECALLBACK s_free = nullptr;
 
 void AudioCallback(void* engine, Uint8* stream, int bytes)
 {
-    static_cast<HostSoundEngine*>(engine)->FillDeviceBuffer(reinterpret_cast<float*>(stream),
-                                                            bytes / static_cast<int>(2 * sizeof(float)));
+    // SDL's thread cannot take an exception: the capture's queue that cannot
+    // grow ends the game with the report.
+    try {
+        static_cast<HostSoundEngine*>(engine)->FillDeviceBuffer(reinterpret_cast<float*>(stream),
+                                                                bytes / static_cast<int>(2 * sizeof(float)));
+    } catch (const std::bad_alloc&) {
+        DataFileMemory::EndTheGame(__LINE__, "HostSoundEngine", "The sound device's thread could not go on:");
+    }
 }
 
 // The device plays what the loopback device mixes, in its format: SDL
@@ -333,7 +340,13 @@ FMOD_RESULT HostSoundEngine::Init(int maxChannels)
         m_capture->Open(capture, OUTPUT_RATE, HostResetAndPower::IsRestarted());
     m_initialized = true;
     m_stopStreamer = false;
-    m_streamer = std::thread([this] { RunStreamer(); });
+    m_streamer = std::thread([this] {
+        try {
+            RunStreamer();
+        } catch (const std::bad_alloc&) {
+            DataFileMemory::EndTheGame(__LINE__, "HostSoundEngine", "The music streaming thread could not go on:");
+        }
+    });
     SDL_PauseAudioDevice(m_device, m_deviceHeld ? 1 : 0);
     return FMOD_OK;
 }

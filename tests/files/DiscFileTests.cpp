@@ -1,5 +1,7 @@
 #include "FileTestSupport.h"
 
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "files/PackFile.h"
 #include "files/PackFileWriter.h"
 #include "platform/host/DVD.h"
@@ -12,6 +14,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 using namespace FileTestSupport;
 
@@ -219,6 +222,24 @@ TEST_F(DiscTest, NamesNeverLeaveTheDisc)
     m_data.GetDirectoryContents(BasicPath<>(), &folders, nullptr);
     EXPECT_EQ(folders.count(BasicPath<>("link")), 0u);
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Memory that runs out while a folder is first listed leaves no half
+// listing behind: once there is room, every name in it is found.
+TEST_F(DiscTest, MemoryRunningOutWhileAFolderIsListedForgetsNoName)
+{
+    constexpr int NAMES = 3000;
+    for (int i = 0; i < NAMES; ++i)
+        m_disc.Write("data/Many/f" + std::to_string(i) + ".txt", std::to_string(i));
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+    Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(32 * 1024);
+    EXPECT_THROW(DVDConvertPathToEntrynum("data/Many/f0.txt"), std::bad_alloc);
+    Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0);
+    for (int i = 0; i < NAMES; i += 7)
+        EXPECT_GE(DVDConvertPathToEntrynum(("data/Many/f" + std::to_string(i) + ".txt").c_str()), 0) << i;
+    EXPECT_EQ(HostDisc::Get().GetChildren(DVDConvertPathToEntrynum("data/Many")).size(), size_t{NAMES});
+}
+#endif
 
 TEST_F(DiscTest, ASpellingInAnotherCaseFindsTheFirstInByteOrderAndLinksOnTheDiscAreFollowed)
 {

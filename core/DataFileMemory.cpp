@@ -1,0 +1,240 @@
+#include "core/DataFileMemory.h"
+
+#include "core/AssertionFailure.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+constexpr std::size_t SHOWN_FILES = 5;
+constexpr std::size_t SHOWN_FOLDERS = 3;
+// More folders than the game's data has; those past it are not counted.
+constexpr std::size_t KEPT_FOLDERS = 64;
+
+struct FileTaken
+{
+    char name[160];
+    long bytes;
+};
+
+struct FolderTaken
+{
+    char name[160];
+    long bytes;
+    int files;
+};
+
+struct RunOut
+{
+    unsigned int count;
+    Wii::MemoryRegion region;
+    unsigned long size;
+    bool hasFile;
+    char file[160];
+    long fileBytes;
+};
+
+// Per region, the files that kept the most when they were read, most first.
+std::mutex s_largestMutex;
+FileTaken s_largest[2][SHOWN_FILES];
+// Per region, what the files of each folder kept together: many files of
+// one folder (a modder's screens) fill the memory as one large file does.
+FolderTaken s_folders[2][KEPT_FOLDERS];
+std::atomic<bool> s_isEnding = false;
+
+thread_local DataFileMemory::Scope* s_innermost = nullptr;
+thread_local RunOut s_runOut = {};
+
+void CopyName(char* to, std::size_t size, std::string_view from)
+{
+    const std::size_t length = std::min(from.size(), size - 1);
+    std::memcpy(to, from.data(), length);
+    to[length] = '\0';
+}
+
+// A file read again keeps the most it took on any reading.
+void Record(FileTaken (&largest)[SHOWN_FILES], const char* name, long bytes)
+{
+    if (bytes <= 0)
+        return;
+    FileTaken* slot = std::find_if(std::begin(largest), std::end(largest),
+                                   [name](const FileTaken& file) { return std::strcmp(file.name, name) == 0; });
+    if (slot == std::end(largest))
+        slot = std::min_element(std::begin(largest), std::end(largest),
+                                [](const FileTaken& a, const FileTaken& b) { return a.bytes < b.bytes; });
+    if (bytes <= slot->bytes)
+        return;
+    std::strcpy(slot->name, name);
+    slot->bytes = bytes;
+    std::stable_sort(std::begin(largest), std::end(largest),
+                     [](const FileTaken& a, const FileTaken& b) { return a.bytes > b.bytes; });
+}
+
+void RecordFolder(FolderTaken (&folders)[KEPT_FOLDERS], const char* fileName, long bytes)
+{
+    if (bytes <= 0)
+        return;
+    const char* slash = std::strrchr(fileName, '/');
+    const std::size_t length = slash ? static_cast<std::size_t>(slash - fileName) : 0;
+    for (FolderTaken& folder : folders) {
+        const bool isFree = folder.files == 0;
+        if (isFree) {
+            std::memcpy(folder.name, fileName, length);
+            folder.name[length] = '\0';
+        } else if (std::strlen(folder.name) != length || std::strncmp(folder.name, fileName, length) != 0) {
+            continue;
+        }
+        folder.bytes += bytes;
+        ++folder.files;
+        return;
+    }
+}
+
+long KiB(long bytes)
+{
+    return (bytes + 1023) / 1024;
+}
+
+// Appends as snprintf would, never past the end.
+void Append(char* text, std::size_t size, std::size_t& used, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void Append(char* text, std::size_t size, std::size_t& used, const char* format, ...)
+{
+    if (used + 1 >= size)
+        return;
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(text + used, size - used, format, args);
+    va_end(args);
+    if (written > 0)
+        used = std::min(size - 1, used + static_cast<std::size_t>(written));
+}
+}
+
+DataFileMemory::Scope::Scope(std::string_view fileName) : m_outer(s_innermost)
+{
+    CopyName(m_name, NAME_SIZE, fileName);
+    // The same file's reading within its reading (a texture's pictures
+    // within its upload) counts once, as the outer one.
+    m_isOuterSameFile = m_outer && std::strcmp(m_outer->m_name, m_name) == 0;
+    if (m_isOuterSameFile)
+        return;
+    if (m_outer)
+        m_outer->m_inner = this;
+    s_innermost = this;
+}
+
+DataFileMemory::Scope::~Scope()
+{
+    if (m_isOuterSameFile)
+        return;
+    // Scopes of one thread may end out of order (a reader's file replaced
+    // by the next one it opens).
+    if (m_inner)
+        m_inner->m_outer = m_outer;
+    else
+        s_innermost = m_outer;
+    if (m_outer)
+        m_outer->m_inner = m_inner;
+    std::lock_guard lock(s_largestMutex);
+    for (int region = 0; region < 2; ++region) {
+        Record(s_largest[region], m_name, m_bytes[region]);
+        RecordFolder(s_folders[region], m_name, m_bytes[region]);
+    }
+}
+
+void DataFileMemory::NoteTaken(Wii::MemoryRegion region, unsigned long bytes)
+{
+    if (s_innermost)
+        s_innermost->m_bytes[region] += static_cast<long>(bytes);
+}
+
+void DataFileMemory::NoteGiven(Wii::MemoryRegion region, unsigned long bytes)
+{
+    if (s_innermost)
+        s_innermost->m_bytes[region] -= static_cast<long>(bytes);
+}
+
+void DataFileMemory::NoteRunOut(Wii::MemoryRegion region, unsigned long size)
+{
+    ++s_runOut.count;
+    s_runOut.region = region;
+    s_runOut.size = size;
+    s_runOut.hasFile = s_innermost != nullptr;
+    if (s_innermost) {
+        std::strcpy(s_runOut.file, s_innermost->m_name);
+        s_runOut.fileBytes = s_innermost->m_bytes[region];
+    }
+}
+
+unsigned int DataFileMemory::GetRunOutsOnThisThread()
+{
+    return s_runOut.count;
+}
+
+void DataFileMemory::Describe(char* text, std::size_t size)
+{
+    std::size_t used = 0;
+    text[0] = '\0';
+    // Without a note (a request too large to ask for at all) the objects'
+    // region, where the files' text and what is built from it live.
+    const Wii::MemoryRegion region = s_runOut.count != 0 ? s_runOut.region : Wii::MEM1;
+    Append(text, size, used, "The game's data filled the memory");
+    if (s_runOut.count != 0) {
+        Append(text, size, used, ": MEM%d had no room for %lu bytes", region + 1, s_runOut.size);
+        if (s_runOut.hasFile)
+            Append(text, size, used, " while '%s' was read (it had taken %ld KiB)", s_runOut.file,
+                   KiB(std::max(s_runOut.fileBytes, 0L)));
+    }
+    std::lock_guard lock(s_largestMutex);
+    for (std::size_t i = 0; i < SHOWN_FILES && s_largest[region][i].bytes > 0; ++i) {
+        if (i == 0)
+            Append(text, size, used, "; the files that took the most of MEM%d: ", region + 1);
+        Append(text, size, used, "%s'%s' (%ld KiB)", i == 0 ? "" : ", ", s_largest[region][i].name,
+               KiB(s_largest[region][i].bytes));
+    }
+    FolderTaken* folders[KEPT_FOLDERS];
+    std::size_t count = 0;
+    for (FolderTaken& folder : s_folders[region])
+        if (folder.files > 0)
+            folders[count++] = &folder;
+    const std::size_t shown = std::min(count, SHOWN_FOLDERS);
+    std::partial_sort(folders, folders + shown, folders + count,
+                      [](const FolderTaken* a, const FolderTaken* b) { return a->bytes > b->bytes; });
+    for (std::size_t i = 0; i < shown; ++i) {
+        Append(text, size, used, "%s", i == 0 ? "; the folders whose files took the most: " : ", ");
+        if (folders[i]->name[0] == '\0')
+            Append(text, size, used, "the top folder");
+        else
+            Append(text, size, used, "'%s/'", folders[i]->name);
+        Append(text, size, used, " (%d files, %ld KiB)", folders[i]->files, KiB(folders[i]->bytes));
+    }
+}
+
+void DataFileMemory::EndTheGame(int line, const char* sourceName, const char* what)
+{
+    s_isEnding = true;
+    char description[1024];
+    Describe(description, sizeof description);
+    AssertionFailure(line, sourceName, "ALL BUILDS", "", "%s\n%s.", what, description);
+    std::_Exit(1);
+}
+
+bool DataFileMemory::IsEndingTheGame()
+{
+    return s_isEnding;
+}
+
+void DataFileMemory::Forget()
+{
+    std::lock_guard lock(s_largestMutex);
+    std::memset(s_largest, 0, sizeof s_largest);
+    std::memset(s_folders, 0, sizeof s_folders);
+    s_runOut = {};
+}

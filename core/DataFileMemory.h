@@ -1,0 +1,68 @@
+#pragma once
+#include "core/MemoryRegion.h"
+
+#include <cstddef>
+#include <string_view>
+
+// What the game's data files take of the heaps, so that memory running out
+// can be told as what it is: a modder's thirty screens that filled the
+// memory, not the small file read after them. A Scope lives while a thread
+// reads one file (a definition file, a picture, a sound); the bytes that
+// thread takes from the heaps and gives back meanwhile count toward the
+// file (the latest scope made, while several live). When a scope ends, its
+// file joins the few that kept the most of each region, and its folder adds
+// it to what its files kept together. When a heap has no
+// room, the thread's file and region are noted, and whoever must end the
+// game for it tells them with the files that took the most.
+//
+// Nothing here allocates from the heaps: it is called by them, and it
+// reports when they are full. Names are kept cut to a fixed length.
+class DataFileMemory
+{
+public:
+    class Scope
+    {
+    public:
+        explicit Scope(std::string_view fileName);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        friend class DataFileMemory;
+
+        static constexpr std::size_t NAME_SIZE = 160;
+        char m_name[NAME_SIZE];
+        long m_bytes[2] = {0, 0};
+        Scope* m_outer;
+        Scope* m_inner = nullptr;
+        bool m_isOuterSameFile;
+    };
+
+    // The heap managers' notes, each on the thread that asked.
+    static void NoteTaken(Wii::MemoryRegion region, unsigned long bytes);
+    static void NoteGiven(Wii::MemoryRegion region, unsigned long bytes);
+    static void NoteRunOut(Wii::MemoryRegion region, unsigned long size);
+
+    // How often a heap had no room for this thread: a step that compares the
+    // count before and after knows whether memory ran out within it.
+    static unsigned int GetRunOutsOnThisThread();
+
+    // "The game's data filled the memory: MEM1 had no room for 3670018
+    // bytes while 'Ranks.txt' was read (...); the files that took the most
+    // of it: ..." for the last time memory ran out on this thread.
+    static void Describe(char* text, std::size_t size);
+
+    // Ends the game over memory that ran out on this thread: the engine's
+    // report: what could not be done, and on the next line the description
+    // above.
+    // Nothing is shut down and nothing is saved: a shutdown needs memory,
+    // and the files in the save folder stay as they were.
+    [[noreturn]] static void EndTheGame(int line, const char* sourceName, const char* what);
+    // True once EndTheGame has begun: the report then ends the process as it
+    // would on a worker thread.
+    static bool IsEndingTheGame();
+
+    // Forgets the files noted so far, for tests.
+    static void Forget();
+};

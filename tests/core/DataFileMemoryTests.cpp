@@ -1,0 +1,123 @@
+// Memory that runs out while the game's data is read, on whatever thread:
+// the game ends with the engine's report naming the file read then and the
+// files and folders that took the most of the memory, never through
+// terminate, and without the shutdown that would write the settings. The
+// second region's heap is asked directly, so the sanitizer build (whose
+// objects come from the system's allocator) runs out the same way.
+#include "core/DataFileMemory.h"
+#include "core/HeapManagerTable.h"
+#include "core/QuilException.h"
+#include "core/Subsystem.h"
+#include "core/SubsystemLoadingThread.h"
+#include "core/SubsystemManager.h"
+#include "core/ThreadRunnable.h"
+#include "core/ThreadSystem.h"
+#include "core/WiiHeapManager.h"
+#include "platform/wii/WiiThread.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+// Named: the folder's tests are compiled in batches, and their unnamed
+// namespaces meet.
+namespace DataFileMemoryTests
+{
+// A modder's two screens keep 64 KiB of the second region each; the sound
+// definitions read after them find no room.
+void FillThenRunOut()
+{
+    for (const char* screen : {"UIScreens/Extra01.txt", "UIScreens/Extra02.txt"}) {
+        const DataFileMemory::Scope scope(screen);
+        Wii::g_heapManagers[Wii::MEM2]->AllocateBlock(64 * 1024 - 64);
+    }
+    const DataFileMemory::Scope scope("GameSounds.txt");
+    Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(1024 * 1024);
+    Wii::g_heapManagers[Wii::MEM2]->AllocateBlock(1024 * 1024);
+}
+
+const char* const REPORT =
+    "\nThe game's data filled the memory: MEM2 had no room for 1048576 bytes while 'GameSounds.txt' was read \\(it "
+    "had taken 0 KiB\\); the files that took the most of MEM2: 'UIScreens/Extra0[12].txt' \\(64 KiB\\), "
+    "'UIScreens/Extra0[12].txt' \\(64 KiB\\); the folders whose files took the most: 'UIScreens/' \\(2 files, 128 "
+    "KiB\\)\\.\n$";
+
+std::function<void()> g_load;
+
+class LoadingImplementation : public SubsystemImplementation
+{
+public:
+    void Startup() override {}
+    void ThreadedLoadAfterStartup() override { g_load(); }
+    void Shutdown() override {}
+    void Update() override {}
+};
+
+Subsystem<LoadingImplementation> g_sounds("Sounds", UPDATE_QUEUE_SERVICES);
+
+void LoadOnTheSubsystemLoadingThread()
+{
+    theSubsystemManager.RequestSubsystems({&theThreadSystem, &g_sounds});
+    theSubsystemManager.CreateSystems();
+    theSubsystemManager.StartUpSystems();
+    SubsystemLoadingThread({&g_sounds}).Run();
+}
+
+class FunctionRunnable : public ThreadRunnable
+{
+public:
+    explicit FunctionRunnable(std::function<void()> work) : m_work(std::move(work)) {}
+    void Run() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
+
+void LoadOnAWorkerThread()
+{
+    FunctionRunnable runnable(FillThenRunOut);
+    WiiThread thread(&runnable, "GameUILoadingThread");
+    thread.Start();
+    thread.DoWaitForTermination();
+}
+
+TEST(DataFileMemoryDeathTest, MemoryRunOutOnAnyThreadEndsTheGameNamingTheFileAndWhatFilledIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a worker thread", LoadOnAWorkerThread, "   The thread \"GameUILoadingThread\" could not go on:"},
+        {"the subsystem loading thread",
+         [] {
+             g_load = FillThenRunOut;
+             LoadOnTheSubsystemLoadingThread();
+         },
+         "   The subsystem \"Sounds\" could not load its data:"},
+        // A reader that tells memory run out as an error of its file.
+        {"the subsystem loading thread after a reader's error",
+         [] {
+             g_load = [] {
+                 try {
+                     FillThenRunOut();
+                 } catch (const std::bad_alloc&) {
+                     throw QuilException("Sound definitions stopped", "Validation Error");
+                 }
+             };
+             LoadOnTheSubsystemLoadingThread();
+         },
+         "   The subsystem \"Sounds\" could not load its data:\nSound definitions stopped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(c.run(), testing::ExitedWithCode(1), "\n\n" + c.said + REPORT);
+    }
+}
+}

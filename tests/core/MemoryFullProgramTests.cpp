@@ -1,0 +1,144 @@
+// The program over data that fills the memory while it starts: it never
+// ends through terminate. A file it can go on without is named and left
+// out; where the start must end, the one report says that the game's data
+// filled the memory and names the folder whose files took the most, not the
+// small file read last. The save folder is left as it was.
+#include "platform/host/TPLFormat.h"
+#include "platform/host/TPLWriter.h"
+#include "tests/ProgramRun.h"
+#include "tests/files/FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+// Named: the folder's tests are compiled in batches, and their unnamed
+// namespaces meet.
+namespace MemoryFullProgram
+{
+namespace fs = std::filesystem;
+using FileTestSupport::TempFolder;
+
+// Screens of 1,000 labels each, 43 KB a file: every file is within every
+// bound the UI files have, and thirty of them fill the first region.
+void AddScreens(const fs::path& data, int count)
+{
+    for (int file = 1; file <= count; ++file) {
+        std::ofstream screen(data / "UIScreens" / ("Extra" + std::to_string(file) + ".txt"));
+        screen << "screen Extra" << file << "\n{\n";
+        for (int label = 0; label < 1000; ++label)
+            screen << "\twidget Label Label" << 1000 + label << "\n\t{\n\t\tsize 10 10\n\t}\n";
+        screen << "}\n";
+    }
+}
+
+// Forty of the menus' pictures as textures of 4 MiB each (1024 x 1024).
+void EnlargeTextures(const fs::path& data)
+{
+    const std::vector<uint8_t> rgba(1024 * 1024 * 4, 128);
+    const std::string texture = TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 1024, 1024);
+    std::set<fs::path> pictures;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data / "gfx/ui"))
+        if (entry.path().extension() == ".tpl" && !entry.path().stem().string().ends_with("_alpha"))
+            pictures.insert(entry.path());
+    for (auto picture = pictures.begin(); picture != pictures.end() && std::distance(pictures.begin(), picture) < 40;
+         ++picture)
+        std::ofstream(*picture, std::ios::binary) << texture;
+}
+
+struct Shape
+{
+    const char* name;
+    std::function<void(const fs::path& data)> change;
+    bool ends;
+    std::vector<std::string> said;
+    // "NAME=value " pairs for the program.
+    std::string environment;
+};
+
+const char* const FILLED = "The game's data filled the memory";
+
+std::vector<Shape> Shapes()
+{
+    std::vector<Shape> shapes = {
+        // A name that a word of a text file could not be, within the bound on
+        // a text file's size: its reading and showing took more than the
+        // first region had.
+        {"RankOfTwoMillionLetters",
+         [](const fs::path& data) {
+             std::ofstream ranks(data / "Ranks.txt");
+             ranks << "0 ";
+             for (int i = 0; i < 2000; ++i)
+                 ranks << std::string(1000, 'A');
+             ranks << "\n1000 Scribe\n";
+         },
+         false,
+         {"Ranks.txt: the name of rank 1 is longer than the 65536 bytes a word may hold; the ranks end there."},
+         ""},
+        // The second region, where pictures are decoded, in every build.
+        {"FortyLargeTexturesInASmallerSecondRegion", EnlargeTextures, false,
+         {"WARNING: Could not load image for texture 'gfx/ui/"}, "QUIL_MEM2_SIZE=20M "},
+    };
+    // The sanitizer build's objects come from the system's allocator: the
+    // first region's bound holds only in the other builds.
+#if QUIL_REPLACE_GLOBAL_NEW
+    for (const int screens : {30, 45})
+        shapes.push_back({screens == 30 ? "ThirtyScreens" : "FortyFiveScreens",
+                          [screens](const fs::path& data) { AddScreens(data, screens); }, true,
+                          {FILLED, "the folders whose files took the most: 'UIScreens/' ("}, ""});
+#endif
+    return shapes;
+}
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class MemoryFull : public testing::TestWithParam<Shape>
+{
+};
+
+TEST_P(MemoryFull, EndsOnlyWithTheReportOfWhatFilledItAndKeepsTheSaves)
+{
+    const Shape& c = GetParam();
+    TempFolder disc;
+    TempFolder save;
+    for (const char* folder : {"data", "banner"})
+        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
+    c.change(disc.Path() / "data");
+    disc.Write("close.txt", "3.0 press 2\n3.05 release 2\n16.0 close\n");
+    save.Write("GameVars.txt", "DetailLevel 0.5\n");
+    save.Write("Binds.cfg", "bind F3 \"Help\"\n");
+
+    const ProgramRun run = RunShellCommand(
+        c.environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+        save.Path().string() +
+        "' QUIL_DISC_DIR='" + disc.Path().string() + "' QUIL_INPUT_SCRIPT='" + (disc.Path() / "close.txt").string() +
+        "' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
+    const std::string shown = run.output.substr(0, 30000);
+    EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << shown;
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << shown;
+    EXPECT_EQ(run.output.find("could not load its data: it is too big for the game"), std::string::npos) << shown;
+    EXPECT_EQ(run.status, c.ends ? 1 : 0) << shown;
+    // One report at most.
+    const size_t report = run.output.find("ASSERTION FAILURE:");
+    EXPECT_EQ(report != std::string::npos, c.ends) << shown;
+    EXPECT_EQ(report, run.output.rfind("ASSERTION FAILURE:")) << shown;
+    for (const std::string& line : c.said)
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << shown;
+    EXPECT_EQ(save.Read("GameVars.txt"), "DetailLevel 0.5\n");
+    EXPECT_EQ(save.Read("Binds.cfg"), "bind F3 \"Help\"\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MemoryFull, testing::ValuesIn(Shapes()),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+}
