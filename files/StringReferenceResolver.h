@@ -2,9 +2,9 @@
 #include "core/UnicodeString.h"
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // Puts into every text of a string table the texts that its references
@@ -28,18 +28,39 @@ public:
     // The texts noted from here on were read from this file (its name for
     // messages).
     void BeginFile(const std::string& name);
-    // Where an entry's text was read, for reports; kept only for texts that
-    // may hold references.
-    void NotePlace(const Entry& entry, int line);
+    // Where an entry's text was read. Only a text noted while it holds a "["
+    // has its references resolved.
+    void NotePlace(Entry& entry, int line);
 
     void Resolve();
 
 private:
-    enum class State
+    enum class State : unsigned char
     {
+        UNSEEN,
         RESOLVING,
         RESOLVED,
         KEPT_AS_WRITTEN,
+    };
+    // A text that may hold references, and where it was read; small, as a
+    // table may hold many (the files one region can list are far fewer than
+    // a short counts, and the bound on nesting fits a byte).
+    struct Text
+    {
+        Entry* entry;
+        int line;
+        unsigned short file;
+        State state;
+        unsigned char nesting;
+    };
+    // A text on the way: its references before `at` are resolved.
+    struct Frame
+    {
+        Text* text;
+        std::size_t at;
+        std::size_t length;
+        int nesting;
+        bool isKept;
     };
     struct Reference
     {
@@ -47,42 +68,27 @@ private:
         std::size_t end;
         Entry* target;
     };
-    struct Resolution
-    {
-        State state;
-        int nesting;
-    };
-    // A text on the way, waiting for the texts it names.
-    struct Frame
-    {
-        Entry* entry;
-        std::vector<Reference> references;
-        std::size_t next;
-        bool isOnLoop;
-    };
-    struct Place
-    {
-        std::size_t file;
-        int line;
-    };
 
-    void ResolveFrom(Entry& root);
-    void Push(Entry& entry);
+    void ResolveFrom(Text& root);
+    void Push(Text& text);
     void Finish(const Frame& frame);
-    // False when the text must stay as written; says why once.
-    bool MayBuild(const Frame& frame, int nesting, std::size_t length);
-    void Build(const Frame& frame, std::size_t length);
-    std::vector<Reference> FindReferences(const UnicodeString& text) const;
+    // False when the text must stay as written; says why.
+    bool MayBuild(const Frame& frame);
+    void Build(const Frame& frame);
+    // The first reference from `from` on, or one with no target.
+    Reference FindReference(const UnicodeString& text, std::size_t from) const;
     Entry* FindKey(const UnicodeString& text, std::size_t from, std::size_t to) const;
-    // "Line N of 'file'" for a report.
-    std::string DescribePlace(const Entry& entry) const;
-    void Report(const Entry& entry, const std::string& fault) const;
+    Text* FindText(const Entry* entry);
+    void Report(const Text& text, const std::string& fault) const;
 
     Table& m_table;
     std::vector<std::string> m_files;
-    std::unordered_map<const Entry*, Place> m_places;
-    std::unordered_map<const Entry*, Resolution> m_resolutions;
-    std::vector<Frame> m_stack;
+    // By entry once resolving starts; in one block, which leaves one hole
+    // when it goes.
+    std::vector<Text> m_texts;
+    std::deque<Frame> m_stack;
+    // Whether the text this depth-first walk began with was let go.
+    bool m_hasDropped = false;
     // Units of the texts built so far.
     std::size_t m_made = 0;
     bool m_isStopped = false;

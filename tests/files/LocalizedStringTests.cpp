@@ -190,7 +190,8 @@ TEST_F(LocalizedStringTest, TextsPastTheBoundsAreKeptAsWrittenAndNamed)
          lines(99, [](int i) { return "#L" + std::to_string(i) + " \"[#L" + std::to_string(i + 1) + "]\""; }) +
              "#L99 \"[#L0]\"\n",
          "#L0 #L50", "[#L1] [#L51]",
-         "Line 100 of '" + StringsFile() + "': the text of '#L99' refers to '#L0', which leads back to it"},
+         "Line 1 of '" + StringsFile() + "': the text of '#L0' nests its references more than 32 deep, or they "
+         "lead back to it; it is kept as written, and so is every text that refers to it."},
         {"many texts naming a long one",
          "#BIG \"" + big + "\"\n" +
              lines(70, [](int i) { return "#R" + std::to_string(10 + i) + " \"[#BIG]\""; }),
