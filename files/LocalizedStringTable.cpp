@@ -70,14 +70,14 @@ void LocalizedStringTable::LoadStringTables(const std::string& localeName, const
 
 void LocalizedStringTable::ReadStringFile(const QuilPath& path, StringReferenceResolver& resolver)
 {
-    ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
-    if (!file.IsValid()) {
-        theLog->Printf(Rgba::RED, "Could not read string table file '%s'.", path.GetTextForm().c_str());
-        return;
-    }
-    resolver.BeginFile(file.GetNameForMessages());
-    int line = 0;
+    int line = 1;
     try {
+        ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
+        if (!file.IsValid()) {
+            theLog->Printf(Rgba::RED, "Could not read string table file '%s'.", path.GetTextForm().c_str());
+            return;
+        }
+        resolver.BeginFile(file.GetNameForMessages());
         while (file.AdvanceToNextToken() != '\0') {
             line = file.GetLineNum();
             const std::string key = file.ParseContiguousString();
@@ -86,6 +86,6 @@ void LocalizedStringTable::ReadStringFile(const QuilPath& path, StringReferenceR
     } catch (const std::bad_alloc&) {
         theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': there is not enough memory for the texts of this string "
                                   "file; its texts from this line on are left out.\n",
-                       line, file.GetNameForMessages().c_str());
+                       line, theFileSystem->GetNameForMessages(path).c_str());
     }
 }
