@@ -1,8 +1,10 @@
 #include "files/LocalizedString.h"
 
+#include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/LocalizedStringTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <type_traits>
@@ -109,7 +111,27 @@ LocalizedString::LocalizedString(double value, const char* format) : UnicodeStri
 
 void LocalizedString::LocalizeAndSet(const std::string& text)
 {
+    const size_type start = size();
+    if (AppendLocalized(text, std::max(LocalizedStringTable::MAX_TEXT_LENGTH, text.size())))
+        return;
+    resize(start);
+    *this += text;
+    theLog->Printf(Rgba::RED, "ERROR: The text '%.60s' would hold more than %zu characters with its keys replaced; "
+                              "it is shown as written.\n",
+                   text.c_str(), LocalizedStringTable::MAX_TEXT_LENGTH);
+}
+
+bool LocalizedString::AppendLocalized(const std::string& text, size_type limit)
+{
     LocalizedStringTable& table = *LocalizedStringTable::GetLocaleStringTable();
+    const size_type start = size();
+    const auto append = [&](const std::string& key) {
+        const UnicodeString& replacement = table.GetString(key);
+        if (size() - start + replacement.size() > limit)
+            return false;
+        *this += replacement;
+        return true;
+    };
     std::string key;
     for (char byte : text) {
         if (!key.empty()) {
@@ -117,16 +139,18 @@ void LocalizedString::LocalizeAndSet(const std::string& text)
                 key.push_back(byte);
                 continue;
             }
-            *this += table.GetString(key);
+            if (!append(key))
+                return false;
             key.clear();
         }
         if (byte == '#')
             key.push_back(byte);
-        else
+        else if (size() - start < limit)
             *this += byte;
+        else
+            return false;
     }
-    if (!key.empty())
-        *this += table.GetString(key);
+    return key.empty() || append(key);
 }
 
 LocalizedString LocalizedSPrintf(const char* format, ...)

@@ -20,8 +20,14 @@ public:
     LocalizedString(unsigned int value, const char* format);
     LocalizedString(double value, const char* format);
 
-    // Appends the text with its keys replaced.
+    // Appends the text with its keys replaced. A text that would then hold
+    // more than LocalizedStringTable::MAX_TEXT_LENGTH characters, and more
+    // than as written, is reported and appended as written.
     void LocalizeAndSet(const std::string& text);
+
+private:
+    // False, part of it appended, as soon as the text would pass the limit.
+    bool AppendLocalized(const std::string& text, size_type limit);
 };
 
 // Arguments are put in first, so keys inside argument texts are replaced too.

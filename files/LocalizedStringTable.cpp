@@ -3,9 +3,10 @@
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "files/ParseFile.h"
+#include "files/StringReferenceResolver.h"
 #include "graphics/FontSystem.h"
 
-#include <vector>
+#include <new>
 
 LocalizedStringTable* LocalizedStringTable::s_localeStringTable = nullptr;
 std::string LocalizedStringTable::s_localeName;
@@ -18,16 +19,6 @@ Mutex& GetCreationMutex()
 {
     static Mutex mutex;
     return mutex;
-}
-
-// The search goes on after each inserted text, so a replacement that holds
-// the pattern again (a text naming its own key) is left as it stands.
-void ReplaceAll(UnicodeString& text, const UnicodeString& pattern, const UnicodeString& replacement)
-{
-    for (auto found = text.find(pattern); found != UnicodeString::npos;
-         found = text.find(pattern, found + replacement.size())) {
-        text.replace(found, pattern.size(), replacement);
-    }
 }
 }
 
@@ -62,39 +53,39 @@ const UnicodeString& LocalizedStringTable::GetString(const std::string& key)
 void LocalizedStringTable::LoadStringTables(const std::string& localeName, const BasicCaseInsensitiveString<>& baseName)
 {
     MutexLock lock(m_tableMutex);
-    const std::set<QuilPath> files = theFileSystem->GetFileList(QuilPath(baseName, "locale/strings"),
-                                                                localeName + "*.txt", false,
-                                                                PlatformFileSystem::SEARCH_FILES);
-    for (const QuilPath& path : files) {
+    try {
+        StringReferenceResolver resolver(m_table);
+        const std::set<QuilPath> files = theFileSystem->GetFileList(QuilPath(baseName, "locale/strings"),
+                                                                    localeName + "*.txt", false,
+                                                                    PlatformFileSystem::SEARCH_FILES);
+        for (const QuilPath& path : files)
+            ReadStringFile(path, resolver);
+        FontSystem::AddPlatformCharacterTokens(m_table);
+        resolver.Resolve();
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "ERROR: There is not enough memory for the string files of 'locale/strings'; the "
+                                  "texts read so far are kept as they are.\n");
+    }
+}
+
+void LocalizedStringTable::ReadStringFile(const QuilPath& path, StringReferenceResolver& resolver)
+{
+    int line = 1;
+    try {
         ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
         if (!file.IsValid()) {
             theLog->Printf(Rgba::RED, "Could not read string table file '%s'.", path.GetTextForm().c_str());
-            continue;
+            return;
         }
+        resolver.BeginFile(file.GetNameForMessages());
         while (file.AdvanceToNextToken() != '\0') {
+            line = file.GetLineNum();
             const std::string key = file.ParseContiguousString();
-            m_table[key] = file.ParseQuotedUTF8String(false);
+            resolver.NotePlace(*m_table.insert_or_assign(key, file.ParseQuotedUTF8String(false)).first, line);
         }
-    }
-    FontSystem::AddPlatformCharacterTokens(m_table);
-    ProcessNestedStrings();
-}
-
-void LocalizedStringTable::ProcessNestedStrings()
-{
-    MutexLock lock(m_tableMutex);
-    // Only a text that holds "[" can ever take a reference: substitution
-    // happens only where one already stands.
-    std::vector<UnicodeString*> referring;
-    for (auto& [key, text] : m_table) {
-        if (text.find(static_cast<unsigned short>('[')) != UnicodeString::npos)
-            referring.push_back(&text);
-    }
-    for (const auto& [key, text] : m_table) {
-        const UnicodeString pattern("[" + key + "]");
-        for (UnicodeString* other : referring) {
-            if (other != &text)
-                ReplaceAll(*other, pattern, text);
-        }
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': there is not enough memory for the texts of this string "
+                                  "file; its texts from this line on are left out.\n",
+                       line, theFileSystem->GetNameForMessages(path).c_str());
     }
 }

@@ -1,5 +1,7 @@
 #include "FileTestSupport.h"
 
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
 #include "files/LocalizedString.h"
 #include "files/LocalizedStringTable.h"
 #include "platform/host/HostFolderTree.h"
@@ -8,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -35,9 +38,15 @@ protected:
 
     void TearDown() override
     {
+        ForgetTable();
+        FileSystemTest::TearDown();
+    }
+
+    // The next text made reads the string files again.
+    static void ForgetTable()
+    {
         delete LocalizedStringTable::s_localeStringTable;
         LocalizedStringTable::s_localeStringTable = nullptr;
-        FileSystemTest::TearDown();
     }
 
     void WriteStrings(const std::string& name, const std::string& text) const
@@ -46,6 +55,8 @@ protected:
     }
 
     static std::string Narrow(const UnicodeString& text) { return text.GetStringVersion(); }
+
+    std::string StringsFile() const { return (m_data.Path() / "locale/strings/English.txt").string(); }
 
     TempFolder m_data;
 };
@@ -124,18 +135,118 @@ TEST_F(LocalizedStringTest, FileTextsAreDecodedAsUtf8AndNarrowTextIsWidened)
     EXPECT_EQ(Narrow(LocalizedString("#ESCAPES")), "say \"hi\"\\nbye");
 }
 
-TEST_F(LocalizedStringTest, ReferencesResolveAtAnyDepthAndCyclesStayAsWritten)
+TEST_F(LocalizedStringTest, ReferencesResolveAtAnyDepthAndLoopsAreKeptAsWritten)
 {
-    WriteStrings("English.txt", "#A \"[#B]\"\n#B \"[#C]!\"\n#C \"c\"\n"
+    WriteStrings("English.txt", "#A \"[#B]\"\n#B \"[[#C]!]\"\n#C \"c\"\n"
                                 "#X \"x[#Y]\"\n#Y \"y[#X]\"\n"
-                                "#S \"me [#S]\"\n#T \"[#S]\"\n#U \"[#MISSING]\"\n");
-    EXPECT_EQ(Narrow(LocalizedString("#A")), "c!");
-    EXPECT_EQ(Narrow(LocalizedString("#X")), "xyx[#Y]");
-    EXPECT_EQ(Narrow(LocalizedString("#Y")), "yx[#Y]");
-    EXPECT_EQ(Narrow(LocalizedString("#S")), "me [#S]");
-    EXPECT_EQ(Narrow(LocalizedString("#T")), "me [#S]");
-    EXPECT_EQ(Narrow(LocalizedString("#U")), "[#MISSING]");
+                                "#S \"me [#S]\"\n#T \"[#S] [#C]\"\n#U \"[#MISSING] [#C]\"\n");
+    LogCapture log;
+    const std::pair<const char*, const char*> cases[] = {
+        {"#A", "[c!]"},    {"#X", "x[#Y]"},      {"#Y", "y[#X]"},
+        {"#S", "me [#S]"}, {"#T", "[#S] [#C]"}, {"#U", "[#MISSING] c"},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(Narrow(LocalizedString(key)), expected) << key;
+    const std::string said = log.Take();
+    for (const std::string& line : {"Line 5 of '" + StringsFile() + "': the text of '#Y' refers to '#X', which leads "
+                                    "back to it; it is kept as written, and so is every text that refers to it.",
+                                    "Line 6 of '" + StringsFile() + "': the text of '#S' refers to itself"})
+        EXPECT_NE(said.find(line), std::string::npos) << said;
 }
+
+// Each case's text is built from a few lines of data far past a bound, and
+// comes out at once, as written, with the line that passes the bound named.
+TEST_F(LocalizedStringTest, TextsPastTheBoundsAreKeptAsWrittenAndNamed)
+{
+    const auto lines = [](int count, const std::function<std::string(int)>& line) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += line(i) + "\n";
+        return text;
+    };
+    const std::string big(16000, 'b');
+    struct Case
+    {
+        std::string what;
+        std::string strings;
+        std::string text;
+        std::string expected;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"each text naming the next twice, 2^15 characters at the top",
+         lines(15, [](int i) { return "#D" + std::to_string(i) + " \"[#D" + std::to_string(i + 1) + "][#D" +
+                                      std::to_string(i + 1) + "]\""; }) + "#D15 \"x\"\n",
+         "#D0 #D2", "[#D1][#D1] " + std::string(8192, 'x'),
+         "Line 1 of '" + StringsFile() + "': the text of '#D0' would hold 32768 characters with its references, more "
+         "than 16384; it is kept as written, and so is every text that refers to it."},
+        {"a chain of single references 40 deep",
+         lines(39, [](int i) { return "#Q" + std::to_string(i + 1) + " \"[#Q" + std::to_string(i + 2) + "]\""; }) +
+             "#Q40 \"x\"\n",
+         "#Q1 #Q7 #Q8", "[#Q2] [#Q8] x",
+         "Line 7 of '" + StringsFile() + "': the text of '#Q7' nests its references more than 32 deep; it is kept as "
+         "written, and so is every text that refers to it."},
+        {"a long loop",
+         lines(99, [](int i) { return "#L" + std::to_string(i) + " \"[#L" + std::to_string(i + 1) + "]\""; }) +
+             "#L99 \"[#L0]\"\n",
+         "#L0 #L50", "[#L1] [#L51]",
+         "Line 1 of '" + StringsFile() + "': the text of '#L0' nests its references more than 32 deep, or they "
+         "lead back to it; it is kept as written, and so is every text that refers to it."},
+        {"many texts naming a long one",
+         "#BIG \"" + big + "\"\n" +
+             lines(70, [](int i) { return "#R" + std::to_string(10 + i) + " \"[#BIG]\""; }),
+         "#R74#R75#R76", big + "[#BIG][#BIG]",
+         "Line 67 of '" + StringsFile() + "': the text of '#R75' would take the texts made with references past the "
+         "1048576 characters they may hold together; it and every text not yet resolved are kept as written."},
+        {"a text naming a long one twice, as it is built",
+         "#BIG \"" + big + "\"\n", "#BIG?#BIG", "#BIG?#BIG",
+         "ERROR: The text '#BIG?#BIG' would hold more than 16384 characters with its keys replaced; it is shown as "
+         "written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStrings("English.txt", c.strings);
+        LogCapture log;
+        EXPECT_EQ(Narrow(LocalizedString(c.text)), c.expected);
+        const std::string said = log.Take();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        ForgetTable();
+    }
+}
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Only where the heap serves operator new: a sanitizer's allocator cannot be
+// told to fail.
+TEST_F(LocalizedStringTest, MemoryRunningOutLeavesTheTextOutAndNamesTheFile)
+{
+    const std::string big(9000, 'b');
+    const std::string half(5000, 'h');
+    const std::pair<std::string, std::string> cases[][2] = {
+        {{"#OK \"ok\"\n#BIG \"" + big + "\"\n#AFTER \"after\"\n", "#OK #BIG #AFTER"},
+         {"ok #BIG #AFTER", "Line 2 of '" + StringsFile() + "': there is not enough memory for the texts of this "
+                            "string file; its texts from this line on are left out."}},
+        {{"#HALF \"" + half + "\"\n#BOTH \"[#HALF][#HALF]\"\n#OK \"[#OK2]\"\n#OK2 \"ok\"\n", "#BOTH #OK"},
+         {"[#HALF][#HALF] ok", "Line 2 of '" + StringsFile() + "': the text of '#BOTH' could not be made with its "
+                               "references: there is not enough memory for it"}},
+    };
+    for (const auto& [given, wanted] : cases) {
+        WriteStrings("English.txt", given.first);
+        LogCapture log;
+        {
+            struct Fault
+            {
+                Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(16 * 1024); }
+                ~Fault() { Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0); }
+            } fault;
+            LocalizedStringTable::GetLocaleStringTable();
+        }
+        EXPECT_EQ(Narrow(LocalizedString(given.second)), wanted.first);
+        const std::string said = log.Take();
+        EXPECT_NE(said.find(wanted.second), std::string::npos) << said;
+        ForgetTable();
+    }
+}
+#endif
 
 TEST_F(LocalizedStringTest, StringFilesFollowIncludes)
 {
