@@ -27,6 +27,7 @@
 
 class AnimInstance;
 class Clock;
+class MemoryAllowance;
 class ParseBuffer;
 
 class AnimSystem : public SubsystemImplementation
@@ -58,8 +59,14 @@ public:
     // picked anew, then advances every instance.
     void Update() override;
 
+    // The memory the animation sets may take together; the set that would
+    // take more is named and left out. The game's own take 0.7 MiB.
+    static constexpr long MEMORY_ALLOWANCE = 2L << 20;
+
     // Reads every animation set. A broken block or file is reported in the
-    // log with its place and left out; the rest still loads.
+    // log with its place and left out, as is the rest of a set too big for
+    // the memory the game has, or a set that cannot be read; the rest still
+    // loads.
     void RegisterAnims();
     // For the report of a sequence that the data names and the system
     // lacks: "the animation set 'anims/Balls.animset' was not read in full
@@ -98,7 +105,7 @@ private:
         std::vector<std::unique_ptr<AnimSequence>> m_sequences;
     };
 
-    void ParseAnimSetFile(const QuilPath& path);
+    void ParseAnimSetFile(const QuilPath& path, MemoryAllowance& allowance);
     void ParseSequence(ParseBuffer& buffer);
     void NoteSetNotReadInFull(const std::string& name);
 

@@ -36,6 +36,9 @@ void EmptyArena(MemoryRegion region)
         OSSetMEM2ArenaLo(OSGetMEM2ArenaHi());
 }
 
+// Each thread's ceiling in each region.
+thread_local long t_ceilings[2] = {0, 0};
+
 void Raise(long& bytes, long& peak, long amount)
 {
     bytes += amount;
@@ -82,7 +85,7 @@ void* WiiHeapManager::AllocateBlock(unsigned long size)
 {
     WiiMutexLock lock(&m_mutex);
     const unsigned long unitSize = WII_SMALL_ALLOCATION[m_region];
-    if (m_smallHeap && size <= unitSize) {
+    if (m_smallHeap && size <= unitSize && !IsPastThreadCeiling(size)) {
         if (void* unit = m_smallHeap->Allocate()) {
             Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
             if (HostHeapTrace::IsOn())
@@ -106,7 +109,8 @@ void* WiiHeapManager::AllocateAlignedBlock(unsigned long size, unsigned long ali
 
 void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long alignment)
 {
-    const bool isFailedOnDemand = m_failedRequestSize != 0 && size >= m_failedRequestSize;
+    const bool isFailedOnDemand =
+        (m_failedRequestSize != 0 && size >= m_failedRequestSize) || IsPastThreadCeiling(size);
     for (;;) {
         if (void* block = isFailedOnDemand ? nullptr : m_mainHeap->Allocate(size, alignment)) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
@@ -137,6 +141,29 @@ void WiiHeapManager::FailRequestsOfAtLeast(unsigned long size)
 {
     WiiMutexLock lock(&m_mutex);
     m_failedRequestSize = size;
+}
+
+void WiiHeapManager::SetThreadCeiling(long bytes)
+{
+    t_ceilings[m_region] = bytes;
+}
+
+long WiiHeapManager::GetThreadCeiling() const
+{
+    return t_ceilings[m_region];
+}
+
+long WiiHeapManager::GetBytesInUse() const
+{
+    WiiMutexLock lock(&m_mutex);
+    return m_mainBytes + m_smallBytes;
+}
+
+bool WiiHeapManager::IsPastThreadCeiling(unsigned long size) const
+{
+    const long ceiling = t_ceilings[m_region];
+    const long used = m_mainBytes + m_smallBytes;
+    return ceiling != 0 && (used >= ceiling || size > static_cast<unsigned long>(ceiling - used));
 }
 
 void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)

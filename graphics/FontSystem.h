@@ -9,6 +9,7 @@
 // thread. One lock covers finding and loading, so two threads asking for the
 // same new font get the same font, read once. The engine and default fonts
 // are set once and read without it.
+#include "core/MemoryAllowance.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -25,6 +26,11 @@ class FontSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* ENGINE_FONT_NAME = "Engine";
+    // The memory the glyphs of the fonts other than the engine's may take
+    // together: a font of 25,000 glyphs (a text file's most) takes 3 MiB.
+    // One that would take more is named and left out, and the default font
+    // writes in its place.
+    static constexpr long MEMORY_ALLOWANCE = 4L << 20;
 
     FontSystem() = default;
     ~FontSystem() override;
@@ -39,7 +45,9 @@ public:
     void Shutdown() override;
     void Update() override {}
 
-    // Never null; loads the font on its first request.
+    // Never null; loads the font on its first request. A font too big for
+    // the memory the game has is named once, and the default font stands
+    // in for it from then on.
     FontBitmap* GetFont(const FontDescriptor& descriptor);
     // Loading a font already loaded is a QuilException.
     FontBitmap* LoadFont(const FontDescriptor& descriptor);
@@ -60,7 +68,9 @@ public:
     static void AddPlatformCharacterTokens(std::map<std::string, UnicodeString>& table);
 
 private:
+    // Null for a font left out.
     std::map<FontDescriptor, FontBitmap*> m_fonts;
+    MemoryAllowance m_allowance{MEMORY_ALLOWANCE};
     // Recursive: GetFont loads through LoadFont while holding it.
     Mutex m_fontsMutex;
     FontBitmap* m_engineFont = nullptr;

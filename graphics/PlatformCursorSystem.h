@@ -20,6 +20,9 @@ class PlatformCursorSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* CURSOR_FILE_NAME = "CustomCursors.txt";
+    // The memory the cursors of the cursor file may take. The game's own
+    // take 3 KiB.
+    static constexpr long MEMORY_ALLOWANCE = 256L << 10;
 
     PlatformCursorSystem() = default;
     ~PlatformCursorSystem() override;
@@ -27,7 +30,8 @@ public:
     PlatformCursorSystem& operator=(const PlatformCursorSystem&) = delete;
 
     void Startup() override {}
-    // Reads the cursor file; it must exist.
+    // Reads the cursor file; it must exist. Past the memory the game has
+    // for it, the rest of it is left out, named with its line.
     void ThreadedLoadAfterStartup() override;
     void PrepareForShutdown() override {}
     // Deletes every cursor; none is current afterwards.

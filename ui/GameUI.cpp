@@ -9,6 +9,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
+#include "core/MemoryAllowance.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
@@ -272,8 +273,9 @@ void GameUI::BuildUIScreens()
     std::vector<std::string> filesWithoutScreens;
     std::vector<QuilPath> paths{QuilPath("GameDataPath", "UIScreenLayout.txt")};
     paths.insert(paths.end(), files.begin(), files.end());
+    MemoryAllowance allowance(MEMORY_ALLOWANCE);
     for (const QuilPath& path : paths) {
-        const std::string why = ParseUIFile(path, built);
+        const std::string why = ParseUIFile(path, built, allowance);
         if (why.empty())
             continue;
         // Its screens are missing: the buttons that lead to them will do
@@ -405,18 +407,21 @@ void GameUI::RetireScreens()
     m_restoreSavedStack = false;
 }
 
-std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
+std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, MemoryAllowance& allowance)
 {
     ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
     theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
     if (!file.IsValid())
         return file.GetReadFailure();
     int blocks = 0;
-    // Kept only when the whole file could be read.
-    ScreenRegistry fileScreens;
     try {
+        MemoryAllowance::Spending spending(allowance);
+        // Kept only when the whole file could be read; gone before the
+        // spending is taken off the allowance when it could not.
+        ScreenRegistry fileScreens;
         for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
             ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);
+        registry.merge(fileScreens);
     } catch (const SyntaxErrorException& error) {
         QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
                   path.GetStringVersion().c_str(), error.what());
@@ -424,7 +429,6 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
         return "it is too big for the game: there is not enough memory for it (at its line " +
                std::to_string(file.GetLineNum()) + ")";
     }
-    registry.merge(fileScreens);
     return blocks == 0 ? "it holds none" : "";
 }
 

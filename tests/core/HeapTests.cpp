@@ -1,6 +1,7 @@
 #include "core/AllocatorMEM2.h"
 #include "core/FMODMemoryHooks.h"
 #include "core/HeapManagerTable.h"
+#include "core/MemoryAllowance.h"
 #include "core/WiiHeapManager.h"
 #include "platform/host/ExpandedHeap.h"
 #include "platform/host/HostHeapTrace.h"
@@ -693,6 +694,33 @@ TEST(GlobalOperatorNew, ThreadsAllocateThroughIt)
         threads.emplace_back(work, t);
     for (std::thread& thread : threads)
         thread.join();
+}
+
+// The reader spending an allowance is refused past it, small requests and
+// large alike, as by a full region; another thread is not; what a spending
+// kept is off the allowance for the next, and what it gave back is not.
+TEST(GlobalOperatorNew, AnAllowanceHoldsItsSpendingThreadOnly)
+{
+    testing::internal::CaptureStdout();
+    MemoryAllowance allowance(100'000);
+    std::vector<std::unique_ptr<char[]>> kept;
+    {
+        MemoryAllowance::Spending spending(allowance);
+        kept.push_back(std::make_unique<char[]>(60'000));
+        (void)std::make_unique<char[]>(30'000);
+        EXPECT_THROW((void)std::make_unique<char[]>(60'000), std::bad_alloc);
+        std::thread([] { EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000)); }).join();
+        std::vector<std::unique_ptr<char>> small;
+        EXPECT_THROW(
+            for (int i = 0; i < 1'000; ++i) small.push_back(std::make_unique<char>()), std::bad_alloc);
+    }
+    EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000));
+    {
+        MemoryAllowance::Spending spending(allowance);
+        EXPECT_NO_THROW((void)std::make_unique<char[]>(30'000));
+        EXPECT_THROW((void)std::make_unique<char[]>(45'000), std::bad_alloc);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(GlobalOperatorNewDeathTest, DeletingAForeignBlockIsAnAssertion)
