@@ -3,7 +3,7 @@
 #include "animation/AnimInstance.h"
 #include "animation/FrameFileLister.h"
 #include "core/LogSystem.h"
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/Random.h"
 #include "core/TimeSystem.h"
 #include "files/FileSystem.h"
@@ -87,26 +87,26 @@ void AnimSystem::RegisterAnims()
     // Made anew: the files may have changed since the last time.
     m_frameLister = std::make_unique<FrameFileLister>();
     const QuilPath animDefs("GameDataPath", "AnimDefs.txt");
-    MemoryAllowance allowance(MEMORY_ALLOWANCE);
+    MemoryReserve reserve(MEMORY_KEPT_FREE);
     if (theFileSystem->DoesFileExist(animDefs))
-        ParseAnimSetFile(animDefs, allowance);
+        ParseAnimSetFile(animDefs, reserve);
     for (const QuilPath& path : theFileSystem->GetFileList(s_animSetDirectory, s_animSetFileFilter, true,
                                                            PlatformFileSystem::SEARCH_FILES)) {
         if (theFileSystem->DoesFileExist(path))
-            ParseAnimSetFile(path, allowance);
+            ParseAnimSetFile(path, reserve);
     }
     m_frameLister.reset();
 }
 
-void AnimSystem::ParseAnimSetFile(const QuilPath& path, MemoryAllowance& allowance)
+void AnimSystem::ParseAnimSetFile(const QuilPath& path, const MemoryReserve& reserve)
 {
     ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
     std::string readFailure = file.GetReadFailure();
     try {
-        // The file's text, read above, goes with it: only the sequences
-        // spend. Memory running out while a block is read comes back from
+        // The file's text, read above, goes with it: only the sequences are
+        // held to the reserve. Memory running out while a block is read comes back from
         // the parser as that block's error, named with its place.
-        MemoryAllowance::Spending spending(allowance);
+        MemoryReserve::Holding holding(reserve);
         if (file.IsValid()) {
             GameDataParser parser(file);
             parser.AddOptionalHandler("Sequence", [this](ParseBuffer& buffer) { ParseSequence(buffer); });

@@ -27,7 +27,7 @@
 
 class AnimInstance;
 class Clock;
-class MemoryAllowance;
+class MemoryReserve;
 class ParseBuffer;
 
 class AnimSystem : public SubsystemImplementation
@@ -59,9 +59,10 @@ public:
     // picked anew, then advances every instance.
     void Update() override;
 
-    // The memory the animation sets may take together; the set that would
-    // take more is named and left out. The game's own take 0.7 MiB.
-    static constexpr long MEMORY_ALLOWANCE = 2L << 20;
+    // Of the first region, left free by the animation sets for the effects
+    // read after them (the game's own take 0.3 MiB) and what the effects
+    // leave free; the set that would take it is named and left out.
+    static constexpr long MEMORY_KEPT_FREE = 8L << 20;
 
     // Reads every animation set. A broken block or file is reported in the
     // log with its place and left out, as is the rest of a set too big for
@@ -105,7 +106,7 @@ private:
         std::vector<std::unique_ptr<AnimSequence>> m_sequences;
     };
 
-    void ParseAnimSetFile(const QuilPath& path, MemoryAllowance& allowance);
+    void ParseAnimSetFile(const QuilPath& path, const MemoryReserve& reserve);
     void ParseSequence(ParseBuffer& buffer);
     void NoteSetNotReadInFull(const std::string& name);
 

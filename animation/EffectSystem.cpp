@@ -9,7 +9,7 @@
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/StringUtils.h"
 #include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
@@ -115,7 +115,7 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
                                                                  const std::string& fileNamePattern) const
 {
     DefinitionList definitions;
-    MemoryAllowance allowance(MEMORY_ALLOWANCE);
+    MemoryReserve reserve(MEMORY_KEPT_FREE);
     for (const QuilPath& path :
          theFileSystem->GetFileList(folder, fileNamePattern, true, PlatformFileSystem::SEARCH_FILES)) {
         // Syntax errors come back as exceptions, so that one broken file is
@@ -124,9 +124,9 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
         // Named now: played later, it would only be an unknown name.
         std::string readFailure = file.GetReadFailure();
         try {
-            // The file's text, read above, goes with it: only the effect
-            // spends.
-            MemoryAllowance::Spending spending(allowance);
+            // The file's text, read above, goes with it: only the effect is
+            // held to the reserve.
+            MemoryReserve::Holding holding(reserve);
             if (file.IsValid())
                 definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
         } catch (const std::bad_alloc&) {

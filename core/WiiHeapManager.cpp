@@ -153,12 +153,6 @@ long WiiHeapManager::GetThreadCeiling() const
     return t_ceilings[m_region];
 }
 
-long WiiHeapManager::GetBytesInUse() const
-{
-    WiiMutexLock lock(&m_mutex);
-    return m_mainBytes + m_smallBytes;
-}
-
 bool WiiHeapManager::IsPastThreadCeiling(unsigned long size) const
 {
     const long ceiling = t_ceilings[m_region];

@@ -51,7 +51,8 @@ public:
     // no room for do; other threads may go on to the region's end.
     void SetThreadCeiling(long bytes);
     long GetThreadCeiling() const;
-    long GetBytesInUse() const;
+    // The most the heaps can count in use: the arena's size.
+    long GetCapacity() const { return m_arenaHi - m_arenaLo; }
 
     void PrintStats() const;
     Statistics GetStatistics() const;

@@ -1,7 +1,7 @@
 #include "graphics/FontBitmap.h"
 
 #include "core/LogSystem.h"
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/LocalizedStringTable.h"
@@ -42,19 +42,19 @@ QuilPath FontFilePath(const std::string& name)
 }
 }
 
-FontBitmap::FontBitmap(const FontDescriptor& descriptor, MemoryAllowance* allowance)
+FontBitmap::FontBitmap(const FontDescriptor& descriptor, const MemoryReserve* reserve)
     : m_name(descriptor.m_name), m_flags(descriptor.m_flags)
 {
     const std::string name(m_name.c_str());
-    LoadFontFile(name + "_Common", true, allowance);
-    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false, allowance);
+    LoadFontFile(name + "_Common", true, reserve);
+    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false, reserve);
     if (m_flags & FontDescriptor::FLAG_FIXED_WIDTH_NUMERALS)
         MakeNumeralsFixedWidth();
 }
 
 FontBitmap::~FontBitmap() = default;
 
-void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired, MemoryAllowance* allowance)
+void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired, const MemoryReserve* reserve)
 {
     const QuilPath path = FontFilePath(baseName + ".fontdef");
     ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
@@ -66,10 +66,11 @@ void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired, Memo
         return;
     }
     try {
-        // The file's text goes when it is read: only the glyphs spend.
-        std::optional<MemoryAllowance::Spending> spending;
-        if (allowance)
-            spending.emplace(*allowance);
+        // The file's text goes when it is read: only the glyphs are held to
+        // the reserve.
+        std::optional<MemoryReserve::Holding> holding;
+        if (reserve)
+            holding.emplace(*reserve);
         ParseFontFile(file, baseName);
     } catch (SyntaxErrorException& error) {
         // The reader's message is bare; the data author needs to know where.

@@ -9,7 +9,7 @@
 // thread. One lock covers finding and loading, so two threads asking for the
 // same new font get the same font, read once. The engine and default fonts
 // are set once and read without it.
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -26,11 +26,10 @@ class FontSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* ENGINE_FONT_NAME = "Engine";
-    // The memory the glyphs of the fonts other than the engine's may take
-    // together: a font of 25,000 glyphs (a text file's most) takes 3 MiB.
-    // One that would take more is named and left out, and the default font
-    // writes in its place.
-    static constexpr long MEMORY_ALLOWANCE = 4L << 20;
+    // Of the first region, left free by the glyphs of the fonts other than
+    // the engine's, as by the menus; a font that would take it is named and
+    // left out, and the default font writes in its place.
+    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     FontSystem() = default;
     ~FontSystem() override;
@@ -70,7 +69,7 @@ public:
 private:
     // Null for a font left out.
     std::map<FontDescriptor, FontBitmap*> m_fonts;
-    MemoryAllowance m_allowance{MEMORY_ALLOWANCE};
+    MemoryReserve m_reserve{MEMORY_KEPT_FREE};
     // Recursive: GetFont loads through LoadFont while holding it.
     Mutex m_fontsMutex;
     FontBitmap* m_engineFont = nullptr;

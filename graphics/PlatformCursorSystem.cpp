@@ -1,7 +1,7 @@
 #include "graphics/PlatformCursorSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/QuilException.h"
 #include "files/QuilPath.h"
 #include "graphics/CursorAnimation.h"
@@ -20,8 +20,8 @@ void PlatformCursorSystem::ThreadedLoadAfterStartup()
 {
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Loading custom cursors...\n");
     try {
-        MemoryAllowance allowance(MEMORY_ALLOWANCE);
-        CursorFileParser(*this).ParseFile(QuilPath("GameDataPath", CURSOR_FILE_NAME), allowance);
+        MemoryReserve reserve(MEMORY_KEPT_FREE);
+        CursorFileParser(*this).ParseFile(QuilPath("GameDataPath", CURSOR_FILE_NAME), reserve);
     } catch (const QuilException&) {
         // Logged with its place by the parser (memory running out as well);
         // the cursors read before the error stay defined.

@@ -20,9 +20,8 @@ class PlatformCursorSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* CURSOR_FILE_NAME = "CustomCursors.txt";
-    // The memory the cursors of the cursor file may take. The game's own
-    // take 3 KiB.
-    static constexpr long MEMORY_ALLOWANCE = 256L << 10;
+    // Of the first region, left free by the cursors, as by the menus.
+    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     PlatformCursorSystem() = default;
     ~PlatformCursorSystem() override;

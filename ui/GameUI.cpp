@@ -9,7 +9,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
@@ -273,9 +273,9 @@ void GameUI::BuildUIScreens()
     std::vector<std::string> filesWithoutScreens;
     std::vector<QuilPath> paths{QuilPath("GameDataPath", "UIScreenLayout.txt")};
     paths.insert(paths.end(), files.begin(), files.end());
-    MemoryAllowance allowance(MEMORY_ALLOWANCE);
+    MemoryReserve reserve(MEMORY_KEPT_FREE);
     for (const QuilPath& path : paths) {
-        const std::string why = ParseUIFile(path, built, allowance);
+        const std::string why = ParseUIFile(path, built, reserve);
         if (why.empty())
             continue;
         // Its screens are missing: the buttons that lead to them will do
@@ -407,7 +407,7 @@ void GameUI::RetireScreens()
     m_restoreSavedStack = false;
 }
 
-std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, MemoryAllowance& allowance)
+std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, const MemoryReserve& reserve)
 {
     ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
     theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
@@ -415,9 +415,8 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, 
         return file.GetReadFailure();
     int blocks = 0;
     try {
-        MemoryAllowance::Spending spending(allowance);
-        // Kept only when the whole file could be read; gone before the
-        // spending is taken off the allowance when it could not.
+        MemoryReserve::Holding holding(reserve);
+        // Kept only when the whole file could be read.
         ScreenRegistry fileScreens;
         for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
             ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);

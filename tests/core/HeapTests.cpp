@@ -1,7 +1,7 @@
 #include "core/AllocatorMEM2.h"
 #include "core/FMODMemoryHooks.h"
 #include "core/HeapManagerTable.h"
-#include "core/MemoryAllowance.h"
+#include "core/MemoryReserve.h"
 #include "core/WiiHeapManager.h"
 #include "platform/host/ExpandedHeap.h"
 #include "platform/host/HostHeapTrace.h"
@@ -696,18 +696,17 @@ TEST(GlobalOperatorNew, ThreadsAllocateThroughIt)
         thread.join();
 }
 
-// The reader spending an allowance is refused past it, small requests and
-// large alike, as by a full region; another thread is not; what a spending
-// kept is off the allowance for the next, and what it gave back is not.
-TEST(GlobalOperatorNew, AnAllowanceHoldsItsSpendingThreadOnly)
+// The reader holding a reserve is refused where it would leave less free,
+// small requests and large alike, as by a full region; another thread is
+// not, nor is the reader once it lets go.
+TEST(GlobalOperatorNew, AReserveHoldsItsHoldingThreadOnly)
 {
     testing::internal::CaptureStdout();
-    MemoryAllowance allowance(100'000);
-    std::vector<std::unique_ptr<char[]>> kept;
+    const WiiHeapManager::Statistics now = Mem1().GetStatistics();
+    const MemoryReserve reserve(Mem1().GetCapacity() - now.m_mainBytes - now.m_smallBytes - 100'000);
     {
-        MemoryAllowance::Spending spending(allowance);
-        kept.push_back(std::make_unique<char[]>(60'000));
-        (void)std::make_unique<char[]>(30'000);
+        MemoryReserve::Holding holding(reserve);
+        const auto kept = std::make_unique<char[]>(60'000);
         EXPECT_THROW((void)std::make_unique<char[]>(60'000), std::bad_alloc);
         std::thread([] { EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000)); }).join();
         std::vector<std::unique_ptr<char>> small;
@@ -715,11 +714,6 @@ TEST(GlobalOperatorNew, AnAllowanceHoldsItsSpendingThreadOnly)
             for (int i = 0; i < 1'000; ++i) small.push_back(std::make_unique<char>()), std::bad_alloc);
     }
     EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000));
-    {
-        MemoryAllowance::Spending spending(allowance);
-        EXPECT_NO_THROW((void)std::make_unique<char[]>(30'000));
-        EXPECT_THROW((void)std::make_unique<char[]>(45'000), std::bad_alloc);
-    }
     testing::internal::GetCapturedStdout();
 }
 
