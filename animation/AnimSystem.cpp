@@ -3,14 +3,17 @@
 #include "animation/AnimInstance.h"
 #include "animation/FrameFileLister.h"
 #include "core/LogSystem.h"
+#include "core/MemoryReserve.h"
 #include "core/Random.h"
 #include "core/TimeSystem.h"
 #include "files/FileSystem.h"
 #include "files/GameDataParser.h"
 #include "files/ParseBuffer.h"
+#include "files/ParseFile.h"
 #include "graphics/TextureManager.h"
 
 #include <algorithm>
+#include <new>
 
 template <>
 void SubsystemBase<AnimSystem>::SetDependencies()
@@ -84,26 +87,44 @@ void AnimSystem::RegisterAnims()
     // Made anew: the files may have changed since the last time.
     m_frameLister = std::make_unique<FrameFileLister>();
     const QuilPath animDefs("GameDataPath", "AnimDefs.txt");
+    MemoryReserve reserve(MEMORY_KEPT_FREE);
     if (theFileSystem->DoesFileExist(animDefs))
-        ParseAnimSetFile(animDefs);
+        ParseAnimSetFile(animDefs, reserve);
     for (const QuilPath& path : theFileSystem->GetFileList(s_animSetDirectory, s_animSetFileFilter, true,
                                                            PlatformFileSystem::SEARCH_FILES)) {
         if (theFileSystem->DoesFileExist(path))
-            ParseAnimSetFile(path);
+            ParseAnimSetFile(path, reserve);
     }
     m_frameLister.reset();
 }
 
-void AnimSystem::ParseAnimSetFile(const QuilPath& path)
+void AnimSystem::ParseAnimSetFile(const QuilPath& path, const MemoryReserve& reserve)
 {
+    ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    std::string readFailure = file.GetReadFailure();
     try {
-        GameDataParser parser(path);
-        parser.AddOptionalHandler("Sequence", [this](ParseBuffer& buffer) { ParseSequence(buffer); });
-        parser.ParseToEndOfFile();
+        // The file's text, read above, goes with it: only the sequences are
+        // held to the reserve. Memory running out while a block is read comes back from
+        // the parser as that block's error, named with its place.
+        MemoryReserve::Holding holding(reserve);
+        if (file.IsValid()) {
+            GameDataParser parser(file);
+            parser.AddOptionalHandler("Sequence", [this](ParseBuffer& buffer) { ParseSequence(buffer); });
+            parser.ParseToEndOfFile();
+        }
     } catch (const QuilException&) {
         // The parser has logged it with its place; the other files still load.
         NoteSetNotReadInFull(path.GetStringVersion());
+    } catch (const std::bad_alloc&) {
+        readFailure = "it is too big for the game: there is not enough memory for it";
     }
+    if (readFailure.empty())
+        return;
+    // The game goes on without the set's animations, as without a set whose
+    // block is broken.
+    theLog->Printf(Rgba::RED, "ERROR: The animation set '%s' could not be read: %s.\n", path.GetStringVersion().c_str(),
+                   readFailure.c_str());
+    NoteSetNotReadInFull(path.GetStringVersion());
 }
 
 void AnimSystem::NoteSetNotReadInFull(const std::string& name)

@@ -27,6 +27,7 @@
 
 class AnimInstance;
 class Clock;
+class MemoryReserve;
 class ParseBuffer;
 
 class AnimSystem : public SubsystemImplementation
@@ -58,8 +59,15 @@ public:
     // picked anew, then advances every instance.
     void Update() override;
 
+    // Of the first region, left free by the animation sets for the effects
+    // read after them (the game's own take 0.3 MiB) and what the effects
+    // leave free; the set that would take it is named and left out.
+    static constexpr long MEMORY_KEPT_FREE = 8L << 20;
+
     // Reads every animation set. A broken block or file is reported in the
-    // log with its place and left out; the rest still loads.
+    // log with its place and left out, as is the rest of a set too big for
+    // the memory the game has, or a set that cannot be read; the rest still
+    // loads.
     void RegisterAnims();
     // For the report of a sequence that the data names and the system
     // lacks: "the animation set 'anims/Balls.animset' was not read in full
@@ -98,7 +106,7 @@ private:
         std::vector<std::unique_ptr<AnimSequence>> m_sequences;
     };
 
-    void ParseAnimSetFile(const QuilPath& path);
+    void ParseAnimSetFile(const QuilPath& path, const MemoryReserve& reserve);
     void ParseSequence(ParseBuffer& buffer);
     void NoteSetNotReadInFull(const std::string& name);
 

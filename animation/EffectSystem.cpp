@@ -9,6 +9,7 @@
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
+#include "core/MemoryReserve.h"
 #include "core/StringUtils.h"
 #include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace
 {
@@ -113,21 +115,27 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
                                                                  const std::string& fileNamePattern) const
 {
     DefinitionList definitions;
+    MemoryReserve reserve(MEMORY_KEPT_FREE);
     for (const QuilPath& path :
          theFileSystem->GetFileList(folder, fileNamePattern, true, PlatformFileSystem::SEARCH_FILES)) {
         // Syntax errors come back as exceptions, so that one broken file is
         // reported with its place and the others still load.
         ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
-        if (!file.IsValid()) {
-            // Named now: played later, it would only be an unknown name.
-            if (!file.GetReadFailure().empty())
-                theLog->Printf(Rgba::RED,
-                               "ERROR: Effect file '%s' could not be read: %s; the effect '%s' is missing.\n",
-                               path.GetStringVersion().c_str(), file.GetReadFailure().c_str(),
-                               path.GetFileNameWithoutExtension().c_str());
-            continue;
+        // Named now: played later, it would only be an unknown name.
+        std::string readFailure = file.GetReadFailure();
+        try {
+            // The file's text, read above, goes with it: only the effect is
+            // held to the reserve.
+            MemoryReserve::Holding holding(reserve);
+            if (file.IsValid())
+                definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
+        } catch (const std::bad_alloc&) {
+            readFailure = "it is too big for the game: there is not enough memory for it";
         }
-        definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
+        if (!readFailure.empty())
+            theLog->Printf(Rgba::RED, "ERROR: Effect file '%s' could not be read: %s; the effect '%s' is missing.\n",
+                           path.GetStringVersion().c_str(), readFailure.c_str(),
+                           path.GetFileNameWithoutExtension().c_str());
     }
     RefuseEndlessSubEffects(definitions);
     return definitions;

@@ -35,6 +35,10 @@ public:
     // Sub-effects nest at most this deep: an effect whose particles carry
     // effects whose particles carry effects and so on is refused past it.
     static constexpr std::size_t MAX_SUB_EFFECT_DEPTH = 16;
+    // Of the first region, left free by the effect files for the menus read
+    // after them (the game's own take 2.6 MiB) and what the menus leave
+    // free; the file that would take it is named and left out.
+    static constexpr long MEMORY_KEPT_FREE = 7L << 20;
 
     EffectSystem();
     ~EffectSystem() override;
@@ -50,7 +54,8 @@ public:
 
     // Adds a definition for every file of the folder whose name matches the
     // pattern; returns how many were added. Files that cannot be opened are
-    // skipped; files that cannot be read are kept without components.
+    // skipped; files that cannot be read are kept without components; a
+    // file too big for the memory the game has is left out.
     unsigned LoadEffectDefinitions(const QuilPath& folder, const std::string& fileNamePattern);
     // The first definition loaded under the name, without regard to ASCII
     // case; null when there is none. Another thread may change the list:

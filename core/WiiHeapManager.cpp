@@ -37,6 +37,9 @@ void EmptyArena(MemoryRegion region)
         OSSetMEM2ArenaLo(OSGetMEM2ArenaHi());
 }
 
+// Each thread's ceiling in each region.
+thread_local long t_ceilings[2] = {0, 0};
+
 void Raise(long& bytes, long& peak, long amount)
 {
     bytes += amount;
@@ -83,7 +86,7 @@ void* WiiHeapManager::AllocateBlock(unsigned long size)
 {
     WiiMutexLock lock(&m_mutex);
     const unsigned long unitSize = WII_SMALL_ALLOCATION[m_region];
-    if (m_smallHeap && size <= unitSize) {
+    if (m_smallHeap && size <= unitSize && !IsPastThreadCeiling(size)) {
         if (void* unit = m_smallHeap->Allocate()) {
             Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
             DataFileMemory::NoteTaken(m_region, unitSize);
@@ -108,7 +111,8 @@ void* WiiHeapManager::AllocateAlignedBlock(unsigned long size, unsigned long ali
 
 void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long alignment)
 {
-    const bool isFailedOnDemand = m_failedRequestSize != 0 && size >= m_failedRequestSize;
+    const bool isFailedOnDemand =
+        (m_failedRequestSize != 0 && size >= m_failedRequestSize) || IsPastThreadCeiling(size);
     for (;;) {
         if (void* block = isFailedOnDemand ? nullptr : m_mainHeap->Allocate(size, alignment)) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
@@ -144,6 +148,23 @@ void WiiHeapManager::FailRequestsOfAtLeast(unsigned long size)
 {
     WiiMutexLock lock(&m_mutex);
     m_failedRequestSize = size;
+}
+
+void WiiHeapManager::SetThreadCeiling(long bytes)
+{
+    t_ceilings[m_region] = bytes;
+}
+
+long WiiHeapManager::GetThreadCeiling() const
+{
+    return t_ceilings[m_region];
+}
+
+bool WiiHeapManager::IsPastThreadCeiling(unsigned long size) const
+{
+    const long ceiling = t_ceilings[m_region];
+    const long used = m_mainBytes + m_smallBytes;
+    return ceiling != 0 && (used >= ceiling || size > static_cast<unsigned long>(ceiling - used));
 }
 
 void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)

@@ -48,6 +48,13 @@ public:
     // least that many bytes finds no block, as in a heap without room for
     // it, and fails as such a request does. 0 ends it.
     void FailRequestsOfAtLeast(unsigned long size);
+    // While it is set (0 ends it), the calling thread's requests that would
+    // bring the bytes in use past the ceiling fail as requests the heap has
+    // no room for do; other threads may go on to the region's end.
+    void SetThreadCeiling(long bytes);
+    long GetThreadCeiling() const;
+    // The most the heaps can count in use: the arena's size.
+    long GetCapacity() const { return m_arenaHi - m_arenaLo; }
 
     void PrintStats() const;
     Statistics GetStatistics() const;
@@ -57,6 +64,7 @@ private:
     friend class HeapManagerTable;
 
     void* AllocateFromMainHeap(unsigned long size, unsigned long alignment);
+    bool IsPastThreadCeiling(unsigned long size) const;
     void ReleaseBlock(void* block);
     bool IsUnit(const void* block) const { return block >= m_smallLo && block < m_smallHi; }
 

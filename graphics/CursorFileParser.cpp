@@ -1,5 +1,6 @@
 #include "graphics/CursorFileParser.h"
 
+#include "core/MemoryReserve.h"
 #include "files/GameDataParser.h"
 #include "files/ParseBuffer.h"
 #include "graphics/Cursor.h"
@@ -19,10 +20,13 @@ void ReportSkippedCursorBlock(ParseBuffer& buffer, int line, const std::string& 
 }
 }
 
-void CursorFileParser::ParseFile(const QuilPath& path)
+void CursorFileParser::ParseFile(const QuilPath& path, const MemoryReserve& reserve)
 {
     GameDataParser parser(path);
     parser.AddOptionalHandler("Cursor", [this](ParseBuffer& buffer) { ParseCursor(buffer); });
+    // The file's text, read above, goes with the parser: only the cursors
+    // are held to the reserve.
+    MemoryReserve::Holding holding(reserve);
     parser.ParseToEndOfFile();
 }
 

@@ -6,6 +6,7 @@
 // picture is reported with its place and skipped; any other error in the
 // file is reported by the data parser and ends the read, raised on to the
 // caller.
+class MemoryReserve;
 class ParseBuffer;
 class PlatformCursorSystem;
 class QuilPath;
@@ -16,7 +17,9 @@ public:
     explicit CursorFileParser(PlatformCursorSystem& cursorSystem) : m_cursorSystem(cursorSystem) {}
 
     // The file must exist: a missing one is a fault of the shipped data.
-    void ParseFile(const QuilPath& path);
+    // The cursors leave the reserve free; memory running out ends the read
+    // as an error of the block it ran out in.
+    void ParseFile(const QuilPath& path, const MemoryReserve& reserve);
 
 private:
     void ParseCursor(ParseBuffer& buffer);

@@ -1,6 +1,7 @@
 #include "graphics/FontBitmap.h"
 
 #include "core/LogSystem.h"
+#include "core/MemoryReserve.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/LocalizedStringTable.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
+#include <optional>
 
 const FontBitmapChar FontBitmap::s_nullFontChar;
 
@@ -39,18 +42,19 @@ QuilPath FontFilePath(const std::string& name)
 }
 }
 
-FontBitmap::FontBitmap(const FontDescriptor& descriptor) : m_name(descriptor.m_name), m_flags(descriptor.m_flags)
+FontBitmap::FontBitmap(const FontDescriptor& descriptor, const MemoryReserve* reserve)
+    : m_name(descriptor.m_name), m_flags(descriptor.m_flags)
 {
     const std::string name(m_name.c_str());
-    LoadFontFile(name + "_Common", true);
-    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false);
+    LoadFontFile(name + "_Common", true, reserve);
+    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false, reserve);
     if (m_flags & FontDescriptor::FLAG_FIXED_WIDTH_NUMERALS)
         MakeNumeralsFixedWidth();
 }
 
 FontBitmap::~FontBitmap() = default;
 
-void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired)
+void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired, const MemoryReserve* reserve)
 {
     const QuilPath path = FontFilePath(baseName + ".fontdef");
     ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
@@ -62,11 +66,22 @@ void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired)
         return;
     }
     try {
+        // The file's text goes when it is read: only the glyphs are held to
+        // the reserve.
+        std::optional<MemoryReserve::Holding> holding;
+        if (reserve)
+            holding.emplace(*reserve);
         ParseFontFile(file, baseName);
     } catch (SyntaxErrorException& error) {
         // The reader's message is bare; the data author needs to know where.
         error.SetMessage("Syntax error occured on line number " + std::to_string(file.GetLineNumForReport()) + " in file '" +
                          file.GetName() + "': \n" + error.GetMessage());
+        throw;
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED,
+                       "ERROR: The font definition '%s' is too big for the game: there is not enough memory for it "
+                       "(at its line %d); the default font writes in place of the font '%s'.\n",
+                       theFileSystem->GetNameForMessages(path).c_str(), file.GetLineNumForReport(), m_name.c_str());
         throw;
     }
 }

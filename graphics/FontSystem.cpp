@@ -6,6 +6,9 @@
 #include "graphics/FontBitmap.h"
 #include "graphics/TextureManager.h"
 
+#include <memory>
+#include <new>
+
 template <>
 void SubsystemBase<FontSystem>::SetDependencies()
 {
@@ -49,8 +52,9 @@ FontBitmap* FontSystem::GetFont(const FontDescriptor& descriptor)
     MutexLock lock(m_fontsMutex);
     const auto found = m_fonts.find(descriptor);
     if (found != m_fonts.end())
-        return found->second;
-    return LoadFont(descriptor);
+        return found->second ? found->second : GetDefaultFont();
+    FontBitmap* font = LoadFont(descriptor);
+    return font ? font : GetDefaultFont();
 }
 
 FontBitmap* FontSystem::LoadFont(const FontDescriptor& descriptor)
@@ -61,10 +65,22 @@ FontBitmap* FontSystem::LoadFont(const FontDescriptor& descriptor)
                                     std::string(descriptor.m_name.c_str()) + "\")!";
         throw QuilException(message, "Internal Engine Error - Font System");
     }
-    auto* font = new FontBitmap(descriptor);
-    AddPlatformCharacters(font);
-    m_fonts[descriptor] = font;
-    return font;
+    std::unique_ptr<FontBitmap> font;
+    // Every error screen writes with the engine font: it is not one the game
+    // can go without.
+    if (!m_engineFont) {
+        font = std::make_unique<FontBitmap>(descriptor);
+    } else {
+        try {
+            font = std::make_unique<FontBitmap>(descriptor, &m_reserve);
+        } catch (const std::bad_alloc&) {
+            // Named by its reader, with the file and line.
+        }
+    }
+    if (font)
+        AddPlatformCharacters(font.get());
+    m_fonts[descriptor] = font.get();
+    return font.release();
 }
 
 FontBitmap* FontSystem::GetEngineFont() const

@@ -9,6 +9,7 @@
 // thread. One lock covers finding and loading, so two threads asking for the
 // same new font get the same font, read once. The engine and default fonts
 // are set once and read without it.
+#include "core/MemoryReserve.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -25,6 +26,10 @@ class FontSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* ENGINE_FONT_NAME = "Engine";
+    // Of the first region, left free by the glyphs of the fonts other than
+    // the engine's, as by the menus; a font that would take it is named and
+    // left out, and the default font writes in its place.
+    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     FontSystem() = default;
     ~FontSystem() override;
@@ -39,7 +44,9 @@ public:
     void Shutdown() override;
     void Update() override {}
 
-    // Never null; loads the font on its first request.
+    // Never null; loads the font on its first request. A font too big for
+    // the memory the game has is named once, and the default font stands
+    // in for it from then on.
     FontBitmap* GetFont(const FontDescriptor& descriptor);
     // Loading a font already loaded is a QuilException.
     FontBitmap* LoadFont(const FontDescriptor& descriptor);
@@ -60,7 +67,9 @@ public:
     static void AddPlatformCharacterTokens(std::map<std::string, UnicodeString>& table);
 
 private:
+    // Null for a font left out.
     std::map<FontDescriptor, FontBitmap*> m_fonts;
+    MemoryReserve m_reserve{MEMORY_KEPT_FREE};
     // Recursive: GetFont loads through LoadFont while holding it.
     Mutex m_fontsMutex;
     FontBitmap* m_engineFont = nullptr;

@@ -1,11 +1,15 @@
 #include "graphics/PlatformCursorSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/MemoryReserve.h"
 #include "core/QuilException.h"
 #include "files/QuilPath.h"
 #include "graphics/CursorAnimation.h"
 #include "graphics/CursorFileParser.h"
 #include "graphics/CursorTexture.h"
+
+#include <memory>
+#include <new>
 
 PlatformCursorSystem::~PlatformCursorSystem()
 {
@@ -16,10 +20,16 @@ void PlatformCursorSystem::ThreadedLoadAfterStartup()
 {
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Loading custom cursors...\n");
     try {
-        CursorFileParser(*this).ParseFile(QuilPath("GameDataPath", CURSOR_FILE_NAME));
+        MemoryReserve reserve(MEMORY_KEPT_FREE);
+        CursorFileParser(*this).ParseFile(QuilPath("GameDataPath", CURSOR_FILE_NAME), reserve);
     } catch (const QuilException&) {
-        // Logged with its place by the parser; the cursors read before the
-        // error stay defined.
+        // Logged with its place by the parser (memory running out as well);
+        // the cursors read before the error stay defined.
+    } catch (const std::bad_alloc&) {
+        theLog->Printf(Rgba::RED,
+                       "ERROR: '%s' is too big for the game: there is not enough memory for it; the cursors read "
+                       "before stay defined.\n",
+                       CURSOR_FILE_NAME);
     }
 }
 
@@ -57,19 +67,20 @@ void PlatformCursorSystem::AddCustomCursor(const Cursor::Info& info)
         theLog->Printf(Rgba::YELLOW, "WARNING: Cursor '%s' has already been defined.\n", info.m_name.c_str());
         return;
     }
-    Cursor* cursor = nullptr;
+    std::unique_ptr<Cursor> cursor;
     if (info.m_isAnimation)
-        cursor = new CursorAnimation(info.m_fileName, info.m_pointerPosition);
+        cursor = std::make_unique<CursorAnimation>(info.m_fileName, info.m_pointerPosition);
     else
-        cursor = new CursorTexture(QuilPath("GameDataPath", info.m_fileName), info.m_pointerPosition);
+        cursor = std::make_unique<CursorTexture>(QuilPath("GameDataPath", info.m_fileName), info.m_pointerPosition);
     if (!cursor->GetTexture()) {
-        delete cursor;
         theLog->Printf(Rgba::YELLOW,
                        "WARNING: Could not load cursor texture or animation '%s' for cursor '%s', skipping cursor.\n",
                        info.m_fileName.c_str(), info.m_name.c_str());
         return;
     }
-    m_customCursors[info.m_name] = cursor;
+    // Taken over only once the table has its place: memory may run out there.
+    Cursor*& slot = m_customCursors[info.m_name];
+    slot = cursor.release();
 }
 
 void PlatformCursorSystem::ShowCursor(bool show)

@@ -20,6 +20,8 @@ class PlatformCursorSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* CURSOR_FILE_NAME = "CustomCursors.txt";
+    // Of the first region, left free by the cursors, as by the menus.
+    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     PlatformCursorSystem() = default;
     ~PlatformCursorSystem() override;
@@ -27,7 +29,8 @@ public:
     PlatformCursorSystem& operator=(const PlatformCursorSystem&) = delete;
 
     void Startup() override {}
-    // Reads the cursor file; it must exist.
+    // Reads the cursor file; it must exist. Past the memory the game has
+    // for it, the rest of it is left out, named with its line.
     void ThreadedLoadAfterStartup() override;
     void PrepareForShutdown() override {}
     // Deletes every cursor; none is current afterwards.

@@ -9,6 +9,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
+#include "core/MemoryReserve.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
@@ -272,8 +273,9 @@ void GameUI::BuildUIScreens()
     std::vector<std::string> filesWithoutScreens;
     std::vector<QuilPath> paths{QuilPath("GameDataPath", "UIScreenLayout.txt")};
     paths.insert(paths.end(), files.begin(), files.end());
+    MemoryReserve reserve(MEMORY_KEPT_FREE);
     for (const QuilPath& path : paths) {
-        const std::string why = ParseUIFile(path, built);
+        const std::string why = ParseUIFile(path, built, reserve);
         if (why.empty())
             continue;
         // Its screens are missing: the buttons that lead to them will do
@@ -405,18 +407,20 @@ void GameUI::RetireScreens()
     m_restoreSavedStack = false;
 }
 
-std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
+std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, const MemoryReserve& reserve)
 {
     ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
     theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
     if (!file.IsValid())
         return file.GetReadFailure();
     int blocks = 0;
-    // Kept only when the whole file could be read.
-    ScreenRegistry fileScreens;
     try {
+        MemoryReserve::Holding holding(reserve);
+        // Kept only when the whole file could be read.
+        ScreenRegistry fileScreens;
         for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
             ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);
+        registry.merge(fileScreens);
     } catch (const SyntaxErrorException& error) {
         QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
                   path.GetStringVersion().c_str(), error.what());
@@ -424,7 +428,6 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
         return "it is too big for the game: there is not enough memory for it (at its line " +
                std::to_string(file.GetLineNum()) + ")";
     }
-    registry.merge(fileScreens);
     return blocks == 0 ? "it holds none" : "";
 }
 

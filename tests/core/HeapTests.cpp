@@ -1,6 +1,7 @@
 #include "core/AllocatorMEM2.h"
 #include "core/FMODMemoryHooks.h"
 #include "core/HeapManagerTable.h"
+#include "core/MemoryReserve.h"
 #include "core/WiiHeapManager.h"
 #include "platform/host/ExpandedHeap.h"
 #include "platform/host/HostHeapTrace.h"
@@ -693,6 +694,27 @@ TEST(GlobalOperatorNew, ThreadsAllocateThroughIt)
         threads.emplace_back(work, t);
     for (std::thread& thread : threads)
         thread.join();
+}
+
+// The reader holding a reserve is refused where it would leave less free,
+// small requests and large alike, as by a full region; another thread is
+// not, nor is the reader once it lets go.
+TEST(GlobalOperatorNew, AReserveHoldsItsHoldingThreadOnly)
+{
+    testing::internal::CaptureStdout();
+    const WiiHeapManager::Statistics now = Mem1().GetStatistics();
+    const MemoryReserve reserve(Mem1().GetCapacity() - now.m_mainBytes - now.m_smallBytes - 100'000);
+    {
+        MemoryReserve::Holding holding(reserve);
+        const auto kept = std::make_unique<char[]>(60'000);
+        EXPECT_THROW((void)std::make_unique<char[]>(60'000), std::bad_alloc);
+        std::thread([] { EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000)); }).join();
+        std::vector<std::unique_ptr<char>> small;
+        EXPECT_THROW(
+            for (int i = 0; i < 1'000; ++i) small.push_back(std::make_unique<char>()), std::bad_alloc);
+    }
+    EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000));
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(GlobalOperatorNewDeathTest, DeletingAForeignBlockIsAnAssertion)

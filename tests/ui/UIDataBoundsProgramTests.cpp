@@ -2,7 +2,8 @@
 // In animation running a doubling alias a hundred times at once, a title of
 // 50,000 labels, a style file of 10,000 styles, an animation of 3,000
 // commands, 1,100 screens. Each comes to the title as it always does, with
-// one red line naming what was left out and where.
+// one red line naming what was left out and where. And menus, effects and
+// animations a mod adds past the memory the game has for them.
 #include "console/CommandBudget.h"
 #include "tests/GameRun.h"
 #include "tests/graphics/GoldenImage.h"
@@ -137,15 +138,23 @@ class UIDataBoundsProgramTest : public testing::TestWithParam<Case>
 {
 };
 
-TEST_P(UIDataBoundsProgramTest, TheTitleComesWithOneReport)
+struct ChangedRun
 {
-    const Case& c = GetParam();
+    std::string log;
+    std::string report;
+};
+
+// The game from its title to a Quit on a copy of its disc that `change`
+// changes, checked for what every such run shows: no fault, the title
+// drawn.
+ChangedRun RunOnChangedDisc(const std::function<std::string(const fs::path& data)>& change)
+{
     GameRunFolder folder("uibounds");
     const fs::path disc = folder.Path() / "disc";
     fs::create_directories(disc);
     for (const char* part : {"data", "banner"})
         fs::copy(fs::path(QUIL_SOURCE_DIR) / part, disc / part, fs::copy_options::recursive);
-    const std::string report = c.change(disc / "data");
+    const std::string report = change(disc / "data");
 
     const ProgramRun run =
         folder.RunFromTitle(ConsoleCommand(2.0, "Quit"), "60", "-Developer 1", "QUIL_DISC_DIR='" + disc.string() + "' ");
@@ -155,11 +164,77 @@ TEST_P(UIDataBoundsProgramTest, TheTitleComesWithOneReport)
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << shown;
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << shown;
     const std::string log = folder.Log();
-    EXPECT_EQ(CountOf(log, report), 1u) << report << "\n" << log.substr(0, 20000);
     ExpectInOrder(log, {"GameUI: pushing screen MainMenuIntro", "> Quit"});
     EXPECT_LT(GoldenImage::BlackShare(folder.FrameFromTitle(60)), 0.05);
+    return {log, report};
+}
+
+TEST_P(UIDataBoundsProgramTest, TheTitleComesWithOneReport)
+{
+    const ChangedRun run = RunOnChangedDisc(GetParam().change);
+    EXPECT_EQ(CountOf(run.log, run.report), 1u) << run.report << "\n" << run.log.substr(0, 20000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, UIDataBoundsProgramTest, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Files a mod adds that together take more of the first region than it
+// has, each under every bound; the first to pass what its kind may take is
+// named as too big, and the game's own files still come to the title.
+struct FillingCase
+{
+    const char* name;
+    // Writes the files; returns the start of the red line naming the one
+    // left out.
+    std::function<std::string(const fs::path& data)> fill;
+};
+
+const FillingCase FILLING_CASES[] = {
+    {"SixtyFourScreensOfAThousandLabels",
+     [](const fs::path& data) {
+         for (int i = 0; i < 64; ++i)
+             std::ofstream(data / "UIScreens" / ("Mod" + std::to_string(100 + i) + ".txt"))
+                 << "screen Mod" << i << "\n{\n" << Numbered("\twidget Label L% { }", 1'000) << "}\n";
+         return "ERROR: UI file 'UIScreens/Mod1";
+     }},
+    {"FourThousandEffects",
+     [](const fs::path& data) {
+         const std::string effect = Read(data / "effects" / "end_level_01.effect");
+         for (int i = 0; i < 4'096; ++i)
+             std::ofstream(data / "effects" / ("Mod" + std::to_string(10'000 + i) + ".effect")) << effect;
+         return "ERROR: Effect file 'effects/Mod1";
+     }},
+    {"TwoHundredFiftySixAnimationSetsOfAHundredSequences",
+     [](const fs::path& data) {
+         for (int i = 0; i < 256; ++i)
+             std::ofstream(data / "anims" / ("Mod" + std::to_string(100 + i) + ".animset"))
+                 << Numbered("Sequence { name Mod" + std::to_string(i) +
+                                 "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
+                             100);
+         return "in file 'anims/Mod";
+     }},
+};
+
+void PrintTo(const FillingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UIDataFillingProgramTest : public testing::TestWithParam<FillingCase>
+{
+};
+
+TEST_P(UIDataFillingProgramTest, TheOneThatDoesNotFitIsNamedAndTheTitleComes)
+{
+    const ChangedRun run = RunOnChangedDisc(GetParam().fill);
+    // The sanitizers' allocator serves the program from the host's memory,
+    // with no region to fill: there the files all load.
+#if QUIL_REPLACE_GLOBAL_NEW
+    EXPECT_NE(run.log.find(run.report), std::string::npos) << run.report << "\n" << run.log.substr(0, 20000);
+    EXPECT_NE(run.log.find("too big for the game"), std::string::npos) << run.log.substr(0, 20000);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, UIDataFillingProgramTest, testing::ValuesIn(FILLING_CASES),
+                         [](const testing::TestParamInfo<FillingCase>& info) { return std::string(info.param.name); });
 }
