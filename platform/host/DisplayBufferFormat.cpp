@@ -164,7 +164,6 @@ AVX2_TARGET unsigned int PackSixteensAvx2(const uint32_t* pixels, unsigned int w
     return x;
 }
 
-const bool s_hasAvx2 = HostProcessor::HasAvx2();
 } // namespace
 
 void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uint8_t* out)
@@ -174,7 +173,7 @@ void DisplayBufferFormat::PackPixelPair(const Rgba& left, const Rgba& right, uin
 
 void DisplayBufferFormat::PackRow(const uint32_t* pixels, unsigned int width, uint8_t* out)
 {
-    unsigned int x = s_hasAvx2 ? PackSixteensAvx2(pixels, width, out) : 0;
+    unsigned int x = g_hasAvx2 ? PackSixteensAvx2(pixels, width, out) : 0;
     for (; x + 8 <= width; x += 8)
         PackEightPixels(pixels + x, out + x * BYTES_PER_PIXEL);
     for (; x < width; x += 2) {

@@ -635,8 +635,6 @@ GX_AVX2 void LinearSpanAvx2(const uint32_t* texels, int64_t u, int64_t du, __m12
     }
 }
 
-const bool s_hasAvx2 = HostProcessor::HasAvx2();
-
 // PutSpan four pixels at a time by PutFour, for the blends BlendFour does:
 // runs where clear, opaque and translucent pixels mix.
 template <Sink SINK>
@@ -658,11 +656,11 @@ void PutShaded(Sink sink, uint32_t* destination, const uint32_t* source, int cou
     switch (sink) {
     case Sink::Store: PutSpan<Sink::Store>(destination, source, count); break;
     case Sink::Over:
-        s_hasAvx2 ? PutSpanAvx2<Sink::Over>(destination, source, count)
+        g_hasAvx2 ? PutSpanAvx2<Sink::Over>(destination, source, count)
                   : PutSpan<Sink::Over>(destination, source, count);
         break;
     case Sink::Add:
-        s_hasAvx2 ? PutSpanAvx2<Sink::Add>(destination, source, count) : PutSpan<Sink::Add>(destination, source, count);
+        g_hasAvx2 ? PutSpanAvx2<Sink::Add>(destination, source, count) : PutSpan<Sink::Add>(destination, source, count);
         break;
     case Sink::Buffer: break;
     }
@@ -759,7 +757,7 @@ void SampleRowSpan(const GXRasterizer::Span& s, uint32_t* out, int count)
             continue;
         if (mix)
             MixRows(row + x0, s.stride, Weight(s.v), s.rowTexels + (x0 - first), int(x1 - x0 + 1));
-        if (s_hasAvx2) {
+        if (g_hasAvx2) {
             LinearSpanAvx2<MODULATE, SINK>(texels, from - first * 65536, s.du, colour, out + start, n);
             continue;
         }
@@ -797,7 +795,7 @@ void ShadeFlatTexture(const GXRasterizer::Span& s, uint32_t* out, int count)
     if (inside && s.width <= MAX_LANE_SIZE && s.height <= MAX_LANE_SIZE) {
         if (s.dv == 0 && std::abs(s.du) <= 2 * 65536)
             SampleRowSpan<MODULATE, SINK>(s, out, count);
-        else if (s_hasAvx2)
+        else if (g_hasAvx2)
             SampleInsideSpanAvx2<MODULATE, SINK>(s, out, count);
         else
             SampleInsideSpan<MODULATE, SINK>(s, out, count);

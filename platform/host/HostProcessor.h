@@ -8,3 +8,6 @@ public:
     // Asked once; safe from static initialisers.
     static bool HasAvx2();
 };
+
+// The same, for the hottest loops of every file that asks: a plain flag.
+inline const bool g_hasAvx2 = HostProcessor::HasAvx2();

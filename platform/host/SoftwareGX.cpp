@@ -35,12 +35,10 @@ __attribute__((target("avx2"))) int FillEightsAvx2(uint32_t* pixels, int count, 
     return i;
 }
 
-const bool s_hasAvx2 = HostProcessor::HasAvx2();
-
 // The copy's clear, every frame: std::fill_n is left a store a pixel.
 void FillPixels(uint32_t* pixels, int count, uint32_t colour)
 {
-    int i = s_hasAvx2 ? FillEightsAvx2(pixels, count, colour) : 0;
+    int i = g_hasAvx2 ? FillEightsAvx2(pixels, count, colour) : 0;
     const __m128i four = _mm_set1_epi32(int(colour));
     for (; i + 3 < count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), four);
