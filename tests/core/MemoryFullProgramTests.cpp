@@ -1,8 +1,8 @@
 // The program over data that fills the memory while it starts: it never
-// ends through terminate. A file it can go on without is named and left
-// out; where the start must end, the one report says that the game's data
-// filled the memory and names the folder whose files took the most, not the
-// small file read last. The save folder is left as it was.
+// ends through terminate, and each file it can go on without is named and
+// left out, and the title comes. (Where the start must end, the report of
+// what filled the memory is DataFileMemory's, tested with it.) The save
+// folder is left as it was.
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLWriter.h"
 #include "tests/ProgramRun.h"
@@ -40,11 +40,13 @@ void AddScreens(const fs::path& data, int count)
     }
 }
 
-// Forty of the menus' pictures as textures of 4 MiB each (1024 x 1024).
+// Forty of the menus' pictures as textures of 1 MiB each (512 x 512): more
+// than the smaller second region holds decoded, and little enough for the
+// test's own first region, which the tests before it share.
 void EnlargeTextures(const fs::path& data)
 {
-    const std::vector<uint8_t> rgba(1024 * 1024 * 4, 128);
-    const std::string texture = TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 1024, 1024);
+    const std::vector<uint8_t> rgba(512 * 512 * 4, 128);
+    const std::string texture = TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 512, 512);
     std::set<fs::path> pictures;
     for (const fs::directory_entry& entry : fs::directory_iterator(data / "gfx/ui"))
         if (entry.path().extension() == ".tpl" && !entry.path().stem().string().ends_with("_alpha"))
@@ -58,13 +60,10 @@ struct Shape
 {
     const char* name;
     std::function<void(const fs::path& data)> change;
-    bool ends;
     std::vector<std::string> said;
     // "NAME=value " pairs for the program.
     std::string environment;
 };
-
-const char* const FILLED = "The game's data filled the memory";
 
 std::vector<Shape> Shapes()
 {
@@ -80,11 +79,10 @@ std::vector<Shape> Shapes()
                  ranks << std::string(1000, 'A');
              ranks << "\n1000 Scribe\n";
          },
-         false,
          {"Ranks.txt: the name of rank 1 is longer than the 65536 bytes a word may hold; the ranks end there."},
          ""},
         // The second region, where pictures are decoded, in every build.
-        {"FortyLargeTexturesInASmallerSecondRegion", EnlargeTextures, false,
+        {"FortyLargeTexturesInASmallerSecondRegion", EnlargeTextures,
          {"WARNING: Could not load image for texture 'gfx/ui/"}, "QUIL_MEM2_SIZE=20M "},
     };
     // The sanitizer build's objects come from the system's allocator: the
@@ -92,8 +90,8 @@ std::vector<Shape> Shapes()
 #if QUIL_REPLACE_GLOBAL_NEW
     for (const int screens : {30, 45})
         shapes.push_back({screens == 30 ? "ThirtyScreens" : "FortyFiveScreens",
-                          [screens](const fs::path& data) { AddScreens(data, screens); }, true,
-                          {FILLED, "the folders whose files took the most: 'UIScreens/' ("}, ""});
+                          [screens](const fs::path& data) { AddScreens(data, screens); },
+                          {"ERROR: UI file 'UIScreens/Extra"}, ""});
 #endif
     return shapes;
 }
@@ -107,7 +105,7 @@ class MemoryFull : public testing::TestWithParam<Shape>
 {
 };
 
-TEST_P(MemoryFull, EndsOnlyWithTheReportOfWhatFilledItAndKeepsTheSaves)
+TEST_P(MemoryFull, LeavesOutWhatDoesNotFitAndKeepsTheSaves)
 {
     const Shape& c = GetParam();
     TempFolder disc;
@@ -128,11 +126,8 @@ TEST_P(MemoryFull, EndsOnlyWithTheReportOfWhatFilledItAndKeepsTheSaves)
     EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << shown;
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << shown;
     EXPECT_EQ(run.output.find("could not load its data: it is too big for the game"), std::string::npos) << shown;
-    EXPECT_EQ(run.status, c.ends ? 1 : 0) << shown;
-    // One report at most.
-    const size_t report = run.output.find("ASSERTION FAILURE:");
-    EXPECT_EQ(report != std::string::npos, c.ends) << shown;
-    EXPECT_EQ(report, run.output.rfind("ASSERTION FAILURE:")) << shown;
+    EXPECT_EQ(run.status, 0) << shown;
+    EXPECT_EQ(run.output.find("ASSERTION FAILURE:"), std::string::npos) << shown;
     for (const std::string& line : c.said)
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << shown;
     EXPECT_EQ(save.Read("GameVars.txt"), "DetailLevel 0.5\n");
