@@ -26,8 +26,9 @@ public:
     // particle stepped in a cycle and for each entry of its timeline.
     static constexpr std::int64_t STEP_UNITS = 1 << 20;
     // The area all particles of a frame may cover, in the units they are
-    // drawn in: 64 screens of 800 x 600, a tenth of a second of the
-    // costliest blending (the busiest shipped frame draws one and a half).
+    // drawn in: 64 screens of 800 x 600, about an eighth of a second of the
+    // costliest blending (the busiest shipped frame draws under one and a
+    // half).
     static constexpr double DRAWN_AREA = 64.0 * 800.0 * 600.0;
 
     void StartFrame();
