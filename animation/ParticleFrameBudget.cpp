@@ -31,12 +31,15 @@ bool ParticleFrameBudget::TryDraw(double area)
 void ParticleFrameBudget::TellOfSteppingCut(const EffectDefinition& effect)
 {
     TellOnce(m_toldOfStepping, effect,
-             "loops more often than all effects may step in a frame: the cycles past that are left out and the "
-             "effect plays slower");
+             ("plays slower: a frame steps at most " + std::to_string(STEP_UNITS) +
+              " particles in all effects' loop cycles after a step's first, and the cycles past that are left out")
+                 .c_str());
 }
 
 void ParticleFrameBudget::TellOfDrawingCut(const EffectDefinition& effect)
 {
     TellOnce(m_toldOfDrawing, effect,
-             "draws more than all effects may draw in a frame: the particles past that are not drawn");
+             ("is not drawn whole: a frame draws at most " + std::to_string(DRAWN_SCREENS) +
+              " screens of particles in all effects together, and the particles past that are left out")
+                 .c_str());
 }

@@ -29,7 +29,8 @@ public:
     // drawn in: 64 screens of 800 x 600, about an eighth of a second of the
     // costliest blending (the busiest shipped frame draws under one and a
     // half).
-    static constexpr double DRAWN_AREA = 64.0 * 800.0 * 600.0;
+    static constexpr int DRAWN_SCREENS = 64;
+    static constexpr double DRAWN_AREA = DRAWN_SCREENS * 800.0 * 600.0;
 
     void StartFrame();
 

@@ -407,8 +407,8 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsDrawInAFrameIsBounded)
         }
         const std::string red = RedText(m_log);
         const std::string told = "ERROR: Effect " + c.named +
-                                 " draws more than all effects may draw in a frame: the particles past that are not "
-                                 "drawn.";
+                                 " is not drawn whole: a frame draws at most 64 screens of particles in all effects "
+                                 "together, and the particles past that are left out.";
         EXPECT_NE(red.find(told), std::string::npos) << c.shape << ":\n" << red;
         EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
     }
@@ -439,8 +439,9 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsStepInAFrameIsBounded)
             << "frame " << frame;
     }
     const std::string red = RedText(m_log);
-    const std::string told = "ERROR: Effect 'Block1' (particles/Block1.effect) loops more often than all effects may "
-                             "step in a frame: the cycles past that are left out and the effect plays slower.";
+    const std::string told = "ERROR: Effect 'Block1' (particles/Block1.effect) plays slower: a frame steps at most "
+                             "1048576 particles in all effects' loop cycles after a step's first, and the cycles past "
+                             "that are left out.";
     EXPECT_NE(red.find(told), std::string::npos) << red;
     EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
 }
