@@ -223,6 +223,11 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
                                        " in all effects together): the particles past that are left out");
         count = std::max(room, 0);
     }
+    ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
+    const int asked = count;
+    count = budget.TakeSpawns(count);
+    if (count < asked)
+        budget.TellOfSpawningCut(m_definition->GetEffectDefinition());
     const bool fromInitialPoint = definition.GetSpawnFromInitialEmissionPoint();
     const std::size_t before = m_particles.size();
     try {

@@ -3,6 +3,8 @@
 #include "animation/EffectDefinition.h"
 #include "core/LogSystem.h"
 
+#include <algorithm>
+
 namespace
 {
 void TellOnce(std::set<std::string>& told, const EffectDefinition& effect, const char* what)
@@ -17,7 +19,15 @@ void TellOnce(std::set<std::string>& told, const EffectDefinition& effect, const
 void ParticleFrameBudget::StartFrame()
 {
     m_stepUnits = 0;
+    m_spawns = 0;
     m_drawnArea = 0.0;
+}
+
+int ParticleFrameBudget::TakeSpawns(int count)
+{
+    const int taken = std::clamp(count, 0, SPAWNS - m_spawns);
+    m_spawns += taken;
+    return taken;
 }
 
 bool ParticleFrameBudget::TryDraw(double area)
@@ -33,6 +43,14 @@ void ParticleFrameBudget::TellOfSteppingCut(const EffectDefinition& effect)
     TellOnce(m_toldOfStepping, effect,
              ("plays slower: a frame steps at most " + std::to_string(STEP_UNITS) +
               " particles in all effects' loop cycles after a step's first, and the cycles past that are left out")
+                 .c_str());
+}
+
+void ParticleFrameBudget::TellOfSpawningCut(const EffectDefinition& effect)
+{
+    TellOnce(m_toldOfSpawning, effect,
+             ("spawns more than a frame may: at most " + std::to_string(SPAWNS) +
+              " particles are spawned in a frame in all effects together, and the particles past that are left out")
                  .c_str());
 }
 

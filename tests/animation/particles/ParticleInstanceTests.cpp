@@ -360,6 +360,7 @@ TEST_F(ParticleInstanceTest, ParticlesAliveAreBoundedInAllEffectsTogether)
 
     burst.reset();
     EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
+    theEffectSystem->Update();
     loop->AdvanceTime(m_emitter.get(), 0.05);
     EXPECT_EQ(loop->GetParticles().size(), 500u);
 }
@@ -446,6 +447,43 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsStepInAFrameIsBounded)
     EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
 }
 
+// Particles that die as they are born leave the live bound room to spawn
+// them again each cycle: a frame spawns at most its bound in all effects
+// together, and says so once.
+TEST_F(ParticleInstanceTest, WhatAllEffectsSpawnInAFrameIsBounded)
+{
+    int draws = 0;
+    Random::SetSourceForTesting([&draws] {
+        ++draws;
+        return 0;
+    });
+    // What a spawned particle draws: the draws of a burst of two less those
+    // of a burst of one.
+    int perSpawn = 0;
+    for (const int count : {1, 2}) {
+        draws = 0;
+        PlayBlock("{ Texture \"gfx/dot\" 1 EmitterEvents { SpawnParticles { count " + std::to_string(count) + " } } }")
+            ->AdvanceTime(m_emitter.get(), 0.05);
+        perSpawn = draws - perSpawn;
+    }
+    const auto churn = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 0.001 "
+                                 "EmitterEvents { SpawnParticles { count 65536 } } }");
+    for (int frame = 0; frame < 2; ++frame) {
+        theEffectSystem->Update();
+        draws = 0;
+        churn->AdvanceTime(m_emitter.get(), 0.05);
+        // Five cycles, each drawing fewer values of its own than a spawn.
+        EXPECT_GE(draws, ParticleFrameBudget::SPAWNS * perSpawn) << "frame " << frame;
+        EXPECT_LT(draws, (ParticleFrameBudget::SPAWNS + 5) * perSpawn) << "frame " << frame;
+    }
+    const std::string red = RedText(m_log);
+    const std::string told = "ERROR: Effect 'Block3' (particles/Block3.effect) spawns more than a frame may: at most "
+                             "65536 particles are spawned in a frame in all effects together, and the particles past "
+                             "that are left out.";
+    EXPECT_NE(red.find(told), std::string::npos) << red;
+    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
+}
+
 // Counts are floats in the file and become ints only inside the int's range:
 // past its top they count as the most there is room for, no number as
 // none. A period drawn near 0 from an interval starting at 0 loops at the
@@ -469,6 +507,7 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
          ParticleEffectInstance::MAX_LIVE_PARTICLES},
     };
     for (const auto& c : cases) {
+        theEffectSystem->Update();
         auto instance = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { " + c.events +
                                   " } ParticleEvents { Alpha { age 0.5, alpha 0 age 0.49999997, alpha 255 } } }");
         instance->AdvanceTime(m_emitter.get(), 0.05);
@@ -478,6 +517,7 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
     m_random = Random::MAX;
     const auto quick = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime [0, 0.001] ParticleLifespan 100 "
                                  "EmitterEvents { SpawnParticles { count 1 } } }");
+    theEffectSystem->Update();
     quick->AdvanceTime(m_emitter.get(), 0.05);
     EXPECT_EQ(quick->GetRepeatTime(), ParticleEffectDefinition::SHORTEST_REPEAT_TIME);
     // Five periods of a little under 0.01 s, and the start of a sixth.
