@@ -339,9 +339,10 @@ void ParticleEffectInstance::DrawVisibleAspects() const
     ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
     const ParticleBlendFactors blend = GetParticleBlendFactors(m_definition->GetBlendMode());
     theRenderer->SetBlendMode(blend.m_source, blend.m_destination);
+    bool isCut = false;
     for (const Particle& particle : m_particles) {
         if (!budget.TryDraw(particle.GetDrawnArea())) {
-            budget.TellOfDrawingCut(m_definition->GetEffectDefinition());
+            isCut = true;
             continue;
         }
         particle.Draw();
@@ -349,6 +350,8 @@ void ParticleEffectInstance::DrawVisibleAspects() const
         if (particle.m_subEmitter)
             theRenderer->SetBlendMode(blend.m_source, blend.m_destination);
     }
+    if (isCut)
+        budget.TellOfDrawingCut(m_definition->GetEffectDefinition());
 }
 
 void ParticleEffectInstance::OnEmitterMove(const Vector2& oldPosition, const Vector2& newPosition)

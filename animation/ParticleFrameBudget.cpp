@@ -7,12 +7,16 @@
 
 namespace
 {
-void TellOnce(std::set<std::string>& told, const EffectDefinition& effect, const char* what)
+// Cuts come every frame once they come: the text is made only for the
+// first.
+template <class Text>
+void TellOnce(std::set<std::string>& told, const EffectDefinition& effect, const Text& what)
 {
-    if (!told.insert(effect.GetFileName()).second)
+    if (told.contains(effect.GetFileName()))
         return;
+    told.insert(effect.GetFileName());
     theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) %s.\n", effect.GetName().c_str(),
-                   effect.GetFileName().c_str(), what);
+                   effect.GetFileName().c_str(), what().c_str());
 }
 }
 
@@ -40,24 +44,24 @@ bool ParticleFrameBudget::TryDraw(double area)
 
 void ParticleFrameBudget::TellOfSteppingCut(const EffectDefinition& effect)
 {
-    TellOnce(m_toldOfStepping, effect,
-             ("plays slower: a frame steps at most " + std::to_string(STEP_UNITS) +
-              " particles in all effects' loop cycles after a step's first, and the cycles past that are left out")
-                 .c_str());
+    TellOnce(m_toldOfStepping, effect, [] {
+        return "plays slower: a frame steps at most " + std::to_string(STEP_UNITS) +
+               " particles in all effects' loop cycles after a step's first, and the cycles past that are left out";
+    });
 }
 
 void ParticleFrameBudget::TellOfSpawningCut(const EffectDefinition& effect)
 {
-    TellOnce(m_toldOfSpawning, effect,
-             ("spawns more than a frame may: at most " + std::to_string(SPAWNS) +
-              " particles are spawned in a frame in all effects together, and the particles past that are left out")
-                 .c_str());
+    TellOnce(m_toldOfSpawning, effect, [] {
+        return "spawns more than a frame may: at most " + std::to_string(SPAWNS) +
+               " particles are spawned in a frame in all effects together, and the particles past that are left out";
+    });
 }
 
 void ParticleFrameBudget::TellOfDrawingCut(const EffectDefinition& effect)
 {
-    TellOnce(m_toldOfDrawing, effect,
-             ("is not drawn whole: a frame draws at most " + std::to_string(DRAWN_SCREENS) +
-              " screens of particles in all effects together, and the particles past that are left out")
-                 .c_str());
+    TellOnce(m_toldOfDrawing, effect, [] {
+        return "is not drawn whole: a frame draws at most " + std::to_string(DRAWN_SCREENS) +
+               " screens of particles in all effects together, and the particles past that are left out";
+    });
 }
