@@ -13,6 +13,7 @@
 // wait for nothing slow. Emitters come and go on the main and loading
 // threads; the emitter mutex guards their register, and a reload holds it
 // while it empties every emitter.
+#include "animation/ParticleFrameBudget.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -48,7 +49,8 @@ public:
     // Emitters still alive are emptied first: their effects point into the
     // definitions.
     void Shutdown() override;
-    void Update() override {}
+    // Opens the frame's particle budget.
+    void Update() override { m_particleFrameBudget.StartFrame(); }
     void PrepareForShutdown() override {}
     bool IsSingleton() const override { return true; }
 
@@ -63,6 +65,9 @@ public:
     EffectDefinition* GetEffectByName(const std::string& name) const;
     // Keeps every definition alive, and the list as it is, while held.
     std::shared_lock<std::shared_mutex> LockDefinitionsForPlay() const;
+
+    // What particle effects may still spend in this frame; main thread only.
+    ParticleFrameBudget& GetParticleFrameBudget() { return m_particleFrameBudget; }
 
     void RegisterEmitter(EffectEmitter* emitter);
     void UnregisterEmitter(EffectEmitter* emitter);
@@ -93,6 +98,7 @@ private:
     // Lives as long as the system, not only until Shutdown: emitters that
     // outlive the shutdown still unregister under it.
     Mutex m_emitterMutex;
+    ParticleFrameBudget m_particleFrameBudget;
 };
 
 extern Subsystem<EffectSystem> theEffectSystem;

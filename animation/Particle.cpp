@@ -17,6 +17,9 @@ namespace
 constexpr float PARTICLE_RADIANS_TO_DEGREES = 57.29578f;
 // The text box reaches a little past the size the text is fitted into.
 constexpr float PARTICLE_TEXT_BOX_REACH = 0.6f;
+// A text is laid out glyph by glyph however small it is drawn: it counts as
+// covering at least this much.
+constexpr double PARTICLE_TEXT_LEAST_AREA = 64.0 * 64.0;
 }
 
 Vector2 RotatePointAboutOrigin(const Vector2& point, double radians)
@@ -61,6 +64,21 @@ void Particle::Draw() const
     } else {
         DrawTextString();
     }
+}
+
+double Particle::GetDrawnArea() const
+{
+    const double scaled = std::fabs(static_cast<double>(m_scale.x) * m_scale.y);
+    if (m_anim) {
+        const Texture* texture = m_anim->GetTexture(m_age);
+        return texture ? static_cast<double>(texture->GetSize().x) * texture->GetSize().y * scaled : 0.0;
+    }
+    if (m_textTypeIndex < 0)
+        return 0.0;
+    const Vector2& size =
+        m_owner->GetDefinition().GetParticleTypes()[static_cast<std::size_t>(m_textTypeIndex)].m_textData->m_size;
+    const double reach = 2.0 * PARTICLE_TEXT_BOX_REACH;
+    return std::max(std::fabs(reach * size.x * reach * size.y) * scaled, PARTICLE_TEXT_LEAST_AREA);
 }
 
 void Particle::DrawTextString() const

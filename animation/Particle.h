@@ -28,6 +28,9 @@ public:
     // and follow factor for its new age; a sub-emitter steps with it.
     void AdvanceTime(double seconds);
     void Draw() const;
+    // The area Draw covers, unturned and unclipped, in the units it draws
+    // in; a sub-effect's particles count for themselves.
+    double GetDrawnArea() const;
     void DrawTextString() const;
     // The particle follows the emitter's moves and turns by its follow
     // factor; turns pivot about the instance's emitter.

@@ -3,6 +3,7 @@
 #include "animation/AnimSystem.h"
 #include "animation/EffectDefinition.h"
 #include "animation/EffectEmitter.h"
+#include "animation/EffectSystem.h"
 #include "animation/ParticleKeySpan.h"
 #include "core/AssertionFailure.h"
 #include "core/ClampedInt.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <string>
@@ -112,9 +114,18 @@ void ParticleEffectInstance::RerollRandomValues()
 
 bool ParticleEffectInstance::AdvanceTime(EffectEmitter* emitter, double seconds)
 {
+    ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
     double start = m_time;
     double remaining = seconds;
+    bool hasRunSpan = false;
     while (remaining > 0.0) {
+        if (hasRunSpan && !budget.CanStepFurther()) {
+            budget.TellOfSteppingCut(m_definition->GetEffectDefinition());
+            // The next step starts where this one stopped: at the start of
+            // a cycle already rerolled, when it stopped at one.
+            m_time = start;
+            break;
+        }
         m_time = start + remaining;
         if (IsLooping() && m_time >= m_repeatTime) {
             m_time = m_repeatTime;
@@ -122,8 +133,10 @@ bool ParticleEffectInstance::AdvanceTime(EffectEmitter* emitter, double seconds)
             // shorter period, has nothing left to run: the span would go
             // backwards.
             const double span = std::max(0.0, m_repeatTime - start);
-            if (span > 0.0)
+            if (span > 0.0) {
                 AdvanceSpan(emitter, start, m_repeatTime);
+                hasRunSpan = true;
+            }
             RerollRandomValues();
             remaining -= span;
             start = 0.0;
@@ -159,6 +172,9 @@ void ParticleEffectInstance::AdvanceSpan(EffectEmitter* emitter, double from, do
             theEventSystem->Fire(data.m_signalEvent->m_eventName, &params);
         }
     }
+    theEffectSystem->GetParticleFrameBudget().ChargeStep(
+        static_cast<std::int64_t>(m_particles.size() + m_emissionData.size() + m_dynamicsData.size() +
+                                  m_signalEventData.size()));
     const double step = to - from;
     for (auto particle = m_particles.begin(); particle != m_particles.end();) {
         particle->AdvanceTime(step);
@@ -207,6 +223,11 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
                                        " in all effects together): the particles past that are left out");
         count = std::max(room, 0);
     }
+    ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
+    const int asked = count;
+    count = budget.TakeSpawns(count);
+    if (count < asked)
+        budget.TellOfSpawningCut(m_definition->GetEffectDefinition());
     const bool fromInitialPoint = definition.GetSpawnFromInitialEmissionPoint();
     const std::size_t before = m_particles.size();
     try {
@@ -315,14 +336,22 @@ const LocalizedString& ParticleEffectInstance::GetStringForParticleTypeIndex(int
 
 void ParticleEffectInstance::DrawVisibleAspects() const
 {
+    ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
     const ParticleBlendFactors blend = GetParticleBlendFactors(m_definition->GetBlendMode());
     theRenderer->SetBlendMode(blend.m_source, blend.m_destination);
+    bool isCut = false;
     for (const Particle& particle : m_particles) {
+        if (!budget.TryDraw(particle.GetDrawnArea())) {
+            isCut = true;
+            continue;
+        }
         particle.Draw();
         // A sub-effect leaves normal alpha blending behind it.
         if (particle.m_subEmitter)
             theRenderer->SetBlendMode(blend.m_source, blend.m_destination);
     }
+    if (isCut)
+        budget.TellOfDrawingCut(m_definition->GetEffectDefinition());
 }
 
 void ParticleEffectInstance::OnEmitterMove(const Vector2& oldPosition, const Vector2& newPosition)

@@ -59,8 +59,11 @@ public:
     ~ParticleEffectInstance() override;
 
     // Finished once no particle is left and either emission has stopped or
-    // the effect neither loops nor has a spawn window still to come.
+    // the effect neither loops nor has a spawn window still to come. The loop
+    // cycles after the step's first run only while the frame's particle
+    // budget lasts.
     bool AdvanceTime(EffectEmitter* emitter, double seconds) override;
+    // The particles the frame's particle budget still has room for.
     void DrawVisibleAspects() const override;
     void OnEmitterMove(const Vector2& oldPosition, const Vector2& newPosition) override;
     void OnEmitterRotate(double oldRadians, double newRadians) override;

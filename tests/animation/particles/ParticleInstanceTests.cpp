@@ -4,12 +4,14 @@
 #include "core/HeapManagerTable.h"
 #include "core/WiiHeapManager.h"
 #include "core/EventSystem.h"
+#include "platform/host/GXRecorder.h"
 #include "platform/host/SoftwareGX.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -358,8 +360,128 @@ TEST_F(ParticleInstanceTest, ParticlesAliveAreBoundedInAllEffectsTogether)
 
     burst.reset();
     EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
+    theEffectSystem->Update();
     loop->AdvanceTime(m_emitter.get(), 0.05);
     EXPECT_EQ(loop->GetParticles().size(), 500u);
+}
+
+// Whatever effects ask to draw, all of them together draw at most the
+// frame's area of particles: the particles past it are left out, the effect
+// drawing them is named once, and the next frame draws as much again.
+TEST_F(ParticleInstanceTest, WhatAllEffectsDrawInAFrameIsBounded)
+{
+    m_data.Write("effects/Fan.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                       "Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { "
+                                       "SpawnParticles { count 16 } } ParticleEvents { Scale { age 0, scale 64 } } } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    const double largeDot = 16.0 * 16.0 * 64.0 * 64.0;
+    const struct
+    {
+        const char* shape;
+        std::string block;
+        double area;
+        std::string named;
+    } cases[] = {
+        {"large pictures",
+         "{ Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { SpawnParticles { count 100 } } "
+         "ParticleEvents { Scale { age 0, scale 64 } } }",
+         largeDot, "'Block1' (particles/Block1.effect)"},
+        {"texts",
+         "{ TextString \"a\" font=\"Engine\" size=(200, 40) 1 ParticleLifespan 100 "
+         "EmitterEvents { SpawnParticles { count 4000 } } }",
+         1.2 * 200.0 * 1.2 * 40.0, "'Block2' (particles/Block2.effect)"},
+        {"a fan of sub-effects",
+         "{ SubEffect \"Fan\" 1 ParticleLifespan 100 EmitterEvents { SpawnParticles { count 256 } } }",
+         largeDot, "'Fan' (effects/Fan.effect)"},
+    };
+    GXRecorder recorder;
+    theGX->SetRecorder(&recorder);
+    for (const auto& c : cases) {
+        const auto instance = PlayBlock(c.block);
+        for (int frame = 0; frame < 2; ++frame) {
+            theEffectSystem->Update();
+            instance->AdvanceTime(m_emitter.get(), 1.0 / 60.0);
+            recorder.Clear();
+            instance->DrawVisibleAspects();
+            EXPECT_EQ(recorder.GetPrimitives().size(), static_cast<std::size_t>(ParticleFrameBudget::DRAWN_AREA / c.area))
+                << c.shape << ", frame " << frame;
+        }
+        const std::string red = RedText(m_log);
+        const std::string told = "ERROR: Effect " + c.named +
+                                 " is not drawn whole: a frame draws at most 64 screens of particles in all effects "
+                                 "together, and the particles past that are left out.";
+        EXPECT_NE(red.find(told), std::string::npos) << c.shape << ":\n" << red;
+        EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
+    }
+    theGX->SetRecorder(nullptr);
+}
+
+// A loop of the shortest period stepped far in one frame (by an emitter's
+// time scale, say) runs its cycles past the first only while the frame's
+// budget lasts: it plays slower, says so once, and moves on every frame.
+TEST_F(ParticleInstanceTest, WhatAllEffectsStepInAFrameIsBounded)
+{
+    const int perCycle = 100;
+    const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 1000 "
+                                "EmitterEvents { SpawnParticles { count 100 } } }");
+    std::size_t cycles = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        theEffectSystem->Update();
+        loop->AdvanceTime(m_emitter.get(), 10.0);
+        const std::size_t before = cycles;
+        cycles = loop->GetParticles().size() / perCycle;
+        EXPECT_GT(cycles, before + 1) << "frame " << frame;
+        // Each cycle steps every particle alive: those of the cycles before
+        // and its own.
+        std::int64_t stepped = 0;
+        for (std::size_t cycle = before + 1; cycle <= cycles; ++cycle)
+            stepped += static_cast<std::int64_t>(cycle * perCycle);
+        EXPECT_LE(stepped, ParticleFrameBudget::STEP_UNITS + static_cast<std::int64_t>(cycles * perCycle))
+            << "frame " << frame;
+    }
+    const std::string red = RedText(m_log);
+    const std::string told = "ERROR: Effect 'Block1' (particles/Block1.effect) plays slower: a frame steps at most "
+                             "1048576 particles in all effects' loop cycles after a step's first, and the cycles past "
+                             "that are left out.";
+    EXPECT_NE(red.find(told), std::string::npos) << red;
+    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
+}
+
+// Particles that die as they are born leave the live bound room to spawn
+// them again each cycle: a frame spawns at most its bound in all effects
+// together, and says so once.
+TEST_F(ParticleInstanceTest, WhatAllEffectsSpawnInAFrameIsBounded)
+{
+    int draws = 0;
+    Random::SetSourceForTesting([&draws] {
+        ++draws;
+        return 0;
+    });
+    // What a spawned particle draws: the draws of a burst of two less those
+    // of a burst of one.
+    int perSpawn = 0;
+    for (const int count : {1, 2}) {
+        draws = 0;
+        PlayBlock("{ Texture \"gfx/dot\" 1 EmitterEvents { SpawnParticles { count " + std::to_string(count) + " } } }")
+            ->AdvanceTime(m_emitter.get(), 0.05);
+        perSpawn = draws - perSpawn;
+    }
+    const auto churn = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 0.001 "
+                                 "EmitterEvents { SpawnParticles { count 65536 } } }");
+    for (int frame = 0; frame < 2; ++frame) {
+        theEffectSystem->Update();
+        draws = 0;
+        churn->AdvanceTime(m_emitter.get(), 0.05);
+        // Five cycles, each drawing fewer values of its own than a spawn.
+        EXPECT_GE(draws, ParticleFrameBudget::SPAWNS * perSpawn) << "frame " << frame;
+        EXPECT_LT(draws, (ParticleFrameBudget::SPAWNS + 5) * perSpawn) << "frame " << frame;
+    }
+    const std::string red = RedText(m_log);
+    const std::string told = "ERROR: Effect 'Block3' (particles/Block3.effect) spawns more than a frame may: at most "
+                             "65536 particles are spawned in a frame in all effects together, and the particles past "
+                             "that are left out.";
+    EXPECT_NE(red.find(told), std::string::npos) << red;
+    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
 }
 
 // Counts are floats in the file and become ints only inside the int's range:
@@ -385,6 +507,7 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
          ParticleEffectInstance::MAX_LIVE_PARTICLES},
     };
     for (const auto& c : cases) {
+        theEffectSystem->Update();
         auto instance = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { " + c.events +
                                   " } ParticleEvents { Alpha { age 0.5, alpha 0 age 0.49999997, alpha 255 } } }");
         instance->AdvanceTime(m_emitter.get(), 0.05);
@@ -394,6 +517,7 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
     m_random = Random::MAX;
     const auto quick = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime [0, 0.001] ParticleLifespan 100 "
                                  "EmitterEvents { SpawnParticles { count 1 } } }");
+    theEffectSystem->Update();
     quick->AdvanceTime(m_emitter.get(), 0.05);
     EXPECT_EQ(quick->GetRepeatTime(), ParticleEffectDefinition::SHORTEST_REPEAT_TIME);
     // Five periods of a little under 0.01 s, and the start of a sixth.
