@@ -21,18 +21,18 @@ inline std::string MissingTool()
 }
 
 // Shell lines that start the server (1024 x 768) and the window manager,
-// wait until the manager runs, export DISPLAY, and stop both when the shell
-// ends. The server's display
+// wait until the manager runs (each wait gives up after 300 s, as the
+// tests' others do), export DISPLAY, and stop both when the shell ends. The server's display
 // number is written to the file `displayFile`.
 inline std::string StartServer(const std::string& displayFile)
 {
     return "Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>'" + displayFile +
            "' >/dev/null 2>&1 & x=$!\n"
-           "for i in $(seq 300); do [ -s '" + displayFile + "' ] && break; sleep 0.1; done\n"
+           "for i in $(seq 3000); do [ -s '" + displayFile + "' ] && break; sleep 0.1; done\n"
            "export DISPLAY=:$(cat '" + displayFile + "')\n"
            "openbox >/dev/null 2>&1 & wm=$!\n"
            "trap 'kill $wm $x 2>/dev/null' EXIT\n"
            // A window mapped while the manager starts may wait for it forever.
-           "for i in $(seq 300); do xdotool search --class Openbox >/dev/null 2>&1 && break; sleep 0.1; done\n";
+           "for i in $(seq 3000); do xdotool search --class Openbox >/dev/null 2>&1 && break; sleep 0.1; done\n";
 }
 }

@@ -12,22 +12,28 @@
 namespace
 {
 // Starts zarel3 in the background with its own save folder, waits until its
-// main loop runs, does what "stop" says to it ($p is its process), and
-// prints "status=<exit status>". A program still running 20 s later is
-// killed (status 137).
+// main loop runs (it draws a frame after its start is complete: it dumps
+// every frame), does what "stop" says to it ($p is its process), and prints
+// "status=<exit status>". Each wait gives up after 300 s, or once the
+// program has ended; a program still running 20 s after the stop is killed
+// (status 137).
 ProgramRun RunAndStop(const std::string& environment, const std::string& stop)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("zarel3-ending-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "save");
     const std::string log = (folder / "log").string();
+    const std::string frames = (folder / "frames").string();
     const std::string script = folder / "run.sh";
-    std::ofstream(script) << environment << " QUIL_SAVE_DIR='" << (folder / "save").string() << "' '"
-                          << QUIL_ZAREL3_PATH << "' > '" << log << "' 2>&1 &\n"
+    std::ofstream(script) << environment << " QUIL_SAVE_DIR='" << (folder / "save").string() << "' QUIL_DUMP_FRAMES='"
+                          << frames << ":1-100000' '" << QUIL_ZAREL3_PATH << "' > '" << log << "' 2>&1 &\n"
                           << "p=$!\n"
-                          << "for i in $(seq 200); do grep -q 'Startup complete' '" << log
-                          << "' && break; sleep 0.05; done\n"
-                          << "sleep 0.2\n"
+                          << "wait_until() { for i in $(seq 3000); do eval \"$1\" && return; kill -0 $p 2>/dev/null || "
+                             "return; sleep 0.1; done; }\n"
+                          << "dumped() { ls '" << frames << "' 2>/dev/null | wc -l; }\n"
+                          << "wait_until \"grep -q 'Startup complete' '" << log << "'\"\n"
+                          << "n=$(dumped)\n"
+                          << "wait_until '[ $(dumped) -gt $n ]'\n"
                           << stop << "\n"
                           << "( sleep 20; kill -KILL $p ) >/dev/null 2>&1 & watchdog=$!\n"
                           << "wait $p; status=$?\n"

@@ -21,34 +21,62 @@ namespace
 // pages (the mouse moved aside over the first), the pause (the mouse moved
 // aside again), F11 there and back, Alt+Return there and back in play, and
 // in a second pause. After each, the mouse is swept far to the right and far
-// to the left. Every wait is on the game's progress: its log, or the frames
-// it dumps, one every 30 (each wait gives up after 300 s); a click waits for
-// 60 frames first, so that the screen it is meant for has come in, however
-// slowly the game runs. Prints "frame LABEL FILE" for the frame after each
-// sweep and for the main menu with the mouse at (600, 300), gone out of the
-// window from there, and back in elsewhere; "cursor LABEL N" for the visible pixels of
-// the X server's cursor over the window (its image read through XFixes);
-// "size LABEL WxH" for the window's size after each switch. On the main menu
-// a move and a click in one instant (one xdotool command, the click sent
-// right after the move) go from Adventure onto Free Play and back, three
-// times, and from outside the window onto Free Play; "opened LABEL SCREEN"
-// names the screen each opened (the Pyramid or the free-play level select),
-// from which Escape or Back returns to the main menu.
+// to the left. Every wait is on the game's progress: its log, the frames it
+// dumps (one every 10), or the window's size (each wait gives up after
+// 300 s). A click on a screen waits until the screen takes input: the last
+// change of the UI's state after its push is to idle. Prints "frame LABEL
+// FILE" for the frame after each sweep and for the main menu with the mouse
+// at (600, 300), gone out of the window from there, and back in elsewhere;
+// "cursor LABEL N" for the visible pixels of the X server's cursor over the
+// window (its image read through XFixes); "size LABEL WxH" for the window's
+// size after each switch. On the main menu a move and a click in one
+// instant (one xdotool command, the click sent right after the move) go
+// from Adventure onto Free Play and back, three times, and from outside the
+// window onto Free Play; "opened LABEL SCREEN" names the screen each opened
+// (the Pyramid or the free-play level select), from which Escape or Back
+// returns to the main menu.
 const char* const s_playScript = R"SH(
 log="$folder/save/Logs/application.log"
 fail() { echo "failed: $1"; kill $p; exit 1; }
-wait_for() { i=0; until grep -q "$1" "$2" 2>/dev/null; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
+# Polls the shell condition $2 until it holds.
+wait_until() { local i=0; until eval "$2"; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
+wait_for() { wait_until "$1" "grep -q '$1' '$2' 2>/dev/null"; }
 dumped() { ls "$folder/frames" | wc -l; }
-wait_frames() { n=$(( $(dumped) + $1 )); i=0; until [ $(dumped) -ge $n ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "no frames"; sleep 0.1; done; }
-click() { wait_frames 2; xdotool mousemove --window $w $1 $2; wait_frames 1; xdotool click 1; }
+wait_frames() { local n=$(( $(dumped) + $1 )); wait_until "frames" '[ $(dumped) -ge $n ]'; }
+# Screen $1 pushed $2 times (once by default), and the UI idle since.
+ready() {
+    awk -v push="pushing screen $1\$" -v n="${2:-1}" \
+        '$0 ~ push { pushes++; state = "" } pushes >= n && /STATEMACHINE: GameUI / { state = $NF }
+         END { exit !(pushes >= n && state == "Idle") }' "$log"
+}
+wait_ready() { wait_until "$1 taking input" "ready $1 $2"; }
+click() { xdotool mousemove --window $w $1 $2; wait_frames 1; xdotool click 1; }
 # The newest frame file may still be being written (and is cut short if the
 # game ends meanwhile): a frame is named once the one after it has begun.
 written() { ls "$folder/frames" | tail -2 | head -1; }
-sweep() { for i in $(seq 50); do xdotool mousemove_relative -- $1 0; done; wait_frames 3; echo "frame $2 $(written)"; }
-shot() { wait_frames 4; echo "frame $1 $(written)"; }
-size() { echo "size $1 $(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: //p')"; }
+# One xdotool for the 50 moves, of 2,000 pixels in all: each differs from
+# the one before, as SDL drops a raw motion that repeats the last one in the
+# same millisecond. The location asked for last comes back once the server
+# has taken them all.
+sweep() {
+    xdotool $(for i in $(seq 25); do echo "mousemove_relative -- $(($1 - 1)) 0 mousemove_relative -- $(($1 + 1)) 0"; done) \
+        getmouselocation >/dev/null
+    wait_frames 3
+    echo "frame $2 $(written)"
+}
+shot() { wait_frames 3; echo "frame $1 $(written)"; }
+geometry() { xdotool getwindowgeometry $w | sed -n 's/.*Geometry: //p'; }
+# Presses the key $1 and prints the window's size once it has changed (or
+# as it is 300 frames on) and the game has drawn two frames more.
+switch() {
+    local before=$(geometry) n=$(( $(dumped) + 30 ))
+    xdotool key $1
+    wait_until "a new size" '[ "$(geometry)" != "$before" ] || [ $(dumped) -ge $n ]'
+    wait_frames 2
+    echo "size $2 $(geometry)"
+}
 count() { grep -c "$1" "$log"; }
-wait_count() { i=0; until [ $(count "$1") -ge $2 ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
+wait_count() { local text="$1" least=$2; wait_until "$1" '[ $(count "$text") -ge $least ]'; }
 # A move to the window's point X Y and a click, in one instant.
 click_on_move() {
     set -- $(xdotool getwindowgeometry $w | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p') $1 $2
@@ -56,15 +84,14 @@ click_on_move() {
 }
 opened() { grep -c 'pushing screen \(Pyramid\|FreeplayLevelSelect\)$' "$log"; }
 menu_click_on_move() {
-    n=$(opened); m=$(count 'pushing screen MainMenu$')
+    local n=$(opened) m=$(count 'pushing screen MainMenu$') screen
     click_on_move $2 $3
-    i=0; until [ $(opened) -gt $n ]; do i=$((i+1)); [ $i -gt 3000 ] && fail "nothing opened by $1"; sleep 0.1; done
+    wait_until "something opened by $1" '[ $(opened) -gt $n ]'
     screen=$(grep -o 'pushing screen \(Pyramid\|FreeplayLevelSelect\)$' "$log" | tail -1 | cut -d' ' -f3)
     echo "opened $1 $screen"
-    wait_frames 2
+    wait_ready $screen $(count "pushing screen $screen\$")
     if [ "$screen" = Pyramid ]; then xdotool key Escape; else click 318 416; fi
-    wait_count 'pushing screen MainMenu$' $((m + 1))
-    wait_frames 2
+    wait_ready MainMenu $((m + 1))
 }
 cursor() {
     echo "cursor $1 $(python3 -c '
@@ -82,20 +109,19 @@ image = xfixes.XFixesGetCursorImage(x11.XOpenDisplay(None)).contents
 print(sum(1 for i in range(image.width * image.height) if image.pixels[i] >> 24 & 255))
 ')"
 }
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR="$folder/save" QUIL_DUMP_FRAMES="$folder/frames:$(seq -s, 30 30 100000)" \
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR="$folder/save" QUIL_DUMP_FRAMES="$folder/frames:$(seq -s, 10 10 100000)" \
     "$game" -Developer 1 > "$folder/out" 2>&1 &
 p=$!
 trap 'kill $p $wm $x 2>/dev/null' EXIT
 wait_for "Startup complete" "$folder/out"
 w=$(timeout 300 xdotool search --sync --name 'Zarel 3' | head -1)
 xdotool windowactivate --sync $w
-wait_frames 3
-click 318 300
-wait_for "pushing screen MainMenuIntro" "$log"
-wait_frames 3
+# The start's pictures end at a click once the first has been up a second.
+xdotool mousemove --window $w 318 300
+wait_until "the start's end" 'grep -q "EVENT: StartScreensShown" "$log" || { wait_frames 1; xdotool click 1; false; }'
+wait_ready MainMenuIntro
 xdotool click 1
-wait_for "pushing screen MainMenu$" "$log"
-wait_frames 2
+wait_ready MainMenu
 xdotool mousemove --window $w 600 300
 shot menu-in
 cursor menu
@@ -115,16 +141,14 @@ xdotool mousemove 1010 700
 wait_frames 2
 menu_click_on_move into-window-onto-free-play 320 240
 click 318 171
-wait_for "pushing screen PuzzleLevelSelect" "$log"
+wait_ready PuzzleLevelSelect
 click 201 216
-wait_for "pushing screen HowToPlayPuzzle" "$log"
-wait_frames 2
+wait_ready HowToPlayPuzzle
 xdotool mousemove --window $w 600 100
 wait_frames 1
 cursor dialog
 click 318 336
-wait_for "pushing screen IntroduceReflector" "$log"
-wait_frames 2
+wait_ready IntroduceReflector
 click 318 336
 wait_for "popping screen IntroduceReflector" "$log"
 wait_frames 2
@@ -132,8 +156,7 @@ sweep 40 help-right
 sweep -40 help-left
 cursor play
 xdotool key p
-wait_for "pushing screen Paused" "$log"
-wait_frames 2
+wait_ready Paused
 xdotool mousemove --window $w 630 300
 wait_frames 1
 cursor pause
@@ -142,36 +165,23 @@ wait_for "popping screen Paused" "$log"
 wait_frames 2
 sweep 40 pause-right
 sweep -40 pause-left
-xdotool key F11
-wait_frames 2
-size full
+switch F11 full
 sweep 40 full-right
 sweep -40 full-left
-xdotool key F11
-wait_frames 2
-size window
+switch F11 window
 sweep 40 window-right
 sweep -40 window-left
-xdotool key alt+Return
-wait_frames 2
-size alt-full
+switch alt+Return alt-full
 sweep 40 alt-full-right
 sweep -40 alt-full-left
-xdotool key alt+Return
-wait_frames 2
-size alt-window
+switch alt+Return alt-window
 sweep 40 alt-window-right
 sweep -40 alt-window-left
 echo "screens after the pause: $(sed -n '/popping screen Paused/,$p' "$log" | grep -c 'pushing screen')"
 xdotool key p
-wait_count "pushing screen Paused" 2
-wait_frames 2
-xdotool key alt+Return
-wait_frames 2
-size pause-full
-xdotool key alt+Return
-wait_frames 2
-size pause-window
+wait_ready Paused 2
+switch alt+Return pause-full
+switch alt+Return pause-window
 echo "pauses left in the pause: $(count 'popping screen Paused')"
 xdotool mousemove --window $w 630 300
 wait_frames 1
@@ -203,8 +213,8 @@ size_t ChangedInBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     return changed;
 }
 
-// One run of the script above, shared by the tests below (a run takes two
-// minutes), with what it printed; the frames it named are read when asked
+// One run of the script above, shared by the tests below (a run takes a
+// minute; CMakeLists.txt makes the suite one entry), with what it printed; the frames it named are read when asked
 // for, a few at a time, since the test program's heap is the console's.
 class PointerWindow : public testing::Test
 {
