@@ -31,10 +31,10 @@ public:
     // otherwise be spawned again and again within the live bound.
     static constexpr int SPAWNS = 65536;
     // The area all particles of a frame may cover, in the units they are
-    // drawn in: 64 screens of 800 x 600, about an eighth of a second of the
+    // drawn in: 16 screens of 800 x 600, about a thirtieth of a second of the
     // costliest blending (the busiest shipped frame draws under one and a
     // half).
-    static constexpr int DRAWN_SCREENS = 64;
+    static constexpr int DRAWN_SCREENS = 16;
     static constexpr double DRAWN_AREA = DRAWN_SCREENS * 800.0 * 600.0;
 
     void StartFrame();

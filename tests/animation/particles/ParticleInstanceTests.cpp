@@ -408,7 +408,7 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsDrawInAFrameIsBounded)
         }
         const std::string red = RedText(m_log);
         const std::string told = "ERROR: Effect " + c.named +
-                                 " is not drawn whole: a frame draws at most 64 screens of particles in all effects "
+                                 " is not drawn whole: a frame draws at most 16 screens of particles in all effects "
                                  "together, and the particles past that are left out.";
         EXPECT_NE(red.find(told), std::string::npos) << c.shape << ":\n" << red;
         EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
