@@ -6,6 +6,7 @@
 #include "console/CommandSubsystem.h"
 #include "core/AssertionFailure.h"
 #include "core/Clock.h"
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
@@ -425,8 +426,12 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, 
         QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
                   path.GetStringVersion().c_str(), error.what());
     } catch (const std::bad_alloc&) {
+        // The files read before it may be what took the memory (a mod's
+        // screens, before the game's own): the refusal says which did.
+        char filled[1024];
+        DataFileMemory::Describe(filled, sizeof filled);
         return "it is too big for the game: there is not enough memory for it (at its line " +
-               std::to_string(file.GetLineNum()) + ")";
+               std::to_string(file.GetLineNum()) + "). " + filled;
     }
     return blocks == 0 ? "it holds none" : "";
 }

@@ -91,7 +91,9 @@ std::vector<Shape> Shapes()
     for (const int screens : {30, 45})
         shapes.push_back({screens == 30 ? "ThirtyScreens" : "FortyFiveScreens",
                           [screens](const fs::path& data) { AddScreens(data, screens); },
-                          {"ERROR: UI file 'UIScreens/Extra"}, ""});
+                          {"ERROR: UI file 'UIScreens/Extra",
+                           "the folders whose files took the most: 'UIScreens/' ("},
+                          ""});
 #endif
     return shapes;
 }
