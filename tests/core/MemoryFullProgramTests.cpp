@@ -65,6 +65,14 @@ struct Shape
     std::string environment;
 };
 
+// The sanitizer build keeps less in the second region: its pictures fill a
+// smaller one.
+#if QUIL_REPLACE_GLOBAL_NEW
+const char* const SMALLER_SECOND_REGION = "QUIL_MEM2_SIZE=20M ";
+#else
+const char* const SMALLER_SECOND_REGION = "QUIL_MEM2_SIZE=12M ";
+#endif
+
 std::vector<Shape> Shapes()
 {
     std::vector<Shape> shapes = {
@@ -83,7 +91,7 @@ std::vector<Shape> Shapes()
          ""},
         // The second region, where pictures are decoded, in every build.
         {"FortyLargeTexturesInASmallerSecondRegion", EnlargeTextures,
-         {"WARNING: Could not load image for texture 'gfx/ui/"}, "QUIL_MEM2_SIZE=20M "},
+         {"WARNING: Could not load image for texture 'gfx/ui/"}, SMALLER_SECOND_REGION},
     };
     // The sanitizer build's objects come from the system's allocator: the
     // first region's bound holds only in the other builds.
