@@ -93,36 +93,46 @@ TEST(ProgramEnding, ClosingTheWindowPowersOffWithStatusZero)
 }
 
 // "-Quit" reads the settings on the main thread, where no frame delivers a
-// signal; a long settings file (200,000 lines) keeps it busy far longer
-// than the grace a power request gets.
+// signal. Each line of this settings file reports a value of its own, so the
+// reports are never folded into a count: the game writes one for each line
+// it runs, into a pipe that this test stops reading at the first. However
+// loaded the machine, the game then cannot run more lines than the pipe
+// holds (64 KiB, about 1,300 reports of the 55,000) before the signal is
+// sent; the rest of the read takes far longer than the grace a power request
+// gets.
 TEST(ProgramEnding, SigtermDuringALongReadAtStartEndsTheProgramBeforeTheReadIsDone)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("zarel3-busy-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "save");
     // Just under the size a saved file may have, so that it is read, slowly.
+    constexpr int LINES = 55'000;
     {
         std::ofstream archive(folder / "save" / "GameVars.txt");
-        for (int i = 0; i < 100'000; ++i)
-            archive << "ShowFPS 1\n";
+        for (int i = 0; i < LINES; ++i)
+            archive << "DetailLevel " << i << "\n";
     }
-    const std::string log = (folder / "log").string();
-    const std::string script = folder / "run.sh";
-    std::ofstream(script) << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR='" << (folder / "save").string()
-                          << "' '" << QUIL_ZAREL3_PATH << "' -Quit > '" << log << "' 2>&1 &\n"
-                          << "p=$!\n"
-                          << "for i in $(seq 400); do grep -q 'ShowFPS true' '" << log
-                          << "' && break; sleep 0.005; done\n"
-                          << "kill -TERM $p\n"
-                          << "wait $p; echo status=$?\n"
-                          << "echo lines=$(grep -c 'ShowFPS true' '" << log << "')\n"
-                          << "cat '" << log << "'\n";
-    const ProgramRun run = RunShellCommand("sh '" + script + "'");
+    const std::string output = (folder / "output").string();
+    std::ofstream(folder / "run.sh")
+        << "mkfifo '" << output << "'\n"
+        << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR='" << (folder / "save").string() << "' '"
+        << QUIL_ZAREL3_PATH << "' -Quit > '" << output << "' 2>&1 &\n"
+        << "p=$!\n"
+        << "exec 3< '" << output << "'\n"
+        << "while IFS= read -r line <&3; do\n"
+        << "    printf '%s\\n' \"$line\"\n"
+        << "    case \"$line\" in *'CONSOLE: DetailLevel 0 '*) break ;; esac\n"
+        << "done\n"
+        << "kill -TERM $p\n"
+        << "cat <&3\n"
+        << "wait $p; echo status=$?\n";
+    const ProgramRun run = RunShellCommand("sh '" + (folder / "run.sh").string() + "'");
     std::filesystem::remove_all(folder);
+    EXPECT_NE(run.output.find("CONSOLE: DetailLevel 0 "), std::string::npos) << run.output.substr(0, 3000);
     EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output.substr(0, 3000);
     EXPECT_NE(run.output.find("The power button was pressed while the program was busy; it ends now."),
               std::string::npos);
-    EXPECT_EQ(run.output.find("lines=100000"), std::string::npos);
+    EXPECT_EQ(run.output.find("CONSOLE: DetailLevel " + std::to_string(LINES - 1) + " "), std::string::npos);
     EXPECT_EQ(run.output.find("Shutting down subsystem"), std::string::npos);
 }
 }
