@@ -13,31 +13,40 @@ namespace
 {
 // Starts zarel3 in the background with its own save folder, waits until its
 // main loop runs (it draws a frame after its start is complete: it dumps
-// every frame), does what "stop" says to it ($p is its process), and prints
-// "status=<exit status>". Each wait gives up after 300 s, or once the
-// program has ended; a program still running 20 s after the stop is killed
-// (status 137).
+// every frame), does what "stop" says to it, and prints "status=<exit
+// status>". The start is read from the program's output as it comes, and
+// each wait ends once the program has; a program still running 240 s after
+// it started, under the time a test of its own is given, is killed (status
+// 137), however far it got: on a busy machine its start, or its power-off
+// behind a save being written, takes many seconds. ($p is timeout, which
+// passes a signal sent to it on to the program once in the foreground: a
+// second SIGTERM would end the program at once.)
 ProgramRun RunAndStop(const std::string& environment, const std::string& stop)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("zarel3-ending-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "save");
+    const std::string output = (folder / "output").string();
     const std::string log = (folder / "log").string();
     const std::string frames = (folder / "frames").string();
     const std::string script = folder / "run.sh";
-    std::ofstream(script) << environment << " QUIL_SAVE_DIR='" << (folder / "save").string() << "' QUIL_DUMP_FRAMES='"
-                          << frames << ":1-100000' '" << QUIL_ZAREL3_PATH << "' > '" << log << "' 2>&1 &\n"
+    std::ofstream(script) << "mkfifo '" << output << "'\n"
+                          << environment << " QUIL_SAVE_DIR='" << (folder / "save").string() << "' QUIL_DUMP_FRAMES='"
+                          << frames << ":1-100000' timeout --foreground -s KILL 240 '" << QUIL_ZAREL3_PATH << "' > '"
+                          << output << "' 2>&1 &\n"
                           << "p=$!\n"
-                          << "wait_until() { for i in $(seq 3000); do eval \"$1\" && return; kill -0 $p 2>/dev/null || "
-                             "return; sleep 0.1; done; }\n"
+                          << "exec 3< '" << output << "'\n"
+                          << "while IFS= read -r line <&3; do\n"
+                          << "    printf '%s\\n' \"$line\" >> '" << log << "'\n"
+                          << "    case \"$line\" in *'Startup complete'*) break ;; esac\n"
+                          << "done\n"
+                          << "cat <&3 >> '" << log << "' & drain=$!\n"
                           << "dumped() { ls '" << frames << "' 2>/dev/null | wc -l; }\n"
-                          << "wait_until \"grep -q 'Startup complete' '" << log << "'\"\n"
                           << "n=$(dumped)\n"
-                          << "wait_until '[ $(dumped) -gt $n ]'\n"
+                          << "while [ $(dumped) -le $n ] && kill -0 $p 2>/dev/null; do sleep 0.1; done\n"
                           << stop << "\n"
-                          << "( sleep 20; kill -KILL $p ) >/dev/null 2>&1 & watchdog=$!\n"
                           << "wait $p; status=$?\n"
-                          << "kill $watchdog 2>/dev/null\n"
+                          << "wait $drain\n"
                           << "cat '" << log << "'\n"
                           << "echo status=$status\n";
     ProgramRun run = RunShellCommand("sh '" + script + "'");
