@@ -3,7 +3,6 @@
 #include "animation/AnimInstance.h"
 #include "animation/FrameFileLister.h"
 #include "core/LogSystem.h"
-#include "core/MemoryReserve.h"
 #include "core/Random.h"
 #include "core/TimeSystem.h"
 #include "files/FileSystem.h"
@@ -87,26 +86,26 @@ void AnimSystem::RegisterAnims()
     // Made anew: the files may have changed since the last time.
     m_frameLister = std::make_unique<FrameFileLister>();
     const QuilPath animDefs("GameDataPath", "AnimDefs.txt");
-    MemoryReserve reserve(MEMORY_KEPT_FREE);
     if (theFileSystem->DoesFileExist(animDefs))
-        ParseAnimSetFile(animDefs, reserve);
+        ParseAnimSetFile(animDefs);
     for (const QuilPath& path : theFileSystem->GetFileList(s_animSetDirectory, s_animSetFileFilter, true,
                                                            PlatformFileSystem::SEARCH_FILES)) {
         if (theFileSystem->DoesFileExist(path))
-            ParseAnimSetFile(path, reserve);
+            ParseAnimSetFile(path);
     }
     m_frameLister.reset();
 }
 
-void AnimSystem::ParseAnimSetFile(const QuilPath& path, const MemoryReserve& reserve)
+void AnimSystem::ParseAnimSetFile(const QuilPath& path)
 {
-    ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
-    std::string readFailure = file.GetReadFailure();
+    std::string readFailure;
+    // The file is read within: a mod's file refused memory anywhere in its
+    // reading has let go of all it took when it is named.
     try {
-        // The file's text, read above, goes with it: only the sequences are
-        // held to the reserve. Memory running out while a block is read comes back from
-        // the parser as that block's error, named with its place.
-        MemoryReserve::Holding holding(reserve);
+        ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+        readFailure = file.GetReadFailure();
+        // Memory running out while a block is read comes back from the
+        // parser as that block's error, named with its place.
         if (file.IsValid()) {
             GameDataParser parser(file);
             parser.AddOptionalHandler("Sequence", [this](ParseBuffer& buffer) { ParseSequence(buffer); });
@@ -139,9 +138,14 @@ std::string AnimSystem::DescribeSetsNotReadInFull()
     MutexLock lock(m_mutex);
     if (m_setsNotReadInFull.empty())
         return std::string();
+    // The first few by name, each whole: a mod's hundred sets would make a
+    // line no report shows in full.
+    constexpr std::size_t SHOWN_SETS = 8;
     std::string names;
-    for (const std::string& name : m_setsNotReadInFull)
-        names += (names.empty() ? "'" : ", '") + name + "'";
+    for (std::size_t i = 0; i < std::min(m_setsNotReadInFull.size(), SHOWN_SETS); ++i)
+        names += (names.empty() ? "'" : ", '") + m_setsNotReadInFull[i] + "'";
+    if (m_setsNotReadInFull.size() > SHOWN_SETS)
+        names += " and " + std::to_string(m_setsNotReadInFull.size() - SHOWN_SETS) + " more";
     return m_setsNotReadInFull.size() == 1
                ? "the animation set " + names + " was not read in full (its error is logged above)"
                : "the animation sets " + names + " were not read in full (their errors are logged above)";

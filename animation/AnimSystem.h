@@ -27,7 +27,6 @@
 
 class AnimInstance;
 class Clock;
-class MemoryReserve;
 class ParseBuffer;
 
 class AnimSystem : public SubsystemImplementation
@@ -58,11 +57,6 @@ public:
     // Restarts each looping instance that completed a cycle on a variant
     // picked anew, then advances every instance.
     void Update() override;
-
-    // Of the first region, left free by the animation sets for the effects
-    // read after them (the game's own take 0.3 MiB) and what the effects
-    // leave free; the set that would take it is named and left out.
-    static constexpr long MEMORY_KEPT_FREE = 8L << 20;
 
     // Reads every animation set. A broken block or file is reported in the
     // log with its place and left out, as is the rest of a set too big for
@@ -106,7 +100,7 @@ private:
         std::vector<std::unique_ptr<AnimSequence>> m_sequences;
     };
 
-    void ParseAnimSetFile(const QuilPath& path, const MemoryReserve& reserve);
+    void ParseAnimSetFile(const QuilPath& path);
     void ParseSequence(ParseBuffer& buffer);
     void NoteSetNotReadInFull(const std::string& name);
 

@@ -9,7 +9,6 @@
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
-#include "core/MemoryReserve.h"
 #include "core/StringUtils.h"
 #include "core/ThreadSystem.h"
 #include "files/FileSystem.h"
@@ -115,18 +114,17 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
                                                                  const std::string& fileNamePattern) const
 {
     DefinitionList definitions;
-    MemoryReserve reserve(MEMORY_KEPT_FREE);
     for (const QuilPath& path :
          theFileSystem->GetFileList(folder, fileNamePattern, true, PlatformFileSystem::SEARCH_FILES)) {
-        // Syntax errors come back as exceptions, so that one broken file is
-        // reported with its place and the others still load.
-        ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
         // Named now: played later, it would only be an unknown name.
-        std::string readFailure = file.GetReadFailure();
+        std::string readFailure;
+        // The file is read within: a mod's file refused memory anywhere in
+        // its reading has let go of all it took when it is named.
         try {
-            // The file's text, read above, goes with it: only the effect is
-            // held to the reserve.
-            MemoryReserve::Holding holding(reserve);
+            // Syntax errors come back as exceptions, so that one broken file
+            // is reported with its place and the others still load.
+            ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+            readFailure = file.GetReadFailure();
             if (file.IsValid())
                 definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
         } catch (const std::bad_alloc&) {

@@ -36,10 +36,6 @@ public:
     // Sub-effects nest at most this deep: an effect whose particles carry
     // effects whose particles carry effects and so on is refused past it.
     static constexpr std::size_t MAX_SUB_EFFECT_DEPTH = 16;
-    // Of the first region, left free by the effect files for the menus read
-    // after them (the game's own take 2.6 MiB) and what the menus leave
-    // free; the file that would take it is named and left out.
-    static constexpr long MEMORY_KEPT_FREE = 7L << 20;
 
     EffectSystem();
     ~EffectSystem() override;

@@ -16,16 +16,20 @@ constexpr std::size_t SHOWN_FILES = 5;
 constexpr std::size_t SHOWN_FOLDERS = 3;
 // More folders than the game's data has; those past it are not counted.
 constexpr std::size_t KEPT_FOLDERS = 64;
+constexpr std::size_t NAME_SIZE = 256;
+// The tables kept: one per region, and one of the mods' files in the first.
+constexpr int TABLES = 3;
+constexpr int MODS_TABLE = 2;
 
 struct FileTaken
 {
-    char name[160];
+    char name[NAME_SIZE];
     long bytes;
 };
 
 struct FolderTaken
 {
-    char name[160];
+    char name[NAME_SIZE];
     long bytes;
     int files;
 };
@@ -36,16 +40,18 @@ struct RunOut
     Wii::MemoryRegion region;
     unsigned long size;
     bool hasFile;
-    char file[160];
+    char file[NAME_SIZE];
     long fileBytes;
+    // The mods' part of the region, when that is what was full; else 0.
+    long modPart;
 };
 
-// Per region, the files that kept the most when they were read, most first.
+// Per table, the files that kept the most when they were read, most first.
 std::mutex s_largestMutex;
-FileTaken s_largest[2][SHOWN_FILES];
-// Per region, what the files of each folder kept together: many files of
+FileTaken s_largest[TABLES][SHOWN_FILES];
+// Per table, what the files of each folder kept together: many files of
 // one folder (a modder's screens) fill the memory as one large file does.
-FolderTaken s_folders[2][KEPT_FOLDERS];
+FolderTaken s_folders[TABLES][KEPT_FOLDERS];
 std::atomic<bool> s_isEnding = false;
 
 thread_local DataFileMemory::Scope* s_innermost = nullptr;
@@ -101,23 +107,24 @@ long KiB(long bytes)
     return (bytes + 1023) / 1024;
 }
 
-// Appends as snprintf would, never past the end.
+// Appends the formatted text whole, or nothing when it does not fit: a
+// description never ends in a cut name.
 void Append(char* text, std::size_t size, std::size_t& used, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 void Append(char* text, std::size_t size, std::size_t& used, const char* format, ...)
 {
-    if (used + 1 >= size)
-        return;
     va_list args;
     va_start(args, format);
     const int written = std::vsnprintf(text + used, size - used, format, args);
     va_end(args);
-    if (written > 0)
-        used = std::min(size - 1, used + static_cast<std::size_t>(written));
+    if (written >= 0 && used + static_cast<std::size_t>(written) < size)
+        used += static_cast<std::size_t>(written);
+    text[used] = '\0';
 }
 }
 
-DataFileMemory::Scope::Scope(std::string_view fileName) : m_outer(s_innermost)
+DataFileMemory::Scope::Scope(std::string_view fileName, bool isModFile)
+    : m_outer(s_innermost), m_isModFile(isModFile)
 {
     CopyName(m_name, NAME_SIZE, fileName);
     // The same file's reading within its reading (a texture's pictures
@@ -147,6 +154,21 @@ DataFileMemory::Scope::~Scope()
         Record(s_largest[region], m_name, m_bytes[region]);
         RecordFolder(s_folders[region], m_name, m_bytes[region]);
     }
+    if (m_isModFile) {
+        Record(s_largest[MODS_TABLE], m_name, m_bytes[Wii::MEM1]);
+        RecordFolder(s_folders[MODS_TABLE], m_name, m_bytes[Wii::MEM1]);
+    }
+}
+
+bool DataFileMemory::IsReadingModFile()
+{
+    return s_innermost && s_innermost->m_isModFile;
+}
+
+bool DataFileMemory::MayTakeToReport(unsigned long bytes)
+{
+    return s_innermost && s_innermost->m_refusedAt >= 0 &&
+           s_innermost->m_bytes[Wii::MEM1] + static_cast<long>(bytes) - s_innermost->m_refusedAt <= REPORT_BYTES;
 }
 
 void DataFileMemory::NoteTaken(Wii::MemoryRegion region, unsigned long bytes)
@@ -167,10 +189,19 @@ void DataFileMemory::NoteRunOut(Wii::MemoryRegion region, unsigned long size)
     s_runOut.region = region;
     s_runOut.size = size;
     s_runOut.hasFile = s_innermost != nullptr;
+    s_runOut.modPart = 0;
     if (s_innermost) {
         std::strcpy(s_runOut.file, s_innermost->m_name);
         s_runOut.fileBytes = s_innermost->m_bytes[region];
     }
+}
+
+void DataFileMemory::NoteModPartFull(Wii::MemoryRegion region, unsigned long size, long part)
+{
+    NoteRunOut(region, size);
+    s_runOut.modPart = part;
+    if (s_innermost && s_innermost->m_refusedAt < 0)
+        s_innermost->m_refusedAt = s_innermost->m_bytes[region];
 }
 
 unsigned int DataFileMemory::GetRunOutsOnThisThread()
@@ -185,7 +216,13 @@ void DataFileMemory::Describe(char* text, std::size_t size)
     // Without a note (a request too large to ask for at all) the objects'
     // region, where the files' text and what is built from it live.
     const Wii::MemoryRegion region = s_runOut.count != 0 ? s_runOut.region : Wii::MEM1;
-    Append(text, size, used, "The game's data filled the memory");
+    const bool isModPartFull = s_runOut.count != 0 && s_runOut.modPart != 0;
+    const int table = isModPartFull ? MODS_TABLE : region;
+    if (isModPartFull)
+        Append(text, size, used, "The mods' files filled the %ld KiB of MEM%d that the game leaves them",
+               KiB(s_runOut.modPart), region + 1);
+    else
+        Append(text, size, used, "The game's data filled the memory");
     if (s_runOut.count != 0) {
         Append(text, size, used, ": MEM%d had no room for %lu bytes", region + 1, s_runOut.size);
         if (s_runOut.hasFile)
@@ -193,34 +230,34 @@ void DataFileMemory::Describe(char* text, std::size_t size)
                    KiB(std::max(s_runOut.fileBytes, 0L)));
     }
     std::lock_guard lock(s_largestMutex);
-    for (std::size_t i = 0; i < SHOWN_FILES && s_largest[region][i].bytes > 0; ++i) {
-        if (i == 0)
-            Append(text, size, used, "; the files that took the most of MEM%d: ", region + 1);
-        Append(text, size, used, "%s'%s' (%ld KiB)", i == 0 ? "" : ", ", s_largest[region][i].name,
-               KiB(s_largest[region][i].bytes));
-    }
+    char filesHeading[64];
+    if (isModPartFull)
+        std::snprintf(filesHeading, sizeof filesHeading, "; the mods' files that took the most of it: ");
+    else
+        std::snprintf(filesHeading, sizeof filesHeading, "; the files that took the most of MEM%d: ", region + 1);
+    for (std::size_t i = 0; i < SHOWN_FILES && s_largest[table][i].bytes > 0; ++i)
+        Append(text, size, used, "%s'%s' (%ld KiB)", i == 0 ? filesHeading : ", ", s_largest[table][i].name,
+               KiB(s_largest[table][i].bytes));
     FolderTaken* folders[KEPT_FOLDERS];
     std::size_t count = 0;
-    for (FolderTaken& folder : s_folders[region])
+    for (FolderTaken& folder : s_folders[table])
         if (folder.files > 0)
             folders[count++] = &folder;
     const std::size_t shown = std::min(count, SHOWN_FOLDERS);
     std::partial_sort(folders, folders + shown, folders + count,
                       [](const FolderTaken* a, const FolderTaken* b) { return a->bytes > b->bytes; });
     for (std::size_t i = 0; i < shown; ++i) {
-        Append(text, size, used, "%s", i == 0 ? "; the folders whose files took the most: " : ", ");
-        if (folders[i]->name[0] == '\0')
-            Append(text, size, used, "the top folder");
-        else
-            Append(text, size, used, "'%s/'", folders[i]->name);
-        Append(text, size, used, " (%d files, %ld KiB)", folders[i]->files, KiB(folders[i]->bytes));
+        const bool isTop = folders[i]->name[0] == '\0';
+        Append(text, size, used, "%s%s%s%s (%d files, %ld KiB)",
+               i == 0 ? "; the folders whose files took the most: " : ", ", isTop ? "the top folder" : "'",
+               folders[i]->name, isTop ? "" : "/'", folders[i]->files, KiB(folders[i]->bytes));
     }
 }
 
 void DataFileMemory::EndTheGame(int line, const char* sourceName, const char* what)
 {
     s_isEnding = true;
-    char description[1024];
+    char description[DESCRIPTION_SIZE];
     Describe(description, sizeof description);
     AssertionFailure(line, sourceName, "ALL BUILDS", "", "%s\n%s.", what, description);
     std::_Exit(1);

@@ -15,6 +15,13 @@
 // room, the thread's file and region are noted, and whoever must end the
 // game for it tells them with the files that took the most.
 //
+// A mod's file (one that the game's data set does not hold as it is: see
+// PlatformFileSystem::IsModFile) is read under the mods' part of the first
+// region (WiiHeapManager::SetModBudget): when the mods' files have filled
+// it, the file is refused as in a full region, and the report names the
+// mods' files that keep the most, so the game's own files always find their
+// memory and are never the ones blamed.
+//
 // Nothing here allocates from the heaps: it is called by them, and it
 // reports when they are full. Names are kept cut to a fixed length.
 class DataFileMemory
@@ -23,7 +30,7 @@ public:
     class Scope
     {
     public:
-        explicit Scope(std::string_view fileName);
+        Scope(std::string_view fileName, bool isModFile);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -31,18 +38,37 @@ public:
     private:
         friend class DataFileMemory;
 
-        static constexpr std::size_t NAME_SIZE = 160;
+        // Longer than any path the data's folders and packs give a file.
+        static constexpr std::size_t NAME_SIZE = 256;
         char m_name[NAME_SIZE];
         long m_bytes[2] = {0, 0};
         Scope* m_outer;
         Scope* m_inner = nullptr;
         bool m_isOuterSameFile;
+        bool m_isModFile;
+        // What the file had taken when the mods' part first refused it;
+        // negative until then.
+        long m_refusedAt = -1;
     };
+
+    // Enough for Describe to name each file whole, and short enough for the
+    // line or report that tells it (2047 characters at most).
+    static constexpr std::size_t DESCRIPTION_SIZE = 1536;
+
+    // Whether the file this thread reads now is a mod's.
+    static bool IsReadingModFile();
+    // Whether a mod's file that the mods' part has refused once may still
+    // take the bytes: its reading stops at the refusal, and what its reader
+    // then takes to name it (REPORT_BYTES at most) is given past the part.
+    static bool MayTakeToReport(unsigned long bytes);
+    static constexpr long REPORT_BYTES = 16 * 1024;
 
     // The heap managers' notes, each on the thread that asked.
     static void NoteTaken(Wii::MemoryRegion region, unsigned long bytes);
     static void NoteGiven(Wii::MemoryRegion region, unsigned long bytes);
     static void NoteRunOut(Wii::MemoryRegion region, unsigned long size);
+    // A mod's file refused because the mods' files keep all of their part.
+    static void NoteModPartFull(Wii::MemoryRegion region, unsigned long size, long part);
 
     // How often a heap had no room for this thread: a step that compares the
     // count before and after knows whether memory ran out within it.
@@ -50,7 +76,9 @@ public:
 
     // "The game's data filled the memory: MEM1 had no room for 3670018
     // bytes while 'Ranks.txt' was read (...); the files that took the most
-    // of it: ..." for the last time memory ran out on this thread.
+    // of it: ..." for the last time memory ran out on this thread; when a
+    // mod's file was refused, "The mods' files filled their part of the
+    // memory ..." with the mods' files and folders that keep the most.
     static void Describe(char* text, std::size_t size);
 
     // Ends the game over memory that ran out on this thread: the engine's

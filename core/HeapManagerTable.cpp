@@ -18,12 +18,21 @@ static_assert(std::is_trivially_destructible_v<WiiHeapManager>);
 
 WiiHeapManager* s_managers[2];
 
+// What the game's own data and its play keep of the first region, with room
+// to spare: at most 2.9 MB of small objects and 5.2 MB of blocks, their
+// headers counted, in the busiest play-through (a stage of the adventure).
+// A small object the small heap has no room for takes a block instead. The
+// files of mods may have the rest: 5 MiB of small objects, 10 MiB of blocks.
+constexpr long KEPT_SMALL_BYTES = 4 * 1024 * 1024;
+constexpr long KEPT_MAIN_BYTES = 6 * 1024 * 1024;
+
 } // namespace
 
 WiiHeapManager* const* HeapManagerTable::StartHeaps()
 {
     static WiiHeapManager s_mem1(MEM1);
     static WiiHeapManager s_mem2(MEM2);
+    s_mem1.KeepFromMods(KEPT_SMALL_BYTES, KEPT_MAIN_BYTES);
     s_managers[MEM1] = &s_mem1;
     s_managers[MEM2] = &s_mem2;
     // A child forked while another thread held a heap's mutex would wait for

@@ -37,8 +37,8 @@ void EmptyArena(MemoryRegion region)
         OSSetMEM2ArenaLo(OSGetMEM2ArenaHi());
 }
 
-// Each thread's ceiling in each region.
-thread_local long t_ceilings[2] = {0, 0};
+// The main heap's header in front of each block.
+constexpr unsigned long BLOCK_HEADER = 32;
 
 void Raise(long& bytes, long& peak, long amount)
 {
@@ -86,10 +86,12 @@ void* WiiHeapManager::AllocateBlock(unsigned long size)
 {
     WiiMutexLock lock(&m_mutex);
     const unsigned long unitSize = WII_SMALL_ALLOCATION[m_region];
-    if (m_smallHeap && size <= unitSize && !IsPastThreadCeiling(size)) {
+    // A mod's file refused a unit asks the main heap as when no unit is free.
+    if (m_smallHeap && size <= unitSize && !IsRefusedToMods(m_modSmall, unitSize)) {
         if (void* unit = m_smallHeap->Allocate()) {
             Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
             DataFileMemory::NoteTaken(m_region, unitSize);
+            NoteTakenForMods(m_modSmall, unit, unitSize);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(unit, unitSize, 2 * m_region + 1);
             return unit;
@@ -111,16 +113,21 @@ void* WiiHeapManager::AllocateAlignedBlock(unsigned long size, unsigned long ali
 
 void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long alignment)
 {
-    const bool isFailedOnDemand =
-        (m_failedRequestSize != 0 && size >= m_failedRequestSize) || IsPastThreadCeiling(size);
+    const bool isFailedOnDemand = m_failedRequestSize != 0 && size >= m_failedRequestSize;
+    // Counted as the heap will place it (a request larger than the region
+    // counts as the region, which no part holds).
+    const unsigned long placed = std::min(size, static_cast<unsigned long>(GetCapacity()));
+    const bool isRefusedToMods =
+        IsRefusedToMods(m_modMain, (placed + HEAP_ALIGNMENT - 1) / HEAP_ALIGNMENT * HEAP_ALIGNMENT + BLOCK_HEADER);
     for (;;) {
-        if (void* block = isFailedOnDemand ? nullptr : m_mainHeap->Allocate(size, alignment)) {
+        if (void* block = isFailedOnDemand || isRefusedToMods ? nullptr : m_mainHeap->Allocate(size, alignment)) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
             Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
             // The small-object heap's own block is no file's, even when the
             // managers start on a file's first allocation.
             if (m_smallHeap)
                 DataFileMemory::NoteTaken(m_region, bytes);
+            NoteTakenForMods(m_modMain, block, bytes + BLOCK_HEADER);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
             return block;
@@ -131,7 +138,10 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
         // that setting null and putting it back would show other threads.
         std::new_handler handler = std::get_new_handler();
         if (!handler) {
-            DataFileMemory::NoteRunOut(m_region, size);
+            if (isRefusedToMods)
+                DataFileMemory::NoteModPartFull(m_region, size, m_modSmall.m_bytes + m_modMain.m_bytes);
+            else
+                DataFileMemory::NoteRunOut(m_region, size);
             std::printf("WiiHeapManager::AllocateBlock : [MEM%d] No new_handler installed, throwing!\n",
                         m_region + 1);
             // An uncaught bad_alloc aborts without flushing: the report must be out first.
@@ -150,21 +160,44 @@ void WiiHeapManager::FailRequestsOfAtLeast(unsigned long size)
     m_failedRequestSize = size;
 }
 
-void WiiHeapManager::SetThreadCeiling(long bytes)
+void WiiHeapManager::KeepFromMods(long smallBytes, long mainBytes)
 {
-    t_ceilings[m_region] = bytes;
+    WiiMutexLock lock(&m_mutex);
+    if (!m_modBlocks) {
+        const std::size_t bytes = (static_cast<std::size_t>(GetCapacity()) / HEAP_ALIGNMENT + 7) / 8;
+        m_modBlocks = static_cast<unsigned char*>(AllocateBlock(bytes));
+        std::memset(m_modBlocks, 0, bytes);
+    }
+    const auto units = static_cast<long>(WII_SMALL_HEAP_SIZE[m_region] * 1024);
+    m_modSmall.m_bytes = std::max(units - smallBytes, 0L);
+    m_modMain.m_bytes = std::max(GetCapacity() - (m_smallHi - m_smallLo) - mainBytes, 0L);
 }
 
-long WiiHeapManager::GetThreadCeiling() const
+long WiiHeapManager::GetModBytes() const
 {
-    return t_ceilings[m_region];
+    WiiMutexLock lock(&m_mutex);
+    return m_modSmall.m_taken + m_modMain.m_taken;
 }
 
-bool WiiHeapManager::IsPastThreadCeiling(unsigned long size) const
+bool WiiHeapManager::IsRefusedToMods(const ModPart& part, unsigned long footprint) const
 {
-    const long ceiling = t_ceilings[m_region];
-    const long used = m_mainBytes + m_smallBytes;
-    return ceiling != 0 && (used >= ceiling || size > static_cast<unsigned long>(ceiling - used));
+    return m_modBlocks && DataFileMemory::IsReadingModFile() &&
+           footprint > static_cast<unsigned long>(std::max(part.m_bytes - part.m_taken, 0L)) &&
+           !DataFileMemory::MayTakeToReport(footprint);
+}
+
+std::size_t WiiHeapManager::GetGranule(const void* block) const
+{
+    return static_cast<std::size_t>(static_cast<const char*>(block) - m_arenaLo) / HEAP_ALIGNMENT;
+}
+
+void WiiHeapManager::NoteTakenForMods(ModPart& part, void* block, unsigned long footprint)
+{
+    if (!m_modBlocks || !DataFileMemory::IsReadingModFile())
+        return;
+    const std::size_t granule = GetGranule(block);
+    m_modBlocks[granule / 8] |= static_cast<unsigned char>(1u << (granule % 8));
+    part.m_taken += static_cast<long>(footprint);
 }
 
 void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)
@@ -198,6 +231,17 @@ void WiiHeapManager::ReleaseBlock(void* block)
         HostHeapTrace::NoteReleased(block);
     const unsigned long bytes = IsUnit(block) ? WII_SMALL_ALLOCATION[m_region] : ExpandedHeap::GetBlockSize(block);
     DataFileMemory::NoteGiven(m_region, bytes);
+    if (m_modBlocks) {
+        const std::size_t granule = GetGranule(block);
+        const auto bit = static_cast<unsigned char>(1u << (granule % 8));
+        if (m_modBlocks[granule / 8] & bit) {
+            m_modBlocks[granule / 8] &= static_cast<unsigned char>(~bit);
+            if (IsUnit(block))
+                m_modSmall.m_taken -= static_cast<long>(bytes);
+            else
+                m_modMain.m_taken -= static_cast<long>(bytes + BLOCK_HEADER);
+        }
+    }
     if (IsUnit(block)) {
         m_smallBytes -= static_cast<long>(bytes);
         m_smallHeap->Free(block);

@@ -2,6 +2,8 @@
 #include "core/MemoryRegion.h"
 #include "platform/host/OSMutex.h"
 
+#include <cstddef>
+
 class ExpandedHeap;
 class UnitHeap;
 
@@ -18,6 +20,12 @@ namespace Wii {
 // and std::bad_alloc is thrown when there is none. What a thread takes and
 // gives back, and where it ran out, is noted for the data file it is reading
 // (DataFileMemory).
+//
+// A region may keep part of each heap from the files of mods: what is taken
+// while a mod's file is read is marked and counted until it is given back,
+// and a request that would leave less than the kept part free of them fails
+// as a request the heap has no room for does, so that the kept part stays
+// for the game's own data and its play.
 class WiiHeapManager
 {
 public:
@@ -48,11 +56,12 @@ public:
     // least that many bytes finds no block, as in a heap without room for
     // it, and fails as such a request does. 0 ends it.
     void FailRequestsOfAtLeast(unsigned long size);
-    // While it is set (0 ends it), the calling thread's requests that would
-    // bring the bytes in use past the ceiling fail as requests the heap has
-    // no room for do; other threads may go on to the region's end.
-    void SetThreadCeiling(long bytes);
-    long GetThreadCeiling() const;
+    // The bytes of the small-object heap and of the main heap (each block
+    // with its header) that the mods' files may never take; set before any
+    // mod's file is read.
+    void KeepFromMods(long smallBytes, long mainBytes);
+    // What the mods' files keep now of the two heaps together.
+    long GetModBytes() const;
     // The most the heaps can count in use: the arena's size.
     long GetCapacity() const { return m_arenaHi - m_arenaLo; }
 
@@ -64,7 +73,19 @@ private:
     friend class HeapManagerTable;
 
     void* AllocateFromMainHeap(unsigned long size, unsigned long alignment);
-    bool IsPastThreadCeiling(unsigned long size) const;
+    // What the mods' files may take of a heap, and keep of it now.
+    struct ModPart
+    {
+        long m_bytes = 0;
+        long m_taken = 0;
+    };
+
+    // Whether a request the thread makes for a mod's file would take more
+    // than the mods' part of the heap leaves, beyond what a refused file's
+    // reader may take to name it.
+    bool IsRefusedToMods(const ModPart& part, unsigned long footprint) const;
+    void NoteTakenForMods(ModPart& part, void* block, unsigned long footprint);
+    std::size_t GetGranule(const void* block) const;
     void ReleaseBlock(void* block);
     bool IsUnit(const void* block) const { return block >= m_smallLo && block < m_smallHi; }
 
@@ -81,6 +102,11 @@ private:
     long m_smallBytes;
     long m_smallPeak;
     unsigned long m_failedRequestSize = 0;
+    // One bit for each 32 bytes of the arena: set at the start of a block
+    // taken for a mod's file. Null while the region has no mods' part.
+    unsigned char* m_modBlocks = nullptr;
+    ModPart m_modSmall;
+    ModPart m_modMain;
 };
 
 } // namespace Wii

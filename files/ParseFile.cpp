@@ -86,8 +86,9 @@ bool WouldRecurse(const QuilPath& path)
 
 ParseFile::ParseFile(const QuilPath& path, ReportingType reportingType, PreprocessorMode mode, SizeLimit limit,
                      FailedInclude failedInclude)
-    : ParseBuffer(path.GetStringVersion(), reportingType), m_memoryScope(path.GetStringVersion()), m_path(path),
-      m_limit(limit), m_failedInclude(failedInclude)
+    : ParseBuffer(path.GetStringVersion(), reportingType),
+      m_memoryScope(path.GetStringVersion(), theFileSystem->IsModFile(path)), m_path(path), m_limit(limit),
+      m_failedInclude(failedInclude)
 {
     if (!theFileSystem->DoesFileExist(path))
         return;

@@ -1,5 +1,6 @@
 #include "files/PlatformFileSystem.h"
 
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "files/FileTree.h"
@@ -10,6 +11,8 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -63,9 +66,24 @@ void PlatformFileSystem::AddFileTree(const BasicCaseInsensitiveString<>& basePat
 
 void PlatformFileSystem::AddPackFile(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath)
 {
-    auto* pack = new PackFile(basePathName, packPath);
-    pack->Initialize();
-    AddFileTree(basePathName, pack);
+    // The game's data comes in no pack: a pack is a mod's, its list of
+    // files held to the mods' part of the memory, and left out whole when
+    // that part cannot hold it.
+    std::unique_ptr<PackFile> pack;
+    try {
+        const DataFileMemory::Scope scope(packPath.GetStringVersion(), true);
+        pack = std::make_unique<PackFile>(basePathName, packPath);
+        pack->Initialize();
+    } catch (const std::bad_alloc&) {
+        pack.reset();
+        char filled[DataFileMemory::DESCRIPTION_SIZE];
+        DataFileMemory::Describe(filled, sizeof filled);
+        theLog->Printf(Rgba::RED, "ERROR: The pack '%s' is left out: there is not enough memory for its list of files. "
+                                  "%s.\n",
+                       GetNameForMessages(packPath).c_str(), filled);
+        return;
+    }
+    AddFileTree(basePathName, pack.release());
 }
 
 void PlatformFileSystem::AddPackFiles(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& directory,
@@ -272,6 +290,37 @@ std::string PlatformFileSystem::DescribeNoFile(const QuilPath& path)
             return why;
     }
     return std::string();
+}
+
+bool PlatformFileSystem::IsModFile(const QuilPath& path)
+{
+    if (path.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath"))
+        return false;
+    std::call_once(m_manifestRead, [this] { ReadManifest(); });
+    if (m_manifest.IsEmpty())
+        return false;
+    if (!DoesFileExist(path))
+        return true;
+    NativePath file;
+    unsigned long size = 0;
+    GetRealFileNameWithStartAndSize(path, &file, nullptr, &size);
+    return !m_manifest.Holds(path.GetStringVersion(), size);
+}
+
+// A data folder without the list (a test's, a new game's) tells no file from
+// a mod's, and nothing is said of it.
+void PlatformFileSystem::ReadManifest()
+{
+    const QuilPath path("GameDataPath", DataSetManifest::FILE_NAME);
+    std::string text;
+    unsigned int size = 0;
+    if (!m_manifestTree || !m_manifestTree->DoesFileExist(path.GetPath()) ||
+        m_manifestTree->ReadIntoBuffer(path, text, size) != 0 || size == 0)
+        return;
+    const std::string why = m_manifest.Read(std::string_view(text).substr(0, size));
+    if (!why.empty())
+        theLog->Printf(Rgba::RED, "ERROR: %s: %s; no memory is kept for the game's own files from the mods'.\n",
+                       m_manifestTree->GetNameForMessages(path.GetPath()).c_str(), why.c_str());
 }
 
 bool PlatformFileSystem::RemoveFile(const QuilPath& path)

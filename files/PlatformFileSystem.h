@@ -2,6 +2,7 @@
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/Mutex.h"
 #include "core/SubsystemImplementation.h"
+#include "files/DataSetManifest.h"
 #include "files/NativePath.h"
 #include "files/QuilPath.h"
 
@@ -9,6 +10,7 @@
 #include <ios>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,6 +113,16 @@ public:
     // ("it is a folder, not a file"); empty when nothing is there.
     std::string DescribeNoFile(const QuilPath& path);
 
+    // The data folder's tree, which holds the list of the game's own files
+    // (read when a file is first asked about, as every other file is; a pack
+    // mounted over the data cannot replace it). Without the list, or with a
+    // damaged one, no file is told as a mod's.
+    void SetManifestTree(FileTree* tree) { m_manifestTree = tree; }
+    // Whether the file is a mod's: a file of the game's data that the list
+    // does not hold as it is found now (added, or replaced by one of
+    // another size). The player's own files are nobody's mod.
+    bool IsModFile(const QuilPath& path);
+
     bool RemoveFile(const QuilPath& path);
     bool RemoveEmptyDirectory(const QuilPath& path);
     bool MakeDirectory(const QuilPath& path);
@@ -120,10 +132,14 @@ private:
     std::vector<FileTree*> GetTrees(const BasicCaseInsensitiveString<>& basePathName) const;
     // The shared trees, then the root's.
     std::vector<FileTree*> GetLookupOrder(const QuilPath& path) const;
+    void ReadManifest();
     void DeleteAllTrees();
 
     std::map<BasicCaseInsensitiveString<>, FileTreeList> m_fileTrees;
     mutable Mutex m_fileTreesMutex;
+    FileTree* m_manifestTree = nullptr;
+    std::once_flag m_manifestRead;
+    DataSetManifest m_manifest;
 
     static inline const unsigned char* s_memoryPackBufferPtr = nullptr;
     static inline int s_memoryPackBufferSize = 0;

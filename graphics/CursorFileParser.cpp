@@ -1,6 +1,5 @@
 #include "graphics/CursorFileParser.h"
 
-#include "core/MemoryReserve.h"
 #include "files/GameDataParser.h"
 #include "files/ParseBuffer.h"
 #include "graphics/Cursor.h"
@@ -20,13 +19,10 @@ void ReportSkippedCursorBlock(ParseBuffer& buffer, int line, const std::string& 
 }
 }
 
-void CursorFileParser::ParseFile(const QuilPath& path, const MemoryReserve& reserve)
+void CursorFileParser::ParseFile(const QuilPath& path)
 {
     GameDataParser parser(path);
     parser.AddOptionalHandler("Cursor", [this](ParseBuffer& buffer) { ParseCursor(buffer); });
-    // The file's text, read above, goes with the parser: only the cursors
-    // are held to the reserve.
-    MemoryReserve::Holding holding(reserve);
     parser.ParseToEndOfFile();
 }
 

@@ -6,7 +6,6 @@
 // picture is reported with its place and skipped; any other error in the
 // file is reported by the data parser and ends the read, raised on to the
 // caller.
-class MemoryReserve;
 class ParseBuffer;
 class PlatformCursorSystem;
 class QuilPath;
@@ -17,9 +16,9 @@ public:
     explicit CursorFileParser(PlatformCursorSystem& cursorSystem) : m_cursorSystem(cursorSystem) {}
 
     // The file must exist: a missing one is a fault of the shipped data.
-    // The cursors leave the reserve free; memory running out ends the read
-    // as an error of the block it ran out in.
-    void ParseFile(const QuilPath& path, const MemoryReserve& reserve);
+    // Memory running out ends the read as an error of the block it ran out
+    // in.
+    void ParseFile(const QuilPath& path);
 
 private:
     void ParseCursor(ParseBuffer& buffer);

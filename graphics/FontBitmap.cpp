@@ -1,7 +1,6 @@
 #include "graphics/FontBitmap.h"
 
 #include "core/LogSystem.h"
-#include "core/MemoryReserve.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "files/LocalizedStringTable.h"
@@ -42,19 +41,18 @@ QuilPath FontFilePath(const std::string& name)
 }
 }
 
-FontBitmap::FontBitmap(const FontDescriptor& descriptor, const MemoryReserve* reserve)
-    : m_name(descriptor.m_name), m_flags(descriptor.m_flags)
+FontBitmap::FontBitmap(const FontDescriptor& descriptor) : m_name(descriptor.m_name), m_flags(descriptor.m_flags)
 {
     const std::string name(m_name.c_str());
-    LoadFontFile(name + "_Common", true, reserve);
-    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false, reserve);
+    LoadFontFile(name + "_Common", true);
+    LoadFontFile(name + "_" + LocalizedStringTable::GetLocaleName(), false);
     if (m_flags & FontDescriptor::FLAG_FIXED_WIDTH_NUMERALS)
         MakeNumeralsFixedWidth();
 }
 
 FontBitmap::~FontBitmap() = default;
 
-void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired, const MemoryReserve* reserve)
+void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired)
 {
     const QuilPath path = FontFilePath(baseName + ".fontdef");
     ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
@@ -66,11 +64,6 @@ void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired, cons
         return;
     }
     try {
-        // The file's text goes when it is read: only the glyphs are held to
-        // the reserve.
-        std::optional<MemoryReserve::Holding> holding;
-        if (reserve)
-            holding.emplace(*reserve);
         ParseFontFile(file, baseName);
     } catch (SyntaxErrorException& error) {
         // The reader's message is bare; the data author needs to know where.

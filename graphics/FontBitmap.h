@@ -18,18 +18,15 @@
 #include <string>
 
 class FontDescriptor;
-class MemoryReserve;
 class ParseFile;
 
 class FontBitmap
 {
 public:
     // Reads the definition files; a malformed one raises SyntaxErrorException
-    // with the file and line in its message. The glyphs of a font the game
-    // can go without leave the reserve given free: one too big for the
-    // memory the game has, is named with its file and line and raises
-    // std::bad_alloc.
-    explicit FontBitmap(const FontDescriptor& descriptor, const MemoryReserve* reserve = nullptr);
+    // with the file and line in its message. One too big for the memory the
+    // game has is named with its file and line and raises std::bad_alloc.
+    explicit FontBitmap(const FontDescriptor& descriptor);
     ~FontBitmap();
     FontBitmap(const FontBitmap&) = delete;
     FontBitmap& operator=(const FontBitmap&) = delete;
@@ -61,7 +58,7 @@ public:
 private:
     // The common file of a font is reported when it is missing; the file of
     // a language need not be there.
-    void LoadFontFile(const std::string& baseName, bool isRequired, const MemoryReserve* reserve);
+    void LoadFontFile(const std::string& baseName, bool isRequired);
     void ParseFontFile(ParseFile& file, const std::string& baseName);
     void ParseFontChar(ParseFile& file, const std::string& baseName);
 

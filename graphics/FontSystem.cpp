@@ -72,7 +72,7 @@ FontBitmap* FontSystem::LoadFont(const FontDescriptor& descriptor)
         font = std::make_unique<FontBitmap>(descriptor);
     } else {
         try {
-            font = std::make_unique<FontBitmap>(descriptor, &m_reserve);
+            font = std::make_unique<FontBitmap>(descriptor);
         } catch (const std::bad_alloc&) {
             // Named by its reader, with the file and line.
         }

@@ -9,7 +9,6 @@
 // thread. One lock covers finding and loading, so two threads asking for the
 // same new font get the same font, read once. The engine and default fonts
 // are set once and read without it.
-#include "core/MemoryReserve.h"
 #include "core/Mutex.h"
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
@@ -26,10 +25,6 @@ class FontSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* ENGINE_FONT_NAME = "Engine";
-    // Of the first region, left free by the glyphs of the fonts other than
-    // the engine's, as by the menus; a font that would take it is named and
-    // left out, and the default font writes in its place.
-    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     FontSystem() = default;
     ~FontSystem() override;
@@ -69,7 +64,6 @@ public:
 private:
     // Null for a font left out.
     std::map<FontDescriptor, FontBitmap*> m_fonts;
-    MemoryReserve m_reserve{MEMORY_KEPT_FREE};
     // Recursive: GetFont loads through LoadFont while holding it.
     Mutex m_fontsMutex;
     FontBitmap* m_engineFont = nullptr;

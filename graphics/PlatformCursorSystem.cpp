@@ -1,7 +1,6 @@
 #include "graphics/PlatformCursorSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/MemoryReserve.h"
 #include "core/QuilException.h"
 #include "files/QuilPath.h"
 #include "graphics/CursorAnimation.h"
@@ -20,8 +19,7 @@ void PlatformCursorSystem::ThreadedLoadAfterStartup()
 {
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Loading custom cursors...\n");
     try {
-        MemoryReserve reserve(MEMORY_KEPT_FREE);
-        CursorFileParser(*this).ParseFile(QuilPath("GameDataPath", CURSOR_FILE_NAME), reserve);
+        CursorFileParser(*this).ParseFile(QuilPath("GameDataPath", CURSOR_FILE_NAME));
     } catch (const QuilException&) {
         // Logged with its place by the parser (memory running out as well);
         // the cursors read before the error stay defined.

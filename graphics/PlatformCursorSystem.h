@@ -20,8 +20,6 @@ class PlatformCursorSystem : public SubsystemImplementation
 {
 public:
     static constexpr const char* CURSOR_FILE_NAME = "CustomCursors.txt";
-    // Of the first region, left free by the cursors, as by the menus.
-    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     PlatformCursorSystem() = default;
     ~PlatformCursorSystem() override;

@@ -17,11 +17,14 @@ namespace
 {
 constexpr uint16_t MISSING_TEXTURE_SIZE = 128;
 
-// Finds the image file of a name given without extension: the texture file
-// first, then the other loaders' files, then the name as it stands.
+// The texture file first, then the other loaders' files.
+constexpr const char* IMAGE_EXTENSIONS[] = {"tpl", "jpg", "png", "tga"};
+
+// Finds the image file of a name given without extension, in the order of
+// IMAGE_EXTENSIONS, then the name as it stands.
 bool LoadTextureImageData(ImageData& out, const QuilPath& name, QuilPath& foundPath)
 {
-    for (const char* extension : {"tpl", "jpg", "png", "tga"}) {
+    for (const char* extension : IMAGE_EXTENSIONS) {
         if (LoadImageData(out, name, extension)) {
             foundPath = name + ("." + std::string(extension));
             return true;
@@ -32,6 +35,18 @@ bool LoadTextureImageData(ImageData& out, const QuilPath& name, QuilPath& foundP
         return true;
     }
     return false;
+}
+
+// Whether the picture of a name given without extension is a mod's: the
+// file that LoadTextureImageData reads.
+bool IsModPicture(const QuilPath& name)
+{
+    for (const char* extension : IMAGE_EXTENSIONS) {
+        const QuilPath file = name + ("." + std::string(extension));
+        if (theFileSystem->DoesFileExist(file))
+            return theFileSystem->IsModFile(file);
+    }
+    return theFileSystem->IsModFile(name);
 }
 
 // The side of the checkerboard square that holds a pixel whose larger
@@ -149,7 +164,7 @@ bool Texture::Upload()
     // Memory running out (the second region full of sounds, say) leaves
     // this texture out, named; the game draws on without it.
     try {
-        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion());
+        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture(m_colourPath));
         if (!m_image && !LoadTextureImage()) {
             CreateMissingTextureImageData();
             theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
@@ -223,7 +238,7 @@ bool Texture::LoadTextureImage()
     // file's bytes, the decoding, the alpha picture) leaves this texture
     // out, named; the game draws on without it.
     try {
-        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion());
+        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture(m_colourPath));
         return ReadTextureImage();
     } catch (const std::bad_alloc&) {
         m_image.reset();

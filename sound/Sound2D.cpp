@@ -96,7 +96,7 @@ void Sound2D::LoadFmodSound()
     // Memory running out (the second region full of samples, say) leaves
     // this sound out, named; the game plays on without it.
     try {
-        const DataFileMemory::Scope scope(m_fileName);
+        const DataFileMemory::Scope scope(m_fileName, theFileSystem->IsModFile(QuilPath("GameDataPath", m_fileName)));
         CreateFmodSound(*system);
     } catch (const std::bad_alloc&) {
         m_sound = nullptr;

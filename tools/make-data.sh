@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Remakes every generated file of the default data (data/) and of the save
-# banner (banner/): builds the art tool, then runs all its families.
+# banner (banner/): builds the art tool, runs all its families, then lists
+# the data folder's files with their sizes (data/Manifest.txt).
 #   tools/make-data.sh [DISC-FOLDER]
 # DISC-FOLDER defaults to this checkout; QUIL_BUILD_DIR chooses the build
 # folder (build/release). Running it twice gives the same bytes.
@@ -19,3 +20,9 @@ if [ ! -x "$build/artmaker" ]; then
     exit 1
 fi
 "$build/artmaker" all "$disc/data" "$disc/banner" >/dev/null
+
+# The list of the game's own files, which the game tells from a mod's by it:
+# every file of the data folder and its size, in the order of their paths.
+(cd "$disc/data" && find . -type f ! -path ./Manifest.txt -printf '%s %P\n' | LC_ALL=C sort -t ' ' -k 2) \
+    >"$disc/data/Manifest.txt.new"
+mv "$disc/data/Manifest.txt.new" "$disc/data/Manifest.txt"

@@ -10,7 +10,6 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "core/LogSystem.h"
-#include "core/MemoryReserve.h"
 #include "core/MutexLock.h"
 #include "core/StringUtils.h"
 #include "core/TimeSystem.h"
@@ -274,16 +273,18 @@ void GameUI::BuildUIScreens()
     std::vector<std::string> filesWithoutScreens;
     std::vector<QuilPath> paths{QuilPath("GameDataPath", "UIScreenLayout.txt")};
     paths.insert(paths.end(), files.begin(), files.end());
-    MemoryReserve reserve(MEMORY_KEPT_FREE);
     for (const QuilPath& path : paths) {
-        const std::string why = ParseUIFile(path, built, reserve);
+        const std::string why = ParseUIFile(path, built);
         if (why.empty())
             continue;
         // Its screens are missing: the buttons that lead to them will do
         // nothing, so the file is named now and again when one is asked for.
         theLog->Printf(Rgba::RED, "ERROR: UI file '%s' gave no screen: %s.\n", path.GetStringVersion().c_str(),
                        why.c_str());
-        filesWithoutScreens.push_back("'" + path.GetStringVersion() + "' (" + why + ")");
+        // Why for the first few; a mod's thousand files are named only.
+        constexpr std::size_t FILES_TOLD_WHY = 4;
+        filesWithoutScreens.push_back("'" + path.GetStringVersion() + "'" +
+                                      (filesWithoutScreens.size() < FILES_TOLD_WHY ? " (" + why + ")" : ""));
     }
     for (const auto& [name, screen] : built)
         screen->PostInit();
@@ -408,32 +409,39 @@ void GameUI::RetireScreens()
     m_restoreSavedStack = false;
 }
 
-std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry, const MemoryReserve& reserve)
+std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
 {
-    ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
-    theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
-    if (!file.IsValid())
-        return file.GetReadFailure();
-    int blocks = 0;
+    int line = 0;
+    // The file is read within: a mod's file refused memory anywhere in its
+    // reading has let go of all it took when it is named.
     try {
-        MemoryReserve::Holding holding(reserve);
+        ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
+        theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
+        if (!file.IsValid())
+            return file.GetReadFailure();
+        int blocks = 0;
         // Kept only when the whole file could be read.
         ScreenRegistry fileScreens;
-        for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
-            ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);
+        try {
+            for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
+                ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);
+        } catch (const SyntaxErrorException& error) {
+            QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
+                      path.GetStringVersion().c_str(), error.what());
+        } catch (const std::bad_alloc&) {
+            line = file.GetLineNum();
+            throw;
+        }
         registry.merge(fileScreens);
-    } catch (const SyntaxErrorException& error) {
-        QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
-                  path.GetStringVersion().c_str(), error.what());
+        return blocks == 0 ? "it holds none" : "";
     } catch (const std::bad_alloc&) {
         // The files read before it may be what took the memory (a mod's
         // screens, before the game's own): the refusal says which did.
-        char filled[1024];
+        char filled[DataFileMemory::DESCRIPTION_SIZE];
         DataFileMemory::Describe(filled, sizeof filled);
-        return "it is too big for the game: there is not enough memory for it (at its line " +
-               std::to_string(file.GetLineNum()) + "). " + filled;
+        return "it is too big for the game: there is not enough memory for it" +
+               (line > 0 ? " (at its line " + std::to_string(line) + ")" : std::string()) + ". " + filled;
     }
-    return blocks == 0 ? "it holds none" : "";
 }
 
 void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, const ScreenRegistry& registry,
@@ -466,11 +474,20 @@ UIScreen* GameUI::FindScreenToShow(const std::string& name) const
 {
     if (UIScreen* screen = GetScreenForName(name))
         return screen;
+    // Each file whole, as many as a line can tell.
+    constexpr std::size_t MOST_TOLD = 1'500;
     std::string files;
     {
         MutexLock lock(m_registryMutex);
-        for (const std::string& file : m_filesWithoutScreens)
+        std::size_t told = 0;
+        for (const std::string& file : m_filesWithoutScreens) {
+            if (files.size() + file.size() > MOST_TOLD)
+                break;
             files += (files.empty() ? " UI files that gave no screen: " : ", ") + file;
+            ++told;
+        }
+        if (told < m_filesWithoutScreens.size())
+            files += " and " + std::to_string(m_filesWithoutScreens.size() - told) + " more";
     }
     theLog->Printf(Rgba::RED, "ERROR: There is no screen '%s' to show: no UI file defines it.%s%s\n",
                    ParseBuffer::QuoteForMessage(name).c_str(), files.c_str(), files.empty() ? "" : ".");

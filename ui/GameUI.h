@@ -38,7 +38,6 @@
 
 class Clock;
 class InputEvent;
-class MemoryReserve;
 class NamedParams;
 class ParseBuffer;
 class QuilPath;
@@ -121,10 +120,6 @@ public:
     // The UI files' screens together; those past it are left out, with one
     // red line. The game has 66.
     static constexpr std::size_t MAX_SCREENS = 1'000;
-    // Of the first region, left free by the UI files' screens for what is
-    // read after them and for the game's play (1.6 MiB); the file that would
-    // take it is left out.
-    static constexpr long MEMORY_KEPT_FREE = 3L << 20;
 
     bool IsInEditMode() const { return m_isInEditMode; }
     EditTool_t GetEditTool() const { return m_editTool; }
@@ -210,9 +205,8 @@ private:
     // Missing files contribute nothing; a syntax error ends the program with
     // a report naming the file and line. Returns why a file that is there
     // gave no screen ("it holds none", or too big for the memory the game
-    // has, the reserve kept free: then none of its screens is kept), or
-    // empty.
-    std::string ParseUIFile(const QuilPath& path, ScreenRegistry& registry, const MemoryReserve& reserve);
+    // has: then none of its screens is kept), or empty.
+    std::string ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     // A new screen goes into fileScreens; one that either registry has, or
     // one past MAX_SCREENS, is skipped.
     void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, const ScreenRegistry& registry,

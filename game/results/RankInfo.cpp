@@ -3,6 +3,7 @@
 #include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/Rgba.h"
+#include "files/FileSystem.h"
 #include "files/ParseFile.h"
 #include "files/QuilFileText.h"
 #include "files/QuilPath.h"
@@ -23,7 +24,7 @@ void RankInfo::LoadRanks()
     // named and left out whole, as one too large to read is.
     const std::size_t ranksBefore = m_ranks.size();
     try {
-        const DataFileMemory::Scope scope(name);
+        const DataFileMemory::Scope scope(name, theFileSystem->IsModFile(path));
         QuilFileText file(path, std::ios_base::in);
         if (!file.IsOpen()) {
             theLog->Printf(Rgba::RED, "%s: cannot be opened; the player holds no rank.\n", name.c_str());

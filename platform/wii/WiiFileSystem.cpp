@@ -167,9 +167,11 @@ void WiiFileSystem::MountGameData()
 {
     const NativePath root = GetApplicationNativeRootPath();
     const std::string data = GetDiscDataFolderName();
-    if (DoesDirectoryExist(QuilPath("GamePath", data)))
-        AddFileTree("GameDataPath", new WiiDVDFileTree("GameDataPath", root / NativePath(data)));
-    else
+    if (DoesDirectoryExist(QuilPath("GamePath", data))) {
+        auto* dataTree = new WiiDVDFileTree("GameDataPath", root / NativePath(data));
+        AddFileTree("GameDataPath", dataTree);
+        SetManifestTree(dataTree);
+    } else
         theLog->Printf(Rgba::RED, "ERROR: The game data folder '%s' was not found (QUIL_DISC_DIR names the disc "
                                   "folder, QUIL_DATA_DIR the data folder inside it).\n",
                        (HostDisc::Get().GetRootFolder() / data).lexically_normal().string().c_str());

@@ -31,10 +31,10 @@ namespace DataFileMemoryTests
 void FillThenRunOut()
 {
     for (const char* screen : {"UIScreens/Extra01.txt", "UIScreens/Extra02.txt"}) {
-        const DataFileMemory::Scope scope(screen);
+        const DataFileMemory::Scope scope(screen, false);
         Wii::g_heapManagers[Wii::MEM2]->AllocateBlock(64 * 1024 - 64);
     }
-    const DataFileMemory::Scope scope("GameSounds.txt");
+    const DataFileMemory::Scope scope("GameSounds.txt", false);
     Wii::g_heapManagers[Wii::MEM2]->FailRequestsOfAtLeast(1024 * 1024);
     Wii::g_heapManagers[Wii::MEM2]->AllocateBlock(1024 * 1024);
 }

@@ -1,7 +1,7 @@
 #include "core/AllocatorMEM2.h"
+#include "core/DataFileMemory.h"
 #include "core/FMODMemoryHooks.h"
 #include "core/HeapManagerTable.h"
-#include "core/MemoryReserve.h"
 #include "core/WiiHeapManager.h"
 #include "platform/host/ExpandedHeap.h"
 #include "platform/host/HostHeapTrace.h"
@@ -294,6 +294,63 @@ TEST(WiiHeapManager, FullUnitHeapFallsBackToTheMainHeap)
         heap.m_manager.DeallocateBlock(unit);
     EXPECT_EQ(heap.Stats().m_smallBytes, 0);
     EXPECT_EQ(heap.Stats().m_smallPeak, 64 * SMALL_UNITS_MEM1);
+}
+
+// A mod's file takes at most the mods' part of each heap and is refused past
+// it as by a full heap, named; the game's own files still find their memory
+// at that moment, and what the mod's file gave back, wherever it is given
+// back, is the mods' to take again.
+TEST(WiiHeapManager, ModsFilesAreRefusedPastTheirPartAndTheGamesAreNot)
+{
+    TestHeap heap(MEM1);
+    WiiHeapManager& manager = heap.m_manager;
+    const long smallHeap = 64 * SMALL_UNITS_MEM1;
+    // The mods may have 64 KiB of units and about 1 MiB of blocks.
+    manager.KeepFromMods(smallHeap - 64 * 1024, static_cast<long>(15 * MIB) - smallHeap);
+    DataFileMemory::Forget();
+
+    // Small requests take units until the units' part is gone, then blocks
+    // of 32 bytes with their headers until the blocks' part is gone.
+    std::vector<void*> taken;
+    taken.reserve(MIB);
+    {
+        const DataFileMemory::Scope scope("UIScreens/Extra01.txt", true);
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(
+            for (;;) taken.push_back(manager.AllocateBlock(8)), std::bad_alloc);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(heap.Stats().m_smallBytes, 64 * 1024);
+    const long blocks = static_cast<long>(taken.size()) - 1024;
+    EXPECT_EQ(manager.GetModBytes(), 64 * 1024 + blocks * 64);
+    EXPECT_GT(manager.GetModBytes(), static_cast<long>(MIB));
+    EXPECT_LE(manager.GetModBytes(), static_cast<long>(MIB) + 64 * 1024);
+    char description[DataFileMemory::DESCRIPTION_SIZE];
+    DataFileMemory::Describe(description, sizeof description);
+    EXPECT_EQ(std::string(description).rfind("The mods' files filled the 1088 KiB of MEM1 that the game leaves them: "
+                                             "MEM1 had no room for 8 bytes while 'UIScreens/Extra01.txt' was read",
+                                             0),
+              0u)
+        << description;
+
+    {
+        const DataFileMemory::Scope scope("UIScreens/Hud.txt", false);
+        void* own = manager.AllocateBlock(2 * MIB);
+        manager.DeallocateBlock(own);
+        void* unit = manager.AllocateBlock(8);
+        EXPECT_EQ(heap.Stats().m_smallBytes, 64 * 1024 + 64);
+        manager.DeallocateBlock(unit);
+    }
+
+    for (void* block : taken)
+        manager.DeallocateBlock(block);
+    EXPECT_EQ(manager.GetModBytes(), 0);
+    {
+        const DataFileMemory::Scope scope("UIScreens/Extra02.txt", true);
+        void* again = manager.AllocateBlock(512 * 1024);
+        manager.DeallocateBlock(again);
+    }
+    DataFileMemory::Forget();
 }
 
 // The lines of a trace's live blocks in the given heap with the given bytes.
@@ -694,27 +751,6 @@ TEST(GlobalOperatorNew, ThreadsAllocateThroughIt)
         threads.emplace_back(work, t);
     for (std::thread& thread : threads)
         thread.join();
-}
-
-// The reader holding a reserve is refused where it would leave less free,
-// small requests and large alike, as by a full region; another thread is
-// not, nor is the reader once it lets go.
-TEST(GlobalOperatorNew, AReserveHoldsItsHoldingThreadOnly)
-{
-    testing::internal::CaptureStdout();
-    const WiiHeapManager::Statistics now = Mem1().GetStatistics();
-    const MemoryReserve reserve(Mem1().GetCapacity() - now.m_mainBytes - now.m_smallBytes - 100'000);
-    {
-        MemoryReserve::Holding holding(reserve);
-        const auto kept = std::make_unique<char[]>(60'000);
-        EXPECT_THROW((void)std::make_unique<char[]>(60'000), std::bad_alloc);
-        std::thread([] { EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000)); }).join();
-        std::vector<std::unique_ptr<char>> small;
-        EXPECT_THROW(
-            for (int i = 0; i < 1'000; ++i) small.push_back(std::make_unique<char>()), std::bad_alloc);
-    }
-    EXPECT_NO_THROW((void)std::make_unique<char[]>(200'000));
-    testing::internal::GetCapturedStdout();
 }
 
 TEST(GlobalOperatorNewDeathTest, DeletingAForeignBlockIsAnAssertion)

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 // Named: the folder's tests are compiled in batches, and their unnamed
@@ -178,9 +179,9 @@ TEST_P(UIDataBoundsProgramTest, TheTitleComesWithOneReport)
 INSTANTIATE_TEST_SUITE_P(Data, UIDataBoundsProgramTest, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Files a mod adds that together take more of the first region than it
-// has, each under every bound; the first to pass what its kind may take is
-// named as too big, and the game's own files still come to the title.
+// Files a mod adds that together take more of the first region than the
+// game leaves mods, each under every bound; those that do not fit are named
+// as too big, and none of the game's own files is.
 struct FillingCase
 {
     const char* name;
@@ -211,7 +212,7 @@ const FillingCase FILLING_CASES[] = {
                  << Numbered("Sequence { name Mod" + std::to_string(i) +
                                  "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
                              100);
-         return "in file 'anims/Mod";
+         return "ERROR: The animation set 'anims/Mod";
      }},
 };
 
@@ -233,6 +234,14 @@ TEST_P(UIDataFillingProgramTest, TheOneThatDoesNotFitIsNamedAndTheTitleComes)
     EXPECT_NE(run.log.find(run.report), std::string::npos) << run.report << "\n" << run.log.substr(0, 20000);
     EXPECT_NE(run.log.find("too big for the game"), std::string::npos) << run.log.substr(0, 20000);
 #endif
+    // The file a line names first is the mod's.
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("too big for the game") == std::string::npos)
+            continue;
+        const std::size_t name = line.find('\'');
+        EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("/Mod"), std::string::npos) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, UIDataFillingProgramTest, testing::ValuesIn(FILLING_CASES),
