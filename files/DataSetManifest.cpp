@@ -18,7 +18,7 @@ std::string DataSetManifest::Read(std::string_view text)
         std::uint64_t size = 0;
         const auto [afterSize, error] = std::from_chars(line.data(), line.data() + line.size(), size);
         const std::string_view path = line.substr(static_cast<std::size_t>(afterSize - line.data()));
-        if (error != std::errc() || path.size() < 2 || path[0] != ' ')
+        if (error != std::errc() || path.size() < 2 || path[0] != ' ' || path[1] == ' ')
             return "line " + std::to_string(lineNumber) + " is not a size in bytes and a path";
         entries.push_back({Hash(path.substr(1)), size});
     }

@@ -23,6 +23,6 @@ fi
 
 # The list of the game's own files, which the game tells from a mod's by it:
 # every file of the data folder and its size, in the order of their paths.
-(cd "$disc/data" && find . -type f ! -path ./Manifest.txt -printf '%s %P\n' | LC_ALL=C sort -t ' ' -k 2) \
+(cd "$disc/data" && find . -type f ! -name 'Manifest.txt*' -printf '%s %P\n' | LC_ALL=C sort -t ' ' -k 2) \
     >"$disc/data/Manifest.txt.new"
 mv "$disc/data/Manifest.txt.new" "$disc/data/Manifest.txt"

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,4 +147,100 @@ TEST_P(MemoryFull, LeavesOutWhatDoesNotFitAndKeepsTheSaves)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MemoryFull, testing::ValuesIn(Shapes()),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// Mods whose files sort before the game's own and take all the memory the
+// game leaves them: the game's own files are read whole, Free Play's first
+// level is played to its tally, and every file named as too big is the
+// mod's ("Mod" in its name).
+struct ModShape
+{
+    const char* name;
+    std::function<void(const fs::path& disc)> add;
+};
+
+void WriteNumbered(const fs::path& file, const std::string& head, const std::string& line, int count,
+                   const std::string& tail)
+{
+    std::ofstream out(file);
+    out << head;
+    for (int i = 0; i < count; ++i)
+        out << line.substr(0, line.find('%')) << i << line.substr(line.find('%') + 1) << "\n";
+    out << tail;
+}
+
+const ModShape MOD_SHAPES[] = {
+    {"SixtyFourScreensSortingFirst",
+     [](const fs::path& disc) {
+         for (int i = 0; i < 64; ++i)
+             WriteNumbered(disc / "data/UIScreens" / ("AMod" + std::to_string(100 + i) + ".txt"),
+                           "screen AMod" + std::to_string(i) + " {\n", "widget Label w% { size 4 4 }", 1000, "}\n");
+     }},
+    {"AHundredAndTwentyEightAnimationSetsSortingFirst",
+     [](const fs::path& disc) {
+         for (int i = 0; i < 128; ++i)
+             WriteNumbered(disc / "data/anims" / ("AMod" + std::to_string(100 + i) + ".animset"), "",
+                           "Sequence { name AMod" + std::to_string(i) +
+                               "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
+                           100, "");
+     }},
+    {"AHundredThousandTexts",
+     [](const fs::path& disc) {
+         WriteNumbered(disc / "data/locale/strings/EnglishMod.txt", "", "#P% \"abc\"", 100'000, "");
+     }},
+    {"SixteenPacksAtTheirBounds",
+     [](const fs::path& disc) {
+         FileTestSupport::TempFolder folder;
+         for (int i = 0; i < 16'384; ++i)
+             folder.Write("d" + std::to_string(10'000 + i) + "/" + std::string(50, 'x'), "x");
+         const std::string pack = (disc / "Mod00.qpk").string();
+         ASSERT_EQ(std::system(("'" + (fs::path(QUIL_ZAREL3_PATH).parent_path() / "packtool").string() + "' '" +
+                                folder.Path().string() + "' '" + pack + "' >/dev/null")
+                                   .c_str()),
+                   0);
+         for (int i = 1; i < 16; ++i)
+             fs::copy_file(pack, disc / ("Mod" + std::to_string(10 + i) + ".qpk"));
+     }},
+};
+
+void PrintTo(const ModShape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class ModFillingItsPart : public testing::TestWithParam<ModShape>
+{
+};
+
+TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
+{
+    TempFolder disc;
+    TempFolder save;
+    for (const char* folder : {"data", "banner"})
+        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
+    GetParam().add(disc.Path());
+
+    const ProgramRun run = RunShellCommand(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" + save.Path().string() +
+        "' QUIL_DISC_DIR='" + disc.Path().string() + "' QUIL_INPUT_SCRIPT='" QUIL_SOURCE_DIR
+        "/tests/data/play/freeplay-win.script' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
+    const std::string log = save.Read("Logs/application.log");
+    ASSERT_EQ(run.status, 0) << run.output.substr(0, 30000);
+    std::size_t at = 0;
+    for (const char* step : {"GameUI: pushing screen EndOfLevelFreePlayClassic",
+                             "SceneViewport EVENT: GameWon OLD: Playing NEW: Won",
+                             "GameState EVENT: MenusLoadCompleted OLD: LoadingMenus NEW: Menus"}) {
+        at = log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << log.substr(0, 30000);
+    }
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("too big for the game") == std::string::npos && line.find("left out") == std::string::npos)
+            continue;
+        const std::size_t name = line.find('\'');
+        EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("Mod"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ModFillingItsPart, testing::ValuesIn(MOD_SHAPES),
+                         [](const testing::TestParamInfo<ModShape>& info) { return std::string(info.param.name); });
 }
