@@ -69,14 +69,14 @@ void HostDisc::SetRootFolder(const fs::path& folder)
 
 int32_t HostDisc::FindOrAddEntry(const std::string& relative, bool isDirectory)
 {
-    const auto [found, added] = m_entryNumbers.try_emplace(relative, static_cast<int32_t>(m_entries.size()));
+    const SystemString name(relative.data(), relative.size());
+    const auto [found, added] = m_entryNumbers.try_emplace(name, static_cast<int32_t>(m_entries.size()));
     if (added) {
         // A number whose entry could not be made would be given again to
         // the next name: two files under one number.
         try {
-            const size_t slash = relative.rfind('/');
-            m_entries.push_back(
-                Entry{relative, slash == std::string::npos ? relative : relative.substr(slash + 1), isDirectory});
+            const size_t slash = name.rfind('/');
+            m_entries.push_back(Entry{name, slash == std::string::npos ? name : name.substr(slash + 1), isDirectory});
         } catch (...) {
             m_entryNumbers.erase(found);
             throw;
@@ -111,7 +111,7 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     if (known != m_lookups.end())
         return known->second;
     const int32_t entryNum = LookUp(relative);
-    m_lookups.emplace(relative, entryNum);
+    m_lookups.emplace(SystemString(relative.data(), relative.size()), entryNum);
     return entryNum;
 }
 
@@ -125,7 +125,7 @@ std::string HostDisc::DescribeNoFile(const std::string& path)
             const ListedName* name = MatchName(spelt, path.substr(start, slash - start));
             if (!name)
                 return std::string();
-            spelt = spelt.empty() ? name->name : spelt + "/" + name->name;
+            spelt += (spelt.empty() ? "" : "/") + std::string(name->name.data(), name->name.size());
         }
         start = slash + 1;
     }
@@ -144,7 +144,7 @@ int32_t HostDisc::LookUp(const std::string& relative)
             const ListedName* name = MatchName(spelt, relative.substr(start, slash - start));
             if (!name)
                 return -1;
-            spelt = spelt.empty() ? name->name : spelt + "/" + name->name;
+            spelt += (spelt.empty() ? "" : "/") + std::string(name->name.data(), name->name.size());
             type = name->type;
             throughLink = throughLink || type == fs::file_type::symlink;
         }
@@ -172,13 +172,13 @@ int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type
     return FindOrAddEntry(relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(), *isDirectory);
 }
 
-const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
+const HostDisc::SystemVector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
 {
     if (const auto known = m_listings.find(folderRelative); known != m_listings.end())
         return known->second;
     // Kept only once whole: memory that runs out while a folder is listed
     // must not leave half its names as the folder's for good.
-    std::vector<ListedName> names;
+    SystemVector<ListedName> names;
     std::error_code error;
     const fs::path hostFolder = m_folder->GetPath() / folderRelative;
     for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
@@ -188,24 +188,27 @@ const std::vector<HostDisc::ListedName>& HostDisc::GetListing(const std::string&
                                    : entry->is_directory(typeError)    ? fs::file_type::directory
                                    : entry->is_regular_file(typeError) ? fs::file_type::regular
                                                                        : fs::file_type::unknown;
-        names.push_back({entry->path().filename().string(), type});
+        const std::string name = entry->path().filename().string();
+        names.push_back({SystemString(name.data(), name.size()), type});
     }
     std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
-    return m_listings.emplace(folderRelative, std::move(names)).first->second;
+    names.shrink_to_fit();
+    return m_listings.emplace(SystemString(folderRelative.data(), folderRelative.size()), std::move(names))
+        .first->second;
 }
 
 const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
 {
-    const std::vector<ListedName>& names = GetListing(folderRelative);
-    const auto spelt =
-        std::lower_bound(names.begin(), names.end(), name,
-                         [](const ListedName& listed, const std::string& wanted) { return listed.name < wanted; });
-    if (spelt != names.end() && spelt->name == name)
+    const SystemVector<ListedName>& names = GetListing(folderRelative);
+    const auto spelt = std::lower_bound(
+        names.begin(), names.end(), name,
+        [](const ListedName& listed, const std::string& wanted) { return std::string_view(listed.name) < wanted; });
+    if (spelt != names.end() && std::string_view(spelt->name) == name)
         return &*spelt;
     // In byte order, so the first that matches is the one the console's
     // disc would find.
     for (const ListedName& candidate : names) {
-        if (candidate.name.size() == name.size() && stricmp(candidate.name, name) == 0)
+        if (candidate.name.size() == name.size() && stricmp(name, candidate.name.c_str()) == 0)
             return &candidate;
     }
     return nullptr;
@@ -233,17 +236,19 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
         return {};
     const auto known = m_children.find(entryNum);
     if (known != m_children.end())
-        return known->second;
-    const std::string folderRelative = folder->m_relative;
-    std::vector<int32_t> children;
+        return std::vector<int32_t>(known->second.begin(), known->second.end());
+    const std::string folderRelative(folder->m_relative.data(), folder->m_relative.size());
+    SystemVector<int32_t> children;
     for (const ListedName& name : GetListing(folderRelative)) {
-        const std::string relative = folderRelative.empty() ? name.name : folderRelative + "/" + name.name;
+        const std::string relative =
+            (folderRelative.empty() ? "" : folderRelative + "/") + std::string(name.name.data(), name.name.size());
         const int32_t child = AddListedEntry(relative, name.type);
         if (child >= 0)
             children.push_back(child);
     }
     // Kept only once whole, as the listing is.
-    return m_children.emplace(entryNum, std::move(children)).first->second;
+    const SystemVector<int32_t>& kept = m_children.emplace(entryNum, std::move(children)).first->second;
+    return std::vector<int32_t>(kept.begin(), kept.end());
 }
 
 bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
@@ -252,7 +257,8 @@ bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
     const Entry* entry = FindEntry(entryNum);
     if (!entry || entry->m_isDirectory)
         return false;
-    const std::string hostPath = m_folder->GetPath().native() + "/" + entry->m_relative;
+    const std::string hostPath =
+        m_folder->GetPath().native() + "/" + std::string(entry->m_relative.data(), entry->m_relative.size());
     const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/host/SystemAllocator.h"
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ConfinedFolder;
@@ -88,22 +89,29 @@ public:
     void ResetTestHooks();
 
 private:
+    // The table of the disc's files is the console's, outside the game's
+    // memory: here it is kept in the C library's heap.
+    template <class T>
+    using SystemVector = std::vector<T, SystemAllocator<T>>;
+    template <class Key, class Value>
+    using SystemMap = std::map<Key, Value, TextOrder, SystemAllocator<std::pair<const Key, Value>>>;
+
     struct Entry
     {
-        std::string m_relative;
-        std::string m_name;
+        SystemString m_relative;
+        SystemString m_name;
         bool m_isDirectory;
     };
 
     struct ListedName
     {
-        std::string name;
+        SystemString name;
         std::filesystem::file_type type; // a link's own type, not its target's
     };
 
     int32_t LookUp(const std::string& relative);
     // A folder's names in byte order, read from the host on first use.
-    const std::vector<ListedName>& GetListing(const std::string& folderRelative);
+    const SystemVector<ListedName>& GetListing(const std::string& folderRelative);
     // The entry of a listed name: a spelling without links stays inside the
     // disc and its listing says what it names; one through a link (type
     // symlink) must pass the folder's check on links that lead out of it.
@@ -119,11 +127,12 @@ private:
 
     mutable std::mutex m_mutex;
     std::unique_ptr<ConfinedFolder> m_folder;
-    std::deque<Entry> m_entries;
-    std::map<std::string, int32_t> m_entryNumbers;
-    std::map<int32_t, std::vector<int32_t>> m_children;
-    std::map<std::string, std::vector<ListedName>> m_listings;
-    std::unordered_map<std::string, int32_t> m_lookups;
+    std::deque<Entry, SystemAllocator<Entry>> m_entries;
+    SystemMap<SystemString, int32_t> m_entryNumbers;
+    std::map<int32_t, SystemVector<int32_t>, std::less<>, SystemAllocator<std::pair<const int32_t, SystemVector<int32_t>>>>
+        m_children;
+    SystemMap<SystemString, SystemVector<ListedName>> m_listings;
+    SystemMap<SystemString, int32_t> m_lookups;
 
     std::optional<int32_t> m_forcedDriveStatus;
     int m_failuresLeft = 0;

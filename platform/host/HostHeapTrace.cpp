@@ -1,5 +1,7 @@
 #include "platform/host/HostHeapTrace.h"
 
+#include "platform/host/SystemAllocator.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,30 +16,6 @@ namespace
 {
 constexpr int TRACE_CALLERS = 16;
 
-// The notes must not allocate from the heaps they watch.
-template <class T>
-struct TraceAllocator
-{
-    using value_type = T;
-    TraceAllocator() = default;
-    template <class U>
-    TraceAllocator(const TraceAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(std::size_t count)
-    {
-        if (void* memory = std::malloc(count * sizeof(T)))
-            return static_cast<T*>(memory);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* memory, std::size_t) noexcept { std::free(memory); }
-    template <class U>
-    bool operator==(const TraceAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-};
-
 struct TracedBlock
 {
     unsigned long bytes;
@@ -46,9 +24,10 @@ struct TracedBlock
     void* caller[TRACE_CALLERS];
 };
 
+// The notes must not allocate from the heaps they watch.
 using TracedBlocks = std::unordered_map<const void*, TracedBlock, std::hash<const void*>,
                                         std::equal_to<const void*>,
-                                        TraceAllocator<std::pair<const void* const, TracedBlock>>>;
+                                        SystemAllocator<std::pair<const void* const, TracedBlock>>>;
 
 struct TraceState
 {

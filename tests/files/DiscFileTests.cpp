@@ -224,17 +224,20 @@ TEST_F(DiscTest, NamesNeverLeaveTheDisc)
 }
 
 #if QUIL_REPLACE_GLOBAL_NEW
-// Memory that runs out while a folder is first listed leaves no half
-// listing behind: once there is room, every name in it is found.
-TEST_F(DiscTest, MemoryRunningOutWhileAFolderIsListedForgetsNoName)
+// The disc's table of files is not the game's memory: a folder of many
+// names is listed whole while the first region refuses every large request,
+// and takes nothing of the region that stays.
+TEST_F(DiscTest, AFolderOfManyNamesIsListedOutsideTheGamesMemory)
 {
     constexpr int NAMES = 3000;
     for (int i = 0; i < NAMES; ++i)
         m_disc.Write("data/Many/f" + std::to_string(i) + ".txt", std::to_string(i));
     HostDisc::Get().SetRootFolder(m_disc.Path());
+    const long before = Wii::g_heapManagers[Wii::MEM1]->GetStatistics().m_mainBytes;
     Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(32 * 1024);
-    EXPECT_THROW(DVDConvertPathToEntrynum("data/Many/f0.txt"), std::bad_alloc);
+    EXPECT_GE(DVDConvertPathToEntrynum("data/Many/f0.txt"), 0);
     Wii::g_heapManagers[Wii::MEM1]->FailRequestsOfAtLeast(0);
+    EXPECT_EQ(Wii::g_heapManagers[Wii::MEM1]->GetStatistics().m_mainBytes, before);
     for (int i = 0; i < NAMES; i += 7)
         EXPECT_GE(DVDConvertPathToEntrynum(("data/Many/f" + std::to_string(i) + ".txt").c_str()), 0) << i;
     EXPECT_EQ(HostDisc::Get().GetChildren(DVDConvertPathToEntrynum("data/Many")).size(), size_t{NAMES});
