@@ -13,6 +13,7 @@
 #include "console/GameVarManagerSubsystem.h"
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/EngineGameVars.h"
 #include "core/EventSystem.h"
 #include "core/HeapManagerTable.h"
@@ -407,6 +408,7 @@ void TheGame::PreThreadedLoadAfterStartup()
 
 void TheGame::ThreadedLoadAfterStartup()
 {
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
     try {
         theLog->Printf(LOADING_LOG_CHANNEL, "Begin Game Threaded Loading...\n");
         theLog->Printf(LOADING_LOG_CHANNEL, "Loading game piece flavors...\n");
@@ -419,7 +421,10 @@ void TheGame::ThreadedLoadAfterStartup()
         FloatingGameText::OnPostInit();
     } catch (const QuilException& error) {
         // The game cannot run without its definitions; the reader's message
-        // says what to mend.
+        // says what to mend, and for a file the memory could not hold (a
+        // mod's, larger than the game's own), what filled it.
+        if (DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore)
+            DataFileMemory::EndTheGame(__LINE__, "TheGame", error.GetMessage().c_str());
         QUIL_FAIL("TheGame", "%s", error.GetMessage().c_str());
     }
     theEventSystem->Fire("GameThreadedLoadComplete", nullptr);
