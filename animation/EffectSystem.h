@@ -40,6 +40,11 @@ public:
     // after them (the game's own take 2.6 MiB) and what the menus leave
     // free; the file that would take it is named and left out.
     static constexpr long MEMORY_KEPT_FREE = 7L << 20;
+    // Of the first region, left free by the effects as they play, for the
+    // rest of the game: past the title the game's play takes at most about
+    // 1 MiB more of it (the shops). An effect that would take it is stopped
+    // (EffectEmitter).
+    static constexpr long MEMORY_KEPT_FREE_WHILE_PLAYING = 4L << 20;
 
     EffectSystem();
     ~EffectSystem() override;

@@ -3,6 +3,7 @@
 #include "animation/AnimSystem.h"
 #include "animation/EffectDefinition.h"
 #include "animation/EffectEmitter.h"
+#include "animation/EffectMemoryRunOut.h"
 #include "animation/EffectSystem.h"
 #include "animation/ParticleKeySpan.h"
 #include "core/AssertionFailure.h"
@@ -232,13 +233,17 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
     const std::size_t before = m_particles.size();
     try {
         MakeParticles(emitter, event, count, fromInitialPoint);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& runOut) {
         // The whole spawn is left out: what it made gives its memory back
         // for the line that tells of it and for the rest of the game.
         while (m_particles.size() > before)
             EraseParticle(std::prev(m_particles.end()));
+        const auto* inSubEffect = dynamic_cast<const EffectMemoryRunOut*>(&runOut);
         TellOnce(m_hasToldOfMemory,
-                 "asks for more particles than there is memory for: what it asks for at once is left out");
+                 "asks for more particles than there is memory for" +
+                     (inSubEffect ? ", with the sub-effects they carry (" + inSubEffect->DescribeEffect() + ")"
+                                  : std::string()) +
+                     ": what it asks for at once is left out");
     }
 }
 
@@ -286,6 +291,7 @@ bool ParticleEffectInstance::SetUpParticleType(Particle& particle)
             return false;
         particle.m_subEmitter = std::make_unique<EffectEmitter>(particle.m_position, particle.m_rotation);
         ++s_liveSubEffects;
+        particle.m_subEmitter->CarryInParticle();
         particle.m_subEmitter->PlayEffect(type->m_name, nullptr);
         break;
     case ParticleEffectDefinition::PARTICLE_TYPE_TEXT:

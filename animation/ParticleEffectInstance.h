@@ -95,8 +95,8 @@ private:
     void AdvanceSpan(EffectEmitter* emitter, double from, double to);
     void ExecuteEmissionEventForTimeSpan(EffectEmitter* emitter, EmissionInstanceData& data, double from,
                                          double to);
-    // At most up to the live bound; memory running out leaves the whole
-    // spawn out.
+    // At most up to the live bound; memory running out, here or in the
+    // sub-effects its particles carry, leaves the whole spawn out.
     void SpawnParticles(EffectEmitter* emitter, const ParticleEffectDefinition::EmitterSpawnEvent& event,
                         int count);
     void MakeParticles(EffectEmitter* emitter, const ParticleEffectDefinition::EmitterSpawnEvent& event, int count,

@@ -11,7 +11,7 @@
 class MemoryReserve
 {
 public:
-    explicit MemoryReserve(long bytes) : m_bytes(bytes) {}
+    explicit constexpr MemoryReserve(long bytes) : m_bytes(bytes) {}
 
     // Held on the reading thread for as long as the data is read.
     class Holding

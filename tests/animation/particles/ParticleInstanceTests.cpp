@@ -558,18 +558,24 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
     const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.1 ParticleLifespan 100 "
                                 "EmitterEvents { SpawnParticles { count 2000 } } }");
     {
-        // Takes all the first region's large blocks but one of 4 KiB: the
-        // burst's first particles fit, the rest do not.
+        // Takes all the first region's blocks above the small-object heap's
+        // (earlier tests leave free pieces of every size), then gives back
+        // one of 4 KiB: the burst's first particles fit, the rest do not.
         std::vector<void*> taken;
-        for (unsigned long size = 1024 * 1024; size >= 4096; size /= 2) {
+        taken.reserve(1 << 16);
+        void* room = nullptr;
+        for (unsigned long size = 1024 * 1024; size > Wii::WII_SMALL_ALLOCATION[Wii::MEM1]; size /= 2) {
             try {
                 for (;;)
                     taken.push_back(Wii::g_heapManagers[Wii::MEM1]->AllocateBlock(size));
             } catch (const std::bad_alloc&) {
             }
+            if (size == 4096) {
+                room = taken.back();
+                taken.pop_back();
+            }
         }
-        Wii::g_heapManagers[Wii::MEM1]->DeallocateBlock(taken.back());
-        taken.pop_back();
+        Wii::g_heapManagers[Wii::MEM1]->DeallocateBlock(room);
         loop->AdvanceTime(m_emitter.get(), 0.05);
         EXPECT_TRUE(loop->GetParticles().empty());
         EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
@@ -584,6 +590,109 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
     EXPECT_EQ(red.find("alloc"), std::string::npos) << red;
     loop->AdvanceTime(m_emitter.get(), 0.1);
     EXPECT_EQ(loop->GetParticles().size(), 2000u);
+}
+
+// Takes blocks of the first region until what is left of it, as its heaps
+// count it, is what effects keep free for the rest of the game and the room
+// given; gives them back when it goes.
+class FirstRegionTaken
+{
+public:
+    explicit FirstRegionTaken(long room)
+    {
+        const long left = EffectSystem::MEMORY_KEPT_FREE_WHILE_PLAYING + room;
+        m_taken.reserve(1 << 16);
+        for (unsigned long size = 1024 * 1024; size >= Wii::WII_SMALL_ALLOCATION[Wii::MEM1]; size /= 2) {
+            try {
+                while (Left() - static_cast<long>(size) >= left)
+                    m_taken.push_back(Mem1().AllocateBlock(size));
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    ~FirstRegionTaken()
+    {
+        for (void* block : m_taken)
+            Mem1().DeallocateBlock(block);
+    }
+
+private:
+    static Wii::WiiHeapManager& Mem1() { return *Wii::g_heapManagers[Wii::MEM1]; }
+    static long Left()
+    {
+        const Wii::WiiHeapManager::Statistics used = Mem1().GetStatistics();
+        return Mem1().GetCapacity() - used.m_mainBytes - used.m_smallBytes;
+    }
+
+    std::vector<void*> m_taken;
+};
+
+// An effect may not take the memory the rest of the game keeps: memory that
+// runs out while it plays or steps, in it or in the sub-effects its
+// particles carry, leaves out the spawn or stops the effect whole (what it
+// took comes back), names the effect and where the memory ran out, and the
+// game's emitter plays on.
+TEST_F(ParticleInstanceTest, MemoryRunningOutInAnEffectStopsThatEffectAndNamesIt)
+{
+    std::string components;
+    for (std::size_t component = 0; component < EffectDefinition::MAX_COMPONENTS; ++component)
+        components += "EffectComponent ParticleEffect \"c\" { } ";
+    m_data.Write("effects/Heavy.effect", "Version 2 EffectDefinition { " + components + "}");
+    m_data.Write("effects/Carrier.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                           "SubEffect \"Heavy\" 1 ParticleLifespan 100 EmitterEvents { "
+                                           "SpawnParticles { count 16 } } } }");
+    // Its event's text, copied at each firing, is longer than the few bytes
+    // the room of 0 may still have.
+    m_data.Write("effects/Ticker.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                          "RepeatTime 0.01 EmitterEvents { SignalEvents { event \"Tick\", string "
+                                          "\"Name\" \"" + std::string(200, 't') + "\" } } } }");
+    m_data.Write("effects/TickerCarrier.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" "
+                                                 "{ SubEffect \"Ticker\" 1 ParticleLifespan 100 EmitterEvents { "
+                                                 "SpawnParticles { count 4 } } } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    const struct
+    {
+        const char* effect;
+        // The room the effect has past what the game keeps, and whether it
+        // plays and takes a step before the room runs short.
+        long room;
+        bool hasStepped;
+        std::string told;
+    } cases[] = {
+        {"Heavy", 0, false,
+         "ERROR: Effect 'Heavy' (effects/Heavy.effect) could not be played: there is not enough memory for it."},
+        {"Carrier", 64 * 1024, false,
+         "ERROR: Effect 'Carrier' (effects/Carrier.effect) asks for more particles than there is memory for, with the "
+         "sub-effects they carry ('Heavy' (effects/Heavy.effect)): what it asks for at once is left out."},
+        {"Ticker", 0, true,
+         "ERROR: Effect 'Ticker' (effects/Ticker.effect) is stopped: there is not enough memory for it."},
+        {"TickerCarrier", 0, true,
+         "ERROR: Effect 'TickerCarrier' (effects/TickerCarrier.effect) is stopped: there is not enough memory for the "
+         "effect 'Ticker' (effects/Ticker.effect) that its particles carry."},
+    };
+    for (const auto& c : cases) {
+        if (c.hasStepped) {
+            m_emitter->PlayEffect(c.effect, nullptr);
+            m_emitter->AdvanceTime(0.05);
+            EXPECT_EQ(m_emitter->GetEffectCount(), 1u) << c.effect;
+        }
+        {
+            const FirstRegionTaken taken(c.room);
+            if (!c.hasStepped)
+                m_emitter->PlayEffect(c.effect, nullptr);
+            m_emitter->AdvanceTime(0.05);
+        }
+        EXPECT_EQ(m_emitter->GetEffectCount(), 0u) << c.effect;
+        EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0) << c.effect;
+        const std::string red = RedText(m_log);
+        EXPECT_NE(red.find(c.told), std::string::npos) << c.told << " in:\n" << red;
+        EXPECT_EQ(red.find("alloc"), std::string::npos) << red;
+    }
+
+    m_emitter->PlayEffect("Carrier", nullptr);
+    m_emitter->AdvanceTime(0.05);
+    EXPECT_EQ(m_emitter->GetEffectCount(), 1u);
+    EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 16);
 }
 #endif
 }
