@@ -19,6 +19,7 @@
 
 class EffectComponentDefinition;
 class ParseFile;
+struct EffectFileShare;
 
 class EffectDefinition
 {
@@ -51,6 +52,8 @@ public:
     // For a fault found once every file is read: the effect is kept, as a
     // file that cannot be read is, without components.
     void DropComponents();
+    // What this file's playing copies hold and spend; they keep it.
+    const std::shared_ptr<EffectFileShare>& GetShare() const { return m_share; }
 
 private:
     void PopulateFromFileBuffer(ParseFile& file);
@@ -64,4 +67,5 @@ private:
     std::string m_name;
     std::string m_fileName;
     NamedParams m_variables;
+    std::shared_ptr<EffectFileShare> m_share;
 };
