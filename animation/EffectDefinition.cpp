@@ -1,6 +1,7 @@
 #include "animation/EffectDefinition.h"
 
 #include "animation/EffectComponentDefinition.h"
+#include "animation/EffectFileShare.h"
 #include "core/BasicCaseInsensitiveString.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
@@ -45,7 +46,8 @@ void EffectDefinition::RegisterComponentKind(const std::string& kind, ComponentR
 }
 
 EffectDefinition::EffectDefinition(const std::string& name, ParseFile& file)
-    : m_name(name), m_fileName(file.GetName())
+    : m_name(name), m_fileName(file.GetName()), m_isModFile(file.IsModFile()),
+      m_share(std::make_shared<EffectFileShare>())
 {
     try {
         PopulateFromFileBuffer(file);

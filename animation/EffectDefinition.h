@@ -19,6 +19,7 @@
 
 class EffectComponentDefinition;
 class ParseFile;
+struct EffectFileShare;
 
 class EffectDefinition
 {
@@ -45,12 +46,16 @@ public:
     const std::string& GetName() const { return m_name; }
     // The file as the game data names it, for messages.
     const std::string& GetFileName() const { return m_fileName; }
+    // A mod's effect takes from the mods' part of the memory as it plays.
+    bool IsModFile() const { return m_isModFile; }
     int GetVersionNumber() const { return m_versionNumber; }
     const NamedParams& GetVariables() const { return m_variables; }
     const std::vector<std::unique_ptr<EffectComponentDefinition>>& GetComponents() const { return m_components; }
     // For a fault found once every file is read: the effect is kept, as a
     // file that cannot be read is, without components.
     void DropComponents();
+    // What this file's playing copies hold and spend; they keep it.
+    const std::shared_ptr<EffectFileShare>& GetShare() const { return m_share; }
 
 private:
     void PopulateFromFileBuffer(ParseFile& file);
@@ -63,5 +68,7 @@ private:
     std::vector<std::unique_ptr<EffectComponentDefinition>> m_components;
     std::string m_name;
     std::string m_fileName;
+    bool m_isModFile;
     NamedParams m_variables;
+    std::shared_ptr<EffectFileShare> m_share;
 };

@@ -2,10 +2,12 @@
 
 #include "animation/EffectDefinition.h"
 #include "animation/EffectInstance.h"
+#include "animation/EffectMemoryRunOut.h"
 #include "animation/EffectSystem.h"
 #include "console/GameVarBool.h"
 #include "core/AssertionFailure.h"
 #include "core/LogSystem.h"
+#include "core/DataFileMemory.h"
 #include "core/StringUtils.h"
 #include "graphics/RendererSubsystem.h"
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <optional>
 
 namespace
 {
@@ -21,6 +24,15 @@ constexpr float EMITTER_DEBUG_OUTER_RADIUS = 10.0f;
 constexpr float EMITTER_DEBUG_LINE_LENGTH = 15.0f;
 constexpr float EMITTER_DEBUG_LINE_WIDTH = 3.0f;
 constexpr int EMITTER_DEBUG_CIRCLE_SEGMENTS = 32;
+
+// While a mod's effect plays or steps, what it takes is the mods' (held to
+// their part of the memory, as its file was when read); the game's own
+// effects are part of what the game keeps for its play.
+void EnterPlayingScope(std::optional<DataFileMemory::Scope>& scope, const EffectDefinition& definition)
+{
+    if (definition.IsModFile())
+        scope.emplace(definition.GetFileName(), true);
+}
 }
 
 EffectEmitter::EffectEmitter(const Vector2& position, double orientationRadians)
@@ -61,8 +73,12 @@ void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* param
     }
     theLog->Printf(LogSystem::VERBOSE_CHANNEL, "Playing effect \"%s\"\n", name.c_str());
     try {
+        std::optional<DataFileMemory::Scope> scope;
+        EnterPlayingScope(scope, *definition);
         m_effects.push_back(std::make_unique<EffectInstance>(this, *definition, params));
     } catch (const std::bad_alloc&) {
+        if (m_isCarried)
+            throw EffectMemoryRunOut(*definition);
         // What was made of it is gone again: the game plays on without it.
         theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) could not be played: there is not enough memory for it.\n",
                        name.c_str(), definition->GetFileName().c_str());
@@ -111,11 +127,36 @@ void EffectEmitter::AdvanceTime(double seconds)
     // By index and over the effects present at the start: a component may
     // play a new effect here, which waits for the next step.
     const std::size_t count = m_effects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (m_effects[i]->AdvanceTime(this, step))
-            m_effects[i].reset();
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        StepEffect(i, step);
     std::erase(m_effects, nullptr);
+}
+
+void EffectEmitter::StepEffect(std::size_t index, double seconds)
+{
+    const EffectDefinition& stopped = m_effects[index]->GetDefinition();
+    try {
+        std::optional<DataFileMemory::Scope> scope;
+        EnterPlayingScope(scope, stopped);
+        if (m_effects[index]->AdvanceTime(this, seconds))
+            m_effects[index].reset();
+    } catch (const std::bad_alloc& runOut) {
+        const auto* inCarried = dynamic_cast<const EffectMemoryRunOut*>(&runOut);
+        const EffectDefinition& ranOutIn = inCarried ? inCarried->GetEffect() : stopped;
+        if (m_isCarried)
+            throw EffectMemoryRunOut(ranOutIn);
+        // What it took comes back first, for the line that tells of it.
+        m_effects[index].reset();
+        if (&ranOutIn == &stopped)
+            theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) is stopped: there is not enough memory for it.\n",
+                           stopped.GetName().c_str(), stopped.GetFileName().c_str());
+        else
+            theLog->Printf(Rgba::RED,
+                           "ERROR: Effect '%s' (%s) is stopped: there is not enough memory for the effect '%s' (%s) "
+                           "that its particles carry.\n",
+                           stopped.GetName().c_str(), stopped.GetFileName().c_str(), ranOutIn.GetName().c_str(),
+                           ranOutIn.GetFileName().c_str());
+    }
 }
 
 void EffectEmitter::SetPosition(const Vector2& position)

@@ -7,6 +7,13 @@
 // Emitters register with the effect system from construction to destruction,
 // so that a reload of the effect files can empty every one of them; the
 // system must exist when an emitter is made.
+//
+// Effects are a kind of data the game can go without: while one is made or
+// stepped it may not leave less of the first memory region free than the
+// effect system keeps for the game (EffectSystem), and one that would is
+// stopped whole and named in red, and the game plays on. In an effect
+// carried by a particle, the memory running out goes on out to the
+// carrier's effect, so that all the carried effects took comes back.
 #include "core/Vector2.h"
 
 #include <memory>
@@ -30,10 +37,13 @@ public:
     EffectEmitter& operator=(const EffectEmitter&) = delete;
 
     // An empty name does nothing; an unknown one is logged, and so is the
-    // first play refused for the bound. The bag may be
-    // null and is read only during the call. The effect starts at the next
-    // time step.
+    // first play refused for the bound and every play there is not memory
+    // for. The bag may be null and is read only during the call. The effect
+    // starts at the next time step.
     void PlayEffect(const std::string& name, const NamedParams* params);
+    // For the emitter of a particle that carries a sub-effect: memory that
+    // runs out in its effects is thrown on as EffectMemoryRunOut.
+    void CarryInParticle() { m_isCarried = true; }
     // At once, without letting anything play out.
     void DestroyAllEffects();
     void DestroyEffectsByName(const std::string& name);
@@ -63,6 +73,10 @@ public:
     std::size_t GetEffectCount() const { return m_effects.size(); }
 
 private:
+    // Resets the effect when it is to go: it finished, or memory ran out
+    // in it. By its place: what its step plays on this emitter may move
+    // the list.
+    void StepEffect(std::size_t index, double seconds);
     void NotifyMove(const Vector2& oldPosition);
     void NotifyRotate(double oldRadians);
 
@@ -73,4 +87,5 @@ private:
     double m_angularVelocity = 0.0;
     double m_timeScale = 1.0;
     bool m_hasToldOfBound = false;
+    bool m_isCarried = false;
 };

@@ -3,6 +3,8 @@
 #include "animation/AnimSystem.h"
 #include "animation/EffectDefinition.h"
 #include "animation/EffectEmitter.h"
+#include "animation/EffectFileShare.h"
+#include "animation/EffectMemoryRunOut.h"
 #include "animation/EffectSystem.h"
 #include "animation/ParticleKeySpan.h"
 #include "core/AssertionFailure.h"
@@ -50,7 +52,7 @@ ParticleBlendFactors GetParticleBlendFactors(int blendMode)
 ParticleEffectInstance::ParticleEffectInstance(EffectEmitter* emitter, const ParticleEffectDefinition* definition,
                                                const NamedParams* params)
     : m_initialOrientation(emitter->GetOrientationRadians()), m_initialPosition(emitter->GetPosition()),
-      m_emitter(emitter), m_definition(definition)
+      m_emitter(emitter), m_definition(definition), m_share(definition->GetEffectDefinition().GetShare())
 {
     RerollRandomValues();
     m_rgbKeys = m_definition->GetRGBKeys();
@@ -64,9 +66,13 @@ std::atomic<int> ParticleEffectInstance::s_liveSubEffects = 0;
 // a reload may drop its effects after their definitions are gone.
 ParticleEffectInstance::~ParticleEffectInstance()
 {
-    s_liveParticles -= static_cast<int>(m_particles.size());
+    const int particles = static_cast<int>(m_particles.size());
     const auto carriesSubEffect = [](const Particle& particle) { return particle.m_subEmitter != nullptr; };
-    s_liveSubEffects -= static_cast<int>(std::count_if(m_particles.begin(), m_particles.end(), carriesSubEffect));
+    const int subEffects = static_cast<int>(std::count_if(m_particles.begin(), m_particles.end(), carriesSubEffect));
+    s_liveParticles -= particles;
+    s_liveSubEffects -= subEffects;
+    m_share->m_liveParticles -= particles;
+    m_share->m_liveSubEffects -= subEffects;
 }
 
 void ParticleEffectInstance::ApplyParamsToEffectInstanceData(const NamedParams* params)
@@ -164,15 +170,23 @@ void ParticleEffectInstance::AdvanceSpan(EffectEmitter* emitter, double from, do
             ExecuteEmissionEventForTimeSpan(emitter, data, from, to);
     }
     // Signal events fire even once emission has stopped.
+    ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
+    bool isEventCut = false;
     for (const EmitterSignalEventInstanceData& data : m_signalEventData) {
-        if (from <= data.m_delay && data.m_delay < to) {
-            // The event system stamps the bag it is given: the shared
-            // definition's bag stays as it was read.
-            NamedParams params = data.m_signalEvent->m_params;
-            theEventSystem->Fire(data.m_signalEvent->m_eventName, &params);
+        if (!(from <= data.m_delay && data.m_delay < to))
+            continue;
+        if (!budget.TakeSignalEvent(*m_share)) {
+            isEventCut = true;
+            continue;
         }
+        // The event system stamps the bag it is given: the shared
+        // definition's bag stays as it was read.
+        NamedParams params = data.m_signalEvent->m_params;
+        theEventSystem->Fire(data.m_signalEvent->m_eventName, &params);
     }
-    theEffectSystem->GetParticleFrameBudget().ChargeStep(
+    if (isEventCut)
+        budget.TellOfSignalEventCut(m_definition->GetEffectDefinition());
+    budget.ChargeStep(
         static_cast<std::int64_t>(m_particles.size() + m_emissionData.size() + m_dynamicsData.size() +
                                   m_signalEventData.size()));
     const double step = to - from;
@@ -216,29 +230,35 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
     // Nothing to choose from: no particle can be made.
     if (definition.GetTotalWeight() <= 0)
         return;
-    const int room = MAX_LIVE_PARTICLES - s_liveParticles;
+    const int room =
+        std::min(MAX_LIVE_PARTICLES - s_liveParticles, MAX_LIVE_PARTICLES_PER_FILE - m_share->m_liveParticles);
     if (count > room) {
         TellOnce(m_hasToldOfBound, "would have more particles alive than the game holds (" +
-                                       std::to_string(MAX_LIVE_PARTICLES) +
-                                       " in all effects together): the particles past that are left out");
+                                       std::to_string(MAX_LIVE_PARTICLES) + " in all effects together, " +
+                                       std::to_string(MAX_LIVE_PARTICLES_PER_FILE) +
+                                       " of one effect file): the particles past that are left out");
         count = std::max(room, 0);
     }
     ParticleFrameBudget& budget = theEffectSystem->GetParticleFrameBudget();
     const int asked = count;
-    count = budget.TakeSpawns(count);
+    count = budget.TakeSpawns(*m_share, count);
     if (count < asked)
         budget.TellOfSpawningCut(m_definition->GetEffectDefinition());
     const bool fromInitialPoint = definition.GetSpawnFromInitialEmissionPoint();
     const std::size_t before = m_particles.size();
     try {
         MakeParticles(emitter, event, count, fromInitialPoint);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& runOut) {
         // The whole spawn is left out: what it made gives its memory back
         // for the line that tells of it and for the rest of the game.
         while (m_particles.size() > before)
             EraseParticle(std::prev(m_particles.end()));
+        const auto* inSubEffect = dynamic_cast<const EffectMemoryRunOut*>(&runOut);
         TellOnce(m_hasToldOfMemory,
-                 "asks for more particles than there is memory for: what it asks for at once is left out");
+                 "asks for more particles than there is memory for" +
+                     (inSubEffect ? ", with the sub-effects they carry (" + inSubEffect->DescribeEffect() + ")"
+                                  : std::string()) +
+                     ": what it asks for at once is left out");
     }
 }
 
@@ -253,6 +273,7 @@ void ParticleEffectInstance::MakeParticles(EffectEmitter* emitter,
         const float speed = event.m_speed.GetRandomValue();
         Particle& particle = m_particles.emplace_back();
         ++s_liveParticles;
+        ++m_share->m_liveParticles;
         particle.m_owner = this;
         particle.m_lifespan = definition.GetParticleLifespan().GetRandomValue();
         particle.m_rotation = base + event.m_orientation.GetRandomValue();
@@ -267,9 +288,10 @@ void ParticleEffectInstance::MakeParticles(EffectEmitter* emitter,
         particle.m_velocity = Vector2(speed * std::cos(direction), speed * std::sin(direction));
         if (!SetUpParticleType(particle)) {
             EraseParticle(std::prev(m_particles.end()));
-            TellOnce(m_hasToldOfSubEffectBound, "would have more sub-effects alive than the game holds (" +
-                                                    std::to_string(MAX_LIVE_SUB_EFFECTS) +
-                                                    " in all effects together): the particles past that are left out");
+            TellOnce(m_hasToldOfSubEffectBound,
+                     "would have more sub-effects alive than the game holds (" + std::to_string(MAX_LIVE_SUB_EFFECTS) +
+                         " in all effects together, " + std::to_string(MAX_LIVE_SUB_EFFECTS_PER_FILE) +
+                         " of one effect file): the particles past that are left out");
         }
     }
 }
@@ -282,10 +304,12 @@ bool ParticleEffectInstance::SetUpParticleType(Particle& particle)
         particle.m_anim = theAnimSystem->PickSequence(type->m_name);
         break;
     case ParticleEffectDefinition::PARTICLE_TYPE_SUB_EFFECT:
-        if (s_liveSubEffects >= MAX_LIVE_SUB_EFFECTS)
+        if (s_liveSubEffects >= MAX_LIVE_SUB_EFFECTS || m_share->m_liveSubEffects >= MAX_LIVE_SUB_EFFECTS_PER_FILE)
             return false;
         particle.m_subEmitter = std::make_unique<EffectEmitter>(particle.m_position, particle.m_rotation);
         ++s_liveSubEffects;
+        ++m_share->m_liveSubEffects;
+        particle.m_subEmitter->CarryInParticle();
         particle.m_subEmitter->PlayEffect(type->m_name, nullptr);
         break;
     case ParticleEffectDefinition::PARTICLE_TYPE_TEXT:
@@ -341,7 +365,7 @@ void ParticleEffectInstance::DrawVisibleAspects() const
     theRenderer->SetBlendMode(blend.m_source, blend.m_destination);
     bool isCut = false;
     for (const Particle& particle : m_particles) {
-        if (!budget.TryDraw(particle.GetDrawnArea())) {
+        if (!budget.TryDraw(*m_share, particle.GetDrawnArea())) {
             isCut = true;
             continue;
         }
@@ -385,10 +409,13 @@ void ParticleEffectInstance::DeleteParticle(Particle* particle)
 
 void ParticleEffectInstance::EraseParticle(std::list<Particle>::iterator particle)
 {
-    if (particle->m_subEmitter)
+    if (particle->m_subEmitter) {
         --s_liveSubEffects;
+        --m_share->m_liveSubEffects;
+    }
     m_particles.erase(particle);
     --s_liveParticles;
+    --m_share->m_liveParticles;
 }
 
 void ParticleEffectInstance::TellOnce(bool& hasTold, const std::string& what)

@@ -16,10 +16,12 @@
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 class NamedParams;
+struct EffectFileShare;
 
 class ParticleEffectInstance : public EffectComponentInstance
 {
@@ -53,6 +55,12 @@ public:
     // Of those, at most this many carry sub-effects: each holds an emitter
     // and a playing effect of its own.
     static constexpr int MAX_LIVE_SUB_EFFECTS = 4096;
+    // Each effect file's share of both, an eighth, so that one file whose
+    // particles live on cannot leave every other effect without: the
+    // busiest shipped effect, the red ball burst, keeps 400 particles alive
+    // in all its plays together, and none carries a sub-effect.
+    static constexpr int MAX_LIVE_PARTICLES_PER_FILE = MAX_LIVE_PARTICLES / 8;
+    static constexpr int MAX_LIVE_SUB_EFFECTS_PER_FILE = MAX_LIVE_SUB_EFFECTS / 8;
 
     ParticleEffectInstance(EffectEmitter* emitter, const ParticleEffectDefinition* definition,
                            const NamedParams* params);
@@ -95,13 +103,13 @@ private:
     void AdvanceSpan(EffectEmitter* emitter, double from, double to);
     void ExecuteEmissionEventForTimeSpan(EffectEmitter* emitter, EmissionInstanceData& data, double from,
                                          double to);
-    // At most up to the live bound; memory running out leaves the whole
-    // spawn out.
+    // At most up to the live bounds; memory running out, here or in the
+    // sub-effects its particles carry, leaves the whole spawn out.
     void SpawnParticles(EffectEmitter* emitter, const ParticleEffectDefinition::EmitterSpawnEvent& event,
                         int count);
     void MakeParticles(EffectEmitter* emitter, const ParticleEffectDefinition::EmitterSpawnEvent& event, int count,
                        bool fromInitialPoint);
-    // False for a sub-effect past the bound: the particle is not to be.
+    // False for a sub-effect past the bounds: the particle is not to be.
     bool SetUpParticleType(Particle& particle);
     void EraseParticle(std::list<Particle>::iterator particle);
     // A red line naming the effect and its file, once for each thing told.
@@ -117,6 +125,7 @@ private:
     double m_repeatTime = 0.0;
     EffectEmitter* m_emitter;
     const ParticleEffectDefinition* m_definition;
+    std::shared_ptr<EffectFileShare> m_share;
     std::vector<LocalizedString> m_typeStrings;
     std::list<Particle> m_particles;
     std::vector<EmissionInstanceData> m_emissionData;

@@ -31,6 +31,7 @@ public:
     {
     public:
         Scope(std::string_view fileName, bool isModFile);
+        bool IsModFile() const { return m_isModFile; }
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

@@ -99,6 +99,8 @@ public:
     const std::string& GetReadFailure() const { return m_readFailure; }
     // The file as the player finds it on this computer.
     std::string GetNameForMessages() const;
+    // Whether the file is a mod's (PlatformFileSystem::IsModFile).
+    bool IsModFile() const { return m_memoryScope.IsModFile(); }
 
 private:
     bool ReadText(std::string& text);

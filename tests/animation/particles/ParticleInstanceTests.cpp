@@ -1,10 +1,14 @@
 #include "ParticleTestSupport.h"
 
+#include "core/DataFileMemory.h"
 #include "core/EventConnection.h"
 #include "core/HeapManagerTable.h"
 #include "core/WiiHeapManager.h"
 #include "core/EventSystem.h"
+#include "files/DataSetManifest.h"
+#include "files/FileSystem.h"
 #include "platform/host/GXRecorder.h"
+#include "platform/host/HostFolderTree.h"
 #include "platform/host/SoftwareGX.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ParticleTestSupport;
@@ -334,31 +339,36 @@ TEST_F(ParticleInstanceTest, TheNewestParticleUnderAPointIsFoundAndCanBeDeleted)
 
 namespace
 {
-// Particles alive in all effects together are bounded: a burst or a loop
-// asking for more gets what is left, each effect says so once, naming its
+// Particles alive in all effects together are bounded: bursts or a loop
+// asking for more get what is left, each effect says so once, naming its
 // file, and spawning goes on as room comes back.
 TEST_F(ParticleInstanceTest, ParticlesAliveAreBoundedInAllEffectsTogether)
 {
-    const int most = ParticleEffectInstance::MAX_LIVE_PARTICLES;
-    auto burst = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 "
-                           "EmitterEvents { SpawnParticles { count 100000 } } }");
-    burst->AdvanceTime(m_emitter.get(), 0.05);
-    EXPECT_EQ(static_cast<int>(burst->GetParticles().size()), most);
+    const int share = ParticleEffectInstance::MAX_LIVE_PARTICLES_PER_FILE;
+    std::vector<std::unique_ptr<ParticleEffectInstance>> bursts;
+    for (int file = 0; file < ParticleEffectInstance::MAX_LIVE_PARTICLES / share; ++file) {
+        bursts.push_back(PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 100 "
+                                   "EmitterEvents { SpawnParticles { count 100000 } } }"));
+        bursts.back()->AdvanceTime(m_emitter.get(), 0.05);
+        EXPECT_EQ(static_cast<int>(bursts.back()->GetParticles().size()), share);
+    }
+    EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), ParticleEffectInstance::MAX_LIVE_PARTICLES);
     const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 1000 "
                                 "EmitterEvents { SpawnParticles { count 100 } } }");
     for (int step = 0; step < 5; ++step)
         loop->AdvanceTime(m_emitter.get(), 0.05);
     EXPECT_TRUE(loop->GetParticles().empty());
     const std::string told = " would have more particles alive than the game holds (65536 in all effects "
-                             "together): the particles past that are left out.";
+                             "together, 8192 of one effect file): the particles past that are left out.";
     const std::string red = RedText(m_log);
-    for (const char* effect : {"'Block1' (particles/Block1.effect)", "'Block2' (particles/Block2.effect)"}) {
-        const std::string line = std::string("ERROR: Effect ") + effect + told;
+    for (std::size_t file = 1; file <= bursts.size() + 1; ++file) {
+        const std::string block = "Block" + std::to_string(file);
+        const std::string line = "ERROR: Effect '" + block + "' (particles/" + block + ".effect)" + told;
         EXPECT_NE(red.find(line), std::string::npos) << line << " in:\n" << red;
         EXPECT_EQ(red.find(line, red.find(line) + 1), std::string::npos) << "told twice:\n" << red;
     }
 
-    burst.reset();
+    bursts.clear();
     EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
     theEffectSystem->Update();
     loop->AdvanceTime(m_emitter.get(), 0.05);
@@ -366,8 +376,10 @@ TEST_F(ParticleInstanceTest, ParticlesAliveAreBoundedInAllEffectsTogether)
 }
 
 // Whatever effects ask to draw, all of them together draw at most the
-// frame's area of particles: the particles past it are left out, the effect
-// drawing them is named once, and the next frame draws as much again.
+// frame's area of particles, each file at most its share of it (the
+// particles of a sub-effect count for its own file): the particles past it
+// are left out, the effect drawing them is named once, and the next frame
+// draws as much again.
 TEST_F(ParticleInstanceTest, WhatAllEffectsDrawInAFrameIsBounded)
 {
     m_data.Write("effects/Fan.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
@@ -375,41 +387,46 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsDrawInAFrameIsBounded)
                                        "SpawnParticles { count 16 } } ParticleEvents { Scale { age 0, scale 64 } } } }");
     theEffectSystem->ThreadedLoadAfterStartup();
     const double largeDot = 16.0 * 16.0 * 64.0 * 64.0;
+    const double textArea = 1.2 * 200.0 * 1.2 * 40.0;
     const struct
     {
         const char* shape;
         std::string block;
-        double area;
+        int files;
+        std::size_t drawn;
         std::string named;
     } cases[] = {
         {"large pictures",
          "{ Texture \"gfx/dot\" 1 ParticleLifespan 100 EmitterEvents { SpawnParticles { count 100 } } "
          "ParticleEvents { Scale { age 0, scale 64 } } }",
-         largeDot, "'Block1' (particles/Block1.effect)"},
+         3, static_cast<std::size_t>(ParticleFrameBudget::DRAWN_AREA / largeDot), "'Block1' (particles/Block1.effect)"},
         {"texts",
          "{ TextString \"a\" font=\"Engine\" size=(200, 40) 1 ParticleLifespan 100 "
          "EmitterEvents { SpawnParticles { count 4000 } } }",
-         1.2 * 200.0 * 1.2 * 40.0, "'Block2' (particles/Block2.effect)"},
+         3, static_cast<std::size_t>(ParticleFrameBudget::DRAWN_AREA / textArea), "'Block4' (particles/Block4.effect)"},
         {"a fan of sub-effects",
-         "{ SubEffect \"Fan\" 1 ParticleLifespan 100 EmitterEvents { SpawnParticles { count 256 } } }",
-         largeDot, "'Fan' (effects/Fan.effect)"},
+         "{ SubEffect \"Fan\" 1 ParticleLifespan 100 EmitterEvents { SpawnParticles { count 256 } } }", 1,
+         static_cast<std::size_t>(ParticleFrameBudget::FILE_DRAWN_AREA / largeDot), "'Fan' (effects/Fan.effect)"},
     };
     GXRecorder recorder;
     theGX->SetRecorder(&recorder);
     for (const auto& c : cases) {
-        const auto instance = PlayBlock(c.block);
+        std::vector<std::unique_ptr<ParticleEffectInstance>> instances;
+        for (int file = 0; file < c.files; ++file)
+            instances.push_back(PlayBlock(c.block));
         for (int frame = 0; frame < 2; ++frame) {
             theEffectSystem->Update();
-            instance->AdvanceTime(m_emitter.get(), 1.0 / 60.0);
             recorder.Clear();
-            instance->DrawVisibleAspects();
-            EXPECT_EQ(recorder.GetPrimitives().size(), static_cast<std::size_t>(ParticleFrameBudget::DRAWN_AREA / c.area))
-                << c.shape << ", frame " << frame;
+            for (const std::unique_ptr<ParticleEffectInstance>& instance : instances) {
+                instance->AdvanceTime(m_emitter.get(), 1.0 / 60.0);
+                instance->DrawVisibleAspects();
+            }
+            EXPECT_EQ(recorder.GetPrimitives().size(), c.drawn) << c.shape << ", frame " << frame;
         }
         const std::string red = RedText(m_log);
         const std::string told = "ERROR: Effect " + c.named +
-                                 " is not drawn whole: a frame draws at most 16 screens of particles in all effects "
-                                 "together, and the particles past that are left out.";
+                                 " is not drawn whole: a frame draws at most 40 screens of particles in all effects "
+                                 "together and 20 of one effect file, and the particles past that are left out.";
         EXPECT_NE(red.find(told), std::string::npos) << c.shape << ":\n" << red;
         EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
     }
@@ -421,9 +438,11 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsDrawInAFrameIsBounded)
 // budget lasts: it plays slower, says so once, and moves on every frame.
 TEST_F(ParticleInstanceTest, WhatAllEffectsStepInAFrameIsBounded)
 {
-    const int perCycle = 100;
+    // Few enough that the particles of the cycles stay within the file's
+    // share of those alive.
+    const int perCycle = 10;
     const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 1000 "
-                                "EmitterEvents { SpawnParticles { count 100 } } }");
+                                "EmitterEvents { SpawnParticles { count 10 } } }");
     std::size_t cycles = 0;
     for (int frame = 0; frame < 3; ++frame) {
         theEffectSystem->Update();
@@ -466,27 +485,138 @@ TEST_F(ParticleInstanceTest, WhatAllEffectsSpawnInAFrameIsBounded)
             ->AdvanceTime(m_emitter.get(), 0.05);
         perSpawn = draws - perSpawn;
     }
-    const auto churn = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 0.001 "
-                                 "EmitterEvents { SpawnParticles { count 65536 } } }");
+    // One file more than the frame's spawns have shares for.
+    const int files = ParticleFrameBudget::SPAWNS / ParticleFrameBudget::FILE_SPAWNS + 1;
+    std::vector<std::unique_ptr<ParticleEffectInstance>> churns;
+    for (int file = 0; file < files; ++file)
+        churns.push_back(PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.01 ParticleLifespan 0.001 "
+                                   "EmitterEvents { SpawnParticles { count 65536 } } }"));
     for (int frame = 0; frame < 2; ++frame) {
         theEffectSystem->Update();
         draws = 0;
-        churn->AdvanceTime(m_emitter.get(), 0.05);
-        // Five cycles, each drawing fewer values of its own than a spawn.
+        for (const std::unique_ptr<ParticleEffectInstance>& churn : churns)
+            churn->AdvanceTime(m_emitter.get(), 0.05);
+        // Five cycles of each, each drawing fewer values of its own than a
+        // spawn.
         EXPECT_GE(draws, ParticleFrameBudget::SPAWNS * perSpawn) << "frame " << frame;
-        EXPECT_LT(draws, (ParticleFrameBudget::SPAWNS + 5) * perSpawn) << "frame " << frame;
+        EXPECT_LT(draws, (ParticleFrameBudget::SPAWNS + 5 * files) * perSpawn) << "frame " << frame;
     }
     const std::string red = RedText(m_log);
-    const std::string told = "ERROR: Effect 'Block3' (particles/Block3.effect) spawns more than a frame may: at most "
-                             "65536 particles are spawned in a frame in all effects together, and the particles past "
-                             "that are left out.";
-    EXPECT_NE(red.find(told), std::string::npos) << red;
-    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
+    for (int file = 3; file < 3 + files; ++file) {
+        const std::string block = "Block" + std::to_string(file);
+        const std::string told = "ERROR: Effect '" + block + "' (particles/" + block +
+                                 ".effect) spawns more than a frame may: at most 65536 particles are spawned in a "
+                                 "frame in all effects together and 8192 by one effect file, and the particles past "
+                                 "that are left out.";
+        EXPECT_NE(red.find(told), std::string::npos) << red;
+        EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
+    }
+}
+
+// Signal events are part of a frame's budget: an effect file fires at most
+// its share of a frame's events and all files together at most the
+// frame's; the events past that are left out, each effect whose events are
+// is named once, and the next frame fires as many again.
+TEST_F(ParticleInstanceTest, WhatAllEffectsFireInAFrameIsBounded)
+{
+    int fired = 0;
+    EventConnection tick = theEventSystem->Register("Tick", [&fired](const NamedParams&) { ++fired; });
+    // 64 events in each of the five cycles of a step.
+    std::string events;
+    for (int event = 0; event < 64; ++event)
+        events += "event \"Tick\" ";
+    const std::string ticks = "{ RepeatTime 0.01 EmitterEvents { SignalEvents { " + events + "} } }";
+    const struct
+    {
+        int files;
+        int fired;
+    } cases[] = {
+        {1, ParticleFrameBudget::FILE_SIGNAL_EVENTS},
+        {ParticleFrameBudget::SIGNAL_EVENTS / ParticleFrameBudget::FILE_SIGNAL_EVENTS + 1,
+         ParticleFrameBudget::SIGNAL_EVENTS},
+    };
+    int played = 0;
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<ParticleEffectInstance>> instances;
+        for (int file = 0; file < c.files; ++file)
+            instances.push_back(PlayBlock(ticks));
+        for (int frame = 0; frame < 2; ++frame) {
+            theEffectSystem->Update();
+            fired = 0;
+            for (const std::unique_ptr<ParticleEffectInstance>& instance : instances)
+                instance->AdvanceTime(m_emitter.get(), 0.05);
+            EXPECT_EQ(fired, c.fired) << c.files << " files, frame " << frame;
+        }
+        const std::string red = RedText(m_log);
+        for (int file = 0; file < c.files; ++file) {
+            const std::string name = "Block" + std::to_string(++played);
+            const std::string told = "ERROR: Effect '" + name + "' (particles/" + name +
+                                     ".effect) fires more events than a frame may: at most 1024 signal events are "
+                                     "fired in a frame in all effects together and 256 by one effect file, and the "
+                                     "events past that are left out.";
+            EXPECT_NE(red.find(told), std::string::npos) << red;
+            EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos) << "told twice:\n" << red;
+        }
+    }
+    tick.Disconnect();
+}
+
+// One effect file whose particles live on and cover the screen many times
+// over keeps only its share of the particles alive, of the sub-effects they
+// carry and of each frame's drawn area: an effect played after
+// it still gets, and draws, every particle it asks for, and is never named.
+TEST_F(ParticleInstanceTest, OneEffectFileCannotTakeWhatEveryOtherEffectNeeds)
+{
+    m_data.Write("effects/Dot.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                       "Texture \"gfx/dot\" 1 ParticleLifespan 1000 EmitterEvents { "
+                                       "SpawnParticles { count 1 } } } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    const double hugeArea = 16.0 * 16.0 * 16.0 * 16.0;
+    const auto huge = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 1000 EmitterEvents { "
+                                "SpawnParticles { count 100000 } } ParticleEvents { Scale { age 0, scale 16 } } }");
+    const auto hugeCarrier = PlayBlock("{ SubEffect \"Dot\" 1 ParticleLifespan 1000 EmitterEvents { "
+                                       "SpawnParticles { count 100000 } } }");
+    const auto burst = PlayBlock("{ Texture \"gfx/dot\" 1 ParticleLifespan 1000 EmitterEvents { "
+                                 "SpawnParticles { count 100 } } }");
+    const auto carrier = PlayBlock("{ SubEffect \"Dot\" 1 ParticleLifespan 1000 EmitterEvents { "
+                                   "SpawnParticles { count 10 } } }");
+    GXRecorder recorder;
+    theGX->SetRecorder(&recorder);
+    for (int frame = 0; frame < 2; ++frame) {
+        theEffectSystem->Update();
+        for (ParticleEffectInstance* instance : {huge.get(), hugeCarrier.get(), burst.get(), carrier.get()})
+            instance->AdvanceTime(m_emitter.get(), 1.0 / 60.0);
+        EXPECT_EQ(static_cast<int>(huge->GetParticles().size()),
+                  ParticleEffectInstance::MAX_LIVE_PARTICLES_PER_FILE);
+        EXPECT_EQ(static_cast<int>(hugeCarrier->GetParticles().size()),
+                  ParticleEffectInstance::MAX_LIVE_SUB_EFFECTS_PER_FILE);
+        EXPECT_EQ(burst->GetParticles().size(), 100u);
+        EXPECT_EQ(carrier->GetParticles().size(), 10u);
+        recorder.Clear();
+        huge->DrawVisibleAspects();
+        EXPECT_EQ(recorder.GetPrimitives().size(),
+                  static_cast<std::size_t>(ParticleFrameBudget::FILE_DRAWN_AREA / hugeArea));
+        recorder.Clear();
+        burst->DrawVisibleAspects();
+        EXPECT_EQ(recorder.GetPrimitives().size(), 100u) << "frame " << frame;
+    }
+    theGX->SetRecorder(nullptr);
+    const std::string red = RedText(m_log);
+    for (const std::string told :
+         {"ERROR: Effect 'Block1' (particles/Block1.effect) would have more particles alive than the game holds "
+          "(65536 in all effects together, 8192 of one effect file): the particles past that are left out.",
+          "ERROR: Effect 'Block1' (particles/Block1.effect) is not drawn whole: a frame draws at most 40 screens of "
+          "particles in all effects together and 20 of one effect file, and the particles past that are left out.",
+          "ERROR: Effect 'Block2' (particles/Block2.effect) would have more sub-effects alive than the game holds "
+          "(4096 in all effects together, 512 of one effect file): the particles past that are left out."})
+        EXPECT_NE(red.find(told), std::string::npos) << told << " in:\n" << red;
+    for (const char* untold : {"Block3", "Block4", "'Dot'"})
+        EXPECT_EQ(red.find(untold), std::string::npos) << red;
 }
 
 // Counts are floats in the file and become ints only inside the int's range:
-// past its top they count as the most there is room for, no number as
-// none. A period drawn near 0 from an interval starting at 0 loops at the
+// past its top they count as the most there is room for (the file's share of
+// the particles alive), no number as none. A period drawn near 0 from an interval starting at 0 loops at the
 // shortest period, not thousands of times a step.
 TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
 {
@@ -497,14 +627,14 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
         std::string events;
         std::size_t particles;
     } cases[] = {
-        {"SpawnParticles { count 3000000000 }", ParticleEffectInstance::MAX_LIVE_PARTICLES},
+        {"SpawnParticles { count 3000000000 }", ParticleEffectInstance::MAX_LIVE_PARTICLES_PER_FILE},
         {"SpawnParticles { count -3000000000 }", 0},
-        {"SpawnParticles { count " + floatTop + " }", ParticleEffectInstance::MAX_LIVE_PARTICLES},
+        {"SpawnParticles { count " + floatTop + " }", ParticleEffectInstance::MAX_LIVE_PARTICLES_PER_FILE},
         // Past the float's top: drawn, infinity less infinity, no number.
         {"SpawnParticles { count " + infinite + " }", 0},
         // Spawned at a rate: a particle every 1e-30 s.
         {"SpawnParticles { duration 1 count 1" + std::string(30, '0') + " }",
-         ParticleEffectInstance::MAX_LIVE_PARTICLES},
+         ParticleEffectInstance::MAX_LIVE_PARTICLES_PER_FILE},
     };
     for (const auto& c : cases) {
         theEffectSystem->Update();
@@ -524,30 +654,42 @@ TEST_F(ParticleInstanceTest, CountsPastTheIntAndPeriodsNearZeroStayInRange)
     EXPECT_EQ(quick->GetParticles().size(), 6u);
 }
 
-// An effect whose events play it again, twice, would double every step: an
-// emitter plays at most its bound of effects at once and says so once,
+// An effect whose events play it again and again would multiply every step:
+// it fires at most its file's share of each frame's events, an emitter
+// plays at most its bound of effects at once, and each says so once,
 // naming the effect.
 TEST_F(ParticleInstanceTest, EffectsPlayingEffectsThroughTheirEventsStopAtTheEmittersBound)
 {
     m_data.Write("effects/Twice.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
                                          "EmitterEvents { SignalEvents { event \"Again\" event \"Again\" } } } }");
     theEffectSystem->ThreadedLoadAfterStartup();
-    EventConnection again =
-        theEventSystem->Register("Again", [this](const NamedParams&) { m_emitter->PlayEffect("Twice", nullptr); });
-    m_emitter->PlayEffect("Twice", nullptr);
+    int fired = 0;
     std::size_t most = 0;
-    for (int step = 0; step < 20; ++step) {
-        m_emitter->AdvanceTime(0.05);
+    EventConnection again = theEventSystem->Register("Again", [this, &fired, &most](const NamedParams&) {
+        ++fired;
+        for (int play = 0; play < 64; ++play)
+            m_emitter->PlayEffect("Twice", nullptr);
         most = std::max(most, m_emitter->GetEffectCount());
+    });
+    m_emitter->PlayEffect("Twice", nullptr);
+    for (int step = 0; step < 5; ++step) {
+        theEffectSystem->Update();
+        fired = 0;
+        m_emitter->AdvanceTime(0.05);
+        EXPECT_LE(fired, ParticleFrameBudget::FILE_SIGNAL_EVENTS) << "step " << step;
     }
     again.Disconnect();
-    // Half the bound between steps: the half that finished made room.
-    EXPECT_EQ(most, EffectEmitter::MAX_EFFECTS / 2);
+    EXPECT_EQ(most, EffectEmitter::MAX_EFFECTS);
     const std::string red = RedText(m_log);
-    const std::string told = "ERROR: Effect 'Twice' (effects/Twice.effect) was not played: an emitter plays at most "
-                             "16384 effects at once, and plays past that are left out.";
-    EXPECT_NE(red.find(told), std::string::npos) << red;
-    EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos);
+    for (const std::string told :
+         {"ERROR: Effect 'Twice' (effects/Twice.effect) fires more events than a frame may: at most 1024 signal "
+          "events are fired in a frame in all effects together and 256 by one effect file, and the events past "
+          "that are left out.",
+          "ERROR: Effect 'Twice' (effects/Twice.effect) was not played: an emitter plays at most 16384 effects at "
+          "once, and plays past that are left out."}) {
+        EXPECT_NE(red.find(told), std::string::npos) << red;
+        EXPECT_EQ(red.find(told, red.find(told) + 1), std::string::npos);
+    }
 }
 
 #if QUIL_REPLACE_GLOBAL_NEW
@@ -558,18 +700,24 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
     const auto loop = PlayBlock("{ Texture \"gfx/dot\" 1 RepeatTime 0.1 ParticleLifespan 100 "
                                 "EmitterEvents { SpawnParticles { count 2000 } } }");
     {
-        // Takes all the first region's large blocks but one of 4 KiB: the
-        // burst's first particles fit, the rest do not.
+        // Takes all the first region's blocks above the small-object heap's
+        // (earlier tests leave free pieces of every size), then gives back
+        // one of 4 KiB: the burst's first particles fit, the rest do not.
         std::vector<void*> taken;
-        for (unsigned long size = 1024 * 1024; size >= 4096; size /= 2) {
+        taken.reserve(1 << 16);
+        void* room = nullptr;
+        for (unsigned long size = 1024 * 1024; size > Wii::WII_SMALL_ALLOCATION[Wii::MEM1]; size /= 2) {
             try {
                 for (;;)
                     taken.push_back(Wii::g_heapManagers[Wii::MEM1]->AllocateBlock(size));
             } catch (const std::bad_alloc&) {
             }
+            if (size == 4096) {
+                room = taken.back();
+                taken.pop_back();
+            }
         }
-        Wii::g_heapManagers[Wii::MEM1]->DeallocateBlock(taken.back());
-        taken.pop_back();
+        Wii::g_heapManagers[Wii::MEM1]->DeallocateBlock(room);
         loop->AdvanceTime(m_emitter.get(), 0.05);
         EXPECT_TRUE(loop->GetParticles().empty());
         EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0);
@@ -584,6 +732,119 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
     EXPECT_EQ(red.find("alloc"), std::string::npos) << red;
     loop->AdvanceTime(m_emitter.get(), 0.1);
     EXPECT_EQ(loop->GetParticles().size(), 2000u);
+}
+
+// Takes what a mod's files may keep of the first region until the room
+// given is left of it; gives it back when it goes.
+class ModsPartTaken
+{
+public:
+    explicit ModsPartTaken(long room)
+    {
+        m_taken.reserve(1 << 16);
+        {
+            const DataFileMemory::Scope scope("Filler.txt", true);
+            for (unsigned long size = 1024 * 1024; size >= Wii::WII_SMALL_ALLOCATION[Wii::MEM1]; size /= 2) {
+                try {
+                    for (;;)
+                        m_taken.push_back({Mem1().AllocateBlock(size), size});
+                } catch (const std::bad_alloc&) {
+                }
+            }
+        }
+        // The room in the largest blocks that fit it, as an effect asks.
+        long left = room;
+        std::erase_if(m_taken, [&left](const std::pair<void*, unsigned long>& taken) {
+            if (static_cast<long>(taken.second) > left)
+                return false;
+            left -= static_cast<long>(taken.second);
+            Mem1().DeallocateBlock(taken.first);
+            return true;
+        });
+    }
+    ~ModsPartTaken()
+    {
+        for (const auto& [block, size] : m_taken)
+            Mem1().DeallocateBlock(block);
+    }
+
+private:
+    static Wii::WiiHeapManager& Mem1() { return *Wii::g_heapManagers[Wii::MEM1]; }
+
+    std::vector<std::pair<void*, unsigned long>> m_taken;
+};
+
+// A mod's effect may not take the memory the rest of the game keeps: the
+// mods' part that runs out while it plays or steps, in it or in the
+// sub-effects its particles carry, leaves out the spawn or stops the effect
+// whole (what it took comes back), names the effect and where the memory
+// ran out, and the game's emitter plays on.
+TEST_F(ParticleInstanceTest, MemoryRunningOutInAnEffectStopsThatEffectAndNamesIt)
+{
+    // A list of the game's own files that holds none of these effects.
+    m_data.Write(DataSetManifest::FILE_NAME, "1 Nothing.txt\n");
+    auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+    theFileSystem->AddFileTree("GameDataPath", listed);
+    theFileSystem->SetManifestTree(listed);
+    std::string components;
+    for (std::size_t component = 0; component < EffectDefinition::MAX_COMPONENTS; ++component)
+        components += "EffectComponent ParticleEffect \"c\" { } ";
+    m_data.Write("effects/Heavy.effect", "Version 2 EffectDefinition { " + components + "}");
+    m_data.Write("effects/Carrier.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                           "SubEffect \"Heavy\" 1 ParticleLifespan 100 EmitterEvents { "
+                                           "SpawnParticles { count 16 } } } }");
+    // Its event's text, copied at each firing, is longer than the few bytes
+    // the room of 0 may still have.
+    m_data.Write("effects/Ticker.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" { "
+                                          "RepeatTime 0.01 EmitterEvents { SignalEvents { event \"Tick\", string "
+                                          "\"Name\" \"" + std::string(200, 't') + "\" } } } }");
+    m_data.Write("effects/TickerCarrier.effect", "Version 2 EffectDefinition { EffectComponent ParticleEffect \"p\" "
+                                                 "{ SubEffect \"Ticker\" 1 ParticleLifespan 100 EmitterEvents { "
+                                                 "SpawnParticles { count 4 } } } }");
+    theEffectSystem->ThreadedLoadAfterStartup();
+    const struct
+    {
+        const char* effect;
+        // The room the effect has past what the game keeps, and whether it
+        // plays and takes a step before the room runs short.
+        long room;
+        bool hasStepped;
+        std::string told;
+    } cases[] = {
+        {"Heavy", 0, false,
+         "ERROR: Effect 'Heavy' (effects/Heavy.effect) could not be played: there is not enough memory for it."},
+        {"Carrier", 64 * 1024, false,
+         "ERROR: Effect 'Carrier' (effects/Carrier.effect) asks for more particles than there is memory for, with the "
+         "sub-effects they carry ('Heavy' (effects/Heavy.effect)): what it asks for at once is left out."},
+        {"Ticker", 0, true,
+         "ERROR: Effect 'Ticker' (effects/Ticker.effect) is stopped: there is not enough memory for it."},
+        {"TickerCarrier", 0, true,
+         "ERROR: Effect 'TickerCarrier' (effects/TickerCarrier.effect) is stopped: there is not enough memory for the "
+         "effect 'Ticker' (effects/Ticker.effect) that its particles carry."},
+    };
+    for (const auto& c : cases) {
+        if (c.hasStepped) {
+            m_emitter->PlayEffect(c.effect, nullptr);
+            m_emitter->AdvanceTime(0.05);
+            EXPECT_EQ(m_emitter->GetEffectCount(), 1u) << c.effect;
+        }
+        {
+            const ModsPartTaken taken(c.room);
+            if (!c.hasStepped)
+                m_emitter->PlayEffect(c.effect, nullptr);
+            m_emitter->AdvanceTime(0.05);
+        }
+        EXPECT_EQ(m_emitter->GetEffectCount(), 0u) << c.effect;
+        EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 0) << c.effect;
+        const std::string red = RedText(m_log);
+        EXPECT_NE(red.find(c.told), std::string::npos) << c.told << " in:\n" << red;
+        EXPECT_EQ(red.find("alloc"), std::string::npos) << red;
+    }
+
+    m_emitter->PlayEffect("Carrier", nullptr);
+    m_emitter->AdvanceTime(0.05);
+    EXPECT_EQ(m_emitter->GetEffectCount(), 1u);
+    EXPECT_EQ(ParticleEffectInstance::GetLiveParticleCount(), 16);
 }
 #endif
 }
