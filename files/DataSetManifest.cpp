@@ -27,6 +27,11 @@ std::string DataSetManifest::Read(std::string_view text)
     return std::string();
 }
 
+bool DataSetManifest::Names(std::string_view path) const
+{
+    return std::binary_search(m_entries.begin(), m_entries.end(), Entry{Hash(path), 0});
+}
+
 bool DataSetManifest::Holds(std::string_view path, std::uint64_t size) const
 {
     const Entry wanted{Hash(path), size};

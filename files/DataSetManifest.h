@@ -20,6 +20,7 @@ public:
     // an empty string.
     std::string Read(std::string_view text);
     bool Holds(std::string_view path, std::uint64_t size) const;
+    bool Names(std::string_view path) const;
     bool IsEmpty() const { return m_entries.empty(); }
 
 private:

@@ -299,7 +299,8 @@ bool PlatformFileSystem::IsModFile(const QuilPath& path)
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
     if (m_manifest.IsEmpty())
         return false;
-    if (!DoesFileExist(path))
+    // Only a file the list names needs its size asked.
+    if (!m_manifest.Names(path.GetStringVersion()) || !DoesFileExist(path))
         return true;
     NativePath file;
     unsigned long size = 0;

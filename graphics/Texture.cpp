@@ -39,7 +39,7 @@ bool LoadTextureImageData(ImageData& out, const QuilPath& name, QuilPath& foundP
 
 // Whether the picture of a name given without extension is a mod's: the
 // file that LoadTextureImageData reads.
-bool IsModPicture(const QuilPath& name)
+bool FindIsModPicture(const QuilPath& name)
 {
     for (const char* extension : IMAGE_EXTENSIONS) {
         const QuilPath file = name + ("." + std::string(extension));
@@ -164,7 +164,7 @@ bool Texture::Upload()
     // Memory running out (the second region full of sounds, say) leaves
     // this texture out, named; the game draws on without it.
     try {
-        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture(m_colourPath));
+        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture());
         if (!m_image && !LoadTextureImage()) {
             CreateMissingTextureImageData();
             theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
@@ -238,7 +238,7 @@ bool Texture::LoadTextureImage()
     // file's bytes, the decoding, the alpha picture) leaves this texture
     // out, named; the game draws on without it.
     try {
-        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture(m_colourPath));
+        const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture());
         return ReadTextureImage();
     } catch (const std::bad_alloc&) {
         m_image.reset();
@@ -246,6 +246,13 @@ bool Texture::LoadTextureImage()
         ReportTooBig();
         return false;
     }
+}
+
+bool Texture::IsModPicture()
+{
+    if (!m_isModPicture)
+        m_isModPicture = FindIsModPicture(m_colourPath);
+    return *m_isModPicture;
 }
 
 bool Texture::ReadTextureImage()

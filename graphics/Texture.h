@@ -29,6 +29,7 @@
 #include "graphics/TextureConfiguration.h"
 
 #include <atomic>
+#include <optional>
 #include <cstdint>
 #include <memory>
 
@@ -126,6 +127,8 @@ private:
     bool Upload();
     // LoadTextureImage's reading, which may run the memory out anywhere.
     bool ReadTextureImage();
+    // Whether its colour picture is a mod's file, under the lock.
+    bool IsModPicture();
     void ReadSizeIfUnknown() const;
 
     // Read without the lock once known: every draw asks for the size.
@@ -134,6 +137,8 @@ private:
     uint32_t m_vidMemBytes = 0;
     uint64_t m_fileTime = 0;
     QuilPath m_loadedColourPath;
+    // Asked once for the texture's life.
+    std::optional<bool> m_isModPicture;
     QuilPath m_colourPath;
     QuilPath m_alphaPath;
     size_t m_drawOrderKey;
