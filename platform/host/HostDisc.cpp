@@ -63,7 +63,7 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_children.clear();
     m_listings.clear();
     m_lookups.clear();
-    m_entries.push_back(Entry{"", "", true});
+    m_entries.push_back(Entry{"", 0, true});
     m_entryNumbers[""] = 0;
 }
 
@@ -76,7 +76,7 @@ int32_t HostDisc::FindOrAddEntry(const std::string& relative, bool isDirectory)
         // the next name: two files under one number.
         try {
             const size_t slash = name.rfind('/');
-            m_entries.push_back(Entry{name, slash == std::string::npos ? name : name.substr(slash + 1), isDirectory});
+            m_entries.push_back(Entry{name, slash == std::string::npos ? 0 : slash + 1, isDirectory});
         } catch (...) {
             m_entryNumbers.erase(found);
             throw;
@@ -106,12 +106,16 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     std::lock_guard lock(m_mutex);
     // Loading asks for the same names again and again (is it there, then
     // read it), and for many that are missing; the disc never changes, so
-    // each name is worked out once.
+    // each name is worked out once. A name spelt as the disc spells it is
+    // its entry's own; only other spellings and missing names are kept.
+    if (const auto entry = m_entryNumbers.find(relative); entry != m_entryNumbers.end())
+        return entry->second;
     const auto known = m_lookups.find(relative);
     if (known != m_lookups.end())
         return known->second;
     const int32_t entryNum = LookUp(relative);
-    m_lookups.emplace(SystemString(relative.data(), relative.size()), entryNum);
+    if (entryNum < 0 || std::string_view(FindEntry(entryNum)->m_relative) != relative)
+        m_lookups.emplace(SystemString(relative.data(), relative.size()), entryNum);
     return entryNum;
 }
 
@@ -225,7 +229,7 @@ const char* HostDisc::GetName(int32_t entryNum) const
 {
     std::lock_guard lock(m_mutex);
     const Entry* entry = FindEntry(entryNum);
-    return entry ? entry->m_name.c_str() : nullptr;
+    return entry ? entry->m_relative.c_str() + entry->m_nameStart : nullptr;
 }
 
 std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)

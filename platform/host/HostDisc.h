@@ -99,7 +99,8 @@ private:
     struct Entry
     {
         SystemString m_relative;
-        SystemString m_name;
+        // Where the name starts in the relative path.
+        std::size_t m_nameStart;
         bool m_isDirectory;
     };
 
