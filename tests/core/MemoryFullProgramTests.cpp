@@ -3,6 +3,7 @@
 // left out, and the title comes. (Where the start must end, the report of
 // what filled the memory is DataFileMemory's, tested with it.) The save
 // folder is left as it was.
+#include "files/PackFileWriter.h"
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLWriter.h"
 #include "tests/ProgramRun.h"
@@ -189,14 +190,11 @@ const ModShape MOD_SHAPES[] = {
      }},
     {"SixteenPacksAtTheirBounds",
      [](const fs::path& disc) {
-         FileTestSupport::TempFolder folder;
+         PackFileWriter writer;
          for (int i = 0; i < 16'384; ++i)
-             folder.Write("d" + std::to_string(10'000 + i) + "/" + std::string(50, 'x'), "x");
-         const std::string pack = (disc / "Mod00.qpk").string();
-         ASSERT_EQ(std::system(("'" + (fs::path(QUIL_ZAREL3_PATH).parent_path() / "packtool").string() + "' '" +
-                                folder.Path().string() + "' '" + pack + "' >/dev/null")
-                                   .c_str()),
-                   0);
+             writer.AddFile("d" + std::to_string(10'000 + i) + "/" + std::string(50, 'x'), "x");
+         const fs::path pack = disc / "Mod00.qpk";
+         std::ofstream(pack, std::ios::binary) << writer.Write().value();
          for (int i = 1; i < 16; ++i)
              fs::copy_file(pack, disc / ("Mod" + std::to_string(10 + i) + ".qpk"));
      }},
