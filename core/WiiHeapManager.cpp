@@ -200,6 +200,19 @@ void WiiHeapManager::NoteTakenForMods(ModPart& part, void* block, unsigned long 
     part.m_taken += static_cast<long>(footprint);
 }
 
+// Wherever it is given back: a mod's block is the mods' until then.
+void WiiHeapManager::NoteGivenByMods(ModPart& part, void* block, unsigned long footprint)
+{
+    if (!m_modBlocks)
+        return;
+    const std::size_t granule = GetGranule(block);
+    const auto bit = static_cast<unsigned char>(1u << (granule % 8));
+    if (!(m_modBlocks[granule / 8] & bit))
+        return;
+    m_modBlocks[granule / 8] &= static_cast<unsigned char>(~bit);
+    part.m_taken -= static_cast<long>(footprint);
+}
+
 void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)
 {
     if (!block)
@@ -231,17 +244,10 @@ void WiiHeapManager::ReleaseBlock(void* block)
         HostHeapTrace::NoteReleased(block);
     const unsigned long bytes = IsUnit(block) ? WII_SMALL_ALLOCATION[m_region] : ExpandedHeap::GetBlockSize(block);
     DataFileMemory::NoteGiven(m_region, bytes);
-    if (m_modBlocks) {
-        const std::size_t granule = GetGranule(block);
-        const auto bit = static_cast<unsigned char>(1u << (granule % 8));
-        if (m_modBlocks[granule / 8] & bit) {
-            m_modBlocks[granule / 8] &= static_cast<unsigned char>(~bit);
-            if (IsUnit(block))
-                m_modSmall.m_taken -= static_cast<long>(bytes);
-            else
-                m_modMain.m_taken -= static_cast<long>(bytes + BLOCK_HEADER);
-        }
-    }
+    if (IsUnit(block))
+        NoteGivenByMods(m_modSmall, block, bytes);
+    else
+        NoteGivenByMods(m_modMain, block, bytes + BLOCK_HEADER);
     if (IsUnit(block)) {
         m_smallBytes -= static_cast<long>(bytes);
         m_smallHeap->Free(block);

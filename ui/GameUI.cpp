@@ -424,7 +424,7 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
         ScreenRegistry fileScreens;
         try {
             for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
-                ParseRootUIBlock(file.ParseWord(), file, registry, fileScreens);
+                ParseRootUIBlock(file.ParseWord(), file, file.IsModFile(), registry, fileScreens);
         } catch (const SyntaxErrorException& error) {
             QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
                       path.GetStringVersion().c_str(), error.what());
@@ -444,8 +444,8 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
     }
 }
 
-void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, const ScreenRegistry& registry,
-                              ScreenRegistry& fileScreens)
+void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, bool isModFile,
+                              const ScreenRegistry& registry, ScreenRegistry& fileScreens)
 {
     if (stricmp(blockType, "screen") != 0)
         QUIL_FAIL("GameUI", "Parse error in UI definition file; unknown file-scope block type \"%s\", on %s\n",
@@ -456,7 +456,7 @@ void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer,
         buffer.SkipPastBlock();
         return;
     }
-    if (registry.size() + fileScreens.size() >= MAX_SCREENS) {
+    if (isModFile && registry.size() + fileScreens.size() >= MAX_SCREENS) {
         if (!m_areScreensCut)
             theLog->Printf(Rgba::RED,
                            "ERROR: The UI files define more than %zu screens: screen \"%s\" on %s and those after "

@@ -117,8 +117,9 @@ public:
     };
     static constexpr int MIN_GRID_SIZE = 2;
     static constexpr int MAX_GRID_SIZE = 256;
-    // The UI files' screens together; those past it are left out, with one
-    // red line. The game has 66.
+    // The UI files' screens together; a mod's screens past it are left out,
+    // with one red line, and the game's own are always read. The game has
+    // 66.
     static constexpr std::size_t MAX_SCREENS = 1'000;
 
     bool IsInEditMode() const { return m_isInEditMode; }
@@ -208,9 +209,9 @@ private:
     // has: then none of its screens is kept), or empty.
     std::string ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     // A new screen goes into fileScreens; one that either registry has, or
-    // one past MAX_SCREENS, is skipped.
-    void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, const ScreenRegistry& registry,
-                          ScreenRegistry& fileScreens);
+    // a mod's one past MAX_SCREENS, is skipped.
+    void ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, bool isModFile,
+                          const ScreenRegistry& registry, ScreenRegistry& fileScreens);
 
     // The developer edit keys; true when taken.
     bool ProcessEditModeInputEvent(const InputEvent& event);

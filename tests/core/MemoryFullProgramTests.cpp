@@ -176,6 +176,13 @@ const ModShape MOD_SHAPES[] = {
              WriteNumbered(disc / "data/UIScreens" / ("AMod" + std::to_string(100 + i) + ".txt"),
                            "screen AMod" + std::to_string(i) + " {\n", "widget Label w% { size 4 4 }", 1000, "}\n");
      }},
+    // Past the bound on screens, which the game's own are not held to.
+    {"FiveThousandSmallScreensSortingFirst",
+     [](const fs::path& disc) {
+         for (int i = 0; i < 5'000; ++i)
+             WriteNumbered(disc / "data/UIScreens" / ("AMod" + std::to_string(10'000 + i) + ".txt"),
+                           "screen AMod" + std::to_string(i) + " {\n", "widget Label w% { size 4 4 }", 1, "}\n");
+     }},
     {"AHundredAndTwentyEightAnimationSetsSortingFirst",
      [](const fs::path& disc) {
          for (int i = 0; i < 128; ++i)
