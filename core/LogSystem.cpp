@@ -186,14 +186,19 @@ void LogSystem::DebugPrint(const char* text, const Rgba& colour)
 
 void LogSystem::PrintLine(const char* text, unsigned long length, const Rgba& colour)
 {
-    AddLineToBuffer(LogSystemLine{colour, std::string(text, length)});
+    AddHeldLine(HeldLine{colour, SystemString(text, length)});
 }
 
 void LogSystem::AddLineToBuffer(const LogSystemLine& line)
 {
+    AddHeldLine(HeldLine{line.m_colour, SystemString(line.m_text)});
+}
+
+void LogSystem::AddHeldLine(HeldLine&& held)
+{
     MutexLock lock(m_bufferMutex);
     if (m_linesHeld < MAXIMUM_LINES) {
-        m_lines.push_back(line);
+        m_lines.push_back(std::move(held));
         m_writeHead = m_linesHeld;
         ++m_linesHeld;
         ++m_printPosition;
@@ -201,7 +206,7 @@ void LogSystem::AddLineToBuffer(const LogSystemLine& line)
         return;
     }
     m_writeHead = m_writeHead + 1 == MAXIMUM_LINES ? 0 : m_writeHead + 1;
-    m_lines[m_writeHead] = line;
+    m_lines[m_writeHead] = std::move(held);
     m_printPosition = m_writeHead;
     ++m_printLineCount;
 }
@@ -211,7 +216,7 @@ void LogSystem::ClearLog()
     {
         MutexLock lock(m_bufferMutex);
         m_lines.clear();
-        m_lines.push_back(LogSystemLine{Rgba::LIGHTGREY, std::string()});
+        m_lines.push_back(HeldLine{Rgba::LIGHTGREY, SystemString()});
         m_linesHeld = 1;
         m_writeHead = 0;
         m_printPosition = 0;
@@ -244,7 +249,8 @@ LogSystemLine LogSystem::GetLine(int index)
         index = 0;
     if (index >= m_linesHeld)
         index = m_linesHeld - 1;
-    return m_lines[static_cast<std::size_t>(index)];
+    const HeldLine& held = m_lines[static_cast<std::size_t>(index)];
+    return LogSystemLine{held.m_colour, std::string(held.m_text)};
 }
 
 void LogSystem::EchoCommand(const std::string& arguments)

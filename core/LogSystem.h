@@ -9,7 +9,10 @@
 //    but the verbose channel 0x40000000): to the debug output (standard
 //    error), whose repeats are folded as the file's are, to the event "Log"
 //    (parameters "Text" and "Color"), and, split at line feeds, to a ring of
-//    at most 65536 coloured lines.
+//    at most 65536 coloured lines. The ring lives in the C library's heap:
+//    65536 lines of up to 2047 bytes are more than the game's first region
+//    holds, and the lines of ten thousand refused files of a mod must not
+//    take the memory the game's play needs.
 // Text is cut at 2047 bytes. Locks: the file lock, then the buffer lock, one
 // after the other; the debug output and "Log" handlers run under the buffer
 // lock, which is recursive, so they may log on the same thread.
@@ -18,6 +21,7 @@
 #include "core/LogSystemLine.h"
 #include "core/Mutex.h"
 #include "core/Rgba.h"
+#include "platform/host/SystemAllocator.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -83,6 +87,13 @@ public:
     std::atomic<int> m_printPosition = 0;
 
 private:
+    struct HeldLine
+    {
+        Rgba m_colour;
+        SystemString m_text;
+    };
+
+    void AddHeldLine(HeldLine&& held);
     void VPrintf(unsigned long channel, const Rgba& colour, const char* format, va_list args);
     void PrintLines(const char* text, const Rgba& colour);
     // Under the file lock, to the open file.
@@ -90,7 +101,7 @@ private:
     bool IsShown(unsigned long channel) const { return (channel & m_enabledChannels) != 0; }
 
     uint32_t m_enabledChannels;
-    std::vector<LogSystemLine> m_lines;
+    std::vector<HeldLine, SystemAllocator<HeldLine>> m_lines;
     int m_linesHeld = 0;
     // Where the newest line was written: the ring advances from here, never
     // from the print position, which the console may have scrolled.

@@ -119,8 +119,15 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
     const unsigned long placed = std::min(size, static_cast<unsigned long>(GetCapacity()));
     const bool isRefusedToMods =
         IsRefusedToMods(m_modMain, (placed + HEAP_ALIGNMENT - 1) / HEAP_ALIGNMENT * HEAP_ALIGNMENT + BLOCK_HEADER);
+    // A mod's blocks are placed from the top of the heap, the game's from
+    // the bottom: the holes a mod's files leave stay among their own blocks,
+    // and the game's part of the heap stays in one piece.
+    const bool isForMods = m_modBlocks && DataFileMemory::IsReadingModFile();
     for (;;) {
-        if (void* block = isFailedOnDemand || isRefusedToMods ? nullptr : m_mainHeap->Allocate(size, alignment)) {
+        void* block = nullptr;
+        if (!isFailedOnDemand && !isRefusedToMods)
+            block = isForMods ? m_mainHeap->AllocateFromTop(size, alignment) : m_mainHeap->Allocate(size, alignment);
+        if (block) {
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
             Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
             // The small-object heap's own block is no file's, even when the

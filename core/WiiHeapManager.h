@@ -25,7 +25,8 @@ namespace Wii {
 // while a mod's file is read is marked and counted until it is given back,
 // and a request that would leave less than the kept part free of them fails
 // as a request the heap has no room for does, so that the kept part stays
-// for the game's own data and its play.
+// for the game's own data and its play. A mod's blocks are placed from the
+// main heap's other end, so that the kept part stays in one piece too.
 class WiiHeapManager
 {
 public:

@@ -56,7 +56,8 @@ ExpandedHeap* ExpandedHeap::Create(void* start, std::size_t size)
 
 ExpandedHeap::ExpandedHeap(char* first, char* end)
     : m_first(first), m_end(end),
-      m_firstFree(new (first) Block{FREE_SIGNATURE, 0, std::size_t(end - first) - BLOCK_HEADER_SIZE, nullptr, nullptr})
+      m_firstFree(new (first) Block{FREE_SIGNATURE, 0, std::size_t(end - first) - BLOCK_HEADER_SIZE, nullptr, nullptr}),
+      m_lastFree(m_firstFree)
 {
 }
 
@@ -94,6 +95,39 @@ void* ExpandedHeap::Allocate(std::size_t size, std::size_t alignment)
             size += tail;
 
         new (header) Block{USED_SIGNATURE, padding, size, nullptr, nullptr};
+        return data;
+    }
+    return nullptr;
+}
+
+void* ExpandedHeap::AllocateFromTop(std::size_t size, std::size_t alignment)
+{
+    QUIL_ASSERT(alignment != 0 && (alignment & (alignment - 1)) == 0, "ExpandedHeap",
+                "Alignment %zu is not a power of two", alignment);
+    alignment = std::max(alignment, MIN_ALIGNMENT);
+    if (alignment > MAX_ALIGNMENT || size > std::size_t(m_end - m_first))
+        return nullptr;
+    size = std::max(MIN_ALIGNMENT, (size + MIN_ALIGNMENT - 1) / MIN_ALIGNMENT * MIN_ALIGNMENT);
+
+    for (Block* free = m_lastFree; free; free = free->m_previous) {
+        char* end = free->End();
+        if (free->m_size < size)
+            continue;
+        char* data = AlignDown(end - size, alignment);
+        char* header = data - BLOCK_HEADER_SIZE;
+        if (header < reinterpret_cast<char*>(free))
+            continue;
+
+        std::size_t front = std::size_t(header - reinterpret_cast<char*>(free));
+        std::uint32_t padding = 0;
+        if (front >= MIN_FREE_BLOCK) {
+            free->m_size = front - BLOCK_HEADER_SIZE;
+        } else {
+            Unlink(free);
+            padding = static_cast<std::uint32_t>(front);
+        }
+        // What the alignment left above the block stays with it.
+        new (header) Block{USED_SIGNATURE, padding, std::size_t(end - data), nullptr, nullptr};
         return data;
     }
     return nullptr;
@@ -168,6 +202,8 @@ void ExpandedHeap::Unlink(Block* block)
         m_firstFree = block->m_next;
     if (block->m_next)
         block->m_next->m_previous = block->m_previous;
+    else
+        m_lastFree = block->m_previous;
 }
 
 void ExpandedHeap::LinkAfter(Block* previous, Block* block)
@@ -176,6 +212,8 @@ void ExpandedHeap::LinkAfter(Block* previous, Block* block)
     block->m_next = previous ? previous->m_next : m_firstFree;
     if (block->m_next)
         block->m_next->m_previous = block;
+    else
+        m_lastFree = block;
     if (previous)
         previous->m_next = block;
     else

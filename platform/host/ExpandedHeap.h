@@ -2,8 +2,10 @@
 #include <cstddef>
 
 // A general heap over one range of memory. Blocks are placed first fit from
-// the low end of the range, each behind a 32-byte header and aligned to 32
-// bytes or to a larger power of two when asked. A freed block merges with the
+// the low end of the range, or on request from the high end, each behind a
+// 32-byte header and aligned to 32 bytes or to a larger power of two when
+// asked. Blocks of two owners placed from opposite ends keep apart: the holes
+// one leaves are among its own blocks, not the other's. A freed block merges with the
 // free blocks on either side, so freeing everything gives back one block. The
 // heap's record lives at the start of its memory. It has no lock: its owner
 // serialises the calls.
@@ -18,6 +20,8 @@ public:
     // A block of at least size bytes (rounded up to 32) at the given
     // power-of-two alignment (32 at least), or null when no free block fits.
     void* Allocate(std::size_t size, std::size_t alignment);
+    // The same, placed as high in the range as it fits.
+    void* AllocateFromTop(std::size_t size, std::size_t alignment);
     void Free(void* block);
 
     // The usable bytes of a block: the rounded request, plus any tail of the
@@ -40,4 +44,5 @@ private:
     char* m_first;
     char* m_end;
     Block* m_firstFree; // free blocks in address order
+    Block* m_lastFree;
 };

@@ -353,6 +353,44 @@ TEST(WiiHeapManager, ModsFilesAreRefusedPastTheirPartAndTheGamesAreNot)
     DataFileMemory::Forget();
 }
 
+// A mod's blocks stay in a heap of the mods' own: the game's passing blocks
+// taken between a mod's kept ones (a list of files, a file's text) leave no
+// holes among them when given back, and the game's part still holds a
+// block of most of its size.
+TEST(WiiHeapManager, AModsKeptBlocksLeaveNoHolesInTheGamesPart)
+{
+    TestHeap heap(MEM1, 24 * MIB);
+    WiiHeapManager& manager = heap.m_manager;
+    manager.KeepFromMods(64 * SMALL_UNITS_MEM1, static_cast<long>(8 * MIB));
+    DataFileMemory::Forget();
+
+    std::vector<void*> modBlocks;
+    std::vector<void*> passing;
+    modBlocks.reserve(128 * 1024);
+    passing.reserve(64 * 1024);
+    testing::internal::CaptureStdout();
+    try {
+        for (;;) {
+            const DataFileMemory::Scope scope("effects/Mod.effect", true);
+            modBlocks.push_back(manager.AllocateBlock(100));
+            if (modBlocks.size() % 2 == 0) {
+                const DataFileMemory::Scope own("effects/Own.effect", false);
+                passing.push_back(manager.AllocateBlock(100));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    testing::internal::GetCapturedStdout();
+    for (void* block : passing)
+        manager.DeallocateBlock(block);
+    manager.DeallocateBlock(manager.AllocateBlock(6 * MIB));
+
+    for (void* block : modBlocks)
+        manager.DeallocateBlock(block);
+    EXPECT_EQ(manager.GetModBytes(), 0);
+    DataFileMemory::Forget();
+}
+
 // The lines of a trace's live blocks in the given heap with the given bytes.
 std::vector<std::string> TracedBlocksOf(const std::filesystem::path& file, int heap, unsigned long bytes)
 {

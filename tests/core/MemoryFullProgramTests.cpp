@@ -191,6 +191,15 @@ const ModShape MOD_SHAPES[] = {
                                "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
                            100, "");
      }},
+    // Thousands refused once the part is full: what they cost after their
+    // refusal (the lines naming them, the holes their reading leaves) is not
+    // the game's.
+    {"SixThousandEffectsSortingFirst",
+     [](const fs::path& disc) {
+         const fs::path effects = disc / "data/effects";
+         for (int i = 0; i < 6'000; ++i)
+             fs::copy_file(effects / "end_level_01.effect", effects / ("AMod" + std::to_string(10'000 + i) + ".effect"));
+     }},
     {"AHundredThousandTexts",
      [](const fs::path& disc) {
          WriteNumbered(disc / "data/locale/strings/EnglishMod.txt", "", "#P% \"abc\"", 100'000, "");
