@@ -113,15 +113,42 @@ TEST(ExpandedHeap, FirstFitTakesTheLowestHoleThatFits)
     EXPECT_EQ(small, b);
 }
 
+// Blocks from the top sit above every block from the bottom, each below the
+// one before it, and all given back leave one free block again.
+TEST(ExpandedHeap, BlocksFromTheTopKeepApartFromThoseFromTheBottom)
+{
+    MemoryArena arena(MIB);
+    ExpandedHeap* heap = ExpandedHeap::Create(arena.GetLo(), MIB);
+    const std::size_t initialFree = heap->GetTotalFreeSize();
+    void* low = heap->Allocate(1000, 32);
+    void* high = heap->AllocateFromTop(1000, 32);
+    void* lower = heap->AllocateFromTop(1000, 32);
+    void* next = heap->Allocate(1000, 32);
+    EXPECT_LT(low, next);
+    EXPECT_LT(next, lower);
+    EXPECT_LT(lower, high);
+    EXPECT_EQ(static_cast<char*>(high) + ExpandedHeap::GetBlockSize(high), static_cast<char*>(arena.GetLo()) + MIB);
+
+    // The hole the top's first block leaves is the top's to take again.
+    heap->Free(high);
+    void* again = heap->AllocateFromTop(100, 32);
+    EXPECT_GT(again, lower);
+    EXPECT_EQ(heap->AllocateFromTop(MIB, 32), nullptr);
+    for (void* block : {low, next, lower, again})
+        heap->Free(block);
+    EXPECT_EQ(heap->GetAllocatableSize(), initialFree);
+}
+
 TEST(ExpandedHeap, BlocksAreAlignedAndHoldTheirSize)
 {
     MemoryArena arena(4 * MIB);
     ExpandedHeap* heap = ExpandedHeap::Create(arena.GetLo(), 4 * MIB);
     const std::size_t initialFree = heap->GetTotalFreeSize();
     void* offset = heap->Allocate(1, 32); // puts the next free block off any larger boundary
+    for (const auto place : {&ExpandedHeap::Allocate, &ExpandedHeap::AllocateFromTop})
     for (std::size_t alignment : {1, 8, 32, 64, 128, 4096, 65536}) {
         for (std::size_t size : {1, 31, 32, 33, 1000}) {
-            void* block = heap->Allocate(size, alignment);
+            void* block = (heap->*place)(size, alignment);
             ASSERT_NE(block, nullptr);
             EXPECT_TRUE(IsAligned(block, std::max<std::size_t>(alignment, 32))) << alignment;
             const std::size_t usable = ExpandedHeap::GetBlockSize(block);
