@@ -7,6 +7,10 @@
 EffectInstance::EffectInstance(EffectEmitter* emitter, const EffectDefinition& definition, const NamedParams* params)
     : m_definition(&definition)
 {
+    // At once, as a component sizes its lists of events: grown entry by
+    // entry, an effect of many components would leave the smaller lists it
+    // outgrew as holes in the heap.
+    m_components.reserve(definition.GetComponents().size());
     for (const std::unique_ptr<EffectComponentDefinition>& component : definition.GetComponents())
         m_components.emplace_back(component->CreateComponentInstance(emitter, params));
 }

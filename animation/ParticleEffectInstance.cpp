@@ -96,8 +96,18 @@ void ParticleEffectInstance::ApplyParamsToEffectInstanceData(const NamedParams* 
 
 void ParticleEffectInstance::RerollRandomValues()
 {
+    // Sized once, at the first draw, and kept by every cycle after: grown
+    // entry by entry, each list of a component's many events would leave
+    // the smaller blocks it outgrew as holes in the heap, which every later
+    // block taken or given back walks past (the heap is first fit, its free
+    // blocks listed by address): 100 carried effects of 64 such components
+    // took most of a second to make and drop.
+    const auto& spawnEvents = m_definition->GetSpawnEvents();
+    const auto& dynamics = m_definition->GetDynamics();
+    const auto& signalEvents = m_definition->GetSignalEvents();
     m_emissionData.clear();
-    for (const ParticleEffectDefinition::EmitterSpawnEvent& event : m_definition->GetSpawnEvents()) {
+    m_emissionData.reserve(spawnEvents.size());
+    for (const ParticleEffectDefinition::EmitterSpawnEvent& event : spawnEvents) {
         EmissionInstanceData data;
         data.m_delay = event.m_delay.GetRandomValue();
         data.m_duration = event.m_duration.GetRandomValue();
@@ -106,10 +116,12 @@ void ParticleEffectInstance::RerollRandomValues()
         m_emissionData.push_back(data);
     }
     m_dynamicsData.clear();
-    for (const ParticleEffectDefinition::EmitterDynamic& dynamic : m_definition->GetDynamics())
+    m_dynamicsData.reserve(dynamics.size());
+    for (const ParticleEffectDefinition::EmitterDynamic& dynamic : dynamics)
         m_dynamicsData.push_back({dynamic.m_delay.GetRandomValue(), &dynamic});
     m_signalEventData.clear();
-    for (const ParticleEffectDefinition::EmitterSignalEvent& event : m_definition->GetSignalEvents())
+    m_signalEventData.reserve(signalEvents.size());
+    for (const ParticleEffectDefinition::EmitterSignalEvent& event : signalEvents)
         m_signalEventData.push_back({event.m_delay.GetRandomValue(), &event});
     // An interval from 0 passes the file's check with any maximum: a period
     // drawn from it near 0 would run thousands of cycles in one step.
