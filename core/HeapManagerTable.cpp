@@ -19,10 +19,11 @@ static_assert(std::is_trivially_destructible_v<WiiHeapManager>);
 WiiHeapManager* s_managers[2];
 
 // What the game's own data and its play keep of the first region, with room
-// to spare: at most 2.9 MB of small objects and 5.2 MB of blocks, their
-// headers counted, in the busiest play-through (a stage of the adventure).
-// A small object the small heap has no room for takes a block instead. The
-// files of mods may have the rest: 5 MiB of small objects, 10 MiB of blocks.
+// to spare: the busiest of the play-throughs (a stage of the adventure) takes
+// at most 2.5 MB of small objects and 4.3 MB of blocks, 5.2 MB with their
+// headers; the kept parts leave 1.7 MB and 1.1 MB over that. A small object
+// the small heap has no room for takes a block instead. The files of mods
+// may have the rest: 4 MiB of small objects, about 10 MiB of blocks.
 constexpr long KEPT_SMALL_BYTES = 4 * 1024 * 1024;
 constexpr long KEPT_MAIN_BYTES = 6 * 1024 * 1024;
 
