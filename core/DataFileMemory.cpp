@@ -44,6 +44,10 @@ struct RunOut
     long fileBytes;
     // The mods' part of the region, when that is what was full; else 0.
     long modPart;
+    // Once the file's reading has ended: what it kept then, as its tables
+    // hold it.
+    bool isFileDone;
+    long fileKept;
 };
 
 // Per table, the files that kept the most when they were read, most first.
@@ -82,18 +86,29 @@ void Record(FileTaken (&largest)[SHOWN_FILES], const char* name, long bytes)
                      [](const FileTaken& a, const FileTaken& b) { return a.bytes > b.bytes; });
 }
 
+std::size_t FolderLength(const char* fileName)
+{
+    const char* slash = std::strrchr(fileName, '/');
+    return slash ? static_cast<std::size_t>(slash - fileName) : 0;
+}
+
+bool HoldsFile(const FolderTaken& folder, const char* fileName)
+{
+    const std::size_t length = FolderLength(fileName);
+    return std::strlen(folder.name) == length && std::strncmp(folder.name, fileName, length) == 0;
+}
+
 void RecordFolder(FolderTaken (&folders)[KEPT_FOLDERS], const char* fileName, long bytes)
 {
     if (bytes <= 0)
         return;
-    const char* slash = std::strrchr(fileName, '/');
-    const std::size_t length = slash ? static_cast<std::size_t>(slash - fileName) : 0;
     for (FolderTaken& folder : folders) {
         const bool isFree = folder.files == 0;
         if (isFree) {
+            const std::size_t length = FolderLength(fileName);
             std::memcpy(folder.name, fileName, length);
             folder.name[length] = '\0';
-        } else if (std::strlen(folder.name) != length || std::strncmp(folder.name, fileName, length) != 0) {
+        } else if (!HoldsFile(folder, fileName)) {
             continue;
         }
         folder.bytes += bytes;
@@ -149,6 +164,10 @@ DataFileMemory::Scope::~Scope()
         s_innermost = m_outer;
     if (m_outer)
         m_outer->m_inner = m_inner;
+    if (m_runOut != 0 && m_runOut == s_runOut.count) {
+        s_runOut.isFileDone = true;
+        s_runOut.fileKept = m_bytes[s_runOut.region];
+    }
     std::lock_guard lock(s_largestMutex);
     for (int region = 0; region < 2; ++region) {
         Record(s_largest[region], m_name, m_bytes[region]);
@@ -190,9 +209,11 @@ void DataFileMemory::NoteRunOut(Wii::MemoryRegion region, unsigned long size)
     s_runOut.size = size;
     s_runOut.hasFile = s_innermost != nullptr;
     s_runOut.modPart = 0;
+    s_runOut.isFileDone = false;
     if (s_innermost) {
         std::strcpy(s_runOut.file, s_innermost->m_name);
         s_runOut.fileBytes = s_innermost->m_bytes[region];
+        s_innermost->m_runOut = s_runOut.count;
     }
 }
 
@@ -226,31 +247,62 @@ void DataFileMemory::Describe(char* text, std::size_t size)
     if (s_runOut.count != 0) {
         Append(text, size, used, ": MEM%d had no room for %lu bytes", region + 1, s_runOut.size);
         if (s_runOut.hasFile)
-            Append(text, size, used, " while '%s' was read (it had taken %ld KiB)", s_runOut.file,
+            Append(text, size, used, " while '%s' was read (it held %ld KiB when refused)", s_runOut.file,
                    KiB(std::max(s_runOut.fileBytes, 0L)));
     }
+    // The file refused counts with what it held then, in place of what its
+    // ended reading kept.
+    const bool isFileShown = s_runOut.count != 0 && s_runOut.hasFile;
+    const long fileBytes = isFileShown ? std::max(s_runOut.fileBytes, 0L) : 0;
+    const long fileKept = isFileShown && s_runOut.isFileDone ? std::max(s_runOut.fileKept, 0L) : 0;
     std::lock_guard lock(s_largestMutex);
-    char filesHeading[64];
+    FileTaken largest[SHOWN_FILES];
+    std::copy(std::begin(s_largest[table]), std::end(s_largest[table]), largest);
+    if (isFileShown)
+        Record(largest, s_runOut.file, fileBytes);
+    char filesHeading[96];
     if (isModPartFull)
-        std::snprintf(filesHeading, sizeof filesHeading, "; the mods' files that took the most of it: ");
+        std::snprintf(filesHeading, sizeof filesHeading,
+                      "; the mods' files that took the most of it (what each kept, or held when refused): ");
     else
-        std::snprintf(filesHeading, sizeof filesHeading, "; the files that took the most of MEM%d: ", region + 1);
-    for (std::size_t i = 0; i < SHOWN_FILES && s_largest[table][i].bytes > 0; ++i)
-        Append(text, size, used, "%s'%s' (%ld KiB)", i == 0 ? filesHeading : ", ", s_largest[table][i].name,
-               KiB(s_largest[table][i].bytes));
-    FolderTaken* folders[KEPT_FOLDERS];
+        std::snprintf(filesHeading, sizeof filesHeading,
+                      "; the files that took the most of MEM%d (what each kept, or held when refused): ", region + 1);
+    for (std::size_t i = 0; i < SHOWN_FILES && largest[i].bytes > 0; ++i)
+        Append(text, size, used, "%s'%s' (%ld KiB)", i == 0 ? filesHeading : ", ", largest[i].name,
+               KiB(largest[i].bytes));
+    struct FolderShown
+    {
+        const char* name;
+        int length;
+        long bytes;
+        int files;
+    };
+    FolderShown folders[KEPT_FOLDERS + 1];
     std::size_t count = 0;
-    for (FolderTaken& folder : s_folders[table])
-        if (folder.files > 0)
-            folders[count++] = &folder;
+    bool isFileCounted = !isFileShown || fileBytes <= 0;
+    for (const FolderTaken& folder : s_folders[table]) {
+        if (folder.files == 0)
+            continue;
+        folders[count] = {folder.name, static_cast<int>(std::strlen(folder.name)), folder.bytes, folder.files};
+        if (!isFileCounted && HoldsFile(folder, s_runOut.file)) {
+            folders[count].bytes += fileBytes - fileKept;
+            folders[count].files += s_runOut.isFileDone && fileKept > 0 ? 0 : 1;
+            isFileCounted = true;
+        }
+        ++count;
+    }
+    // A folder the table has no room for, or that only the file refused
+    // has taken of yet.
+    if (!isFileCounted)
+        folders[count++] = {s_runOut.file, static_cast<int>(FolderLength(s_runOut.file)), fileBytes, 1};
     const std::size_t shown = std::min(count, SHOWN_FOLDERS);
     std::partial_sort(folders, folders + shown, folders + count,
-                      [](const FolderTaken* a, const FolderTaken* b) { return a->bytes > b->bytes; });
+                      [](const FolderShown& a, const FolderShown& b) { return a.bytes > b.bytes; });
     for (std::size_t i = 0; i < shown; ++i) {
-        const bool isTop = folders[i]->name[0] == '\0';
-        Append(text, size, used, "%s%s%s%s (%d files, %ld KiB)",
+        const bool isTop = folders[i].length == 0;
+        Append(text, size, used, "%s%s%.*s%s (%d files, %ld KiB)",
                i == 0 ? "; the folders whose files took the most: " : ", ", isTop ? "the top folder" : "'",
-               folders[i]->name, isTop ? "" : "/'", folders[i]->files, KiB(folders[i]->bytes));
+               folders[i].length, folders[i].name, isTop ? "" : "/'", folders[i].files, KiB(folders[i].bytes));
     }
 }
 

@@ -50,6 +50,9 @@ public:
         // What the file had taken when the mods' part first refused it;
         // negative until then.
         long m_refusedAt = -1;
+        // The thread's count of run-outs when a heap last refused this
+        // file; 0 until then.
+        unsigned int m_runOut = 0;
     };
 
     // Enough for Describe to name each file whole, and short enough for the
@@ -76,10 +79,14 @@ public:
     static unsigned int GetRunOutsOnThisThread();
 
     // "The game's data filled the memory: MEM1 had no room for 3670018
-    // bytes while 'Ranks.txt' was read (...); the files that took the most
-    // of it: ..." for the last time memory ran out on this thread; when a
-    // mod's file was refused, "The mods' files filled their part of the
-    // memory ..." with the mods' files and folders that keep the most.
+    // bytes while 'Ranks.txt' was read (it held 2051 KiB when refused); the
+    // files that took the most of MEM1 (...): ..." for the last time memory
+    // ran out on this thread; when a mod's file was refused, "The mods'
+    // files filled their part of the memory ..." with the mods' files and
+    // folders that keep the most. The files and folders are told as they
+    // were when the heap refused: each file with what it kept, and the file
+    // refused with what it held then, the figure the text gives it (it has
+    // let go of it since, or is read still).
     static void Describe(char* text, std::size_t size);
 
     // Ends the game over memory that ran out on this thread: the engine's

@@ -308,6 +308,14 @@ bool PlatformFileSystem::IsModFile(const QuilPath& path)
     return !m_manifest.Holds(path.GetStringVersion(), size);
 }
 
+bool PlatformFileSystem::IsGameFile(const QuilPath& path)
+{
+    if (path.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath"))
+        return false;
+    std::call_once(m_manifestRead, [this] { ReadManifest(); });
+    return m_manifest.IsEmpty() || m_manifest.Names(path.GetStringVersion());
+}
+
 // A data folder without the list (a test's, a new game's) tells no file from
 // a mod's, and nothing is said of it.
 void PlatformFileSystem::ReadManifest()

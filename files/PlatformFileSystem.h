@@ -122,6 +122,10 @@ public:
     // does not hold as it is found now (added, or replaced by one of
     // another size). The player's own files are nobody's mod.
     bool IsModFile(const QuilPath& path);
+    // Whether the file is one of the game's own: a file of the game's data
+    // that the list names, as it is or replaced by a mod; without the list,
+    // every file of the game's data.
+    bool IsGameFile(const QuilPath& path);
 
     bool RemoveFile(const QuilPath& path);
     bool RemoveEmptyDirectory(const QuilPath& path);

@@ -411,37 +411,54 @@ void GameUI::RetireScreens()
 
 std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
 {
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
     int line = 0;
-    // The file is read within: a mod's file refused memory anywhere in its
+    std::string why;
+    bool isTooBig = false;
+    // The file is read within: a file refused memory anywhere in its
     // reading has let go of all it took when it is named.
     try {
         ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
         theLog->Printf(Rgba::GREEN, "Parsing UI File '%s'...\n", path.GetStringVersion().c_str());
-        if (!file.IsValid())
-            return file.GetReadFailure();
-        int blocks = 0;
-        // Kept only when the whole file could be read.
-        ScreenRegistry fileScreens;
-        try {
-            for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
-                ParseRootUIBlock(file.ParseWord(), file, file.IsModFile(), registry, fileScreens);
-        } catch (const SyntaxErrorException& error) {
-            QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
-                      path.GetStringVersion().c_str(), error.what());
-        } catch (const std::bad_alloc&) {
-            line = file.GetLineNum();
-            throw;
+        if (!file.IsValid()) {
+            why = file.GetReadFailure();
+        } else {
+            int blocks = 0;
+            // Kept only when the whole file could be read.
+            ScreenRegistry fileScreens;
+            try {
+                for (; !file.IsAtEndOfFile(ParseBuffer::SKIP_WHITESPACE); ++blocks)
+                    ParseRootUIBlock(file.ParseWord(), file, file.IsModFile(), registry, fileScreens);
+            } catch (const SyntaxErrorException& error) {
+                QUIL_FAIL("GameUI", "Syntax error on line %d of UI definition file \"%s\":\n%s", file.GetLineNum(),
+                          path.GetStringVersion().c_str(), error.what());
+            } catch (const std::bad_alloc&) {
+                line = file.GetLineNum();
+                throw;
+            }
+            registry.merge(fileScreens);
+            return blocks == 0 ? "it holds none" : "";
         }
-        registry.merge(fileScreens);
-        return blocks == 0 ? "it holds none" : "";
     } catch (const std::bad_alloc&) {
-        // The files read before it may be what took the memory (a mod's
-        // screens, before the game's own): the refusal says which did.
-        char filled[DataFileMemory::DESCRIPTION_SIZE];
-        DataFileMemory::Describe(filled, sizeof filled);
-        return "it is too big for the game: there is not enough memory for it" +
-               (line > 0 ? " (at its line " + std::to_string(line) + ")" : std::string()) + ". " + filled;
+        why = "it is too big for the game: there is not enough memory for it" +
+              (line > 0 ? " (at its line " + std::to_string(line) + ")" : std::string());
+        isTooBig = true;
     }
+    // The game's own screens (its title, a level's tally, every screen its
+    // flow pushes) come from the game's own UI files: without one of them
+    // the player would be stranded on a screen that is not there.
+    if (DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore && theFileSystem->IsGameFile(path)) {
+        const std::string what = "The UI file '" + path.GetStringVersion() +
+                                 "', which the game cannot go without, gave no screen: " + why + ".";
+        DataFileMemory::EndTheGame(__LINE__, "GameUI", what.c_str());
+    }
+    if (!isTooBig)
+        return why;
+    // The files read before it may be what took the memory (a mod's
+    // screens, before the game's own): the refusal says which did.
+    char filled[DataFileMemory::DESCRIPTION_SIZE];
+    DataFileMemory::Describe(filled, sizeof filled);
+    return why + ". " + filled;
 }
 
 void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer, bool isModFile,

@@ -206,7 +206,10 @@ private:
     // Missing files contribute nothing; a syntax error ends the program with
     // a report naming the file and line. Returns why a file that is there
     // gave no screen ("it holds none", or too big for the memory the game
-    // has: then none of its screens is kept), or empty.
+    // has: then none of its screens is kept), or empty. One of the game's
+    // own files (PlatformFileSystem::IsGameFile, a mod's replacement too)
+    // that the memory could not hold ends the game with the report of what
+    // filled it.
     std::string ParseUIFile(const QuilPath& path, ScreenRegistry& registry);
     // A new screen goes into fileScreens; one that either registry has, or
     // a mod's one past MAX_SCREENS, is skipped.

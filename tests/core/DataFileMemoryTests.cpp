@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ void FillThenRunOut()
 
 const char* const REPORT =
     "\nThe game's data filled the memory: MEM2 had no room for 1048576 bytes while 'GameSounds.txt' was read \\(it "
-    "had taken 0 KiB\\); the files that took the most of MEM2: 'UIScreens/Extra0[12].txt' \\(64 KiB\\), "
+    "held 0 KiB when refused\\); the files that took the most of MEM2 \\(what each kept, or held when refused\\): "
+    "'UIScreens/Extra0[12].txt' \\(64 KiB\\), "
     "'UIScreens/Extra0[12].txt' \\(64 KiB\\); the folders whose files took the most: 'UIScreens/' \\(2 files, 128 "
     "KiB\\)\\.\n$";
 
@@ -82,6 +84,42 @@ void LoadOnAWorkerThread()
     WiiThread thread(&runnable, "GameUILoadingThread");
     thread.Start();
     thread.DoWaitForTermination();
+}
+
+// A file refused after two others kept their memory, that lets go of most
+// of what it held: the report gives it what it held when refused, in its
+// text, its list and its folder alike, as the memory stood then.
+TEST(DataFileMemory, TheFileRefusedCountsWithWhatItHeldThenInTheTextTheListAndTheFolder)
+{
+    DataFileMemory::Forget();
+    Wii::WiiHeapManager& heap = *Wii::g_heapManagers[Wii::MEM2];
+    std::vector<void*> kept;
+    for (const char* screen : {"UIScreens/Extra01.txt", "UIScreens/Extra02.txt"}) {
+        const DataFileMemory::Scope scope(screen, false);
+        kept.push_back(heap.AllocateBlock(64 * 1024 - 64));
+    }
+    {
+        const DataFileMemory::Scope scope("UIScreens/Big.txt", false);
+        kept.push_back(heap.AllocateBlock(8 * 1024 - 64));
+        void* given = heap.AllocateBlock(24 * 1024 - 64);
+        heap.FailRequestsOfAtLeast(1024 * 1024);
+        EXPECT_THROW(heap.AllocateBlock(1024 * 1024), std::bad_alloc);
+        heap.FailRequestsOfAtLeast(0);
+        heap.DeallocateBlock(given);
+    }
+    char description[DataFileMemory::DESCRIPTION_SIZE];
+    DataFileMemory::Describe(description, sizeof description);
+    EXPECT_TRUE(std::regex_match(
+        description,
+        std::regex("The game's data filled the memory: MEM2 had no room for 1048576 bytes while 'UIScreens/Big.txt' "
+                   "was read \\(it held 32 KiB when refused\\); the files that took the most of MEM2 \\(what each "
+                   "kept, or held when refused\\): 'UIScreens/Extra0[12].txt' \\(64 KiB\\), "
+                   "'UIScreens/Extra0[12].txt' \\(64 KiB\\), 'UIScreens/Big.txt' \\(32 KiB\\); the folders whose "
+                   "files took the most: 'UIScreens/' \\(3 files, 160 KiB\\)")))
+        << description;
+    for (void* block : kept)
+        heap.DeallocateBlock(block);
+    DataFileMemory::Forget();
 }
 
 TEST(DataFileMemoryDeathTest, MemoryRunOutOnAnyThreadEndsTheGameNamingTheFileAndWhatFilledIt)

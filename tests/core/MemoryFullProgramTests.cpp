@@ -1,6 +1,7 @@
 // The program over data that fills the memory while it starts: it never
 // ends through terminate, and each file it can go on without is named and
-// left out, and the title comes. (Where the start must end, the report of
+// left out, and the title comes; a UI file of the game's own that a mod
+// replaced with more than the memory holds ends the start. (The report of
 // what filled the memory is DataFileMemory's, tested with it.) The save
 // folder is left as it was.
 #include "files/PackFileWriter.h"
@@ -11,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,6 +59,25 @@ void EnlargeTextures(const fs::path& data)
     for (auto picture = pictures.begin(); picture != pictures.end() && std::distance(pictures.begin(), picture) < 40;
          ++picture)
         std::ofstream(*picture, std::ios::binary) << texture;
+}
+
+// The game's data and banner, to be changed for one run.
+void CopyDisc(const TempFolder& disc)
+{
+    for (const char* folder : {"data", "banner"})
+        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
+}
+
+// The game on the disc, headless, playing the input script; `environment`
+// holds "NAME=value " pairs.
+ProgramRun RunOnDisc(const TempFolder& disc, const TempFolder& save, const fs::path& script,
+                     const std::string& environment = "")
+{
+    return RunShellCommand(environment +
+                           "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
+                           save.Path().string() + "' QUIL_DISC_DIR='" + disc.Path().string() +
+                           "' QUIL_INPUT_SCRIPT='" + script.string() + "' timeout -s KILL 300 '" QUIL_ZAREL3_PATH
+                           "' -Developer 1");
 }
 
 struct Shape
@@ -122,18 +144,13 @@ TEST_P(MemoryFull, LeavesOutWhatDoesNotFitAndKeepsTheSaves)
     const Shape& c = GetParam();
     TempFolder disc;
     TempFolder save;
-    for (const char* folder : {"data", "banner"})
-        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
+    CopyDisc(disc);
     c.change(disc.Path() / "data");
     disc.Write("close.txt", "3.0 press 2\n3.05 release 2\n16.0 close\n");
     save.Write("GameVars.txt", "DetailLevel 0.5\n");
     save.Write("Binds.cfg", "bind F3 \"Help\"\n");
 
-    const ProgramRun run = RunShellCommand(
-        c.environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-        save.Path().string() +
-        "' QUIL_DISC_DIR='" + disc.Path().string() + "' QUIL_INPUT_SCRIPT='" + (disc.Path() / "close.txt").string() +
-        "' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
+    const ProgramRun run = RunOnDisc(disc, save, disc.Path() / "close.txt", c.environment);
     const std::string shown = run.output.substr(0, 30000);
     EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << shown;
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << shown;
@@ -160,9 +177,9 @@ struct ModShape
 };
 
 void WriteNumbered(const fs::path& file, const std::string& head, const std::string& line, int count,
-                   const std::string& tail)
+                   const std::string& tail, std::ios::openmode mode = std::ios::trunc)
 {
-    std::ofstream out(file);
+    std::ofstream out(file, std::ios::out | mode);
     out << head;
     for (int i = 0; i < count; ++i)
         out << line.substr(0, line.find('%')) << i << line.substr(line.find('%') + 1) << "\n";
@@ -229,14 +246,11 @@ TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
 {
     TempFolder disc;
     TempFolder save;
-    for (const char* folder : {"data", "banner"})
-        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
+    CopyDisc(disc);
     GetParam().add(disc.Path());
 
-    const ProgramRun run = RunShellCommand(
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" + save.Path().string() +
-        "' QUIL_DISC_DIR='" + disc.Path().string() + "' QUIL_INPUT_SCRIPT='" QUIL_SOURCE_DIR
-        "/tests/data/play/freeplay-win.script' timeout -s KILL 300 '" QUIL_ZAREL3_PATH "' -Developer 1");
+    const ProgramRun run =
+        RunOnDisc(disc, save, fs::path(QUIL_SOURCE_DIR) / "tests/data/play/freeplay-win.script");
     const std::string log = save.Read("Logs/application.log");
     ASSERT_EQ(run.status, 0) << run.output.substr(0, 30000);
     std::size_t at = 0;
@@ -257,4 +271,77 @@ TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ModFillingItsPart, testing::ValuesIn(MOD_SHAPES),
                          [](const testing::TestParamInfo<ModShape>& info) { return std::string(info.param.name); });
+
+// A mod that replaces one of the game's own UI files (the title's, the
+// tally's) with more screens than the mods' part holds: the game cannot go
+// without that file, so the start ends with one report naming it and what
+// filled the memory, never a game with no title or a level won without its
+// tally; the report gives the file one figure, in its text and its list.
+struct ReplacedShape
+{
+    const char* name;
+    const char* file;
+    int screens;
+};
+
+const ReplacedShape REPLACED_SHAPES[] = {
+    {"TitlesFileWithFortyFiveMoreScreens", "UIScreenLayout.txt", 45},
+    {"TallysFileWithThirtyMoreScreens", "UIScreens/EndOfLevel.txt", 30},
+};
+
+void PrintTo(const ReplacedShape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class GamesFileTooBig : public testing::TestWithParam<ReplacedShape>
+{
+};
+
+TEST_P(GamesFileTooBig, EndsTheStartNamingIt)
+{
+#if !QUIL_REPLACE_GLOBAL_NEW
+    GTEST_SKIP() << "the sanitizer build's objects come from the system's allocator: no mods' part to fill";
+#endif
+    const ReplacedShape& c = GetParam();
+    TempFolder disc;
+    TempFolder save;
+    CopyDisc(disc);
+    for (int i = 0; i < c.screens; ++i)
+        WriteNumbered(disc.Path() / "data" / c.file, "\nscreen Replaced" + std::to_string(i) + " {\n",
+                      "widget Label w% { size 4 4 }", 1000, "}\n", std::ios::app);
+    disc.Write("close.txt", "16.0 close\n");
+
+    const ProgramRun run = RunOnDisc(disc, save, disc.Path() / "close.txt");
+    const std::string shown = run.output.substr(0, 30000);
+    EXPECT_EQ(run.status, 1) << shown;
+    EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << shown;
+    EXPECT_EQ(run.output.find("There is no screen"), std::string::npos) << shown;
+    const std::size_t reported = run.output.find("ASSERTION FAILURE:");
+    ASSERT_NE(reported, std::string::npos) << shown;
+    const std::string report = run.output.substr(reported);
+    EXPECT_EQ(report.find("ASSERTION FAILURE:", 1), std::string::npos) << report;
+    const std::string file = std::string("'") + c.file + "'";
+    EXPECT_NE(report.find("\n   The UI file " + file +
+                          ", which the game cannot go without, gave no screen: it is too big for the game"),
+              std::string::npos)
+        << report;
+    // The only mod's file: its folder holds it alone.
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_search(
+        report, figures,
+        std::regex("\nThe mods' files filled the [0-9]+ KiB of MEM1 that the game leaves them: MEM1 had no room for "
+                   "[0-9]+ bytes while " + file + " was read \\(it held ([0-9]+) KiB when refused\\); the mods' "
+                   "files that took the most of it \\(what each kept, or held when refused\\): " + file +
+                   " \\(([0-9]+) KiB\\); the folders whose files took the most: [^(]+ \\(1 files, ([0-9]+) "
+                   "KiB\\)\\.\n")))
+        << report;
+    EXPECT_EQ(figures[1].str(), figures[2].str()) << report;
+    EXPECT_EQ(figures[1].str(), figures[3].str()) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GamesFileTooBig, testing::ValuesIn(REPLACED_SHAPES),
+                         [](const testing::TestParamInfo<ReplacedShape>& info) {
+                             return std::string(info.param.name);
+                         });
 }
