@@ -42,8 +42,11 @@ struct RunOut
     bool hasFile;
     char file[NAME_SIZE];
     long fileBytes;
-    // The mods' part of the region, when that is what was full; else 0.
-    long modPart;
+    // The mods' part of the region's blocks, when that is what was full
+    // (else 0), and what they kept then of their part of the small objects.
+    long modBlocks;
+    long modSmallTaken;
+    long modSmallPart;
     // Once the file's reading has ended: what it kept then, as its tables
     // hold it.
     bool isFileDone;
@@ -208,7 +211,7 @@ void DataFileMemory::NoteRunOut(Wii::MemoryRegion region, unsigned long size)
     s_runOut.region = region;
     s_runOut.size = size;
     s_runOut.hasFile = s_innermost != nullptr;
-    s_runOut.modPart = 0;
+    s_runOut.modBlocks = 0;
     s_runOut.isFileDone = false;
     if (s_innermost) {
         std::strcpy(s_runOut.file, s_innermost->m_name);
@@ -217,10 +220,13 @@ void DataFileMemory::NoteRunOut(Wii::MemoryRegion region, unsigned long size)
     }
 }
 
-void DataFileMemory::NoteModPartFull(Wii::MemoryRegion region, unsigned long size, long part)
+void DataFileMemory::NoteModPartFull(Wii::MemoryRegion region, unsigned long size, long blocksPart,
+                                     long smallTaken, long smallPart)
 {
     NoteRunOut(region, size);
-    s_runOut.modPart = part;
+    s_runOut.modBlocks = blocksPart;
+    s_runOut.modSmallTaken = smallTaken;
+    s_runOut.modSmallPart = smallPart;
     if (s_innermost && s_innermost->m_refusedAt < 0)
         s_innermost->m_refusedAt = s_innermost->m_bytes[region];
 }
@@ -237,11 +243,13 @@ void DataFileMemory::Describe(char* text, std::size_t size)
     // Without a note (a request too large to ask for at all) the objects'
     // region, where the files' text and what is built from it live.
     const Wii::MemoryRegion region = s_runOut.count != 0 ? s_runOut.region : Wii::MEM1;
-    const bool isModPartFull = s_runOut.count != 0 && s_runOut.modPart != 0;
+    const bool isModPartFull = s_runOut.count != 0 && s_runOut.modBlocks != 0;
     const int table = isModPartFull ? MODS_TABLE : region;
     if (isModPartFull)
-        Append(text, size, used, "The mods' files filled the %ld KiB of MEM%d that the game leaves them",
-               KiB(s_runOut.modPart), region + 1);
+        Append(text, size, used,
+               "The mods' files filled the %ld KiB of blocks of MEM%d that the game leaves them (with %ld of its "
+               "%ld KiB of small objects)",
+               KiB(s_runOut.modBlocks), region + 1, KiB(s_runOut.modSmallTaken), KiB(s_runOut.modSmallPart));
     else
         Append(text, size, used, "The game's data filled the memory");
     if (s_runOut.count != 0) {

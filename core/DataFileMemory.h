@@ -71,8 +71,10 @@ public:
     static void NoteTaken(Wii::MemoryRegion region, unsigned long bytes);
     static void NoteGiven(Wii::MemoryRegion region, unsigned long bytes);
     static void NoteRunOut(Wii::MemoryRegion region, unsigned long size);
-    // A mod's file refused because the mods' files keep all of their part.
-    static void NoteModPartFull(Wii::MemoryRegion region, unsigned long size, long part);
+    // A mod's file refused because the mods' files keep all of their part
+    // of the blocks, with what they keep of their part of the small objects.
+    static void NoteModPartFull(Wii::MemoryRegion region, unsigned long size, long blocksPart, long smallTaken,
+                                long smallPart);
 
     // How often a heap had no room for this thread: a step that compares the
     // count before and after knows whether memory ran out within it.

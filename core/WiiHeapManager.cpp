@@ -131,9 +131,10 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
             const unsigned long bytes = ExpandedHeap::GetBlockSize(block);
             Raise(m_mainBytes, m_mainPeak, static_cast<long>(bytes));
             // The small-object heap's own block is no file's, even when the
-            // managers start on a file's first allocation.
+            // managers start on a file's first allocation. A file's blocks
+            // count with their headers, as the mods' part counts them.
             if (m_smallHeap)
-                DataFileMemory::NoteTaken(m_region, bytes);
+                DataFileMemory::NoteTaken(m_region, bytes + BLOCK_HEADER);
             NoteTakenForMods(m_modMain, block, bytes + BLOCK_HEADER);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
@@ -146,7 +147,8 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
         std::new_handler handler = std::get_new_handler();
         if (!handler) {
             if (isRefusedToMods)
-                DataFileMemory::NoteModPartFull(m_region, size, m_modSmall.m_bytes + m_modMain.m_bytes);
+                DataFileMemory::NoteModPartFull(m_region, size, m_modMain.m_bytes, m_modSmall.m_taken,
+                                                m_modSmall.m_bytes);
             else
                 DataFileMemory::NoteRunOut(m_region, size);
             std::printf("WiiHeapManager::AllocateBlock : [MEM%d] No new_handler installed, throwing!\n",
@@ -208,16 +210,17 @@ void WiiHeapManager::NoteTakenForMods(ModPart& part, void* block, unsigned long 
 }
 
 // Wherever it is given back: a mod's block is the mods' until then.
-void WiiHeapManager::NoteGivenByMods(ModPart& part, void* block, unsigned long footprint)
+bool WiiHeapManager::NoteGivenByMods(ModPart& part, void* block, unsigned long footprint)
 {
     if (!m_modBlocks)
-        return;
+        return false;
     const std::size_t granule = GetGranule(block);
     const auto bit = static_cast<unsigned char>(1u << (granule % 8));
     if (!(m_modBlocks[granule / 8] & bit))
-        return;
+        return false;
     m_modBlocks[granule / 8] &= static_cast<unsigned char>(~bit);
     part.m_taken -= static_cast<long>(footprint);
+    return true;
 }
 
 void* WiiHeapManager::ReallocateBlock(void* block, unsigned long size)
@@ -250,11 +253,12 @@ void WiiHeapManager::ReleaseBlock(void* block)
     if (HostHeapTrace::IsOn())
         HostHeapTrace::NoteReleased(block);
     const unsigned long bytes = IsUnit(block) ? WII_SMALL_ALLOCATION[m_region] : ExpandedHeap::GetBlockSize(block);
-    DataFileMemory::NoteGiven(m_region, bytes);
-    if (IsUnit(block))
-        NoteGivenByMods(m_modSmall, block, bytes);
-    else
-        NoteGivenByMods(m_modMain, block, bytes + BLOCK_HEADER);
+    const unsigned long footprint = IsUnit(block) ? bytes : bytes + BLOCK_HEADER;
+    const bool wasMods = NoteGivenByMods(IsUnit(block) ? m_modSmall : m_modMain, block, footprint);
+    // A mod's file counts what it gives back of its own, as its part does:
+    // the game's blocks freed meanwhile do not make it smaller.
+    if (wasMods || !DataFileMemory::IsReadingModFile())
+        DataFileMemory::NoteGiven(m_region, footprint);
     if (IsUnit(block)) {
         m_smallBytes -= static_cast<long>(bytes);
         m_smallHeap->Free(block);

@@ -86,7 +86,8 @@ private:
     // reader may take to name it.
     bool IsRefusedToMods(const ModPart& part, unsigned long footprint) const;
     void NoteTakenForMods(ModPart& part, void* block, unsigned long footprint);
-    void NoteGivenByMods(ModPart& part, void* block, unsigned long footprint);
+    // Whether the block was taken for a mod's file.
+    bool NoteGivenByMods(ModPart& part, void* block, unsigned long footprint);
     std::size_t GetGranule(const void* block) const;
     void ReleaseBlock(void* block);
     bool IsUnit(const void* block) const { return block >= m_smallLo && block < m_smallHi; }

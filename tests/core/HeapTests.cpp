@@ -354,7 +354,8 @@ TEST(WiiHeapManager, ModsFilesAreRefusedPastTheirPartAndTheGamesAreNot)
     EXPECT_LE(manager.GetModBytes(), static_cast<long>(MIB) + 64 * 1024);
     char description[DataFileMemory::DESCRIPTION_SIZE];
     DataFileMemory::Describe(description, sizeof description);
-    EXPECT_EQ(std::string(description).rfind("The mods' files filled the 1088 KiB of MEM1 that the game leaves them: "
+    EXPECT_EQ(std::string(description).rfind("The mods' files filled the 1024 KiB of blocks of MEM1 that the game leaves them "
+                                             "(with 64 of its 64 KiB of small objects): "
                                              "MEM1 had no room for 8 bytes while 'UIScreens/Extra01.txt' was read",
                                              0),
               0u)

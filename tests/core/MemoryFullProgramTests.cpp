@@ -4,6 +4,7 @@
 // replaced with more than the memory holds ends the start. (The report of
 // what filled the memory is DataFileMemory's, tested with it.) The save
 // folder is left as it was.
+#include "core/DataFileMemory.h"
 #include "files/PackFileWriter.h"
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLWriter.h"
@@ -260,12 +261,16 @@ TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
         at = log.find(step, at);
         ASSERT_NE(at, std::string::npos) << step << "\n" << log.substr(0, 30000);
     }
+    // A parser's report names the file on the line before its reason.
     std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
+    std::string before;
+    for (std::string line; std::getline(lines, line); before = line) {
         if (line.find("too big for the game") == std::string::npos && line.find("left out") == std::string::npos)
             continue;
-        const std::size_t name = line.find('\'');
-        EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("Mod"), std::string::npos) << line;
+        const std::string& named = line.find('\'') == std::string::npos ? before : line;
+        const std::size_t name = named.find('\'');
+        ASSERT_NE(name, std::string::npos) << line;
+        EXPECT_NE(named.substr(name, named.find('\'', name + 1) - name).find("Mod"), std::string::npos) << line;
     }
 }
 
@@ -330,14 +335,20 @@ TEST_P(GamesFileTooBig, EndsTheStartNamingIt)
     std::smatch figures;
     ASSERT_TRUE(std::regex_search(
         report, figures,
-        std::regex("\nThe mods' files filled the [0-9]+ KiB of MEM1 that the game leaves them: MEM1 had no room for "
+        std::regex("\nThe mods' files filled the ([0-9]+) KiB of blocks of MEM1 that the game leaves them \\(with ([0-9]+) of "
+                   "its [0-9]+ KiB of small objects\\): MEM1 had no room for "
                    "[0-9]+ bytes while " + file + " was read \\(it held ([0-9]+) KiB when refused\\); the mods' "
                    "files that took the most of it \\(what each kept, or held when refused\\): " + file +
                    " \\(([0-9]+) KiB\\); the folders whose files took the most: [^(]+ \\(1 files, ([0-9]+) "
                    "KiB\\)\\.\n")))
         << report;
-    EXPECT_EQ(figures[1].str(), figures[2].str()) << report;
-    EXPECT_EQ(figures[1].str(), figures[3].str()) << report;
+    EXPECT_EQ(figures[3].str(), figures[4].str()) << report;
+    EXPECT_EQ(figures[3].str(), figures[5].str()) << report;
+    // What the file held is what filled the part, but for what a refused
+    // file's reader may take to name it.
+    EXPECT_NEAR(std::stol(figures[1].str()) + std::stol(figures[2].str()), std::stol(figures[3].str()),
+                DataFileMemory::REPORT_BYTES / 1024)
+        << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GamesFileTooBig, testing::ValuesIn(REPLACED_SHAPES),

@@ -234,13 +234,17 @@ TEST_P(UIDataFillingProgramTest, TheOneThatDoesNotFitIsNamedAndTheTitleComes)
     EXPECT_NE(run.log.find(run.report), std::string::npos) << run.report << "\n" << run.log.substr(0, 20000);
     EXPECT_NE(run.log.find("too big for the game"), std::string::npos) << run.log.substr(0, 20000);
 #endif
-    // The file a line names first is the mod's.
+    // The file a report names first is the mod's (a parser's report names
+    // it on the line before its reason).
     std::istringstream lines(run.log);
-    for (std::string line; std::getline(lines, line);) {
+    std::string before;
+    for (std::string line; std::getline(lines, line); before = line) {
         if (line.find("too big for the game") == std::string::npos)
             continue;
-        const std::size_t name = line.find('\'');
-        EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("/Mod"), std::string::npos) << line;
+        const std::string& named = line.find('\'') == std::string::npos ? before : line;
+        const std::size_t name = named.find('\'');
+        ASSERT_NE(name, std::string::npos) << line;
+        EXPECT_NE(named.substr(name, named.find('\'', name + 1) - name).find("/Mod"), std::string::npos) << line;
     }
 }
 
