@@ -179,8 +179,26 @@ void TextureManager::CommitRegistration()
 
 void TextureManager::AbandonRegistration()
 {
-    const uint32_t channel = GetRegistrationChannel();
-    for (Texture* texture : GetTexturesInKeyOrder()) {
+    // A build unwinding for want of memory comes here: the walk takes no
+    // copy of the register. It steps under the lock and frees each image
+    // outside it; textures are deleted only at Shutdown, so the entry it
+    // stands on stays.
+    uint32_t channel;
+    std::map<QuilPath, Texture*>::const_iterator next;
+    {
+        MutexLock lock(m_mutex);
+        channel = m_registrationChannel;
+        next = m_managedTextures.begin();
+    }
+    for (;;) {
+        Texture* texture;
+        {
+            MutexLock lock(m_mutex);
+            if (next == m_managedTextures.end())
+                break;
+            texture = next->second;
+            ++next;
+        }
         texture->Unregister(channel);
         texture->FreeUnwantedImage();
     }

@@ -20,6 +20,7 @@
 #include "sound/SoundSystem2D.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -128,27 +129,30 @@ bool GameCampaign::BuildLevel(ShooterController& controller, const LevelData& le
 {
     DeleteSceneViewport();
     BeginRegistration();
-    std::unique_ptr<Scene> scene(level.CreateScene(*m_behavior));
-    if (!scene) {
+    std::unique_ptr<Scene> scene;
+    try {
+        scene.reset(level.CreateScene(*m_behavior));
+        if (scene) {
+            scene->Load(level);
+            m_sceneViewport = std::make_unique<SceneViewport>(std::move(scene), stage, levelIndex,
+                                                              isAtLastLevelOfStage, isAtEndOfGame);
+        }
+    } catch (...) {
+        // The half-built scene (the scene's own constructor unwinds what it
+        // made of itself) goes before the bracket closes, so the next build
+        // starts as this one did. Nothing of it will be shown, so no image
+        // is read or kept for the pictures it asked for.
+        scene.reset();
+        AbandonRegistration();
+        throw;
+    }
+    if (!m_sceneViewport) {
         theLog->Printf(Rgba::RED, "Level %s cannot be played: the %s mode has no scene.", level.GetName().c_str(),
                        level.GetModeName());
         EndRegistration();
         return false;
     }
-    try {
-        scene->Load(level);
-    } catch (...) {
-        // The half-built scene goes before the bracket closes, so the next
-        // build starts as this one did. Nothing of it will be shown, so no
-        // image is read or kept for the pictures it asked for.
-        scene.reset();
-        AbandonRegistration();
-        throw;
-    }
-    Scene& loaded = *scene;
-    m_sceneViewport =
-        std::make_unique<SceneViewport>(*scene.release(), stage, levelIndex, isAtLastLevelOfStage, isAtEndOfGame);
-    controller.SetScene(loaded);
+    controller.SetScene(m_sceneViewport->GetScene());
     return true;
 }
 

@@ -99,9 +99,9 @@ protected:
     // retired, then builds the level's scene and viewport inside the
     // registration bracket and hands the scene to the controller. False,
     // bracket closed, when the mode has no scene; the bracket stays open
-    // otherwise, for the caller's events. What the scene's loading throws
-    // (damaged level, map or track files) comes out with the bracket
-    // closed and no viewport.
+    // otherwise, for the caller's events. What the scene's making or
+    // loading throws (damaged level, map or track files, memory that runs
+    // out) comes out with the bracket closed and no viewport.
     bool BuildLevel(ShooterController& controller, const LevelData& level, int stage, int levelIndex,
                     bool isAtLastLevelOfStage, bool isAtEndOfGame);
     void DeleteSceneViewport();

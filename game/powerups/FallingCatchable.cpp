@@ -6,6 +6,7 @@
 #include "core/NamedParams.h"
 #include "core/Random.h"
 #include "files/LocalizedString.h"
+#include "game/tracks/HandOverEffects.h"
 #include "game/tracks/RenderQueue.h"
 #include "graphics/GameRenderWindowSubsystem.h"
 
@@ -92,9 +93,7 @@ FallingCatchable::FallingCatchable(const Vector2& position, const Vector2& veloc
 FallingCatchable::~FallingCatchable()
 {
     m_emitter.StopLoopingAllEffects();
-    NamedParams params;
-    params.SetParam("EffectEmitter", &m_emitter);
-    theEventSystem->Fire("TakeEffect", &params);
+    AskSceneToTakeEffects(m_emitter);
 }
 
 Vector2 FallingCatchable::GetStartingVelocity()

@@ -1,6 +1,7 @@
 #include "game/powerups/PowerupEffectDurationDisplay.h"
 
 #include "core/EventSystem.h"
+#include "core/FireUnlessMemoryRunsOut.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
 #include "game/powerups/PowerupRule.h"
@@ -18,7 +19,8 @@ PowerupEffectDurationDisplay::PowerupEffectDurationDisplay()
 PowerupEffectDurationDisplay::~PowerupEffectDurationDisplay()
 {
     m_effectDisplays.clear();
-    theEventSystem->FireOnMainThread("UIClearAllPowerupDurations", nullptr);
+    FireUnlessMemoryRunsOut("UIClearAllPowerupDurations",
+                            [](const char* event) { theEventSystem->FireOnMainThread(event, nullptr); });
 }
 
 void PowerupEffectDurationDisplay::OnEffectTimeEvent(const NamedParams& params)

@@ -23,7 +23,8 @@ public:
     };
 
     PowerupEffectDurationDisplay();
-    // Fires "UIClearAllPowerupDurations" once, records or not.
+    // Fires "UIClearAllPowerupDurations" once, records or not, unless
+    // memory has run out (a scene unwinding for want of it).
     ~PowerupEffectDurationDisplay() override;
 
     void EnqueueDraw(RenderQueue&) const override {}

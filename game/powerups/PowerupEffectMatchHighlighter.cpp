@@ -1,6 +1,7 @@
 #include "game/powerups/PowerupEffectMatchHighlighter.h"
 
 #include "core/EventSystem.h"
+#include "core/FireUnlessMemoryRunsOut.h"
 #include "core/NamedParams.h"
 #include "game/trains/GamePieceFlavor.h"
 
@@ -26,7 +27,8 @@ PowerupEffectMatchHighlighter::PowerupEffectMatchHighlighter(float duration)
 PowerupEffectMatchHighlighter::~PowerupEffectMatchHighlighter()
 {
     if (--s_numMatchEffectsActive == 0)
-        theEventSystem->Fire("ClearMatchHighlighting", nullptr);
+        FireUnlessMemoryRunsOut("ClearMatchHighlighting",
+                                [](const char* event) { theEventSystem->Fire(event, nullptr); });
 }
 
 void PowerupEffectMatchHighlighter::Update(double deltaSeconds)

@@ -3,11 +3,14 @@
 #include "game/powerups/PowerupEffectEvents.h"
 #include "sound/SoundSystem2D.h"
 
+#include <string>
+
 namespace
 {
 int s_numNetEffectsActive = 0;
 
-const char NET_SOUND[] = "NetPowerupActive";
+// Made once: the destructor stops the hum without needing memory.
+const std::string NET_SOUND = "NetPowerupActive";
 }
 
 PowerupEffectNet::PowerupEffectNet(float duration) : PowerupEffect("Net", duration), m_timeLeft(duration)
@@ -23,5 +26,5 @@ PowerupEffectNet::~PowerupEffectNet()
     if (--s_numNetEffectsActive != 0)
         return;
     theSoundSystem2D->Stop(NET_SOUND);
-    PowerupEffectEvents::FireWith("SetShooterNetEffect", "Enabled", false);
+    PowerupEffectEvents::FireWithUnlessMemoryRunsOut("SetShooterNetEffect", "Enabled", false);
 }

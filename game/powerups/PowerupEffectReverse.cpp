@@ -19,7 +19,7 @@ PowerupEffectReverse::PowerupEffectReverse(float duration) : PowerupEffect("Reve
 PowerupEffectReverse::~PowerupEffectReverse()
 {
     if (--s_numReverseEffectsActive == 0)
-        PowerupEffectEvents::FireWith("SetTrackReverse", "Reverse", false);
+        PowerupEffectEvents::FireWithUnlessMemoryRunsOut("SetTrackReverse", "Reverse", false);
 }
 
 void PowerupEffectReverse::OnAllTrainsOffStartOfTrack(const NamedParams&)

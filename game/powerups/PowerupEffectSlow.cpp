@@ -23,7 +23,7 @@ PowerupEffectSlow::PowerupEffectSlow(float duration, float speedModifier)
 PowerupEffectSlow::~PowerupEffectSlow()
 {
     if (--s_numSlowEffectsActive == 0)
-        PowerupEffectEvents::FireWith("SetTrackSpeedModifier", "SpeedModifier", 1.0f);
+        PowerupEffectEvents::FireWithUnlessMemoryRunsOut("SetTrackSpeedModifier", "SpeedModifier", 1.0f);
 }
 
 void PowerupEffectSlow::OnAllTrainsOffStartOfTrack(const NamedParams&)

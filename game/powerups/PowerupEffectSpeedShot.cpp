@@ -17,5 +17,5 @@ PowerupEffectSpeedShot::PowerupEffectSpeedShot(float duration, float speedModifi
 PowerupEffectSpeedShot::~PowerupEffectSpeedShot()
 {
     if (--s_numSpeedShotsEffectsActive == 0)
-        PowerupEffectEvents::FireWith("SetShooterSpeedModifier", "SpeedModifier", 1.0f);
+        PowerupEffectEvents::FireWithUnlessMemoryRunsOut("SetShooterSpeedModifier", "SpeedModifier", 1.0f);
 }

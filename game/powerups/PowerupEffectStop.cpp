@@ -19,7 +19,7 @@ PowerupEffectStop::PowerupEffectStop(float duration) : PowerupEffect("Stop", dur
 PowerupEffectStop::~PowerupEffectStop()
 {
     if (--s_numStopEffectsActive == 0)
-        PowerupEffectEvents::FireWith("SetTrackSpeedModifier", "SpeedModifier", 1.0f);
+        PowerupEffectEvents::FireWithUnlessMemoryRunsOut("SetTrackSpeedModifier", "SpeedModifier", 1.0f);
 }
 
 void PowerupEffectStop::OnAllTrainsOffStartOfTrack(const NamedParams&)

@@ -1,6 +1,7 @@
 #include "game/powerups/PowerupEffectTrainBlocker.h"
 
 #include "core/EventSystem.h"
+#include "core/FireUnlessMemoryRunsOut.h"
 #include "core/NamedParams.h"
 
 #include <limits>
@@ -32,7 +33,8 @@ PowerupEffectTrainBlocker::PowerupEffectTrainBlocker(int numBalls) : PowerupEffe
 PowerupEffectTrainBlocker::~PowerupEffectTrainBlocker()
 {
     if (--s_numTrainBlockerEffectsActive == 0) {
-        theEventSystem->Fire("OnPowerupTrainBlockerExpire", nullptr);
+        FireUnlessMemoryRunsOut("OnPowerupTrainBlockerExpire",
+                                [](const char* event) { theEventSystem->Fire(event, nullptr); });
         s_doesBlockerExist = false;
     }
 }

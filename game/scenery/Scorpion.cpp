@@ -7,11 +7,14 @@
 #include "game/tracks/TrackPos.h"
 #include "sound/SoundSystem2D.h"
 
+#include <string>
+
 GameVarFloat gv_scorpionVelocity("ScorpionVelocity", -1000.0f, GameVar::ARCHIVE, "Train velocity of a scorpion");
 
 namespace
 {
-const char* const MOVE_SOUND = "ScorpionMove";
+// Made once: the destructor stops the scuttle without needing memory.
+const std::string MOVE_SOUND = "ScorpionMove";
 }
 
 Scorpion::Scorpion(int maxBallsToDestroy, const TrackPos& start, Track& track)

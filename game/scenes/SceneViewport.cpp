@@ -15,6 +15,7 @@
 #include "ui/GameUI.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -29,8 +30,9 @@ std::string GetStageLevelString(int stage, int level)
 constexpr unsigned int ALL_CANOPIC_JARS = 4;
 } // namespace
 
-SceneViewport::SceneViewport(Scene& scene, int stage, int level, bool isAtLastLevelOfStage, bool isAtEndOfGame)
-    : m_scene(&scene), m_level(level), m_stage(stage), m_isAtEndOfGame(isAtEndOfGame),
+SceneViewport::SceneViewport(std::unique_ptr<Scene> scene, int stage, int level, bool isAtLastLevelOfStage,
+                             bool isAtEndOfGame)
+    : m_scene(std::move(scene)), m_level(level), m_stage(stage), m_isAtEndOfGame(isAtEndOfGame),
       m_isAtLastLevelOfStage(isAtLastLevelOfStage), m_stateMachine(Waiting, "SceneViewport")
 {
     m_stateMachine.addUpdateMethod(Intro, &SceneViewport::AdvanceTimeIntro);

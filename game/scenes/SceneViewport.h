@@ -52,7 +52,7 @@ public:
 
     // Takes the scene. The level is its index in the stage, -1 for the
     // stage's bonus level.
-    SceneViewport(Scene& scene, int stage, int level, bool isAtLastLevelOfStage, bool isAtEndOfGame);
+    SceneViewport(std::unique_ptr<Scene> scene, int stage, int level, bool isAtLastLevelOfStage, bool isAtEndOfGame);
     ~SceneViewport();
     SceneViewport(const SceneViewport&) = delete;
     SceneViewport& operator=(const SceneViewport&) = delete;

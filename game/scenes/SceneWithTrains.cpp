@@ -50,6 +50,9 @@ float DotProduct(const Vector2& a, const Vector2& b)
 
 bool s_destroyAllTrains = false;
 
+// Made once: the destructor stops the heartbeat without needing memory.
+const std::string WARNING_HEARTBEAT_SOUND = "WarningHeartbeat";
+
 // Facing reflectors could turn the aim line back on itself for ever.
 constexpr int MAX_AIM_LEGS = 16;
 const Vector2 AIM_VELOCITY(0.0f, -800.0f);
@@ -94,7 +97,7 @@ SceneWithTrains::~SceneWithTrains()
     m_trains.clear();
     m_targetingIndicator.reset();
     StopTrainSpawnSound();
-    theSoundSystem2D->Stop("WarningHeartbeat");
+    theSoundSystem2D->Stop(WARNING_HEARTBEAT_SOUND);
 }
 
 void SceneWithTrains::Load(const LevelData& levelData)
@@ -163,14 +166,16 @@ int SceneWithTrains::GetNumGemsFromTrackDistancePercentage(float fraction) const
     return gems;
 }
 
-void SceneWithTrains::PlayTrainSpawnSound() const
+void SceneWithTrains::PlayTrainSpawnSound()
 {
-    theSoundSystem2D->Play("SpheresRoll" + GamePieceFlavor::GetCurrentSetSoundPostfix());
+    m_trainSpawnSound = "SpheresRoll" + GamePieceFlavor::GetCurrentSetSoundPostfix();
+    theSoundSystem2D->Play(m_trainSpawnSound);
 }
 
 void SceneWithTrains::StopTrainSpawnSound() const
 {
-    theSoundSystem2D->Stop("SpheresRoll" + GamePieceFlavor::GetCurrentSetSoundPostfix());
+    if (!m_trainSpawnSound.empty())
+        theSoundSystem2D->Stop(m_trainSpawnSound);
 }
 
 bool SceneWithTrains::ProcessAmmoReflectorHit(ShooterAmmo& ammo, const TrackReflector& reflector)
@@ -574,7 +579,7 @@ void SceneWithTrains::CheckForPyramidWarningEffect()
     // Without a danger length the speed-up has no scale.
     const float dangerLength = m_track->GetMaxLengthFromStartOfDangerTrackToEnd();
     if (shortest < std::numeric_limits<float>::max() && shortest >= 0.0f && dangerLength > 0.0f)
-        theSoundSystem2D->SetSpeed("WarningHeartbeat", std::clamp(2.0f - shortest / dangerLength, 1.0f, 2.0f));
+        theSoundSystem2D->SetSpeed(WARNING_HEARTBEAT_SOUND, std::clamp(2.0f - shortest / dangerLength, 1.0f, 2.0f));
 }
 
 void SceneWithTrains::OnDangerZoneOccupied(const NamedParams&)
@@ -582,7 +587,7 @@ void SceneWithTrains::OnDangerZoneOccupied(const NamedParams&)
     NamedParams params;
     params.SetParam("TrackName", std::string("DangerMusic"));
     theEventSystem->Fire("PlayMusicTrack", &params);
-    theSoundSystem2D->Play("WarningHeartbeat");
+    theSoundSystem2D->Play(WARNING_HEARTBEAT_SOUND);
 }
 
 void SceneWithTrains::OnDangerZoneClear(const NamedParams&)
@@ -590,10 +595,10 @@ void SceneWithTrains::OnDangerZoneClear(const NamedParams&)
     NamedParams params;
     params.SetParam("TrackName", GetLevelMusic());
     theEventSystem->Fire("PlayMusicTrack", &params);
-    theSoundSystem2D->Stop("WarningHeartbeat");
+    theSoundSystem2D->Stop(WARNING_HEARTBEAT_SOUND);
 }
 
 void SceneWithTrains::OnGameLostBegin(const NamedParams&)
 {
-    theSoundSystem2D->Stop("WarningHeartbeat");
+    theSoundSystem2D->Stop(WARNING_HEARTBEAT_SOUND);
 }

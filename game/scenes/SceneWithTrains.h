@@ -62,7 +62,9 @@ public:
     static bool RollsLargeCollapseReward(int numPiecesMatched);
     // The count of 0.2 steps from 0 needed to reach the fraction.
     int GetNumGemsFromTrackDistancePercentage(float fraction) const;
-    void PlayTrainSpawnSound() const;
+    // The roll of the current ball set; the stop ends the roll last
+    // started, whose name is kept so that the destructor needs no memory.
+    void PlayTrainSpawnSound();
     void StopTrainSpawnSound() const;
     // From the trains' current places, not the last check.
     bool IsDangerZoneOccupied() const;
@@ -112,6 +114,8 @@ protected:
     std::unique_ptr<ShooterTargetingIndicator> m_targetingIndicator;
     // Whether a head stood on a dangerous section at the last check.
     bool m_isDangerZoneOccupied = false;
+    // Empty until a roll is started.
+    std::string m_trainSpawnSound;
 
 private:
     void MoveProjectiles(double deltaSeconds);

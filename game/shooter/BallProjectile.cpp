@@ -4,6 +4,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "game/scenes/Scene.h"
+#include "game/tracks/HandOverEffects.h"
 #include "graphics/Texture.h"
 
 namespace
@@ -22,9 +23,7 @@ BallProjectile::BallProjectile(const GamePieceFlavor& flavor)
 BallProjectile::~BallProjectile()
 {
     m_emitter.StopLoopingAllEffects();
-    NamedParams params;
-    params.SetParam("EffectEmitter", &m_emitter);
-    theEventSystem->Fire("TakeEffect", &params);
+    AskSceneToTakeEffects(m_emitter);
 }
 
 void BallProjectile::Update(double deltaSeconds)

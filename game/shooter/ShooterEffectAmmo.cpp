@@ -3,6 +3,7 @@
 #include "core/EventSystem.h"
 #include "core/NamedParams.h"
 #include "game/scenes/Scene.h"
+#include "game/tracks/HandOverEffects.h"
 
 namespace
 {
@@ -26,9 +27,7 @@ ShooterEffectAmmo::ShooterEffectAmmo(const std::string& effectName, const std::s
 ShooterEffectAmmo::~ShooterEffectAmmo()
 {
     m_emitter.StopLoopingAllEffects();
-    NamedParams params;
-    params.SetParam("EffectEmitter", &m_emitter);
-    theEventSystem->Fire("TakeEffect", &params);
+    AskSceneToTakeEffects(m_emitter);
 }
 
 void ShooterEffectAmmo::Update(double deltaSeconds)

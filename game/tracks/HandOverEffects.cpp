@@ -2,12 +2,20 @@
 
 #include "animation/EffectEmitter.h"
 #include "core/EventSystem.h"
+#include "core/FireUnlessMemoryRunsOut.h"
 #include "core/NamedParams.h"
 
 void HandOverEffects(EffectEmitter& emitter)
 {
     emitter.StopEmitting();
-    NamedParams params;
-    params.SetParam("EffectEmitter", &emitter);
-    theEventSystem->Fire("TakeEffect", &params);
+    AskSceneToTakeEffects(emitter);
+}
+
+void AskSceneToTakeEffects(EffectEmitter& emitter) noexcept
+{
+    FireUnlessMemoryRunsOut("TakeEffect", [&emitter](const char* event) {
+        NamedParams params;
+        params.SetParam("EffectEmitter", &emitter);
+        theEventSystem->Fire(event, &params);
+    });
 }

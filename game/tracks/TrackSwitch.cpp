@@ -2,6 +2,7 @@
 
 #include "console/GameVarBool.h"
 #include "core/EventSystem.h"
+#include "core/FireUnlessMemoryRunsOut.h"
 #include "core/NamedParams.h"
 #include "core/Rgba.h"
 #include "files/QuilPath.h"
@@ -167,12 +168,15 @@ void TrackSwitch::ToggleGate(bool announce)
         m_junction->SetNextTrackSection(m_legs[m_currentLeg]);
     else
         m_junction->SetPrevTrackSection(m_legs[m_currentLeg]);
-    if (announce && m_isVisible) {
-        NamedParams params;
-        params.SetParam("EffectName", std::string("SwitchGate_Toggle"));
-        params.SetParam("Position", m_gate.m_pivot);
-        theEventSystem->Fire("PlayEffect", &params);
-    }
+    // A train's destructor gives its switches back through here: without
+    // memory the gate turns all the same, only its effect is dropped.
+    if (announce && m_isVisible)
+        FireUnlessMemoryRunsOut("PlayEffect", [this](const char* event) {
+            NamedParams params;
+            params.SetParam("EffectName", std::string("SwitchGate_Toggle"));
+            params.SetParam("Position", m_gate.m_pivot);
+            theEventSystem->Fire(event, &params);
+        });
 }
 
 void TrackSwitch::MarkDangerous(const TrackSection& section)

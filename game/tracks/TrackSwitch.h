@@ -70,6 +70,8 @@ public:
     void SetStartLeg(const TrackSection* leg) { m_legToTravelOn = leg; }
     void SaveCurrentLegAsIdealLeg() { m_idealLeg = m_currentLeg; }
     void DisableToggleOnLockerLeave() { m_toggleOnLockerLeave = false; }
+    // Announced with the gate's effect, which memory that has run out drops
+    // without a throw.
     void ToggleGate(bool announce);
 
     // The new holder first; the gate does not move.

@@ -220,7 +220,7 @@ TEST_F(SceneSurvivalTest, AnEndlessRunLostInTheSurvivalCampaignShowsTheTallyInst
 {
     for (bool usesTimer : {false, true}) {
         MakeSurvival("", usesTimer);
-        SceneViewport viewport(*m_scene.release(), 0, 0, false, false);
+        SceneViewport viewport(std::move(m_scene), 0, 0, false, false);
         theEventSystem->Fire("OnGameLostEnd", nullptr);
         EXPECT_EQ(viewport.IsGameWon(), !usesTimer) << usesTimer;
     }

@@ -89,7 +89,7 @@ protected:
     {
         LoadLevel(ammo + "Train { TrackSegment A TrackSegmentOffset 300 FlavorList { red red blue } }\n",
                   TrackTestSupport::Chain({800.0f}) + "Reflectors { \"Mirror\" { (350, -350) to (450, -250) } }\n");
-        m_viewport = std::make_unique<SceneViewport>(*m_scene.release(), stage, level, false, isAtEndOfGame);
+        m_viewport = std::make_unique<SceneViewport>(std::move(m_scene), stage, level, false, isAtEndOfGame);
     }
 
     static void UIFrame()

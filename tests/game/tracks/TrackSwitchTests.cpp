@@ -2,6 +2,7 @@
 #include "game/tracks/TrackPos.h"
 #include "game/tracks/TrackSwitch.h"
 #include "game/trains/Train.h"
+#include "tests/core/HeapTestSupport.h"
 #include "tests/game/tracks/TrackTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,30 @@ TEST_F(TrackSwitchTest, WithoutToggleOnLeaveTheGateReturnsToItsIdealLeg)
     EXPECT_EQ(m_fork->GetCurrentLeg(), 1);
     EXPECT_TRUE(events.Take().empty());
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Trains and scorpions give their switches back from their destructors:
+// with memory run out the gate still turns back to its ideal leg, and only
+// its effect is dropped, without a throw.
+TEST_F(TrackSwitchTest, AGateGivenBackWithoutMemoryTurnsWithoutItsEffect)
+{
+    EventRecorder events({"PlayEffect"});
+    Locker locker;
+    m_fork->DisableToggleOnLockerLeave();
+    m_fork->SoftChangeLegToTravelOn();
+    m_fork->SetLegToTravelOn(Section("A"));
+    m_fork->SwitchLockerTryToAcquireLock(locker, Section("J"));
+    ASSERT_EQ(m_fork->GetCurrentLeg(), 0);
+    {
+        HeapTestSupport::MemoryShortage shortage;
+        shortage.Begin();
+        EXPECT_NO_THROW(m_track->ReleaseAllSwitchLocks(locker));
+    }
+    EXPECT_FALSE(m_fork->IsLocked());
+    EXPECT_EQ(m_fork->GetCurrentLeg(), 1);
+    EXPECT_TRUE(events.Take().empty());
+}
+#endif
 
 TEST_F(TrackSwitchTest, ReleasingNeverTurnsAToggleOnLeaveSwitchAndTransferMovesOneHold)
 {

@@ -1,0 +1,61 @@
+#pragma once
+// Memory running out on demand, for the paths that must go on without it
+// (destructors, a half-built level's unwinding): the first region's main
+// heap is told to find no block, and every free unit of its small-object
+// heap is taken, into storage set aside beforehand. Until the shortage
+// ends, a request finds room only in the units freed meanwhile, as in the
+// game only what a half-built level gives back serves again.
+//
+// Only where the heaps serve operator new: the sanitizer build's objects
+// come from the system's allocator, which the shortage does not reach.
+#include "core/HeapManagerTable.h"
+#include "core/MemoryRegion.h"
+#include "core/WiiHeapManager.h"
+
+#include <new>
+#include <vector>
+
+namespace HeapTestSupport
+{
+class MemoryShortage
+{
+public:
+    MemoryShortage() { m_units.reserve(Wii::WII_SMALL_HEAP_SIZE[Wii::MEM1] * 1024 / UNIT_SIZE); }
+    ~MemoryShortage() { End(); }
+    MemoryShortage(const MemoryShortage&) = delete;
+    MemoryShortage& operator=(const MemoryShortage&) = delete;
+
+    void Begin()
+    {
+        Heap().FailRequestsOfAtLeast(1);
+        try {
+            while (m_units.size() < m_units.capacity())
+                m_units.push_back(Heap().AllocateBlock(UNIT_SIZE));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    // Gives the units back and lifts the fault; nothing when none is on.
+    void End()
+    {
+        for (void* unit : m_units)
+            Heap().DeallocateBlock(unit);
+        m_units.clear();
+        Heap().FailRequestsOfAtLeast(0);
+    }
+
+    // The next request, made here, finds no room.
+    void RunOut()
+    {
+        Begin();
+        Heap().DeallocateBlock(Heap().AllocateBlock(1));
+    }
+
+private:
+    static constexpr unsigned long UNIT_SIZE = Wii::WII_SMALL_ALLOCATION[Wii::MEM1];
+
+    static Wii::WiiHeapManager& Heap() { return *Wii::g_heapManagers[Wii::MEM1]; }
+
+    std::vector<void*> m_units;
+};
+}
