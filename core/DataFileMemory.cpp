@@ -141,8 +141,8 @@ void Append(char* text, std::size_t size, std::size_t& used, const char* format,
 }
 }
 
-DataFileMemory::Scope::Scope(std::string_view fileName, bool isModFile)
-    : m_outer(s_innermost), m_isModFile(isModFile)
+DataFileMemory::Scope::Scope(std::string_view fileName, bool isModFile, bool isRecorded)
+    : m_outer(s_innermost), m_isModFile(isModFile), m_isRecorded(isRecorded)
 {
     CopyName(m_name, NAME_SIZE, fileName);
     // The same file's reading within its reading (a texture's pictures
@@ -171,6 +171,8 @@ DataFileMemory::Scope::~Scope()
         s_runOut.isFileDone = true;
         s_runOut.fileKept = m_bytes[s_runOut.region];
     }
+    if (!m_isRecorded)
+        return;
     std::lock_guard lock(s_largestMutex);
     for (int region = 0; region < 2; ++region) {
         Record(s_largest[region], m_name, m_bytes[region]);

@@ -30,7 +30,10 @@ public:
     class Scope
     {
     public:
-        Scope(std::string_view fileName, bool isModFile);
+        // An unrecorded scope counts toward no file in the reports: what it
+        // takes is only kept apart from the file around it (a list's entry
+        // of one of the game's files, while a mods' list is made).
+        Scope(std::string_view fileName, bool isModFile, bool isRecorded = true);
         bool IsModFile() const { return m_isModFile; }
         ~Scope();
         Scope(const Scope&) = delete;
@@ -47,6 +50,7 @@ public:
         Scope* m_inner = nullptr;
         bool m_isOuterSameFile;
         bool m_isModFile;
+        bool m_isRecorded;
         // What the file had taken when the mods' part first refused it;
         // negative until then.
         long m_refusedAt = -1;

@@ -13,8 +13,8 @@ int FileTree::ReadIntoBuffer(const QuilPath&, std::string&, unsigned int& size)
     return 0;
 }
 
-void FileTree::GetFileList(std::set<QuilPath>& result, const BasicPath<>& directory, const std::string& pattern,
-                           bool recursive, PlatformFileSystem::FileSearchType type)
+void FileTree::GetFileList(const BasicPath<>& directory, const std::string& pattern, bool recursive,
+                           PlatformFileSystem::FileSearchType type, const std::function<void(const QuilPath&)>& add)
 {
     boost::regex expression;
     try {
@@ -24,7 +24,6 @@ void FileTree::GetFileList(std::set<QuilPath>& result, const BasicPath<>& direct
         return;
     }
 
-    std::set<BasicPath<>> collected;
     std::vector<BasicPath<>> pending{directory};
     while (!pending.empty()) {
         const BasicPath<> folder = pending.back();
@@ -35,8 +34,9 @@ void FileTree::GetFileList(std::set<QuilPath>& result, const BasicPath<>& direct
 
         auto take = [&](const std::set<BasicPath<>>& names) {
             for (const BasicPath<>& name : names) {
-                if (boost::regex_match(name.GetFileNamePart(), expression))
-                    collected.insert(folder / name);
+                if (name.GetFileNamePart() == "Thumbs.db" || !boost::regex_match(name.GetFileNamePart(), expression))
+                    continue;
+                add(QuilPath(m_basePathName, folder / name));
             }
         };
         if (type == PlatformFileSystem::SEARCH_FILES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES)
@@ -47,15 +47,6 @@ void FileTree::GetFileList(std::set<QuilPath>& result, const BasicPath<>& direct
             for (const BasicPath<>& name : folders)
                 pending.push_back(folder / name);
         }
-    }
-
-    for (const BasicPath<>& path : collected)
-        result.insert(QuilPath(m_basePathName, path));
-    for (auto entry = result.begin(); entry != result.end();) {
-        if (entry->GetFileNamePart() == "Thumbs.db")
-            entry = result.erase(entry);
-        else
-            ++entry;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "files/PlatformFileSystem.h"
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <set>
 #include <string>
@@ -55,12 +56,12 @@ public:
     virtual bool RemoveEmptyDirectory(const BasicPath<>& path) = 0;
     virtual bool MakeSingleDirectory(const BasicPath<>& path) = 0;
 
-    // Adds the entries under directory whose file name matches the pattern
+    // Hands each entry under directory whose file name matches the pattern
     // (a whole match of a Perl-syntax regular expression, case-sensitive),
-    // stamped with this tree's root. A pattern that does not compile is
-    // logged and lists nothing.
-    void GetFileList(std::set<QuilPath>& result, const BasicPath<>& directory, const std::string& pattern,
-                     bool recursive, PlatformFileSystem::FileSearchType type);
+    // stamped with this tree's root, to add. A pattern that does not compile
+    // is logged and lists nothing.
+    void GetFileList(const BasicPath<>& directory, const std::string& pattern, bool recursive,
+                     PlatformFileSystem::FileSearchType type, const std::function<void(const QuilPath&)>& add);
     // Makes the folder and its missing parents; the result of the last step.
     bool MakeDirectory(const BasicPath<>& path);
 

@@ -163,15 +163,51 @@ std::set<QuilPath> PlatformFileSystem::GetFileList(const QuilPath& directory, co
                                                    bool recursive, FileSearchType type)
 {
     std::set<QuilPath> result;
-    for (FileTree* tree : GetTrees(BasicCaseInsensitiveString<>()))
-        tree->GetFileList(result, directory.GetPath(), pattern, recursive, type);
-    if (!FindFileTreeList(directory)) {
-        theLog->Printf(Rgba::RED, "Could not GetFileList on empty base path");
+    if (!IsKeptFromMods(directory)) {
+        ListFiles(directory, pattern, recursive, type, [&result](const QuilPath& path) { result.insert(path); });
         return result;
     }
-    for (FileTree* tree : GetTrees(directory.GetBasePath()))
-        tree->GetFileList(result, directory.GetPath(), pattern, recursive, type);
+    // A folder of the game's data that mods may add to: what its list of
+    // the mods' files takes is the mods', as a mod's file's memory is, so
+    // that the thousands of files a mod may add cost the game nothing. When
+    // the mods' part cannot hold it, only the game's own files are listed,
+    // and the mods' are left out unread.
+    auto add = [this, &result](const QuilPath& path) {
+        if (!m_manifest.Names(path.GetStringVersion())) {
+            result.insert(path);
+            return;
+        }
+        const DataFileMemory::Scope own(path.GetStringVersion(), false, false);
+        result.insert(path);
+    };
+    try {
+        const DataFileMemory::Scope scope(directory.GetStringVersion() + "/", true);
+        ListFiles(directory, pattern, recursive, type, add);
+        return result;
+    } catch (const std::bad_alloc&) {
+    }
+    result.clear();
+    ListFiles(directory, pattern, recursive, type, [this, &result](const QuilPath& path) {
+        if (m_manifest.Names(path.GetStringVersion()))
+            result.insert(path);
+    });
+    theLog->Printf(Rgba::RED, "ERROR: The mods' files in '%s' are left out: the memory the game leaves mods cannot "
+                              "hold the list of them.\n",
+                   directory.GetStringVersion().c_str());
     return result;
+}
+
+void PlatformFileSystem::ListFiles(const QuilPath& directory, const std::string& pattern, bool recursive,
+                                   FileSearchType type, const std::function<void(const QuilPath&)>& add)
+{
+    for (FileTree* tree : GetTrees(BasicCaseInsensitiveString<>()))
+        tree->GetFileList(directory.GetPath(), pattern, recursive, type, add);
+    if (!FindFileTreeList(directory)) {
+        theLog->Printf(Rgba::RED, "Could not GetFileList on empty base path");
+        return;
+    }
+    for (FileTree* tree : GetTrees(directory.GetBasePath()))
+        tree->GetFileList(directory.GetPath(), pattern, recursive, type, add);
 }
 
 std::list<std::string> PlatformFileSystem::GetListOfFilesBeginningWith(const std::string& prefix,
@@ -314,6 +350,14 @@ bool PlatformFileSystem::IsGameFile(const QuilPath& path)
         return false;
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
     return m_manifest.IsEmpty() || m_manifest.Names(path.GetStringVersion());
+}
+
+bool PlatformFileSystem::IsKeptFromMods(const QuilPath& folder)
+{
+    if (folder.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath"))
+        return false;
+    std::call_once(m_manifestRead, [this] { ReadManifest(); });
+    return !m_manifest.IsEmpty();
 }
 
 // A data folder without the list (a test's, a new game's) tells no file from

@@ -7,6 +7,7 @@
 #include "files/QuilPath.h"
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <list>
 #include <map>
@@ -89,6 +90,9 @@ public:
     const FileTreeList* FindFileTreeList(const QuilPath& path) const;
     bool DoesFileExist(const QuilPath& path);
     bool DoesDirectoryExist(const QuilPath& path);
+    // A folder of the game's data is listed in the mods' part of the
+    // memory, while the game tells its files from mods'; a list that part
+    // cannot hold holds only the game's own files, and is said to.
     std::set<QuilPath> GetFileList(const QuilPath& directory, const std::string& pattern, bool recursive,
                                    FileSearchType type);
     // The names (without folder) of the files in directory that begin with
@@ -136,6 +140,11 @@ private:
     std::vector<FileTree*> GetTrees(const BasicCaseInsensitiveString<>& basePathName) const;
     // The shared trees, then the root's.
     std::vector<FileTree*> GetLookupOrder(const QuilPath& path) const;
+    void ListFiles(const QuilPath& directory, const std::string& pattern, bool recursive, FileSearchType type,
+                   const std::function<void(const QuilPath&)>& add);
+    // Whether the game's own files in the folder are told from mods' (and
+    // the memory the mods' take kept apart from theirs).
+    bool IsKeptFromMods(const QuilPath& folder);
     void ReadManifest();
     void DeleteAllTrees();
 

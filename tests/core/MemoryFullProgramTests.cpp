@@ -218,6 +218,19 @@ const ModShape MOD_SHAPES[] = {
          for (int i = 0; i < 6'000; ++i)
              fs::copy_file(effects / "end_level_01.effect", effects / ("AMod" + std::to_string(10'000 + i) + ".effect"));
      }},
+    // The sets fill the part; the list of the effects folder then finds no
+    // room there, and the mod's effects are left out unread, in one line.
+    {"TwoHundredFiftySixSetsThenTenThousandEffects",
+     [](const fs::path& disc) {
+         for (int i = 0; i < 256; ++i)
+             WriteNumbered(disc / "data/anims" / ("AMod" + std::to_string(100 + i) + ".animset"), "",
+                           "Sequence { name AMod" + std::to_string(i) +
+                               "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
+                           100, "");
+         for (int i = 0; i < 10'000; ++i)
+             std::ofstream(disc / "data/effects" / ("AMod" + std::to_string(10'000 + i) + ".effect"))
+                 << "Version 2\nEffectDefinition\n{\n}\n";
+     }},
     {"AHundredThousandTexts",
      [](const fs::path& disc) {
          WriteNumbered(disc / "data/locale/strings/EnglishMod.txt", "", "#P% \"abc\"", 100'000, "");
@@ -266,6 +279,9 @@ TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
     std::string before;
     for (std::string line; std::getline(lines, line); before = line) {
         if (line.find("too big for the game") == std::string::npos && line.find("left out") == std::string::npos)
+            continue;
+        // A folder's line names the mods' files in it, not one of them.
+        if (line.find("ERROR: The mods' files in '") != std::string::npos)
             continue;
         const std::string& named = line.find('\'') == std::string::npos ? before : line;
         const std::size_t name = named.find('\'');
