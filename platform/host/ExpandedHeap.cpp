@@ -61,14 +61,21 @@ ExpandedHeap::ExpandedHeap(char* first, char* end)
 {
 }
 
-void* ExpandedHeap::Allocate(std::size_t size, std::size_t alignment)
+bool ExpandedHeap::Round(std::size_t& size, std::size_t& alignment) const
 {
     QUIL_ASSERT(alignment != 0 && (alignment & (alignment - 1)) == 0, "ExpandedHeap",
                 "Alignment %zu is not a power of two", alignment);
     alignment = std::max(alignment, MIN_ALIGNMENT);
     if (alignment > MAX_ALIGNMENT || size > std::size_t(m_end - m_first))
-        return nullptr;
+        return false;
     size = std::max(MIN_ALIGNMENT, (size + MIN_ALIGNMENT - 1) / MIN_ALIGNMENT * MIN_ALIGNMENT);
+    return true;
+}
+
+void* ExpandedHeap::Allocate(std::size_t size, std::size_t alignment)
+{
+    if (!Round(size, alignment))
+        return nullptr;
 
     for (Block* free = m_firstFree; free; free = free->m_next) {
         char* data = AlignUp(free->Data(), alignment);
@@ -102,12 +109,8 @@ void* ExpandedHeap::Allocate(std::size_t size, std::size_t alignment)
 
 void* ExpandedHeap::AllocateFromTop(std::size_t size, std::size_t alignment)
 {
-    QUIL_ASSERT(alignment != 0 && (alignment & (alignment - 1)) == 0, "ExpandedHeap",
-                "Alignment %zu is not a power of two", alignment);
-    alignment = std::max(alignment, MIN_ALIGNMENT);
-    if (alignment > MAX_ALIGNMENT || size > std::size_t(m_end - m_first))
+    if (!Round(size, alignment))
         return nullptr;
-    size = std::max(MIN_ALIGNMENT, (size + MIN_ALIGNMENT - 1) / MIN_ALIGNMENT * MIN_ALIGNMENT);
 
     for (Block* free = m_lastFree; free; free = free->m_previous) {
         char* end = free->End();

@@ -37,6 +37,10 @@ private:
 
     ExpandedHeap(char* first, char* end);
 
+    // Rounds a request up to whole units and the alignment to at least
+    // theirs; false when no block of the heap could hold it.
+    bool Round(std::size_t& size, std::size_t& alignment) const;
+
     static Block* UsedHeaderOf(const void* block);
     void Unlink(Block* block);
     void LinkAfter(Block* previous, Block* block);

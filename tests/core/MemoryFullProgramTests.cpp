@@ -187,6 +187,16 @@ void WriteNumbered(const fs::path& file, const std::string& head, const std::str
     out << tail;
 }
 
+// Sets of a hundred sequences each.
+void WriteAnimationSets(const fs::path& disc, int count)
+{
+    for (int i = 0; i < count; ++i)
+        WriteNumbered(disc / "data/anims" / ("AMod" + std::to_string(100 + i) + ".animset"), "",
+                      "Sequence { name AMod" + std::to_string(i) +
+                          "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
+                      100, "");
+}
+
 const ModShape MOD_SHAPES[] = {
     {"SixtyFourScreensSortingFirst",
      [](const fs::path& disc) {
@@ -201,14 +211,7 @@ const ModShape MOD_SHAPES[] = {
              WriteNumbered(disc / "data/UIScreens" / ("AMod" + std::to_string(10'000 + i) + ".txt"),
                            "screen AMod" + std::to_string(i) + " {\n", "widget Label w% { size 4 4 }", 1, "}\n");
      }},
-    {"AHundredAndTwentyEightAnimationSetsSortingFirst",
-     [](const fs::path& disc) {
-         for (int i = 0; i < 128; ++i)
-             WriteNumbered(disc / "data/anims" / ("AMod" + std::to_string(100 + i) + ".animset"), "",
-                           "Sequence { name AMod" + std::to_string(i) +
-                               "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
-                           100, "");
-     }},
+    {"AHundredAndTwentyEightAnimationSetsSortingFirst", [](const fs::path& disc) { WriteAnimationSets(disc, 128); }},
     // Thousands refused once the part is full: what they cost after their
     // refusal (the lines naming them, the holes their reading leaves) is not
     // the game's.
@@ -222,11 +225,7 @@ const ModShape MOD_SHAPES[] = {
     // room there, and the mod's effects are left out unread, in one line.
     {"TwoHundredFiftySixSetsThenTenThousandEffects",
      [](const fs::path& disc) {
-         for (int i = 0; i < 256; ++i)
-             WriteNumbered(disc / "data/anims" / ("AMod" + std::to_string(100 + i) + ".animset"), "",
-                           "Sequence { name AMod" + std::to_string(i) +
-                               "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
-                           100, "");
+         WriteAnimationSets(disc, 256);
          for (int i = 0; i < 10'000; ++i)
              std::ofstream(disc / "data/effects" / ("AMod" + std::to_string(10'000 + i) + ".effect"))
                  << "Version 2\nEffectDefinition\n{\n}\n";
