@@ -52,9 +52,7 @@ const char* GetTypeName(const InputEvent& event)
 }
 }
 
-PlatformInputSystem::PlatformInputSystem() : m_handlerSnapshot(std::make_shared<const HandlerList>())
-{
-}
+PlatformInputSystem::PlatformInputSystem() = default;
 
 PlatformInputSystem::~PlatformInputSystem()
 {
@@ -153,31 +151,29 @@ PlatformInputSystem::HandlerId PlatformInputSystem::RegisterHandlerCallback(Hand
     MutexLock lock(m_handlerMutex);
     const HandlerId id = ++m_lastHandlerId;
     m_handlers[owner].emplace_back(id, std::move(handler));
-    RebuildHandlerSnapshot();
+    m_handlerSnapshot.reset();
     return id;
 }
 
-void PlatformInputSystem::UnregisterHandlerCallback(HandlerId id)
+void PlatformInputSystem::UnregisterHandlerCallback(HandlerId id) noexcept
 {
     MutexLock lock(m_handlerMutex);
     for (auto& [owner, handlers] : m_handlers)
         std::erase_if(handlers, [id](const auto& entry) { return entry.first == id; });
-    RebuildHandlerSnapshot();
-}
-
-void PlatformInputSystem::RebuildHandlerSnapshot()
-{
-    auto snapshot = std::make_shared<HandlerList>();
-    for (const auto& [owner, handlers] : m_handlers) {
-        for (const auto& entry : handlers)
-            snapshot->push_back(entry.second);
-    }
-    m_handlerSnapshot = std::move(snapshot);
+    m_handlerSnapshot.reset();
 }
 
 std::shared_ptr<const PlatformInputSystem::HandlerList> PlatformInputSystem::GetHandlerSnapshot()
 {
     MutexLock lock(m_handlerMutex);
+    if (!m_handlerSnapshot) {
+        auto snapshot = std::make_shared<HandlerList>();
+        for (const auto& [owner, handlers] : m_handlers) {
+            for (const auto& entry : handlers)
+                snapshot->push_back(entry.second);
+        }
+        m_handlerSnapshot = std::move(snapshot);
+    }
     return m_handlerSnapshot;
 }
 

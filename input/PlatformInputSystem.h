@@ -78,8 +78,10 @@ public:
     // object goes first must be unregistered by it.
     HandlerId RegisterHandlerCallback(HandlerCallback handler, void* owner);
     // The handler is offered no event that comes after the call. An unknown
-    // id does nothing.
-    void UnregisterHandlerCallback(HandlerId id);
+    // id does nothing. Needs no memory from the heaps, since destructors
+    // call it: the entry is erased in place and the snapshot made anew for
+    // the next event.
+    void UnregisterHandlerCallback(HandlerId id) noexcept;
     // Offers one event; true when a handler took it.
     bool HandleInputEvent(const InputEvent& event);
 
@@ -99,16 +101,16 @@ protected:
 private:
     using HandlerList = std::vector<HandlerCallback>;
 
+    // Makes the snapshot when a registration has changed since the last.
     std::shared_ptr<const HandlerList> GetHandlerSnapshot();
-    // Under m_handlerMutex.
-    void RebuildHandlerSnapshot();
     // Offers every code of one press to each handler in turn, until a
     // handler has taken one of them.
     bool HandlePress(const std::vector<InputEvent>& codes);
 
     std::map<void*, std::vector<std::pair<HandlerId, HandlerCallback>>> m_handlers;
     HandlerId m_lastHandlerId = 0;
-    // Every handler in offering order; replaced, never changed, on registration.
+    // Every handler in offering order; made when an event is offered, never
+    // changed, and let go (null) on a registration or a removal.
     std::shared_ptr<const HandlerList> m_handlerSnapshot;
     Mutex m_handlerMutex;
 };

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -308,15 +309,20 @@ void GameUI::BuildUIScreens()
 void GameUI::DeleteScreens()
 {
     WaitForLoading();
-    RetireScreens();
+    // Taken whole, not retired: the destructor deletes the screens, and
+    // retiring them would grow the retired list.
+    ScreenRegistry screens;
     std::vector<ScreenRegistry> retired;
     {
         MutexLock lock(m_registryMutex);
+        ForgetScreens();
+        screens.swap(m_screens);
         retired.swap(m_retiredScreens);
     }
     // Outside the lock: the widgets' destructors may fire events whose
-    // handlers call back into the UI.
+    // handlers call back into the UI. The older screens go first.
     retired.clear();
+    screens.clear();
 }
 
 void GameUI::ReadResourceGroups()
@@ -397,9 +403,14 @@ void GameUI::WaitForLoading() const
 void GameUI::RetireScreens()
 {
     MutexLock lock(m_registryMutex);
-    m_resourceGroups.clear();
     m_retiredScreens.push_back(std::move(m_screens));
     m_screens.clear();
+    ForgetScreens();
+}
+
+void GameUI::ForgetScreens()
+{
+    m_resourceGroups.clear();
     m_activeStack.clear();
     m_pushList.clear();
     m_ghostPool.clear();
@@ -623,12 +634,13 @@ void GameUI::RunPopStep()
         {
             MutexLock lock(m_registryMutex);
             m_activeStack.pop_back();
+            // Into the room made when it came.
             if (top->GetCurrentAnimation())
                 m_ghostPool.push_back(top);
         }
         --m_pendingPopCount;
         if (m_pendingPopCount > 0 && !m_activeStack.empty())
-            m_activeStack.back()->StartOutAnimation();
+            StartOutAnimation(*m_activeStack.back());
     }
 }
 
@@ -645,9 +657,26 @@ void GameUI::PreparePop(unsigned int count)
         }
     }
     if (count > 0 && !m_activeStack.empty()) {
-        m_activeStack.back()->StartOutAnimation();
+        StartOutAnimation(*m_activeStack.back());
         RunPopStep();
     }
+}
+
+void GameUI::StartOutAnimation(UIScreen& screen) noexcept
+{
+    try {
+        screen.StartOutAnimation();
+    } catch (const std::bad_alloc&) {
+        screen.StopAnimation();
+        theLog->Printf(Rgba::RED,
+                       "ERROR: Screen '%s' leaves without its out-animation: there is not enough memory for it.\n",
+                       screen.GetName().c_str());
+    }
+}
+
+void GameUI::KeepRoomForGhosts()
+{
+    m_ghostPool.reserve(m_ghostPool.size() + m_activeStack.size() + m_pushList.size() + m_savedStack.size() + 1);
 }
 
 bool GameUI::ActivatePushList()
@@ -681,6 +710,7 @@ void GameUI::PushDialog(const std::string& name, const DoneCallback& callback)
     {
         MutexLock lock(m_registryMutex);
         m_pushList.push_back(screen);
+        KeepRoomForGhosts();
     }
     screen->StopAnimation();
     screen->SetDoneCallback(callback);
@@ -723,6 +753,7 @@ void GameUI::GotoScreen(UIScreen* target, UIScreen* transition, const DoneCallba
         m_pushList.clear();
         m_pushList.push_back(target);
         m_transitionScreen = transition;
+        KeepRoomForGhosts();
     }
     if (transition) {
         transition->SetVisible(false);
@@ -839,6 +870,7 @@ void GameUI::SaveScreenStack()
 {
     MutexLock lock(m_registryMutex);
     m_savedStack = m_activeStack;
+    KeepRoomForGhosts();
 }
 
 void GameUI::TransitionToSavedScreenStack(const std::string& transitionName)
@@ -849,6 +881,7 @@ void GameUI::TransitionToSavedScreenStack(const std::string& transitionName)
         m_pushList.clear();
         m_pendingPopCount = 0;
         m_transitionScreen = transition;
+        KeepRoomForGhosts();
         if (!transition) {
             m_activeStack = m_savedStack;
             m_savedStack.clear();
@@ -880,7 +913,7 @@ void GameUI::Update()
         screen->AdvanceTime();
     {
         MutexLock lock(m_registryMutex);
-        m_ghostPool.remove_if(IsFinished);
+        std::erase_if(m_ghostPool, IsFinished);
     }
     m_stateMachine.update(this);
     visible.clear();

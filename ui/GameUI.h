@@ -133,7 +133,8 @@ public:
     // The stack. A name that names no screen is reported in red, with the
     // UI files that gave no screen at the last build, and ignored.
     void PushDialog(const std::string& name, const DoneCallback& callback = {});
-    // Pops at most the stack's size; queued pushes are dropped.
+    // Pops at most the stack's size; queued pushes are dropped. Needs no
+    // memory from the heaps, since the dialogs' destructors pop.
     void PopDialog(unsigned int count);
     void GotoScreen(const std::string& target, const std::string& transition, const DoneCallback& callback,
                     bool popAll);
@@ -199,6 +200,8 @@ private:
     // Forgets every reference to the screens and moves them to the retired
     // registries.
     void RetireScreens();
+    // Under the registry mutex; frees only.
+    void ForgetScreens();
     void RegisterEvents();
     // The "WidgetExecuteCommand" handler: runs "CommandString".
     void ExecuteCommandString(const NamedParams& params);
@@ -242,6 +245,16 @@ private:
 
     void PreparePop(unsigned int count);
     void RunPopStep();
+    // A dialog's destructor pops, so popping needs no memory from the
+    // heaps: an out-animation whose start runs out of it (its commands run,
+    // a widget hidden runs its actions) is dropped, with a red line, and the
+    // screen leaves at once.
+    static void StartOutAnimation(UIScreen& screen) noexcept;
+    // Each screen that may become a ghost (on the stack, waiting to be
+    // pushed, saved to come back, or the transition screen) has its place in
+    // the pool made as it comes, so a pop adds its ghost without memory.
+    // Under the registry mutex.
+    void KeepRoomForGhosts();
     // True while pushing still has work.
     bool ActivatePushList();
     void TransitioningBegin();
@@ -261,7 +274,8 @@ private:
     std::vector<UIScreen*> m_activeStack;
     std::vector<UIScreen*> m_savedStack;
     std::list<UIScreen*> m_pushList;
-    std::list<UIScreen*> m_ghostPool;
+    // The oldest first; its room is kept by KeepRoomForGhosts.
+    std::vector<UIScreen*> m_ghostPool;
     UIScreen* m_transitionScreen = nullptr;
     // Set when a transition screen was chosen while its start was not
     // possible (Pushing); it starts when pushing ends.

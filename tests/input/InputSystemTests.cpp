@@ -4,6 +4,7 @@
 #include "input/InputChannel.h"
 #include "input/InputEvent.h"
 #include "input/VirtualInputChannel.h"
+#include "tests/core/HeapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,25 @@ TEST(InputSystem, AnUnregisteredHandlerIsOfferedNothingMore)
     EXPECT_FALSE(system.HandleInputEvent(Press(1)));
     EXPECT_EQ(order, "a b a c ");
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// Destructors unregister their handlers, also once the memory has run out.
+TEST(InputSystem, AHandlerIsUnregisteredWithoutMemory)
+{
+    TestInputSystem system;
+    std::string order;
+    system.RegisterHandlerCallback([&](const InputEvent&) { order += "a "; return false; }, nullptr);
+    const auto b = system.RegisterHandlerCallback([&](const InputEvent&) { order += "b "; return false; }, nullptr);
+    system.HandleInputEvent(Press(1));
+    {
+        HeapTestSupport::MemoryShortage shortage;
+        shortage.Begin();
+        system.UnregisterHandlerCallback(b);
+    }
+    system.HandleInputEvent(Press(1));
+    EXPECT_EQ(order, "a b a ");
+}
+#endif
 
 TEST(InputSystem, OwnerKeysComeInAscendingOrderBeforeRegistrationOrder)
 {

@@ -1,5 +1,7 @@
 #include "tests/ui/UITestSupport.h"
 
+#include "tests/core/HeapTestSupport.h"
+
 #include "input/InputEvent.h"
 #include "ui/UIInputBox.h"
 #include "ui/UIMessageBox.h"
@@ -198,6 +200,50 @@ TEST_F(DialogTest, InputBoxStartsEmptyAndOkCommitsTheTypedText)
     EXPECT_EQ(Press(Widget("InputBox", "Cancel")), Commands{});
     connection.Disconnect();
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// A box is closed by its destructor, also as a failing level unwinds once
+// the memory has run out: the box then leaves without needing any. The
+// input box fades out over the others as ever; the message box, whose
+// out-animation starts with a command, which needs memory, leaves at once.
+TEST_F(DialogTest, ABoxClosedWhenTheMemoryHasRunOutLeaves)
+{
+    Build("screen Base { widget Label L { } }\n"
+          "screen InputBox { widget TextBox InputText { } widget Button Ok { } widget Button Cancel { }\n"
+          "  animation Out {\n"
+          "    at 0 ms colorScreen from (255, 255, 255, 255) to (255, 255, 255, 0) over 200 ms speed=Linear\n"
+          "    animHandoffTime 0\n"
+          "  }\n"
+          "}\n"
+          "screen MessageBox { widget Label DisplayText { } widget Button Ok { } widget Timer EventTimer { }\n"
+          "  animation Out { init consoleCommand \"event Fading\" }\n"
+          "}\n");
+    theGameUI->GotoScreen("Base", "", {}, true);
+    auto message = std::unique_ptr<UIMessageBox>(UIMsgBox("Keep?", "event A", "", "Yes", "", "event T", "", 5.0));
+    auto input = std::make_unique<UIInputBox>(UIInputBox::Data{"", "Commit", "event X", "Name?"});
+    Frames(1);
+    ASSERT_EQ(Top(), "InputBox");
+    int fadings = 0;
+    EventConnection connection = theEventSystem->Register("Fading", [&fadings](const NamedParams&) { ++fadings; });
+    {
+        HeapTestSupport::MemoryShortage shortage;
+        shortage.Begin();
+        input.reset();
+        message.reset();
+    }
+    EXPECT_EQ(Top(), "Base");
+    std::vector<std::string> shown;
+    for (const UIScreen* screen : theGameUI->GetSetOfVisibleScreens())
+        shown.push_back(screen->GetName());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Base", "InputBox"}));
+    EXPECT_EQ(fadings, 0);
+    EXPECT_FALSE(static_cast<UITimer&>(Widget("MessageBox", "EventTimer")).IsRunning());
+    Frames(3);
+    EXPECT_EQ(theGameUI->GetSetOfVisibleScreens().size(), 1u);
+    EXPECT_EQ(theGameUI->GetState(), GameUI::STATE_IDLE);
+    connection.Disconnect();
+}
+#endif
 
 TEST_F(DialogTest, ADialogScreenLackingItsWidgetsReportsThemAndStillShows)
 {
