@@ -13,6 +13,15 @@ int FileTree::ReadIntoBuffer(const QuilPath&, std::string&, unsigned int& size)
     return 0;
 }
 
+std::optional<unsigned long> FileTree::FindFileSize(const BasicPath<>& path)
+{
+    if (!DoesFileExist(path))
+        return std::nullopt;
+    unsigned long size = 0;
+    GetRealFileNameWithStartAndSize(path, nullptr, nullptr, &size);
+    return size;
+}
+
 void FileTree::GetFileList(const BasicPath<>& directory, const std::string& pattern, bool recursive,
                            PlatformFileSystem::FileSearchType type, const std::function<void(const QuilPath&)>& add)
 {

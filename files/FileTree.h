@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <ios>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,6 +46,9 @@ public:
     // Null pointers are not written.
     virtual void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                                  unsigned long* size) = 0;
+    // The size GetRealFileNameWithStartAndSize tells of the file at the
+    // path, or nothing when this tree holds no file there.
+    virtual std::optional<unsigned long> FindFileSize(const BasicPath<>& path);
     // The file as a player finds it on this computer, for messages; the
     // default is the root and path text.
     virtual std::string GetNameForMessages(const BasicPath<>& path) const;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -136,7 +137,10 @@ std::vector<FileTree*> PlatformFileSystem::GetTrees(const BasicCaseInsensitiveSt
 std::vector<FileTree*> PlatformFileSystem::GetLookupOrder(const QuilPath& path) const
 {
     std::vector<FileTree*> trees = GetTrees(BasicCaseInsensitiveString<>());
-    const std::vector<FileTree*> rootTrees = GetTrees(path.GetBasePath());
+    std::vector<FileTree*> rootTrees = GetTrees(path.GetBasePath());
+    // Only a memory pack is shared: most lookups need no copy.
+    if (trees.empty())
+        return rootTrees;
     trees.insert(trees.end(), rootTrees.begin(), rootTrees.end());
     return trees;
 }
@@ -335,13 +339,23 @@ bool PlatformFileSystem::IsModFile(const QuilPath& path)
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
     if (m_manifest.IsEmpty())
         return false;
-    // Only a file the list names needs its size asked.
-    if (!m_manifest.Names(path.GetStringVersion()) || !DoesFileExist(path))
+    // Only a file the list names needs its size asked: that of the file the
+    // root's trees find, each tree asked once; 0 for one that only a shared
+    // tree holds.
+    if (!m_manifest.Names(path.GetStringVersion()))
         return true;
-    NativePath file;
-    unsigned long size = 0;
-    GetRealFileNameWithStartAndSize(path, &file, nullptr, &size);
-    return !m_manifest.Holds(path.GetStringVersion(), size);
+    std::optional<unsigned long> size;
+    for (FileTree* tree : GetTrees(path.GetBasePath())) {
+        if ((size = tree->FindFileSize(path.GetPath())))
+            break;
+    }
+    if (!size) {
+        const std::vector<FileTree*> shared = GetTrees(BasicCaseInsensitiveString<>());
+        if (std::none_of(shared.begin(), shared.end(),
+                         [&path](FileTree* tree) { return tree->DoesFileExist(path.GetPath()); }))
+            return true;
+    }
+    return !m_manifest.Holds(path.GetStringVersion(), size.value_or(0));
 }
 
 bool PlatformFileSystem::IsGameFile(const QuilPath& path)

@@ -38,13 +38,17 @@ bool LoadTextureImageData(ImageData& out, const QuilPath& name, QuilPath& foundP
 }
 
 // Whether the picture of a name given without extension is a mod's: the
-// file that LoadTextureImageData reads.
+// file that LoadTextureImageData reads. A name that is no mod's is a file of
+// the game's own that is there, or no file is anybody's mod: only a mod's
+// name needs asking whether its file is there.
 bool FindIsModPicture(const QuilPath& name)
 {
     for (const char* extension : IMAGE_EXTENSIONS) {
         const QuilPath file = name + ("." + std::string(extension));
+        if (!theFileSystem->IsModFile(file))
+            return false;
         if (theFileSystem->DoesFileExist(file))
-            return theFileSystem->IsModFile(file);
+            return true;
     }
     return theFileSystem->IsModFile(name);
 }

@@ -92,16 +92,24 @@ const HostDisc::Entry* HostDisc::FindEntry(int32_t entryNum) const
     return &m_entries[static_cast<size_t>(entryNum)];
 }
 
+std::string HostDisc::GetHostPath(const Entry& entry) const
+{
+    const std::string& root = m_folder->GetPath().native();
+    std::string path;
+    path.reserve(root.size() + 1 + entry.m_relative.size());
+    return path.append(root).append(1, '/').append(entry.m_relative);
+}
+
 fs::path HostDisc::GetRootFolder() const
 {
     std::lock_guard lock(m_mutex);
     return m_folder->GetPath();
 }
 
-int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
+int32_t HostDisc::ConvertPathToEntryNum(std::string_view path)
 {
     const size_t start = path.find_first_not_of('/');
-    const std::string relative = start == std::string::npos ? std::string() : path.substr(start);
+    const std::string_view relative = start == std::string_view::npos ? std::string_view() : path.substr(start);
 
     std::lock_guard lock(m_mutex);
     // Loading asks for the same names again and again (is it there, then
@@ -113,7 +121,7 @@ int32_t HostDisc::ConvertPathToEntryNum(const std::string& path)
     const auto known = m_lookups.find(relative);
     if (known != m_lookups.end())
         return known->second;
-    const int32_t entryNum = LookUp(relative);
+    const int32_t entryNum = LookUp(std::string(relative));
     if (entryNum < 0 || std::string_view(FindEntry(entryNum)->m_relative) != relative)
         m_lookups.emplace(SystemString(relative.data(), relative.size()), entryNum);
     return entryNum;
@@ -255,15 +263,25 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
     return std::vector<int32_t>(kept.begin(), kept.end());
 }
 
+int64_t HostDisc::GetFileLength(int32_t entryNum) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = FindEntry(entryNum);
+    if (!entry || entry->m_isDirectory)
+        return -1;
+    struct stat status{};
+    if (::stat(GetHostPath(*entry).c_str(), &status) != 0 || status.st_size > INT32_MAX)
+        return -1;
+    return status.st_size;
+}
+
 bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
 {
     std::lock_guard lock(m_mutex);
     const Entry* entry = FindEntry(entryNum);
     if (!entry || entry->m_isDirectory)
         return false;
-    const std::string hostPath =
-        m_folder->GetPath().native() + "/" + std::string(entry->m_relative.data(), entry->m_relative.size());
-    const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(GetHostPath(*entry).c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     struct stat status{};

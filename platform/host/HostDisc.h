@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ConfinedFolder;
@@ -51,7 +52,7 @@ public:
     std::filesystem::path GetRootFolder() const;
 
     // -1 when the name is not on the disc.
-    int32_t ConvertPathToEntryNum(const std::string& path);
+    int32_t ConvertPathToEntryNum(std::string_view path);
     // Why a name that is not on the disc is not, when something of that
     // name is in the folder all the same (a pipe, a device, a link out of
     // it); empty when nothing is there. Names are matched as the disc
@@ -64,6 +65,10 @@ public:
     // Null for an unknown entry.
     const char* GetName(int32_t entryNum) const;
 
+    // The length that opening a file entry gives, without opening it (the
+    // game asks it of many files before it reads them); -1 for a folder, an
+    // unknown entry, or a file whose length the host cannot tell.
+    int64_t GetFileLength(int32_t entryNum) const;
     // Opens a file entry for reading into the record; false for a folder or
     // an unknown entry.
     bool OpenFile(int32_t entryNum, DVDFileInfo* fileInfo);
@@ -125,6 +130,7 @@ private:
     // Entries are known by their spelling on the host, relative to the root.
     int32_t FindOrAddEntry(const std::string& relative, bool isDirectory);
     const Entry* FindEntry(int32_t entryNum) const;
+    std::string GetHostPath(const Entry& entry) const;
 
     mutable std::mutex m_mutex;
     std::unique_ptr<ConfinedFolder> m_folder;

@@ -111,11 +111,19 @@ void WiiDVDFileTree::GetRealFileNameWithStartAndSize(const BasicPath<>& path, Na
         *file = NativePath(nativeName);
     if (start)
         *start = 0;
-    if (size) {
-        DVDFileInfo fileInfo;
-        *size = DVDOpen(nativeName.c_str(), &fileInfo) ? fileInfo.length : 0;
-        DVDClose(&fileInfo);
-    }
+    if (size)
+        *size = FindFileSize(path).value_or(0);
+}
+
+// The length opening the file would give, without opening it: many files
+// are asked their size just before they are read.
+std::optional<unsigned long> WiiDVDFileTree::FindFileSize(const BasicPath<>& path)
+{
+    const int32_t entryNum = DVDConvertPathToEntrynum(GetNativeName(path).c_str());
+    if (entryNum < 0 || DVDEntrynumIsDir(entryNum))
+        return std::nullopt;
+    const int64_t length = HostDisc::Get().GetFileLength(entryNum);
+    return length >= 0 ? static_cast<unsigned long>(length) : 0;
 }
 
 bool WiiDVDFileTree::RemoveFile(const BasicPath<>& path)

@@ -25,6 +25,7 @@ public:
     std::string DescribeNoFile(const BasicPath<>& path) const override;
     void GetRealFileNameWithStartAndSize(const BasicPath<>& path, NativePath* file, unsigned long* start,
                                          unsigned long* size) override;
+    std::optional<unsigned long> FindFileSize(const BasicPath<>& path) override;
     bool RemoveFile(const BasicPath<>& path) override;
     bool RemoveEmptyDirectory(const BasicPath<>& path) override;
     bool MakeSingleDirectory(const BasicPath<>& path) override;

@@ -177,6 +177,55 @@ TEST_F(DiscTest, ReadsWholeFilesAndSaysWhereTheyAre)
     EXPECT_FALSE(m_data.IsWritable());
 }
 
+// A file's length is told without opening it, as opening it tells it; a
+// folder and an unknown entry have none.
+TEST_F(DiscTest, TellsAFilesLengthAsOpeningItDoes)
+{
+    HostDisc& disc = HostDisc::Get();
+    const int32_t big = DVDConvertPathToEntrynum("data/BIG.bin");
+    EXPECT_EQ(disc.GetFileLength(big), 5000);
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDFastOpen(big, &info));
+    EXPECT_EQ(info.length, 5000u);
+    DVDClose(&info);
+    EXPECT_EQ(disc.GetFileLength(DVDConvertPathToEntrynum("data/empty.bin")), 0);
+    EXPECT_EQ(disc.GetFileLength(DVDConvertPathToEntrynum("data/Levels")), -1);
+    EXPECT_EQ(disc.GetFileLength(-1), -1);
+}
+
+// A file of the game's data is its own only as the list made with the data
+// holds it, at its size as the file system finds it now (a mod's pack over
+// the data replaces it); files of other roots are nobody's mod.
+TEST_F(DiscTest, TellsTheGamesOwnFilesFromModsByTheirListedSizes)
+{
+    PackFileWriter writer;
+    writer.AddFile("Levels/Two.lvl", "level two, longer");
+    m_disc.Write("mod.qpk", *writer.Write());
+    m_disc.Write("data/Manifest.txt", "5000 big.bin\n999 thousand.bin\n0 empty.bin\n9 levels/one.lvl\n"
+                                      "9 Levels/Two.lvl\n9 Levels/Gone.lvl\n");
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+    auto* data = new WiiDVDFileTree("GameDataPath", NativePath("data"));
+    theFileSystem->AddFileTree("GameDataPath", data);
+    theFileSystem->SetManifestTree(data);
+    theFileSystem->AddFileTree("GamePath", new WiiDVDFileTree("GamePath", NativePath()));
+    theFileSystem->AddPackFiles("GameDataPath", QuilPath("GamePath", ""), ".*\\.qpk");
+
+    struct Case
+    {
+        const char* root;
+        const char* path;
+        bool isMod;
+    };
+    const Case cases[] = {
+        {"GameDataPath", "big.bin", false},         {"GameDataPath", "Levels/ONE.lvl", false},
+        {"GameDataPath", "empty.bin", false},       {"GameDataPath", "thousand.bin", true},
+        {"GameDataPath", "Levels/Two.lvl", true},   {"GameDataPath", "Levels/Gone.lvl", true},
+        {"GameDataPath", "Levels/Deep/x.txt", true}, {"GamePath", "secret.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(theFileSystem->IsModFile(QuilPath(c.root, c.path)), c.isMod) << c.root << " " << c.path;
+}
+
 TEST_F(DiscTest, ListsFoldersAndLooksNamesUpWithoutCase)
 {
     std::set<BasicPath<>> folders;

@@ -1,6 +1,9 @@
 #include "ImageTestSupport.h"
 #include "TextureTestSupport.h"
 
+#include "core/HeapManagerTable.h"
+#include "core/WiiHeapManager.h"
+#include "files/DataSetManifest.h"
 #include "graphics/ImageData.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -128,6 +131,44 @@ TEST_F(TextureFilesTest, AnAlphaPathWithoutAFileIsDropped)
     }
     EXPECT_EQ(theTextureManager->GetNameForTexture(named).GetStringVersion(), "gfx/other*gfx/nothing_here");
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// A texture's picture is a mod's as the file it reads is (the texture file
+// before a picture of another kind beside it): only then does its pending
+// image count in the mods' part of the memory.
+TEST_F(TextureFilesTest, APictureIsAModsAsTheFileItReadsIs)
+{
+    for (const char* name : {"gfx/own", "gfx/replaced", "gfx/added", "gfx/besidePicture", "gfx/overPicture"})
+        WriteTexture(name, 8, 4);
+    const std::string picture = ImageTestSupport::ReadFixture("rgb8.png");
+    for (const char* name : {"gfx/besidePicture.png", "gfx/overPicture.png"})
+        m_data.Write(name, picture);
+    const std::string size = std::to_string(MakeTextureFile(8, 4, 255, 255, 255).size());
+    m_data.Write(DataSetManifest::FILE_NAME, size + " gfx/own.tpl\n1 gfx/replaced.tpl\n" + size +
+                                                 " gfx/besidePicture.tpl\n" + std::to_string(picture.size()) +
+                                                 " gfx/overPicture.png\n");
+    auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+    theFileSystem->AddFileTree("GameDataPath", listed);
+    theFileSystem->SetManifestTree(listed);
+
+    const struct
+    {
+        const char* name;
+        bool isMod;
+    } cases[] = {{"gfx/own", false},
+                 {"gfx/replaced", true},
+                 {"gfx/added", true},
+                 {"gfx/besidePicture", false},
+                 {"gfx/overPicture", true}};
+    Wii::WiiHeapManager& mem1 = *Wii::g_heapManagers[Wii::MEM1];
+    for (const auto& c : cases) {
+        RecordingTexture* texture = Make(c.name);
+        const long before = mem1.GetModBytes();
+        ASSERT_TRUE(texture->LoadTextureImage()) << c.name;
+        EXPECT_EQ(mem1.GetModBytes() > before, c.isMod) << c.name;
+    }
+}
+#endif
 
 TEST_F(TextureFilesTest, LoadAndUnloadDoNothingTwice)
 {
