@@ -30,9 +30,9 @@ public:
     class Scope
     {
     public:
-        // An unrecorded scope counts toward no file in the reports: what it
-        // takes is only kept apart from the file around it (a list's entry
-        // of one of the game's files, while a mods' list is made).
+        // An unrecorded scope counts toward no file in the reports, only
+        // toward the mods' part when it is a mod's (a list's entry of one of
+        // a mod's files).
         Scope(std::string_view fileName, bool isModFile, bool isRecorded = true);
         bool IsModFile() const { return m_isModFile; }
         ~Scope();

@@ -171,33 +171,34 @@ std::set<QuilPath> PlatformFileSystem::GetFileList(const QuilPath& directory, co
         ListFiles(directory, pattern, recursive, type, [&result](const QuilPath& path) { result.insert(path); });
         return result;
     }
-    // A folder of the game's data that mods may add to: what its list of
-    // the mods' files takes is the mods', as a mod's file's memory is, so
-    // that the thousands of files a mod may add cost the game nothing. When
-    // the mods' part cannot hold it, only the game's own files are listed,
-    // and the mods' are left out unread.
-    auto add = [this, &result](const QuilPath& path) {
-        if (!m_manifest.Names(path.GetStringVersion())) {
+    // A folder of the game's data that mods may add to: the entries of the
+    // mods' files are held as a mod's file is, in the mods' part of the
+    // memory, so that the thousands of files a mod may add cost the game
+    // nothing while their folder is read. Those past that part are left out
+    // unread.
+    const std::string list = directory.GetStringVersion() + "/";
+    std::size_t leftOut = 0;
+    ListFiles(directory, pattern, recursive, type, [&](const QuilPath& path) {
+        if (m_manifest.Names(path.GetStringVersion())) {
             result.insert(path);
             return;
         }
-        const DataFileMemory::Scope own(path.GetStringVersion(), false, false);
-        result.insert(path);
-    };
-    try {
-        const DataFileMemory::Scope scope(directory.GetStringVersion() + "/", true);
-        ListFiles(directory, pattern, recursive, type, add);
-        return result;
-    } catch (const std::bad_alloc&) {
-    }
-    result.clear();
-    ListFiles(directory, pattern, recursive, type, [this, &result](const QuilPath& path) {
-        if (m_manifest.Names(path.GetStringVersion()))
+        if (leftOut > 0) {
+            ++leftOut;
+            return;
+        }
+        try {
+            const DataFileMemory::Scope scope(list, true, false);
             result.insert(path);
+        } catch (const std::bad_alloc&) {
+            ++leftOut;
+        }
     });
-    theLog->Printf(Rgba::RED, "ERROR: The mods' files in '%s' are left out: the memory the game leaves mods cannot "
-                              "hold the list of them.\n",
-                   directory.GetStringVersion().c_str());
+    if (leftOut > 0)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: %zu of the mods' files in '%s' are left out: the memory the game leaves mods cannot "
+                       "hold the list of them.\n",
+                       leftOut, directory.GetStringVersion().c_str());
     return result;
 }
 

@@ -280,7 +280,7 @@ TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
         if (line.find("too big for the game") == std::string::npos && line.find("left out") == std::string::npos)
             continue;
         // A folder's line names the mods' files in it, not one of them.
-        if (line.find("ERROR: The mods' files in '") != std::string::npos)
+        if (line.find(" of the mods' files in '") != std::string::npos)
             continue;
         const std::string& named = line.find('\'') == std::string::npos ? before : line;
         const std::size_t name = named.find('\'');
