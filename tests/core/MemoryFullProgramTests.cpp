@@ -212,6 +212,23 @@ const ModShape MOD_SHAPES[] = {
                            "screen AMod" + std::to_string(i) + " {\n", "widget Label w% { size 4 4 }", 1, "}\n");
      }},
     {"AHundredAndTwentyEightAnimationSetsSortingFirst", [](const fs::path& disc) { WriteAnimationSets(disc, 128); }},
+    {"AHundredThousandTexts",
+     [](const fs::path& disc) {
+         WriteNumbered(disc / "data/locale/strings/EnglishMod.txt", "", "#P% \"abc\"", 100'000, "");
+     }},
+    {"SixteenPacksAtTheirBounds",
+     [](const fs::path& disc) {
+         PackFileWriter writer;
+         for (int i = 0; i < 16'384; ++i)
+             writer.AddFile("d" + std::to_string(10'000 + i) + "/" + std::string(50, 'x'), "x");
+         const fs::path pack = disc / "Mod00.qpk";
+         std::ofstream(pack, std::ios::binary) << writer.Write().value();
+         for (int i = 1; i < 16; ++i)
+             fs::copy_file(pack, disc / ("Mod" + std::to_string(10 + i) + ".qpk"));
+     }},
+// Far past the part: the sanitizers' allocator keeps no part, and would
+// only read all of these, slowly.
+#if QUIL_REPLACE_GLOBAL_NEW
     // Thousands refused once the part is full: what they cost after their
     // refusal (the lines naming them, the holes their reading leaves) is not
     // the game's.
@@ -230,20 +247,7 @@ const ModShape MOD_SHAPES[] = {
              std::ofstream(disc / "data/effects" / ("AMod" + std::to_string(10'000 + i) + ".effect"))
                  << "Version 2\nEffectDefinition\n{\n}\n";
      }},
-    {"AHundredThousandTexts",
-     [](const fs::path& disc) {
-         WriteNumbered(disc / "data/locale/strings/EnglishMod.txt", "", "#P% \"abc\"", 100'000, "");
-     }},
-    {"SixteenPacksAtTheirBounds",
-     [](const fs::path& disc) {
-         PackFileWriter writer;
-         for (int i = 0; i < 16'384; ++i)
-             writer.AddFile("d" + std::to_string(10'000 + i) + "/" + std::string(50, 'x'), "x");
-         const fs::path pack = disc / "Mod00.qpk";
-         std::ofstream(pack, std::ios::binary) << writer.Write().value();
-         for (int i = 1; i < 16; ++i)
-             fs::copy_file(pack, disc / ("Mod" + std::to_string(10 + i) + ".qpk"));
-     }},
+#endif
 };
 
 void PrintTo(const ModShape& shape, std::ostream* out)
