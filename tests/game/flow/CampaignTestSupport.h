@@ -5,10 +5,15 @@
 #include "core/EventSystem.h"
 #include "core/EventTrackable.h"
 #include "core/NamedParams.h"
+#include "core/ThreadSystem.h"
 #include "files/LocalizedString.h"
+#include "platform/host/HostFolderTree.h"
+#include "profiles/ProfileSystem.h"
 #include "game/results/StatsManager.h"
 #include "sound/SoundSystem2D.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
+#include "tests/input/InputTestSupport.h"
 
 #include <string>
 #include <thread>
@@ -109,5 +114,32 @@ protected:
         }
         m_data.Write("levels/" + campaign + "Stages.txt", text);
     }
+};
+// What the level-loading thread reaches beyond the campaign: a profile to
+// save into, the thread system that tells its thread from the main one and
+// queues the UI's events, and the input system the controller reads.
+struct LoaderSystems
+{
+    void Start()
+    {
+        theFileSystem->AddFileTree("ProfileDataPath", new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
+        theProfileSystem.DoCreate();
+        theProfileSystem->Startup();
+        theThreadSystem.DoCreate();
+        theThreadSystem->Startup();
+        InputTestSupport::InputHolderAccess::Install(&m_input);
+    }
+
+    void Stop()
+    {
+        InputTestSupport::InputHolderAccess::Install(nullptr);
+        theThreadSystem->PrepareForShutdown();
+        theThreadSystem.DoDestroy();
+        theProfileSystem->Shutdown();
+        theProfileSystem.DoDestroy();
+    }
+
+    FileTestSupport::TempFolder m_profiles;
+    InputTestSupport::TestInputSystem m_input;
 };
 } // namespace CampaignTestSupport

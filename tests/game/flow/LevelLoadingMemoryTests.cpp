@@ -195,15 +195,7 @@ protected:
         UITestSupport::HolderAccess<Subsystem<SoundSystem2D>, SoundSystem2D>::Install(theSoundSystem2D, &m_stops);
         m_data.Write("levels/classicStages.txt", "");
         m_level = std::make_unique<RunningOutLevel>(SceneTestSupport::Data("levels/Test.lvl"), m_shortage);
-        theFileSystem->AddFileTree("ProfileDataPath",
-                                   new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
-        theProfileSystem.DoCreate();
-        theProfileSystem->Startup();
-        // Events meant for the UI wait for the main thread.
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
-        // The controller reads its pointer through the input system.
-        InputTestSupport::InputHolderAccess::Install(&m_input);
+        m_systems.Start();
         m_controller = std::make_unique<ShooterController>();
         m_campaign = std::make_unique<RunningOutCampaign>(*m_level, m_shortage);
     }
@@ -212,11 +204,7 @@ protected:
     {
         m_campaign.reset();
         m_controller.reset();
-        InputTestSupport::InputHolderAccess::Install(nullptr);
-        theThreadSystem->PrepareForShutdown();
-        theThreadSystem.DoDestroy();
-        theProfileSystem->Shutdown();
-        theProfileSystem.DoDestroy();
+        m_systems.Stop();
         m_level.reset();
         ClassicSceneFixture::TearDown();
     }
@@ -281,8 +269,7 @@ protected:
     StopNotingSound m_stops{m_journal};
     std::unique_ptr<RunningOutLevel> m_level;
     std::unique_ptr<RunningOutCampaign> m_campaign;
-    FileTestSupport::TempFolder m_profiles;
-    InputTestSupport::TestInputSystem m_input;
+    CampaignTestSupport::LoaderSystems m_systems;
     std::unique_ptr<ShooterController> m_controller;
 };
 

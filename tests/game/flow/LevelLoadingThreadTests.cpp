@@ -58,23 +58,11 @@ protected:
         CampaignTest::SetUp();
         WriteStages("Puzzle", {});
         theStats.StartupComplete();
-        theFileSystem->AddFileTree("ProfileDataPath",
-                                   new HostFolderTree("ProfileDataPath", m_profiles.Path(), true));
-        theProfileSystem.DoCreate();
-        theProfileSystem->Startup();
-        // Tells the loader's thread from the main thread.
-        theThreadSystem.DoCreate();
-        theThreadSystem->Startup();
-        // The controller reads its pointer through the input system.
-        InputTestSupport::InputHolderAccess::Install(&m_input);
+        m_systems.Start();
     }
     void TearDown() override
     {
-        InputTestSupport::InputHolderAccess::Install(nullptr);
-        theThreadSystem->PrepareForShutdown();
-        theThreadSystem.DoDestroy();
-        theProfileSystem->Shutdown();
-        theProfileSystem.DoDestroy();
+        m_systems.Stop();
         CampaignTest::TearDown();
     }
 
@@ -101,8 +89,7 @@ protected:
     // As before the statistics' start-up completes.
     static void StatsNotReady() { theStats->m_ready = false; }
 
-    FileTestSupport::TempFolder m_profiles;
-    InputTestSupport::TestInputSystem m_input;
+    CampaignTestSupport::LoaderSystems m_systems;
 };
 
 // At a stage's first level the title and then the story go to the main
