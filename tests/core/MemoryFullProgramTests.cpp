@@ -8,8 +8,7 @@
 #include "files/PackFileWriter.h"
 #include "platform/host/TPLFormat.h"
 #include "platform/host/TPLWriter.h"
-#include "tests/ProgramRun.h"
-#include "tests/files/FileTestSupport.h"
+#include "tests/core/ModDisc.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +30,10 @@
 namespace MemoryFullProgram
 {
 namespace fs = std::filesystem;
+using ModDisc::CopyDisc;
+using ModDisc::RunOnDisc;
+using ModDisc::WriteAnimationSets;
+using ModDisc::WriteNumbered;
 using FileTestSupport::TempFolder;
 
 // Screens of 1,000 labels each, 43 KB a file: every file is within every
@@ -60,25 +63,6 @@ void EnlargeTextures(const fs::path& data)
     for (auto picture = pictures.begin(); picture != pictures.end() && std::distance(pictures.begin(), picture) < 40;
          ++picture)
         std::ofstream(*picture, std::ios::binary) << texture;
-}
-
-// The game's data and banner, to be changed for one run.
-void CopyDisc(const TempFolder& disc)
-{
-    for (const char* folder : {"data", "banner"})
-        fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, disc.Path() / folder, fs::copy_options::recursive);
-}
-
-// The game on the disc, headless, playing the input script; `environment`
-// holds "NAME=value " pairs.
-ProgramRun RunOnDisc(const TempFolder& disc, const TempFolder& save, const fs::path& script,
-                     const std::string& environment = "")
-{
-    return RunShellCommand(environment +
-                           "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
-                           save.Path().string() + "' QUIL_DISC_DIR='" + disc.Path().string() +
-                           "' QUIL_INPUT_SCRIPT='" + script.string() + "' timeout -s KILL 300 '" QUIL_ZAREL3_PATH
-                           "' -Developer 1");
 }
 
 struct Shape
@@ -176,26 +160,6 @@ struct ModShape
     const char* name;
     std::function<void(const fs::path& disc)> add;
 };
-
-void WriteNumbered(const fs::path& file, const std::string& head, const std::string& line, int count,
-                   const std::string& tail, std::ios::openmode mode = std::ios::trunc)
-{
-    std::ofstream out(file, std::ios::out | mode);
-    out << head;
-    for (int i = 0; i < count; ++i)
-        out << line.substr(0, line.find('%')) << i << line.substr(line.find('%') + 1) << "\n";
-    out << tail;
-}
-
-// Sets of a hundred sequences each.
-void WriteAnimationSets(const fs::path& disc, int count)
-{
-    for (int i = 0; i < count; ++i)
-        WriteNumbered(disc / "data/anims" / ("AMod" + std::to_string(100 + i) + ".animset"), "",
-                      "Sequence { name AMod" + std::to_string(i) +
-                          "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
-                      100, "");
-}
 
 const ModShape MOD_SHAPES[] = {
     {"SixtyFourScreensSortingFirst",
