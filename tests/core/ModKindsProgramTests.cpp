@@ -47,9 +47,10 @@ namespace fs = std::filesystem;
 using FileTestSupport::TempFolder;
 
 constexpr int FILES = 20'000;
-// The game's peak moves between runs with the same files by less than a few
-// KiB (the order its loading threads take memory in); 64 KiB is what a list
-// of 20,000 entries of a pointer each would already pass.
+// With twenty thousand files it never lists, the game's peaks came out to
+// the byte as without them; 64 KiB leaves room for the order its loading
+// threads take memory in, and a list of 20,000 entries of a pointer each
+// would already pass it.
 constexpr long TOLERANCE = 64 * 1024;
 // Past the bound on a name a mod's file may have on most file systems less
 // the longest folder it goes in.
