@@ -60,6 +60,8 @@ void AnimSystem::Shutdown()
     m_instances.clear();
     m_sequences.clear();
     m_setsNotReadInFull.clear();
+    m_gameSetsNotReadInFull = 0;
+    m_setsNotReadInFullCount = 0;
 }
 
 void AnimSystem::Update()
@@ -99,6 +101,7 @@ void AnimSystem::RegisterAnims()
 void AnimSystem::ParseAnimSetFile(const QuilPath& path)
 {
     std::string readFailure;
+    m_isReadingSetCut = false;
     // The file is read within: a mod's file refused memory anywhere in its
     // reading has let go of all it took when it is named.
     try {
@@ -113,40 +116,50 @@ void AnimSystem::ParseAnimSetFile(const QuilPath& path)
         }
     } catch (const QuilException&) {
         // The parser has logged it with its place; the other files still load.
-        NoteSetNotReadInFull(path.GetStringVersion());
+        m_isReadingSetCut = true;
     } catch (const std::bad_alloc&) {
         readFailure = "it is too big for the game: there is not enough memory for it";
     }
-    if (readFailure.empty())
-        return;
-    // The game goes on without the set's animations, as without a set whose
-    // block is broken.
-    theLog->Printf(Rgba::RED, "ERROR: The animation set '%s' could not be read: %s.\n", path.GetStringVersion().c_str(),
-                   readFailure.c_str());
-    NoteSetNotReadInFull(path.GetStringVersion());
+    if (!readFailure.empty()) {
+        // The game goes on without the set's animations, as without a set
+        // whose block is broken.
+        theLog->Printf(Rgba::RED, "ERROR: The animation set '%s' could not be read: %s.\n",
+                       path.GetStringVersion().c_str(), readFailure.c_str());
+        m_isReadingSetCut = true;
+    }
+    // Noted once the file is gone, outside its scope: a mod's set that its
+    // part refused has no room left there for its name.
+    if (m_isReadingSetCut)
+        NoteSetNotReadInFull(path);
 }
 
-void AnimSystem::NoteSetNotReadInFull(const std::string& name)
+void AnimSystem::NoteSetNotReadInFull(const QuilPath& path)
 {
+    const bool isGameFile = theFileSystem->IsGameFile(path);
     MutexLock lock(m_mutex);
-    if (std::find(m_setsNotReadInFull.begin(), m_setsNotReadInFull.end(), name) == m_setsNotReadInFull.end())
-        m_setsNotReadInFull.push_back(name);
+    ++m_setsNotReadInFullCount;
+    // A sequence the game's data names and the system lacks was in one of
+    // the game's own sets: those are named first, a mod's in the room left.
+    if (isGameFile && m_gameSetsNotReadInFull < SHOWN_SETS) {
+        if (m_setsNotReadInFull.size() == SHOWN_SETS)
+            m_setsNotReadInFull.pop_back();
+        m_setsNotReadInFull.insert(m_setsNotReadInFull.begin() + m_gameSetsNotReadInFull++, path.GetStringVersion());
+    } else if (!isGameFile && m_setsNotReadInFull.size() < SHOWN_SETS) {
+        m_setsNotReadInFull.push_back(path.GetStringVersion());
+    }
 }
 
 std::string AnimSystem::DescribeSetsNotReadInFull()
 {
     MutexLock lock(m_mutex);
-    if (m_setsNotReadInFull.empty())
+    if (m_setsNotReadInFullCount == 0)
         return std::string();
-    // The first few by name, each whole: a mod's hundred sets would make a
-    // line no report shows in full.
-    constexpr std::size_t SHOWN_SETS = 8;
     std::string names;
-    for (std::size_t i = 0; i < std::min(m_setsNotReadInFull.size(), SHOWN_SETS); ++i)
-        names += (names.empty() ? "'" : ", '") + m_setsNotReadInFull[i] + "'";
-    if (m_setsNotReadInFull.size() > SHOWN_SETS)
-        names += " and " + std::to_string(m_setsNotReadInFull.size() - SHOWN_SETS) + " more";
-    return m_setsNotReadInFull.size() == 1
+    for (const std::string& name : m_setsNotReadInFull)
+        names += (names.empty() ? "'" : ", '") + name + "'";
+    if (m_setsNotReadInFullCount > m_setsNotReadInFull.size())
+        names += " and " + std::to_string(m_setsNotReadInFullCount - m_setsNotReadInFull.size()) + " more";
+    return m_setsNotReadInFullCount == 1
                ? "the animation set " + names + " was not read in full (its error is logged above)"
                : "the animation sets " + names + " were not read in full (their errors are logged above)";
 }
@@ -178,7 +191,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
         while (buffer.AdvanceToNextToken() != '}')
             block.ParseNextKey();
     } catch (const GameDataParser::ValidationError&) {
-        NoteSetNotReadInFull(buffer.GetName());
+        m_isReadingSetCut = true;
         SkipRestOfSequenceBlock(buffer);
         return;
     }
@@ -186,7 +199,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
     try {
         block.CheckRequiredValues();
     } catch (const GameDataParser::ValidationError&) {
-        NoteSetNotReadInFull(buffer.GetName());
+        m_isReadingSetCut = true;
         return;
     }
 
@@ -196,7 +209,7 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
                                               "No file name(s) specified for sequence '" + info.m_name +
                                               "', skipping it.");
         error.LogToConsole();
-        NoteSetNotReadInFull(buffer.GetName());
+        m_isReadingSetCut = true;
         return;
     }
     AddAnimSequence(info);

@@ -20,6 +20,7 @@
 #include "core/Subsystem.h"
 #include "core/SubsystemImplementation.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,8 +66,9 @@ public:
     void RegisterAnims();
     // For the report of a sequence that the data names and the system
     // lacks: "the animation set 'anims/Balls.animset' was not read in full
-    // (its error is logged above)" for the sets that may have held it;
-    // empty when every set was read in full.
+    // (its error is logged above)" for the sets that may have held it, the
+    // game's own first, and "and 325 more" past the first few; empty when
+    // every set was read in full.
     std::string DescribeSetsNotReadInFull();
     // False when the sequence has no frame or its name already has a
     // sequence with the same first file.
@@ -102,12 +104,20 @@ private:
 
     void ParseAnimSetFile(const QuilPath& path);
     void ParseSequence(ParseBuffer& buffer);
-    void NoteSetNotReadInFull(const std::string& name);
+    void NoteSetNotReadInFull(const QuilPath& path);
 
     std::map<BasicCaseInsensitiveString<>, SequenceEntry, CaseInsensitiveLess> m_sequences;
     std::vector<std::unique_ptr<AnimInstance>> m_instances;
-    // The animation sets that a block or the rest was left out of, by name.
+    // The animation sets that a block or the rest was left out of: the
+    // first few by name, the game's own before the mods', each whole, and a
+    // count of them all, so that a mod's thousands of sets cost the game no
+    // more than the report's line.
+    static constexpr std::size_t SHOWN_SETS = 8;
     std::vector<std::string> m_setsNotReadInFull;
+    std::size_t m_gameSetsNotReadInFull = 0;
+    std::size_t m_setsNotReadInFullCount = 0;
+    // Set while a set is read once a block of it is left out.
+    bool m_isReadingSetCut = false;
     // The frame lists of the sets being registered, for their sequences.
     std::unique_ptr<FrameFileLister> m_frameLister;
     // Re-entrant: Play by name holds it while PickSequence takes it again.

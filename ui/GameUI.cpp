@@ -271,22 +271,22 @@ void GameUI::BuildUIScreens()
     std::set<QuilPath> files =
         theFileSystem->GetFileList(folder, ".*\\.txt", true, PlatformFileSystem::SEARCH_FILES);
     files.merge(theFileSystem->GetFileList(folder, ".*\\.uiscreen", true, PlatformFileSystem::SEARCH_FILES));
-    std::vector<std::string> filesWithoutScreens;
-    std::vector<QuilPath> paths{QuilPath("GameDataPath", "UIScreenLayout.txt")};
-    paths.insert(paths.end(), files.begin(), files.end());
-    for (const QuilPath& path : paths) {
+    FilesWithoutScreens filesWithoutScreens;
+    // The list is walked where it is: its mods' entries are held in the
+    // mods' part, and a copy would hold them in the game's.
+    auto parse = [&](const QuilPath& path) {
         const std::string why = ParseUIFile(path, built);
         if (why.empty())
-            continue;
+            return;
         // Its screens are missing: the buttons that lead to them will do
         // nothing, so the file is named now and again when one is asked for.
         theLog->Printf(Rgba::RED, "ERROR: UI file '%s' gave no screen: %s.\n", path.GetStringVersion().c_str(),
                        why.c_str());
-        // Why for the first few; a mod's thousand files are named only.
-        constexpr std::size_t FILES_TOLD_WHY = 4;
-        filesWithoutScreens.push_back("'" + path.GetStringVersion() + "'" +
-                                      (filesWithoutScreens.size() < FILES_TOLD_WHY ? " (" + why + ")" : ""));
-    }
+        filesWithoutScreens.Add(path, why);
+    };
+    parse(QuilPath("GameDataPath", "UIScreenLayout.txt"));
+    for (const QuilPath& path : files)
+        parse(path);
     for (const auto& [name, screen] : built)
         screen->PostInit();
 
@@ -294,7 +294,7 @@ void GameUI::BuildUIScreens()
     {
         MutexLock lock(m_registryMutex);
         m_screens.swap(built);
-        m_filesWithoutScreens.swap(filesWithoutScreens);
+        m_filesWithoutScreens = std::move(filesWithoutScreens);
     }
     if (m_shouldUseResourceGroups && theFileSystem->DoesFileExist(QuilPath("GameDataPath", "ResourceGroups.txt")))
         ReadResourceGroups();
@@ -498,24 +498,34 @@ void GameUI::ParseRootUIBlock(const std::string& blockType, ParseBuffer& buffer,
     fileScreens[key] = std::make_unique<UIScreen>(name, buffer);
 }
 
+void GameUI::FilesWithoutScreens::Add(const QuilPath& path, const std::string& why)
+{
+    ++m_count;
+    if (m_untold > 0) {
+        ++m_untold;
+        return;
+    }
+    // Why for the first few; a mod's thousand files are named only.
+    constexpr std::size_t FILES_TOLD_WHY = 4;
+    const std::string file =
+        "'" + path.GetStringVersion() + "'" + (m_count <= FILES_TOLD_WHY ? " (" + why + ")" : "");
+    if (m_told.size() + file.size() > MOST_TOLD) {
+        m_untold = 1;
+        return;
+    }
+    m_told += (m_told.empty() ? " UI files that gave no screen: " : ", ") + file;
+}
+
 UIScreen* GameUI::FindScreenToShow(const std::string& name) const
 {
     if (UIScreen* screen = GetScreenForName(name))
         return screen;
-    // Each file whole, as many as a line can tell.
-    constexpr std::size_t MOST_TOLD = 1'500;
     std::string files;
     {
         MutexLock lock(m_registryMutex);
-        std::size_t told = 0;
-        for (const std::string& file : m_filesWithoutScreens) {
-            if (files.size() + file.size() > MOST_TOLD)
-                break;
-            files += (files.empty() ? " UI files that gave no screen: " : ", ") + file;
-            ++told;
-        }
-        if (told < m_filesWithoutScreens.size())
-            files += " and " + std::to_string(m_filesWithoutScreens.size() - told) + " more";
+        files = m_filesWithoutScreens.m_told;
+        if (m_filesWithoutScreens.m_untold > 0)
+            files += " and " + std::to_string(m_filesWithoutScreens.m_untold) + " more";
     }
     theLog->Printf(Rgba::RED, "ERROR: There is no screen '%s' to show: no UI file defines it.%s%s\n",
                    ParseBuffer::QuoteForMessage(name).c_str(), files.c_str(), files.empty() ? "" : ".");

@@ -264,10 +264,23 @@ private:
     void Fire(EVENT event) { m_stateMachine.event(event, this); }
     void StartPendingTransition();
 
+    // The files of a build that gave no screen, as the line of a missing
+    // screen names them: "'UIScreens/Options.txt' (it holds none)", each
+    // whole, as many as the line can tell, and a count of the rest, so that
+    // a mod's thousands of files cost the game no more than that line.
+    struct FilesWithoutScreens
+    {
+        static constexpr std::size_t MOST_TOLD = 1'500;
+        void Add(const QuilPath& path, const std::string& why);
+        // " UI files that gave no screen: 'a.txt' (why), 'b.txt'", or empty.
+        std::string m_told;
+        std::size_t m_untold = 0;
+        std::size_t m_count = 0;
+    };
+
     ScreenRegistry m_screens;
-    // "'UIScreens/Options.txt' (it holds none)" for each file of the last
-    // build that gave no screen, named again when a screen is missing.
-    std::vector<std::string> m_filesWithoutScreens;
+    // Those of the last build, named again when a screen is missing.
+    FilesWithoutScreens m_filesWithoutScreens;
     // Screens were left out past MAX_SCREENS in the build that runs.
     bool m_areScreensCut = false;
     std::vector<ScreenRegistry> m_retiredScreens;

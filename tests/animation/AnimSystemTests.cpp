@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Random.h"
 #include "core/TimeSystem.h"
+#include "files/DataSetManifest.h"
 #include "graphics/TextureManager.h"
 #include "platform/host/HostFolderTree.h"
 #include "tests/console/ConsoleTestSupport.h"
@@ -169,6 +170,58 @@ TEST_F(AnimSystemTest, SequencesOfOnePictureListItsFolderOnce)
         if (i % 2)
             expected.insert(expected.end(), forwards.rbegin(), forwards.rend());
         EXPECT_EQ(FrameNames(*sequence), expected) << i;
+    }
+}
+
+// The sets not read in full are told by the first few names and a count
+// of the rest, each set once however many of its blocks were left out; the
+// game's own sets (listed in its manifest, a mod's replacement too) come
+// first, since a sequence the game's data lacks was in one of them.
+TEST_F(AnimSystemTest, SetsNotReadInFullAreNamedTheGamesOwnFirstAndCountedPastTheFirstFew)
+{
+    std::string manifest = "1 anims/Balls.animset\n";
+    for (int i = 10; i < 20; ++i)
+        manifest += "1 anims/Game" + std::to_string(i) + ".animset\n";
+    m_data.Write(DataSetManifest::FILE_NAME, manifest);
+    auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+    theFileSystem->AddFileTree("GameDataPath", listed);
+    theFileSystem->SetManifestTree(listed);
+    const auto set = [](const std::string& name) { return "'anims/" + name + ".animset'"; };
+    const auto numbered = [&set](const std::string& prefix, int from, int count) {
+        std::string names;
+        for (int i = from; i < from + count; ++i)
+            names += (names.empty() ? "" : ", ") + set(prefix + std::to_string(i));
+        return names;
+    };
+
+    const struct
+    {
+        const char* name;
+        int modSets;
+        std::vector<std::string> gameSets;
+        std::string said;
+    } cases[] = {
+        {"OneSet", 1, {}, "the animation set 'anims/AMod100.animset' was not read in full (its error is logged above)"},
+        {"TheGamesSetAfterTwentyMods", 20, {"Balls"},
+         "the animation sets " + set("Balls") + ", " + numbered("AMod", 100, 7) +
+             " and 13 more were not read in full (their errors are logged above)"},
+        {"TenOfTheGamesAmongMods", 3, {"Game10", "Game11", "Game12", "Game13", "Game14", "Game15", "Game16", "Game17",
+                                       "Game18", "Game19"},
+         "the animation sets " + numbered("Game", 10, 8) +
+             " and 5 more were not read in full (their errors are logged above)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(m_data.Path() / "anims");
+        // Two blocks left out of each, and the mods' sets read first.
+        const std::string broken = "Sequence { }\nSequence { name NoFiles }\n";
+        for (int i = 100; i < 100 + c.modSets; ++i)
+            m_data.Write("anims/AMod" + std::to_string(i) + ".animset", broken);
+        for (const std::string& name : c.gameSets)
+            m_data.Write("anims/" + name + ".animset", broken);
+        LogRecorder log;
+        theAnimSystem->RegisterAnims();
+        EXPECT_EQ(theAnimSystem->DescribeSetsNotReadInFull(), c.said) << c.name;
+        theAnimSystem->Shutdown();
     }
 }
 

@@ -338,4 +338,33 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GamesFileTooBig, testing::ValuesIn(REPLACED_SHA
                          [](const testing::TestParamInfo<ReplacedShape>& info) {
                              return std::string(info.param.name);
                          });
+// A mod that replaces the game's set of the balls' animations with a bigger
+// one, read after the mod's other sets filled the mods' part: the start ends
+// for a ball's missing roll, and its report names the game's set first, not
+// among the mod's hundreds.
+TEST(GamesSetRefused, EndsTheStartNamingItFirst)
+{
+#if !QUIL_REPLACE_GLOBAL_NEW
+    GTEST_SKIP() << "the sanitizer build's objects come from the system's allocator: no mods' part to fill";
+#endif
+    TempFolder disc;
+    TempFolder save;
+    CopyDisc(disc);
+    WriteAnimationSets(disc.Path(), 512);
+    WriteNumbered(disc.Path() / "data/anims/Balls.animset", "\n",
+                  "Sequence { name BallsMore_% fileName gfx/balls/normal/red/roll playbackRate 24 }", 100, "",
+                  std::ios::app);
+    disc.Write("close.txt", "16.0 close\n");
+
+    const ProgramRun run = RunOnDisc(disc, save, disc.Path() / "close.txt");
+    const std::string shown = run.output.substr(0, 30000);
+    EXPECT_EQ(run.status, 1) << shown;
+    const std::size_t reported = run.output.find("ASSERTION FAILURE:");
+    ASSERT_NE(reported, std::string::npos) << shown;
+    const std::string report = run.output.substr(reported);
+    EXPECT_NE(report.find("Could not find ball roll anim name 'BallRoll_red': the animation sets "
+                          "'anims/Balls.animset', 'anims/AMod"),
+              std::string::npos)
+        << report;
+}
 }

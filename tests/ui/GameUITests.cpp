@@ -108,6 +108,31 @@ TEST_F(GameUITest, FilesThatGiveNoScreenAreNamedAndSoIsAScreenAskedForThatNoneGa
     EXPECT_EQ(theGameUI->GetScreenOnActiveStack(0), theGameUI->GetScreenForName("MainMenu"));
 }
 
+// A mod's hundreds of files that give no screen: the line of a missing
+// screen names as many as it tells, in order, and counts the rest.
+TEST_F(GameUITest, AMissingScreensLineNamesTheFirstFilesWithoutScreensAndCountsTheRest)
+{
+    constexpr int FILES = 300;
+    m_data.Write("UIScreenLayout.txt", "screen MainMenu { }\n");
+    for (int i = 0; i < FILES; ++i)
+        m_data.Write("UIScreens/Empty" + std::to_string(1000 + i) + ".txt", "// nothing yet\n");
+    theGameUI->BuildUIScreens();
+    ColouredLog log;
+    theGameUI->GotoScreen("Options", "", {}, true);
+
+    const Names red = log.In(Rgba::RED);
+    ASSERT_EQ(red.size(), 1u);
+    const std::string& line = red[0];
+    std::string told;
+    int named = 0;
+    for (; line.find("'UIScreens/Empty" + std::to_string(1000 + named) + ".txt'") != std::string::npos; ++named)
+        told += (told.empty() ? "" : ", ") + ("'UIScreens/Empty" + std::to_string(1000 + named) + ".txt'") +
+                (named < 4 ? " (it holds none)" : "");
+    EXPECT_GT(named, 4);
+    EXPECT_EQ(line, "ERROR: There is no screen 'Options' to show: no UI file defines it. UI files that gave no screen: " +
+                        told + " and " + std::to_string(FILES - named) + " more.\n");
+}
+
 // The loading thread builds while the main thread asks: the main thread sees
 // no UI or the whole UI, never a half-built registry.
 TEST_F(GameUITest, ABuildOnAnotherThreadIsSeenWholeOrNotAtAll)
