@@ -3,6 +3,8 @@
 #include "animation/FrameFileLister.h"
 
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
+#include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "graphics/Texture.h"
@@ -10,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 AnimSequence::Info::Info()
 {
@@ -119,14 +123,41 @@ void AnimSequence::ForceLoadTextures()
 bool AnimSequence::GetTexturesForFiles(const QuilPath& path, const TextureConfiguration& configuration,
                                        bool playBackwards, bool shouldLoad, FrameFileLister& lister)
 {
-    std::vector<Texture*> textures;
-    for (const QuilPath& frameName : lister.ListFrames(path))
-        GetSingleFrameTexture(textures, frameName, configuration, shouldLoad);
-    if (textures.empty())
+    const std::vector<FrameFileLister::Frame>& frames = lister.ListFrames(path);
+    const std::size_t mods = std::count_if(frames.begin(), frames.end(),
+                                           [](const FrameFileLister::Frame& frame) { return frame.m_isMods; });
+    const std::size_t first = m_frames.size();
+    const std::size_t room = FrameFileLister::Reserve(m_frames, frames.size() - mods, mods, path.GetStringVersion());
+    // A mod's frame's texture and its entry in the register are the mods',
+    // as its picture is: those their part cannot hold are left out.
+    std::size_t modsTaken = 0;
+    std::size_t leftOut = 0;
+    for (const FrameFileLister::Frame& frame : frames) {
+        if (!frame.m_isMods) {
+            GetSingleFrameTexture(m_frames, frame.m_name, configuration, shouldLoad);
+            continue;
+        }
+        if (modsTaken == room) {
+            ++leftOut;
+            continue;
+        }
+        try {
+            const DataFileMemory::Scope scope(path.GetStringVersion(), true, false);
+            if (GetSingleFrameTexture(m_frames, frame.m_name, configuration, shouldLoad))
+                ++modsTaken;
+        } catch (const std::bad_alloc&) {
+            ++leftOut;
+        }
+    }
+    if (leftOut > 0)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: %zu of the mods' frames of '%s' are left out of sequence '%s': the memory the game "
+                       "leaves mods cannot hold their pictures.\n",
+                       leftOut, path.GetStringVersion().c_str(), m_name.c_str());
+    if (m_frames.size() == first)
         return false;
     if (playBackwards)
-        std::reverse(textures.begin(), textures.end());
-    m_frames.insert(m_frames.end(), textures.begin(), textures.end());
+        std::reverse(m_frames.begin() + first, m_frames.end());
     return true;
 }
 

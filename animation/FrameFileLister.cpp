@@ -1,8 +1,11 @@
 #include "animation/FrameFileLister.h"
 
+#include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace
@@ -14,20 +17,56 @@ bool IsAlphaPlaneFrameName(const std::string& name)
 }
 }
 
-const std::vector<QuilPath>& FrameFileLister::ListFrames(const QuilPath& path)
+const std::vector<FrameFileLister::Frame>& FrameFileLister::ListFrames(const QuilPath& path)
 {
     const auto [entry, isNew] = m_frames.try_emplace(path.GetStringVersion());
-    std::vector<QuilPath>& frames = entry->second;
+    std::vector<Frame>& frames = entry->second;
     if (!isNew)
         return frames;
     const std::set<QuilPath> listed = theFileSystem->GetFileList(
         path.GetDirectoryPart(), path.GetFileNamePart() + ".*", false, PlatformFileSystem::SEARCH_FILES);
-    // One frame may be stored in several image formats; it is still one frame.
-    std::set<QuilPath> frameNames;
+    // One frame may be stored in several image formats; it is still one
+    // frame, and the game's when the game's data set names one of them.
+    std::map<QuilPath, bool> names;
+    std::size_t leftOut = 0;
     for (const QuilPath& file : listed) {
-        QuilPath frameName = file.GetExtension().empty() ? file : file.GetWithoutExtension();
-        if (!IsAlphaPlaneFrameName(frameName.GetFileNamePart()) && frameNames.insert(frameName).second)
-            frames.push_back(std::move(frameName));
+        const bool isMods = !theFileSystem->IsGameFile(file);
+        if (isMods && leftOut > 0) {
+            ++leftOut;
+            continue;
+        }
+        try {
+            std::optional<DataFileMemory::Scope> scope;
+            if (isMods)
+                scope.emplace(path.GetStringVersion(), true, false);
+            QuilPath name = file.GetExtension().empty() ? file : file.GetWithoutExtension();
+            if (IsAlphaPlaneFrameName(name.GetFileNamePart()))
+                continue;
+            const auto [named, isNewName] = names.try_emplace(std::move(name), isMods);
+            named->second = named->second && isMods;
+        } catch (const std::bad_alloc&) {
+            if (!isMods)
+                throw;
+            ++leftOut;
+        }
     }
+    const std::size_t mods = std::count_if(names.begin(), names.end(), [](const auto& name) { return name.second; });
+    std::size_t kept = Reserve(frames, names.size() - mods, mods, path.GetStringVersion());
+    leftOut += mods - kept;
+    // The names move into the list, each staying in the part it was made in.
+    for (auto next = names.begin(); next != names.end();) {
+        auto node = names.extract(next++);
+        if (node.mapped()) {
+            if (kept == 0)
+                continue;
+            --kept;
+        }
+        frames.push_back({std::move(node.key()), node.mapped()});
+    }
+    if (leftOut > 0)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: %zu of the mods' frames of '%s' are left out: the memory the game leaves mods cannot "
+                       "hold them.\n",
+                       leftOut, path.GetStringVersion().c_str());
     return frames;
 }

@@ -74,10 +74,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <new>
+#include <optional>
 
 template <>
 void SubsystemBase<TheGame>::SetDependencies()
@@ -158,16 +161,32 @@ void RegisterMenuTexture(const std::string& name, bool alwaysLoad = false)
 }
 
 // Every level thumbnail under the maps: its folder as found, its name in
-// lower case.
+// lower case. A mod's thumbnail's texture is held in the mods' part of the
+// memory, as its picture is: those the part cannot hold are left out.
 void RegisterLevelThumbnails()
 {
     const QuilPath maps("GameDataPath", "maps");
+    std::size_t leftOut = 0;
     for (const QuilPath& file : theFileSystem->GetFileList(maps, "thumb_.*", true, PlatformFileSystem::SEARCH_FILES)) {
-        std::string name = file.GetFileNameWithoutExtension();
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        RegisterMenuTexture(file.GetDirectoryPart().GetStringVersion() + "/" + name);
+        std::optional<DataFileMemory::Scope> scope;
+        if (!theFileSystem->IsGameFile(file))
+            scope.emplace(maps.GetStringVersion(), true, false);
+        try {
+            std::string name = file.GetFileNameWithoutExtension();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            RegisterMenuTexture(file.GetDirectoryPart().GetStringVersion() + "/" + name);
+        } catch (const std::bad_alloc&) {
+            if (!scope)
+                throw;
+            ++leftOut;
+        }
     }
+    if (leftOut > 0)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: %zu of the mods' level thumbnails are left out: the memory the game leaves mods "
+                       "cannot hold them.\n",
+                       leftOut);
 }
 
 // The pyramid's level pictures up to the stage reached: 01 to n + 1, at

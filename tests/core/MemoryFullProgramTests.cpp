@@ -211,6 +211,21 @@ const ModShape MOD_SHAPES[] = {
              std::ofstream(disc / "data/effects" / ("AMod" + std::to_string(10'000 + i) + ".effect"))
                  << "Version 2\nEffectDefinition\n{\n}\n";
      }},
+    // Frames beside the red ball's, which the game's own set lists by its
+    // pattern: those the part cannot hold are left out of it.
+    {"TwentyThousandFramesBesideTheRedBalls",
+     [](const fs::path& disc) {
+         const fs::path red = disc / "data/gfx/balls/normal/red";
+         for (int i = 0; i < 20'000; ++i)
+             fs::copy_file(red / "roll00.tpl", red / ("rollMod" + std::to_string(10'000 + i) + ".tpl"));
+     }},
+    {"TwentyThousandLevelThumbnails",
+     [](const fs::path& disc) {
+         const fs::path maps = disc / "data/maps";
+         fs::create_directory(maps / "AMod");
+         for (int i = 0; i < 20'000; ++i)
+             fs::copy_file(maps / "quarry/thumb_back_01.tpl", maps / "AMod" / ("thumb_" + std::to_string(i) + ".tpl"));
+     }},
 #endif
 };
 
@@ -247,8 +262,8 @@ TEST_P(ModFillingItsPart, LeavesTheGamesOwnFilesWholeAndALevelPlaysToItsTally)
     for (std::string line; std::getline(lines, line); before = line) {
         if (line.find("too big for the game") == std::string::npos && line.find("left out") == std::string::npos)
             continue;
-        // A folder's line names the mods' files in it, not one of them.
-        if (line.find(" of the mods' files in '") != std::string::npos)
+        // A count's line names where the mods' things are, not one of them.
+        if (line.find(" of the mods' ") != std::string::npos)
             continue;
         const std::string& named = line.find('\'') == std::string::npos ? before : line;
         const std::size_t name = named.find('\'');
