@@ -186,6 +186,11 @@ std::size_t ExpandedHeap::GetBlockSize(const void* block)
     return UsedHeaderOf(block)->m_size;
 }
 
+bool ExpandedHeap::IsPlacedFromTop(const void* block)
+{
+    return UsedHeaderOf(block)->m_signature == USED_FROM_TOP_SIGNATURE;
+}
+
 std::size_t ExpandedHeap::GetTotalFreeSize() const
 {
     std::size_t total = 0;

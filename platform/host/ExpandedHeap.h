@@ -28,6 +28,8 @@ public:
     // The usable bytes of a block: the rounded request, plus any tail of the
     // free block it came from that was too small to stay free.
     static std::size_t GetBlockSize(const void* block);
+    // Whether AllocateFromTop placed the block.
+    static bool IsPlacedFromTop(const void* block);
 
     std::size_t GetTotalFreeSize() const;
     // The largest block Allocate could return now at 32-byte alignment.
