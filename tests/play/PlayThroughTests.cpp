@@ -98,8 +98,8 @@ protected:
 
     // The environment that makes a run count its red lines (RedLines).
     std::string RedLineCount() const { return "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'"; }
-    // The red lines the last run so made logged: its last sample's
-    // eleventh field after the retrace (HostHeapStatistics).
+    // The red lines the last run so made logged: its last sample's field
+    // after the resident size (HostHeapStatistics).
     long RedLines() const
     {
         std::ifstream file(m_folder / "heap.txt");
