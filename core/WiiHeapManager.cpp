@@ -91,7 +91,7 @@ void* WiiHeapManager::AllocateBlock(unsigned long size)
         if (void* unit = m_smallHeap->Allocate()) {
             Raise(m_smallBytes, m_smallPeak, static_cast<long>(unitSize));
             DataFileMemory::NoteTaken(m_region, unitSize);
-            NoteTakenForMods(m_modSmall, unit, unitSize);
+            NoteTaken(m_modSmall, m_gameSmallBytes, m_gameSmallPeak, unit, unitSize);
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(unit, unitSize, 2 * m_region + 1);
             return unit;
@@ -122,7 +122,7 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
     // A mod's blocks are placed from the top of the heap, the game's from
     // the bottom: the holes a mod's files leave stay among their own blocks,
     // and the game's part of the heap stays in one piece.
-    const bool isForMods = m_modBlocks && DataFileMemory::IsReadingModFile();
+    const bool isForMods = m_modUnits && DataFileMemory::IsReadingModFile();
     for (;;) {
         void* block = nullptr;
         if (!isFailedOnDemand && !isRefusedToMods)
@@ -133,9 +133,10 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
             // The small-object heap's own block is no file's, even when the
             // managers start on a file's first allocation. A file's blocks
             // count with their headers, as the mods' part counts them.
-            if (m_smallHeap)
+            if (m_smallHeap) {
                 DataFileMemory::NoteTaken(m_region, bytes + BLOCK_HEADER);
-            NoteTakenForMods(m_modMain, block, bytes + BLOCK_HEADER);
+                NoteTaken(m_modMain, m_gameMainBytes, m_gameMainPeak, block, bytes + BLOCK_HEADER);
+            }
             if (HostHeapTrace::IsOn())
                 HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
             return block;
@@ -172,10 +173,11 @@ void WiiHeapManager::FailRequestsOfAtLeast(unsigned long size)
 void WiiHeapManager::KeepFromMods(long smallBytes, long mainBytes)
 {
     WiiMutexLock lock(&m_mutex);
-    if (!m_modBlocks) {
-        const std::size_t bytes = (static_cast<std::size_t>(GetCapacity()) / HEAP_ALIGNMENT + 7) / 8;
-        m_modBlocks = static_cast<unsigned char*>(AllocateBlock(bytes));
-        std::memset(m_modBlocks, 0, bytes);
+    if (!m_modUnits) {
+        const std::size_t bytes =
+            (static_cast<std::size_t>(m_smallHi - m_smallLo) / WII_SMALL_ALLOCATION[m_region] + 7) / 8;
+        m_modUnits = static_cast<unsigned char*>(AllocateBlock(bytes));
+        std::memset(m_modUnits, 0, bytes);
     }
     const auto units = static_cast<long>(WII_SMALL_HEAP_SIZE[m_region] * 1024);
     m_modSmall.m_bytes = std::max(units - smallBytes, 0L);
@@ -190,35 +192,45 @@ long WiiHeapManager::GetModBytes() const
 
 bool WiiHeapManager::IsRefusedToMods(const ModPart& part, unsigned long footprint) const
 {
-    return m_modBlocks && DataFileMemory::IsReadingModFile() &&
+    return m_modUnits && DataFileMemory::IsReadingModFile() &&
            footprint > static_cast<unsigned long>(std::max(part.m_bytes - part.m_taken, 0L)) &&
            !DataFileMemory::MayTakeToReport(footprint);
 }
 
-std::size_t WiiHeapManager::GetGranule(const void* block) const
+std::size_t WiiHeapManager::GetUnitIndex(const void* block) const
 {
-    return static_cast<std::size_t>(static_cast<const char*>(block) - m_arenaLo) / HEAP_ALIGNMENT;
+    return static_cast<std::size_t>(static_cast<const char*>(block) - m_smallLo) / WII_SMALL_ALLOCATION[m_region];
 }
 
-void WiiHeapManager::NoteTakenForMods(ModPart& part, void* block, unsigned long footprint)
+bool WiiHeapManager::NoteTaken(ModPart& part, long& gameBytes, long& gamePeak, void* block,
+                               unsigned long footprint)
 {
-    if (!m_modBlocks || !DataFileMemory::IsReadingModFile())
-        return;
-    const std::size_t granule = GetGranule(block);
-    m_modBlocks[granule / 8] |= static_cast<unsigned char>(1u << (granule % 8));
+    if (!m_modUnits || !DataFileMemory::IsReadingModFile()) {
+        Raise(gameBytes, gamePeak, static_cast<long>(footprint));
+        return false;
+    }
+    if (IsUnit(block)) {
+        const std::size_t unit = GetUnitIndex(block);
+        m_modUnits[unit / 8] |= static_cast<unsigned char>(1u << (unit % 8));
+    }
     part.m_taken += static_cast<long>(footprint);
+    return true;
 }
 
 // Wherever it is given back: a mod's block is the mods' until then.
 bool WiiHeapManager::NoteGivenByMods(ModPart& part, void* block, unsigned long footprint)
 {
-    if (!m_modBlocks)
+    if (!m_modUnits)
         return false;
-    const std::size_t granule = GetGranule(block);
-    const auto bit = static_cast<unsigned char>(1u << (granule % 8));
-    if (!(m_modBlocks[granule / 8] & bit))
+    if (IsUnit(block)) {
+        const std::size_t unit = GetUnitIndex(block);
+        const auto bit = static_cast<unsigned char>(1u << (unit % 8));
+        if (!(m_modUnits[unit / 8] & bit))
+            return false;
+        m_modUnits[unit / 8] &= static_cast<unsigned char>(~bit);
+    } else if (!ExpandedHeap::IsPlacedFromTop(block)) {
         return false;
-    m_modBlocks[granule / 8] &= static_cast<unsigned char>(~bit);
+    }
     part.m_taken -= static_cast<long>(footprint);
     return true;
 }
@@ -255,6 +267,8 @@ void WiiHeapManager::ReleaseBlock(void* block)
     const unsigned long bytes = IsUnit(block) ? WII_SMALL_ALLOCATION[m_region] : ExpandedHeap::GetBlockSize(block);
     const unsigned long footprint = IsUnit(block) ? bytes : bytes + BLOCK_HEADER;
     const bool wasMods = NoteGivenByMods(IsUnit(block) ? m_modSmall : m_modMain, block, footprint);
+    if (!wasMods)
+        (IsUnit(block) ? m_gameSmallBytes : m_gameMainBytes) -= static_cast<long>(footprint);
     // A mod's file counts what it gives back of its own, as its part does:
     // the game's blocks freed meanwhile do not make it smaller.
     if (wasMods || !DataFileMemory::IsReadingModFile())
@@ -279,7 +293,8 @@ void WiiHeapManager::PrintStats() const
 WiiHeapManager::Statistics WiiHeapManager::GetStatistics() const
 {
     WiiMutexLock lock(&m_mutex);
-    return {m_mainBytes, m_mainPeak, m_smallBytes, m_smallPeak};
+    return {m_mainBytes,      m_mainPeak,       m_smallBytes,     m_smallPeak,
+            m_modMain.m_taken, m_modSmall.m_taken, m_gameMainPeak, m_gameSmallPeak};
 }
 
 } // namespace Wii

@@ -36,6 +36,14 @@ public:
         long m_mainPeak;
         long m_smallBytes;
         long m_smallPeak;
+        // What the mods' files keep now of each heap, and the most the game
+        // kept of it apart from them: each block with its header, as the
+        // mods' part counts them, and the small-object heap's own block
+        // aside, as the kept parts leave it.
+        long m_modMainBytes;
+        long m_modSmallBytes;
+        long m_gameMainPeak;
+        long m_gameSmallPeak;
     };
 
     // Takes the region's whole arena from the operating system.
@@ -85,10 +93,11 @@ private:
     // than the mods' part of the heap leaves, beyond what a refused file's
     // reader may take to name it.
     bool IsRefusedToMods(const ModPart& part, unsigned long footprint) const;
-    void NoteTakenForMods(ModPart& part, void* block, unsigned long footprint);
+    // Counts the block to the mods' part or to the game's; true for the mods'.
+    bool NoteTaken(ModPart& part, long& gameBytes, long& gamePeak, void* block, unsigned long footprint);
     // Whether the block was taken for a mod's file.
     bool NoteGivenByMods(ModPart& part, void* block, unsigned long footprint);
-    std::size_t GetGranule(const void* block) const;
+    std::size_t GetUnitIndex(const void* block) const;
     void ReleaseBlock(void* block);
     bool IsUnit(const void* block) const { return block >= m_smallLo && block < m_smallHi; }
 
@@ -105,11 +114,16 @@ private:
     long m_smallBytes;
     long m_smallPeak;
     unsigned long m_failedRequestSize = 0;
-    // One bit for each 32 bytes of the arena: set at the start of a block
-    // taken for a mod's file. Null while the region has no mods' part.
-    unsigned char* m_modBlocks = nullptr;
+    // One bit for each unit of the small-object heap: set while the unit is
+    // a mod's file's. Null while the region has no mods' part. A mod's
+    // blocks of the main heap are those placed from its top.
+    unsigned char* m_modUnits = nullptr;
     ModPart m_modSmall;
     ModPart m_modMain;
+    long m_gameMainBytes = 0;
+    long m_gameMainPeak = 0;
+    long m_gameSmallBytes = 0;
+    long m_gameSmallPeak = 0;
 };
 
 } // namespace Wii

@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint32_t FREE_SIGNATURE = 0x46524545; // "FREE"
 constexpr std::uint32_t USED_SIGNATURE = 0x55534544; // "USED"
+// A used block placed from the top: its neighbours in the free list are
+// sought from the top, past the holes of its own end only.
+constexpr std::uint32_t USED_FROM_TOP_SIGNATURE = 0x55544F50; // "UTOP"
 constexpr std::size_t BLOCK_HEADER_SIZE = 32;
 // A remainder smaller than this stays with the block it was cut from.
 constexpr std::size_t MIN_FREE_BLOCK = BLOCK_HEADER_SIZE + ExpandedHeap::MIN_ALIGNMENT;
@@ -130,7 +133,7 @@ void* ExpandedHeap::AllocateFromTop(std::size_t size, std::size_t alignment)
             padding = static_cast<std::uint32_t>(front);
         }
         // What the alignment left above the block stays with it.
-        new (header) Block{USED_SIGNATURE, padding, std::size_t(end - data), nullptr, nullptr};
+        new (header) Block{USED_FROM_TOP_SIGNATURE, padding, std::size_t(end - data), nullptr, nullptr};
         return data;
     }
     return nullptr;
@@ -142,13 +145,25 @@ void ExpandedHeap::Free(void* block)
     Block* used = UsedHeaderOf(block);
     char* start = used->Start();
     char* end = used->End();
+    const bool isFromTop = used->m_signature == USED_FROM_TOP_SIGNATURE;
     used->m_signature = 0;
 
+    // The free blocks on either side, sought from the end that placed the
+    // block: the holes of the other end's owner are never walked.
     Block* previous = nullptr;
     Block* next = m_firstFree;
-    while (next && reinterpret_cast<char*>(next) < start) {
-        previous = next;
-        next = next->m_next;
+    if (isFromTop) {
+        next = nullptr;
+        previous = m_lastFree;
+        while (previous && reinterpret_cast<char*>(previous) > start) {
+            next = previous;
+            previous = previous->m_previous;
+        }
+    } else {
+        while (next && reinterpret_cast<char*>(next) < start) {
+            previous = next;
+            next = next->m_next;
+        }
     }
 
     Block* freed;
@@ -169,6 +184,11 @@ void ExpandedHeap::Free(void* block)
 std::size_t ExpandedHeap::GetBlockSize(const void* block)
 {
     return UsedHeaderOf(block)->m_size;
+}
+
+bool ExpandedHeap::IsPlacedFromTop(const void* block)
+{
+    return UsedHeaderOf(block)->m_signature == USED_FROM_TOP_SIGNATURE;
 }
 
 std::size_t ExpandedHeap::GetTotalFreeSize() const
@@ -193,7 +213,8 @@ ExpandedHeap::Block* ExpandedHeap::UsedHeaderOf(const void* block)
     QUIL_ASSERT(reinterpret_cast<std::uintptr_t>(block) % MIN_ALIGNMENT == 0, "ExpandedHeap",
                 "%p is not a block in use", block);
     Block* header = reinterpret_cast<Block*>(static_cast<char*>(const_cast<void*>(block)) - BLOCK_HEADER_SIZE);
-    QUIL_ASSERT(header->m_signature == USED_SIGNATURE, "ExpandedHeap", "%p is not a block in use", block);
+    QUIL_ASSERT(header->m_signature == USED_SIGNATURE || header->m_signature == USED_FROM_TOP_SIGNATURE,
+                "ExpandedHeap", "%p is not a block in use", block);
     return header;
 }
 

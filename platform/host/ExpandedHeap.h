@@ -5,9 +5,10 @@
 // the low end of the range, or on request from the high end, each behind a
 // 32-byte header and aligned to 32 bytes or to a larger power of two when
 // asked. Blocks of two owners placed from opposite ends keep apart: the holes
-// one leaves are among its own blocks, not the other's. A freed block merges with the
-// free blocks on either side, so freeing everything gives back one block. The
-// heap's record lives at the start of its memory. It has no lock: its owner
+// one leaves are among its own blocks, not the other's, and freeing a block
+// walks none of the other's holes. A freed block merges with the free blocks
+// on either side, so freeing everything gives back one block. The heap's
+// record lives at the start of its memory. It has no lock: its owner
 // serialises the calls.
 class ExpandedHeap
 {
@@ -27,6 +28,8 @@ public:
     // The usable bytes of a block: the rounded request, plus any tail of the
     // free block it came from that was too small to stay free.
     static std::size_t GetBlockSize(const void* block);
+    // Whether AllocateFromTop placed the block.
+    static bool IsPlacedFromTop(const void* block);
 
     std::size_t GetTotalFreeSize() const;
     // The largest block Allocate could return now at 32-byte alignment.

@@ -21,7 +21,9 @@ HostHeapStatistics::HostHeapStatistics()
                      path, std::strerror(errno));
     else
         std::fprintf(m_file, "# retrace mem1_main mem1_main_peak mem1_small mem1_small_peak mem2_main "
-                             "mem2_main_peak mem2_small mem2_small_peak resident_kib red_lines\n");
+                             "mem2_main_peak mem2_small mem2_small_peak resident_kib red_lines mem1_mods_main "
+                             "mem1_mods_small mem1_game_main_peak mem1_game_small_peak mem2_mods_main "
+                             "mem2_mods_small mem2_game_main_peak mem2_game_small_peak\n");
 }
 
 HostHeapStatistics::~HostHeapStatistics()
@@ -46,13 +48,17 @@ void HostHeapStatistics::OnRetrace(unsigned int retrace)
 {
     if (!m_file || retrace % RETRACES_PER_SAMPLE != 0)
         return;
+    const Wii::WiiHeapManager::Statistics heaps[] = {Wii::g_heapManagers[Wii::MEM1]->GetStatistics(),
+                                                     Wii::g_heapManagers[Wii::MEM2]->GetStatistics()};
     std::fprintf(m_file, "%u", retrace);
-    for (Wii::MemoryRegion region : {Wii::MEM1, Wii::MEM2}) {
-        const Wii::WiiHeapManager::Statistics heap = Wii::g_heapManagers[region]->GetStatistics();
+    for (const Wii::WiiHeapManager::Statistics& heap : heaps)
         std::fprintf(m_file, " %ld %ld %ld %ld", heap.m_mainBytes, heap.m_mainPeak, heap.m_smallBytes,
                      heap.m_smallPeak);
-    }
-    std::fprintf(m_file, " %ld %lu\n", ResidentKibibytes(), theLog->GetRedLineCount());
+    std::fprintf(m_file, " %ld %lu", ResidentKibibytes(), theLog->GetRedLineCount());
+    for (const Wii::WiiHeapManager::Statistics& heap : heaps)
+        std::fprintf(m_file, " %ld %ld %ld %ld", heap.m_modMainBytes, heap.m_modSmallBytes, heap.m_gameMainPeak,
+                     heap.m_gameSmallPeak);
+    std::fputc('\n', m_file);
     // A run that is stopped keeps the samples it took.
     std::fflush(m_file);
     if (HostHeapTrace::IsOn() && !HostHeapTrace::WriteLiveBlocks(retrace))

@@ -23,6 +23,7 @@
 #include <new>
 #include <string>
 #include <sstream>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -137,6 +138,62 @@ TEST(ExpandedHeap, BlocksFromTheTopKeepApartFromThoseFromTheBottom)
     for (void* block : {low, next, lower, again})
         heap->Free(block);
     EXPECT_EQ(heap->GetAllocatableSize(), initialFree);
+}
+
+// A block is freed among the holes of the end that placed it: with every
+// hole of the other end unreadable, this end's blocks are placed and freed
+// (merging on either side) as before, and a walk through those holes, whose
+// cost would grow with their number, would fault.
+TEST(ExpandedHeap, FreeingABlockReadsNoHoleOfTheOtherEnd)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const bool ownFromTop : {true, false}) {
+        SCOPED_TRACE(ownFromTop ? "own blocks from the top" : "own blocks from the bottom");
+        MemoryArena arena(4 * MIB);
+        ExpandedHeap* heap = ExpandedHeap::Create(arena.GetLo(), 4 * MIB);
+        const std::size_t initialFree = heap->GetAllocatableSize();
+        const auto place = [heap](bool fromTop, std::size_t size, std::size_t alignment) {
+            return fromTop ? heap->AllocateFromTop(size, alignment) : heap->Allocate(size, alignment);
+        };
+
+        // The other end's blocks, a page each side by side, every other one
+        // given back: each hole's header ends the page below its block,
+        // among the data of the used block under it, and that page is made
+        // unreadable. The last block stays, so that no hole joins the free
+        // middle of the heap; the hole nearest the middle stays readable,
+        // as the middle's neighbour in the list, whose link to it is
+        // rewritten when the middle is cut.
+        std::vector<void*> others;
+        for (int i = 0; i < 256; ++i)
+            others.push_back(place(!ownFromTop, page - 32, page));
+        std::vector<char*> locked;
+        for (std::size_t i = 1; i + 1 < others.size(); i += 2) {
+            heap->Free(others[i]);
+            locked.push_back(static_cast<char*>(others[i]) - page);
+        }
+        locked.pop_back();
+        for (char* lockedPage : locked)
+            ASSERT_EQ(mprotect(lockedPage, page, PROT_NONE), 0);
+
+        std::vector<void*> own;
+        for (int i = 0; i < 64; ++i)
+            own.push_back(place(ownFromTop, 100 + 700 * (i % 5), 32));
+        for (std::size_t i = 0; i < own.size(); i += 3)
+            heap->Free(own[i]);
+        for (std::size_t i = 0; i < own.size(); i += 3)
+            own[i] = place(ownFromTop, 50, 32);
+        for (std::size_t i = 0; i < own.size(); i += 2)
+            heap->Free(own[i]);
+        for (std::size_t i = own.size() - 1; i < own.size(); i -= 2)
+            heap->Free(own[i]);
+
+        for (char* lockedPage : locked)
+            ASSERT_EQ(mprotect(lockedPage, page, PROT_READ | PROT_WRITE), 0);
+        for (std::size_t i = 0; i < others.size(); i += 2)
+            heap->Free(others[i]);
+        heap->Free(others.back());
+        EXPECT_EQ(heap->GetAllocatableSize(), initialFree);
+    }
 }
 
 TEST(ExpandedHeap, BlocksAreAlignedAndHoldTheirSize)

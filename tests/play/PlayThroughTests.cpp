@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,17 +98,21 @@ protected:
 
     // The environment that makes a run count its red lines (RedLines).
     std::string RedLineCount() const { return "QUIL_HEAP_STATS='" + (m_folder / "heap.txt").string() + "'"; }
-    // The red lines the last run so made logged: its last sample's last
-    // field.
+    // The red lines the last run so made logged: its last sample's field
+    // after the resident size (HostHeapStatistics).
     long RedLines() const
     {
-        std::ifstream stream(m_folder / "heap.txt");
+        std::ifstream file(m_folder / "heap.txt");
         std::string line, last;
-        while (std::getline(stream, line))
+        while (std::getline(file, line))
             if (!line.empty() && line[0] != '#')
                 last = line;
-        const size_t field = last.rfind(' ');
-        return field == std::string::npos ? -1 : std::stol(last.substr(field + 1));
+        std::istringstream stream(last);
+        std::vector<long> fields;
+        for (long value; stream >> value;)
+            fields.push_back(value);
+        constexpr size_t RED_LINES_FIELD = 10;
+        return fields.size() > RED_LINES_FIELD ? fields[RED_LINES_FIELD] : -1;
     }
 
     std::string Frame(int number) const { return m_run.Frame(number); }
