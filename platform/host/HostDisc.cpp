@@ -1,6 +1,6 @@
 #include "platform/host/HostDisc.h"
 
-#include "core/StringUtils.h"
+#include "core/BasicCaseInsensitiveString.h"
 #include "platform/host/ConfinedFolder.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostFolders.h"
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -18,6 +19,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Names as the disc matches them: ASCII letters whatever their case, every
+// other byte as it is.
+CaseInsensitiveLess::View Caseless(std::string_view name)
+{
+    return CaseInsensitiveLess::View(name.data(), name.size());
+}
+
 // Only files and folders are on a disc; anything else is not found.
 std::optional<bool> IsFolderOnDisc(const fs::path& hostPath)
 {
@@ -67,7 +75,7 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_entryNumbers[""] = 0;
 }
 
-int32_t HostDisc::FindOrAddEntry(const std::string& relative, bool isDirectory)
+int32_t HostDisc::FindOrAddEntry(std::string_view relative, bool isDirectory)
 {
     const SystemString name(relative.data(), relative.size());
     const auto [found, added] = m_entryNumbers.try_emplace(name, static_cast<int32_t>(m_entries.size()));
@@ -113,16 +121,19 @@ int32_t HostDisc::ConvertPathToEntryNum(std::string_view path)
 
     std::lock_guard lock(m_mutex);
     // Loading asks for the same names again and again (is it there, then
-    // read it), and for many that are missing; the disc never changes, so
-    // each name is worked out once. A name spelt as the disc spells it is
-    // its entry's own; only other spellings and missing names are kept.
+    // read it); the disc never changes, so each name found is worked out
+    // once. A name spelt as the disc spells it is its entry's own; only
+    // other spellings are kept. A missing name costs a search of each of
+    // its folders again, and is not kept: a mod's pictures are looked for
+    // under several names each (each extension, each alpha plane), which
+    // would stay in the table for the program's life.
     if (const auto entry = m_entryNumbers.find(relative); entry != m_entryNumbers.end())
         return entry->second;
     const auto known = m_lookups.find(relative);
     if (known != m_lookups.end())
         return known->second;
-    const int32_t entryNum = LookUp(std::string(relative));
-    if (entryNum < 0 || std::string_view(FindEntry(entryNum)->m_relative) != relative)
+    const int32_t entryNum = LookUp(relative);
+    if (entryNum >= 0 && std::string_view(FindEntry(entryNum)->m_relative) != relative)
         m_lookups.emplace(SystemString(relative.data(), relative.size()), entryNum);
     return entryNum;
 }
@@ -134,7 +145,7 @@ std::string HostDisc::DescribeNoFile(const std::string& path)
     for (size_t start = path.find_first_not_of('/'); start != std::string::npos && start < path.size();) {
         const size_t slash = std::min(path.find('/', start), path.size());
         if (slash > start) {
-            const ListedName* name = MatchName(spelt, path.substr(start, slash - start));
+            const ListedName* name = MatchName(spelt, std::string_view(path).substr(start, slash - start));
             if (!name)
                 return std::string();
             spelt += (spelt.empty() ? "" : "/") + std::string(name->name.data(), name->name.size());
@@ -144,10 +155,12 @@ std::string HostDisc::DescribeNoFile(const std::string& path)
     return m_folder->DescribeNoFile(spelt);
 }
 
-int32_t HostDisc::LookUp(const std::string& relative)
+int32_t HostDisc::LookUp(std::string_view relative)
 {
     // Only names a listing holds are taken, so "." and ".." are never found.
-    std::string spelt;
+    // The spelling is built in the host's heap: the game looks names up
+    // between its own blocks, many of them for a mod's files.
+    SystemString spelt;
     fs::file_type type = fs::file_type::none;
     bool throughLink = false;
     for (size_t start = 0; start <= relative.size();) {
@@ -156,7 +169,7 @@ int32_t HostDisc::LookUp(const std::string& relative)
             const ListedName* name = MatchName(spelt, relative.substr(start, slash - start));
             if (!name)
                 return -1;
-            spelt += (spelt.empty() ? "" : "/") + std::string(name->name.data(), name->name.size());
+            spelt.append(spelt.empty() ? "" : "/").append(name->name);
             type = name->type;
             throughLink = throughLink || type == fs::file_type::symlink;
         }
@@ -167,14 +180,14 @@ int32_t HostDisc::LookUp(const std::string& relative)
     return AddListedEntry(spelt, throughLink ? fs::file_type::symlink : type);
 }
 
-int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type)
+int32_t HostDisc::AddListedEntry(std::string_view relative, fs::file_type type)
 {
     if (type != fs::file_type::symlink) {
         if (type != fs::file_type::directory && type != fs::file_type::regular)
             return -1;
         return FindOrAddEntry(relative, type == fs::file_type::directory);
     }
-    const auto hostPath = m_folder->Resolve(relative);
+    const auto hostPath = m_folder->Resolve(std::string(relative));
     if (!hostPath)
         return -1;
     const auto isDirectory = IsFolderOnDisc(*hostPath);
@@ -184,13 +197,14 @@ int32_t HostDisc::AddListedEntry(const std::string& relative, fs::file_type type
     return FindOrAddEntry(relativeOnHost == "." ? std::string() : relativeOnHost.generic_string(), *isDirectory);
 }
 
-const HostDisc::SystemVector<HostDisc::ListedName>& HostDisc::GetListing(const std::string& folderRelative)
+const HostDisc::Listing& HostDisc::GetListing(std::string_view folderRelative)
 {
     if (const auto known = m_listings.find(folderRelative); known != m_listings.end())
         return known->second;
     // Kept only once whole: memory that runs out while a folder is listed
     // must not leave half its names as the folder's for good.
-    SystemVector<ListedName> names;
+    Listing listing;
+    SystemVector<ListedName>& names = listing.names;
     std::error_code error;
     const fs::path hostFolder = m_folder->GetPath() / folderRelative;
     for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
@@ -205,25 +219,35 @@ const HostDisc::SystemVector<HostDisc::ListedName>& HostDisc::GetListing(const s
     }
     std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
     names.shrink_to_fit();
-    return m_listings.emplace(SystemString(folderRelative.data(), folderRelative.size()), std::move(names))
+    SystemVector<uint32_t>& byCaselessName = listing.byCaselessName;
+    byCaselessName.resize(names.size());
+    std::iota(byCaselessName.begin(), byCaselessName.end(), 0u);
+    std::sort(byCaselessName.begin(), byCaselessName.end(), [&names](uint32_t a, uint32_t b) {
+        const auto first = Caseless(names[a].name);
+        const auto second = Caseless(names[b].name);
+        return first < second || (first == second && a < b);
+    });
+    return m_listings.emplace(SystemString(folderRelative.data(), folderRelative.size()), std::move(listing))
         .first->second;
 }
 
-const HostDisc::ListedName* HostDisc::MatchName(const std::string& folderRelative, const std::string& name)
+const HostDisc::ListedName* HostDisc::MatchName(std::string_view folderRelative, std::string_view name)
 {
-    const SystemVector<ListedName>& names = GetListing(folderRelative);
+    const Listing& listing = GetListing(folderRelative);
+    const SystemVector<ListedName>& names = listing.names;
     const auto spelt = std::lower_bound(
         names.begin(), names.end(), name,
-        [](const ListedName& listed, const std::string& wanted) { return std::string_view(listed.name) < wanted; });
+        [](const ListedName& listed, std::string_view wanted) { return std::string_view(listed.name) < wanted; });
     if (spelt != names.end() && std::string_view(spelt->name) == name)
         return &*spelt;
-    // In byte order, so the first that matches is the one the console's
+    // The first in byte order of those that match is the one the console's
     // disc would find.
-    for (const ListedName& candidate : names) {
-        if (candidate.name.size() == name.size() && stricmp(name, candidate.name.c_str()) == 0)
-            return &candidate;
-    }
-    return nullptr;
+    const auto first = std::lower_bound(
+        listing.byCaselessName.begin(), listing.byCaselessName.end(), Caseless(name),
+        [&names](uint32_t listed, CaseInsensitiveLess::View wanted) { return Caseless(names[listed].name) < wanted; });
+    if (first == listing.byCaselessName.end() || Caseless(names[*first].name) != Caseless(name))
+        return nullptr;
+    return &names[*first];
 }
 
 bool HostDisc::IsDirectory(int32_t entryNum) const
@@ -251,7 +275,7 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
         return std::vector<int32_t>(known->second.begin(), known->second.end());
     const std::string folderRelative(folder->m_relative.data(), folder->m_relative.size());
     SystemVector<int32_t> children;
-    for (const ListedName& name : GetListing(folderRelative)) {
+    for (const ListedName& name : GetListing(folderRelative).names) {
         const std::string relative =
             (folderRelative.empty() ? "" : folderRelative + "/") + std::string(name.name.data(), name.name.size());
         const int32_t child = AddListedEntry(relative, name.type);

@@ -115,20 +115,32 @@ private:
         std::filesystem::file_type type; // a link's own type, not its target's
     };
 
-    int32_t LookUp(const std::string& relative);
-    // A folder's names in byte order, read from the host on first use.
-    const SystemVector<ListedName>& GetListing(const std::string& folderRelative);
+    struct Listing
+    {
+        // In byte order.
+        SystemVector<ListedName> names;
+        // The positions of the names in the order of their letters without
+        // case, and in byte order among names that differ only in case: a
+        // name in another case, or a missing one, is settled by one search
+        // rather than a walk over the folder, which made looking up each
+        // file of a folder of n cost n².
+        SystemVector<uint32_t> byCaselessName;
+    };
+
+    int32_t LookUp(std::string_view relative);
+    // A folder's names, read from the host on first use.
+    const Listing& GetListing(std::string_view folderRelative);
     // The entry of a listed name: a spelling without links stays inside the
     // disc and its listing says what it names; one through a link (type
     // symlink) must pass the folder's check on links that lead out of it.
     // -1 for anything but a file or a folder.
-    int32_t AddListedEntry(const std::string& relative, std::filesystem::file_type type);
+    int32_t AddListedEntry(std::string_view relative, std::filesystem::file_type type);
     // The entry of a folder spelt as name, or else the first in byte order
     // whose name differs only in the case of ASCII letters, as the console's
     // disc looks names up; null when none does.
-    const ListedName* MatchName(const std::string& folderRelative, const std::string& name);
+    const ListedName* MatchName(std::string_view folderRelative, std::string_view name);
     // Entries are known by their spelling on the host, relative to the root.
-    int32_t FindOrAddEntry(const std::string& relative, bool isDirectory);
+    int32_t FindOrAddEntry(std::string_view relative, bool isDirectory);
     const Entry* FindEntry(int32_t entryNum) const;
     std::string GetHostPath(const Entry& entry) const;
 
@@ -138,7 +150,7 @@ private:
     SystemMap<SystemString, int32_t> m_entryNumbers;
     std::map<int32_t, SystemVector<int32_t>, std::less<>, SystemAllocator<std::pair<const int32_t, SystemVector<int32_t>>>>
         m_children;
-    SystemMap<SystemString, SystemVector<ListedName>> m_listings;
+    SystemMap<SystemString, Listing> m_listings;
     SystemMap<SystemString, int32_t> m_lookups;
 
     std::optional<int32_t> m_forcedDriveStatus;

@@ -8,13 +8,21 @@
 #include "platform/wii/WiiDVDQuilFile.h"
 
 WiiDVDFileTree::WiiDVDFileTree(const BasicCaseInsensitiveString<>& basePathName, const NativePath& nativePath)
-    : FileTree(basePathName), m_nativePath(nativePath)
+    : FileTree(basePathName), m_nativePath(nativePath), m_folderName(nativePath.GetAsString())
 {
 }
 
 std::string WiiDVDFileTree::GetNativeName(const BasicPath<>& path) const
 {
-    return (m_nativePath / NativePath(path)).GetAsString();
+    // Both halves are groomed already. Joined as text, in one block: every
+    // look-up of a file makes its name, and the game's heaps serve it
+    // between their many blocks of a mod's files.
+    const std::string& relative = path.GetAsString();
+    if (m_folderName.empty() || relative.empty())
+        return m_folderName + relative;
+    std::string name;
+    name.reserve(m_folderName.size() + 1 + relative.size());
+    return name.append(m_folderName).append(1, '/').append(relative);
 }
 
 bool WiiDVDFileTree::DoesFileExist(const BasicPath<>& path)

@@ -34,4 +34,5 @@ private:
     std::string GetNativeName(const BasicPath<>& path) const;
 
     NativePath m_nativePath;
+    std::string m_folderName;
 };

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 using namespace FileTestSupport;
@@ -312,6 +313,91 @@ TEST_F(DiscTest, ASpellingInAnotherCaseFindsTheFirstInByteOrderAndLinksOnTheDisc
     EXPECT_EQ(nameOf("data/case/readme/more"), "(none)");
     EXPECT_EQ(DVDConvertPathToEntrynum("data/ALIAS/one.lvl"), DVDConvertPathToEntrynum("data/Levels/One.lvl"));
     EXPECT_EQ(DVDConvertPathToEntrynum("//"), 0);
+}
+
+// Each way the trees ask for a name (is it a file, a folder, its size,
+// opening it) finds what the disc finds: the name as spelt, or else the
+// first in byte order that differs from it only in the case of ASCII
+// letters. Only letters fold: punctuation 32 apart from another ('@' and
+// '`', '[' and '{') and the bytes of other letters ('\xc3\x89' and
+// '\xc3\xa9') stay apart. The folder holds many names alike but for their
+// case and length around these.
+TEST_F(DiscTest, EveryWayOfAskingFindsANameAsTheDiscMatchesIt)
+{
+    for (const char* name : {"frame.png", "FRAME.png", "Frame.png", "a@b", "x[1]", "caf\xc3\xa9", "Sub/inner.txt"})
+        m_disc.Write(std::string("data/Case/") + name, std::filesystem::path(name).filename().string());
+    for (int i = 0; i < 300; ++i) {
+        for (const std::string& name : {"fRaMe" + std::to_string(i) + ".png", "frame.pn" + std::to_string(i)})
+            m_disc.Write("data/Case/" + name, name);
+    }
+
+    struct Case
+    {
+        const char* asked;
+        const char* found; // null: not on the disc
+        bool isFolder;
+    };
+    const Case cases[] = {
+        {"frame.png", "frame.png", false},
+        {"Frame.png", "Frame.png", false},
+        {"FRAME.png", "FRAME.png", false},
+        {"frame.PNG", "FRAME.png", false},
+        {"fRAME.pNG", "FRAME.png", false},
+        {"FRAME7.PNG", "fRaMe7.png", false},
+        {"FRAME.PN299", "frame.pn299", false},
+        {"frame.pn300", nullptr, false},
+        {"frame.pn", nullptr, false},
+        {"frame.pngg", nullptr, false},
+        {"frame.tpl", nullptr, false},
+        {"A@B", "a@b", false},
+        {"a`b", nullptr, false},
+        {"X[1]", "x[1]", false},
+        {"x{1}", nullptr, false},
+        {"CAF\xc3\xa9", "caf\xc3\xa9", false},
+        {"caf\xc3\x89", nullptr, false},
+        {"sub", "Sub", true},
+        {"SUB/INNER.TXT", "inner.txt", false},
+        {"nowhere/inner.txt", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const BasicPath<> path(std::string("case/") + c.asked);
+        const int32_t entry = DVDConvertPathToEntrynum((std::string("data/CASE/") + c.asked).c_str());
+        EXPECT_EQ(entry < 0 ? std::string("(none)") : std::string(HostDisc::Get().GetName(entry)),
+                  c.found ? c.found : "(none)");
+        EXPECT_EQ(m_data.DoesFileExist(path), c.found && !c.isFolder);
+        EXPECT_EQ(m_data.DoesDirectoryExist(path), c.found && c.isFolder);
+        if (!c.found || c.isFolder) {
+            EXPECT_EQ(m_data.FindFileSize(path), std::nullopt);
+            if (!c.found) {
+                EXPECT_EQ(Open(path.GetAsString()), nullptr);
+            }
+            continue;
+        }
+        // Each file holds its own name.
+        const std::string file = c.found;
+        EXPECT_EQ(m_data.FindFileSize(path), file.size());
+        const auto opened = Open(path.GetAsString());
+        ASSERT_NE(opened, nullptr);
+        std::string bytes(file.size(), '\0');
+        opened->Read(bytes.data(), static_cast<long>(bytes.size()));
+        EXPECT_EQ(bytes, file);
+    }
+}
+
+// The disc never changes while it is in: a file or folder added after its
+// folder was first asked about is not on it until the disc is put in again.
+TEST_F(DiscTest, WhatIsAddedToAListedFolderIsFoundOnlyOnTheNextDisc)
+{
+    EXPECT_FALSE(m_data.DoesFileExist(BasicPath<>("levels/three.lvl")));
+    m_disc.Write("data/Levels/Three.lvl", "level three");
+    m_disc.Write("data/Later/One.lvl", "later");
+    for (const char* name : {"levels/three.lvl", "Levels/Three.lvl", "later/one.lvl"})
+        EXPECT_FALSE(m_data.DoesFileExist(BasicPath<>(name))) << name;
+
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+    for (const char* name : {"levels/three.lvl", "Levels/Three.lvl", "later/one.lvl"})
+        EXPECT_TRUE(m_data.DoesFileExist(BasicPath<>(name))) << name;
 }
 
 TEST_F(DiscTest, AFailedReadIsEndOfFileAndAWholeReadReportsIt)
