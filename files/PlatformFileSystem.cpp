@@ -67,31 +67,64 @@ void PlatformFileSystem::AddFileTree(const BasicCaseInsensitiveString<>& basePat
 
 void PlatformFileSystem::AddPackFile(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath)
 {
-    // The game's data comes in no pack: a pack is a mod's, its list of
-    // files held to the mods' part of the memory, and left out whole when
-    // that part cannot hold it.
-    std::unique_ptr<PackFile> pack;
+    const std::string why = MountPack(basePathName, packPath);
+    if (!why.empty())
+        theLog->Printf(Rgba::RED, "ERROR: The pack '%s' is left out: %s.\n", GetNameForMessages(packPath).c_str(),
+                       why.c_str());
+}
+
+// The game's data comes in no pack: a pack is a mod's, and all it costs (its
+// list of files, its place among the trees) is held to the mods' part of the
+// memory, the pack left out whole when that part cannot hold it.
+std::string PlatformFileSystem::MountPack(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath)
+{
     try {
         const DataFileMemory::Scope scope(packPath.GetStringVersion(), true);
-        pack = std::make_unique<PackFile>(basePathName, packPath);
+        auto pack = std::make_unique<PackFile>(basePathName, packPath);
         pack->Initialize();
+        AddFileTree(basePathName, pack.get());
+        pack.release();
+        return std::string();
     } catch (const std::bad_alloc&) {
-        pack.reset();
         char filled[DataFileMemory::DESCRIPTION_SIZE];
         DataFileMemory::Describe(filled, sizeof filled);
-        theLog->Printf(Rgba::RED, "ERROR: The pack '%s' is left out: there is not enough memory for its list of files. "
-                                  "%s.\n",
-                       GetNameForMessages(packPath).c_str(), filled);
-        return;
+        return std::string("there is not enough memory for its list of files. ") + filled;
     }
-    AddFileTree(basePathName, pack.release());
 }
 
 void PlatformFileSystem::AddPackFiles(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& directory,
                                       const std::string& pattern)
 {
-    for (const QuilPath& packPath : GetFileList(directory, pattern, false, SEARCH_FILES))
-        AddPackFile(basePathName, packPath);
+    // The folder's list of packs is the mods' too: those it cannot hold are
+    // left out unread, and past the first few refused, a pack is counted,
+    // not named, so that a mod's thousands of packs cost the game one line.
+    std::set<QuilPath> packs;
+    std::size_t unlisted = 0;
+    ListFiles(directory, pattern, false, SEARCH_FILES, [&](const QuilPath& path) {
+        if (unlisted > 0) {
+            ++unlisted;
+            return;
+        }
+        try {
+            const DataFileMemory::Scope scope(directory.GetStringVersion() + "/", true, false);
+            packs.insert(path);
+        } catch (const std::bad_alloc&) {
+            ++unlisted;
+        }
+    });
+    constexpr std::size_t PACKS_NAMED = 4;
+    std::size_t refused = 0;
+    for (const QuilPath& packPath : packs) {
+        const std::string why = MountPack(basePathName, packPath);
+        if (!why.empty() && ++refused <= PACKS_NAMED)
+            theLog->Printf(Rgba::RED, "ERROR: The pack '%s' is left out: %s.\n",
+                           GetNameForMessages(packPath).c_str(), why.c_str());
+    }
+    if (refused + unlisted > PACKS_NAMED)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: %zu more packs in '%s' are left out: the memory the game leaves mods cannot hold "
+                       "their lists of files.\n",
+                       refused + unlisted - std::min(refused, PACKS_NAMED), GetNameForMessages(directory).c_str());
 }
 
 bool PlatformFileSystem::AddMemoryPackIfPresent()

@@ -72,7 +72,8 @@ public:
     void AddPackFile(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath);
     // Mounts every file of the folder (not its sub-folders) whose name
     // matches the pattern, in ascending path order, so a pack that sorts
-    // later is asked first.
+    // later is asked first. Those the memory cannot hold are left out, the
+    // first few named and the rest counted in one line.
     void AddPackFiles(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& directory,
                       const std::string& pattern);
     // Mounts the registered memory pack under the empty root; false when no
@@ -140,6 +141,8 @@ private:
     std::vector<FileTree*> GetTrees(const BasicCaseInsensitiveString<>& basePathName) const;
     // The shared trees, then the root's.
     std::vector<FileTree*> GetLookupOrder(const QuilPath& path) const;
+    // Empty when the pack is mounted, else why it is left out.
+    std::string MountPack(const BasicCaseInsensitiveString<>& basePathName, const QuilPath& packPath);
     void ListFiles(const QuilPath& directory, const std::string& pattern, bool recursive, FileSearchType type,
                    const std::function<void(const QuilPath&)>& add);
     // Whether the game's own files in the folder are told from mods' (and

@@ -127,14 +127,12 @@ void AddFiles(const Kind& kind, const fs::path& disc, std::size_t nameLength)
     }
 }
 
-// What the game kept of each region at its highest: by the names of the
-// stats file's columns, its own peak where the file gives it apart from the
-// mods', else the region's main and small heaps' peaks together (the mods'
-// part, full from the start, is the same in every run).
+// What the game kept of each region at its highest, apart from the mods'
+// part: its main and small heaps' own peaks, by the names of the stats
+// file's columns.
 struct GamePeaks
 {
     long region[2] = {-1, -1};
-    std::string columns;
 };
 
 GamePeaks ReadGamePeaks(const std::string& stats)
@@ -162,15 +160,9 @@ GamePeaks ReadGamePeaks(const std::string& stats)
     for (std::size_t i = 0; i < names.size(); ++i)
         column[names[i]] = values[i];
     for (int region = 0; region < 2; ++region) {
-        const std::string prefix = "mem" + std::to_string(region + 1) + "_";
-        const auto own = column.find(prefix + "game_peak");
-        if (own != column.end()) {
-            peaks.region[region] = own->second;
-            peaks.columns += " " + own->first;
-        } else if (column.count(prefix + "main_peak") && column.count(prefix + "small_peak")) {
+        const std::string prefix = "mem" + std::to_string(region + 1) + "_game_";
+        if (column.count(prefix + "main_peak") && column.count(prefix + "small_peak"))
             peaks.region[region] = column[prefix + "main_peak"] + column[prefix + "small_peak"];
-            peaks.columns += " " + prefix + "main_peak+" + prefix + "small_peak";
-        }
     }
     return peaks;
 }
@@ -269,7 +261,8 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
                                    std::string::npos;
         if (line.find("too big for the game") == std::string::npos && line.find("left out") == std::string::npos)
             continue;
-        if (line.find(" of the mods' files in '") != std::string::npos)
+        // A count's line names the folder or sequence, not one of the files.
+        if (line.find(" of the mods' ") != std::string::npos)
             continue;
         const std::size_t name = line.find('\'');
         if (name != std::string::npos) {
@@ -281,7 +274,7 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
     ASSERT_GE(run.peaks.region[0], 0) << "no figures";
     for (int region = 0; region < 2; ++region) {
         EXPECT_LE(run.peaks.region[region] - before.region[region], TOLERANCE)
-            << "MEM" << region + 1 << " (" << run.peaks.columns << "): " << before.region[region] << " bytes without "
+            << "MEM" << region + 1 << ": " << before.region[region] << " bytes without "
             << "the files, " << run.peaks.region[region] << " with them";
     }
     RecordProperty("mem1_growth", std::to_string(run.peaks.region[0] - before.region[0]));
