@@ -5,7 +5,6 @@
 
 #include <boost/regex.hpp>
 
-#include <vector>
 
 int FileTree::ReadIntoBuffer(const QuilPath&, std::string&, unsigned int& size)
 {
@@ -22,6 +21,17 @@ std::optional<unsigned long> FileTree::FindFileSize(const BasicPath<>& path)
     return size;
 }
 
+void FileTree::VisitDirectory(const BasicPath<>& directory, const EntryVisitor& visit)
+{
+    std::set<BasicPath<>> folders;
+    std::set<BasicPath<>> files;
+    GetDirectoryContents(directory, &folders, &files);
+    for (const BasicPath<>& name : files)
+        visit(name.GetAsString(), false);
+    for (const BasicPath<>& name : folders)
+        visit(name.GetAsString(), true);
+}
+
 void FileTree::GetFileList(const BasicPath<>& directory, const std::string& pattern, bool recursive,
                            PlatformFileSystem::FileSearchType type, const std::function<void(const QuilPath&)>& add)
 {
@@ -32,31 +42,22 @@ void FileTree::GetFileList(const BasicPath<>& directory, const std::string& patt
         theLog->Printf(Rgba::RED, "Could not list files matching '%s': %s", pattern.c_str(), error.what());
         return;
     }
-
-    std::vector<BasicPath<>> pending{directory};
-    while (!pending.empty()) {
-        const BasicPath<> folder = pending.back();
-        pending.pop_back();
-        std::set<BasicPath<>> folders;
-        std::set<BasicPath<>> files;
-        GetDirectoryContents(folder, &folders, &files);
-
-        auto take = [&](const std::set<BasicPath<>>& names) {
-            for (const BasicPath<>& name : names) {
-                if (name.GetFileNamePart() == "Thumbs.db" || !boost::regex_match(name.GetFileNamePart(), expression))
-                    continue;
-                add(QuilPath(m_basePathName, folder / name));
-            }
-        };
-        if (type == PlatformFileSystem::SEARCH_FILES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES)
-            take(files);
-        if (type == PlatformFileSystem::SEARCH_DIRECTORIES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES)
-            take(folders);
-        if (recursive) {
-            for (const BasicPath<>& name : folders)
-                pending.push_back(folder / name);
-        }
-    }
+    const bool wantsFiles =
+        type == PlatformFileSystem::SEARCH_FILES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES;
+    const bool wantsFolders =
+        type == PlatformFileSystem::SEARCH_DIRECTORIES || type == PlatformFileSystem::SEARCH_FILES_AND_DIRECTORIES;
+    // Each entry is handed on as it is met, a sub-folder walked when it is:
+    // what the walk holds is one entry's path for each level it is down.
+    std::function<void(const BasicPath<>&)> walk = [&](const BasicPath<>& folder) {
+        VisitDirectory(folder, [&](const std::string& name, bool isDirectory) {
+            if ((isDirectory ? wantsFolders : wantsFiles) && name != "Thumbs.db" &&
+                boost::regex_match(name, expression))
+                add(QuilPath(m_basePathName, folder / BasicPath<>(name)));
+            if (isDirectory && recursive)
+                walk(folder / BasicPath<>(name));
+        });
+    };
+    walk(directory);
 }
 
 bool FileTree::MakeDirectory(const BasicPath<>& path)

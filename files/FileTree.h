@@ -35,6 +35,12 @@ public:
     // null set means that kind is not wanted.
     virtual void GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,
                                       std::set<BasicPath<>>* files) = 0;
+    // Calls visit with each entry's own name and whether it is a folder.
+    // The default gathers the folder's names first; a tree that can walk
+    // its folder in place does, so that listing a folder of a mod's
+    // thousands of files holds none of their names at once.
+    using EntryVisitor = std::function<void(const std::string& name, bool isDirectory)>;
+    virtual void VisitDirectory(const BasicPath<>& directory, const EntryVisitor& visit);
     virtual void InvalidateDirectoryCache() {}
     virtual std::string GetMemoryFile(const BasicPath<>& path) { return std::string(); }
     virtual int64_t GetTimeFileModified(const BasicPath<>& path) = 0;

@@ -128,10 +128,10 @@ bool DVDFastOpenDir(int32_t entryNum, DVDDir* dir)
 
 bool DVDReadDir(DVDDir* dir, DVDDirEntry* entry)
 {
-    const std::vector<int32_t> children = HostDisc::Get().GetChildren(dir->entryNum);
-    if (dir->next >= children.size())
+    const int32_t child = HostDisc::Get().GetChild(dir->entryNum, dir->next);
+    if (child < 0)
         return false;
-    const int32_t child = children[dir->next++];
+    ++dir->next;
     entry->entryNum = child;
     entry->isDir = DVDEntrynumIsDir(child);
     entry->name = HostDisc::Get().GetName(child);

@@ -267,12 +267,25 @@ const char* HostDisc::GetName(int32_t entryNum) const
 std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
 {
     std::lock_guard lock(m_mutex);
+    const SystemVector<int32_t>* children = ListChildren(entryNum);
+    return children ? std::vector<int32_t>(children->begin(), children->end()) : std::vector<int32_t>();
+}
+
+int32_t HostDisc::GetChild(int32_t entryNum, std::size_t index)
+{
+    std::lock_guard lock(m_mutex);
+    const SystemVector<int32_t>* children = ListChildren(entryNum);
+    return children && index < children->size() ? (*children)[index] : -1;
+}
+
+const HostDisc::SystemVector<int32_t>* HostDisc::ListChildren(int32_t entryNum)
+{
     const Entry* folder = FindEntry(entryNum);
     if (!folder || !folder->m_isDirectory)
-        return {};
+        return nullptr;
     const auto known = m_children.find(entryNum);
     if (known != m_children.end())
-        return std::vector<int32_t>(known->second.begin(), known->second.end());
+        return &known->second;
     const std::string folderRelative(folder->m_relative.data(), folder->m_relative.size());
     SystemVector<int32_t> children;
     for (const ListedName& name : GetListing(folderRelative).names) {
@@ -283,8 +296,7 @@ std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
             children.push_back(child);
     }
     // Kept only once whole, as the listing is.
-    const SystemVector<int32_t>& kept = m_children.emplace(entryNum, std::move(children)).first->second;
-    return std::vector<int32_t>(kept.begin(), kept.end());
+    return &m_children.emplace(entryNum, std::move(children)).first->second;
 }
 
 int64_t HostDisc::GetFileLength(int32_t entryNum) const

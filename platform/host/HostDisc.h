@@ -62,6 +62,9 @@ public:
     // The entries of a folder in byte order of their names; empty for a
     // file or an unknown entry.
     std::vector<int32_t> GetChildren(int32_t entryNum);
+    // The folder's entry at the index in that order, or -1 past its last:
+    // a folder is read entry by entry without a copy of its list.
+    int32_t GetChild(int32_t entryNum, std::size_t index);
     // Null for an unknown entry.
     const char* GetName(int32_t entryNum) const;
 
@@ -128,6 +131,9 @@ private:
     };
 
     int32_t LookUp(std::string_view relative);
+    // The entries of a folder, listed on first use; null for anything else.
+    // The caller holds the mutex.
+    const SystemVector<int32_t>* ListChildren(int32_t entryNum);
     // A folder's names, read from the host on first use.
     const Listing& GetListing(std::string_view folderRelative);
     // The entry of a listed name: a spelling without links stays inside the

@@ -40,6 +40,15 @@ bool WiiDVDFileTree::DoesDirectoryExist(const BasicPath<>& path)
 void WiiDVDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,
                                           std::set<BasicPath<>>* files)
 {
+    VisitDirectory(directory, [&](const std::string& name, bool isDirectory) {
+        if (std::set<BasicPath<>>* names = isDirectory ? directories : files)
+            names->insert(BasicPath<>(name));
+    });
+}
+
+// The disc's table holds the names: they are read from it one at a time.
+void WiiDVDFileTree::VisitDirectory(const BasicPath<>& directory, const EntryVisitor& visit)
+{
     const int32_t entryNum = DVDConvertPathToEntrynum(GetNativeName(directory).c_str());
     if (entryNum < 0 || !DVDEntrynumIsDir(entryNum))
         return;
@@ -49,10 +58,10 @@ void WiiDVDFileTree::GetDirectoryContents(const BasicPath<>& directory, std::set
         return;
     }
     DVDDirEntry entry;
+    std::string name;
     while (DVDReadDir(&dir, &entry)) {
-        std::set<BasicPath<>>* names = entry.isDir ? directories : files;
-        if (names)
-            names->insert(BasicPath<>(entry.name));
+        name = entry.name;
+        visit(name, entry.isDir);
     }
     DVDCloseDir(&dir);
 }

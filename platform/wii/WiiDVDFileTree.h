@@ -17,6 +17,7 @@ public:
     bool DoesDirectoryExist(const BasicPath<>& path) override;
     void GetDirectoryContents(const BasicPath<>& directory, std::set<BasicPath<>>* directories,
                               std::set<BasicPath<>>* files) override;
+    void VisitDirectory(const BasicPath<>& directory, const EntryVisitor& visit) override;
     int64_t GetTimeFileModified(const BasicPath<>& path) override { return 0; }
     PlatformQuilFile* OpenFile(const QuilPath& fullPath, const BasicPath<>& path, std::ios_base::openmode mode) override;
     // A file that cannot be read whole is logged and gives size 0.
