@@ -20,9 +20,22 @@ bool IsAlphaPlaneFrameName(const std::string& name)
 const std::vector<FrameFileLister::Frame>& FrameFileLister::ListFrames(const QuilPath& path)
 {
     const auto [entry, isNew] = m_frames.try_emplace(path.GetStringVersion());
-    std::vector<Frame>& frames = entry->second;
     if (!isNew)
-        return frames;
+        return entry->second;
+    // A list the memory could not hold whole is not kept: a mod's set that
+    // asked first, refused by the mods' part, leaves the frames to be listed
+    // anew for the game's own set that asks next.
+    try {
+        List(path, entry->second);
+    } catch (const std::bad_alloc&) {
+        m_frames.erase(entry);
+        throw;
+    }
+    return entry->second;
+}
+
+void FrameFileLister::List(const QuilPath& path, std::vector<Frame>& frames)
+{
     const std::set<QuilPath> listed = theFileSystem->GetFileList(
         path.GetDirectoryPart(), path.GetFileNamePart() + ".*", false, PlatformFileSystem::SEARCH_FILES);
     // One frame may be stored in several image formats; it is still one
@@ -68,5 +81,4 @@ const std::vector<FrameFileLister::Frame>& FrameFileLister::ListFrames(const Qui
                        "ERROR: %zu of the mods' frames of '%s' are left out: the memory the game leaves mods cannot "
                        "hold them.\n",
                        leftOut, path.GetStringVersion().c_str());
-    return frames;
 }

@@ -46,6 +46,8 @@ public:
     static std::size_t Reserve(std::vector<T>& frames, std::size_t games, std::size_t mods, const std::string& name);
 
 private:
+    void List(const QuilPath& path, std::vector<Frame>& frames);
+
     std::map<std::string, std::vector<Frame>> m_frames;
 };
 

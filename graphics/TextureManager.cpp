@@ -49,20 +49,33 @@ TextureManager::~TextureManager() = default;
 
 void TextureManager::Shutdown()
 {
-    for (Texture* texture : GetTexturesInKeyOrder())
-        delete texture;
+    ForEachTexture([](Texture* texture) { delete texture; });
     MutexLock lock(m_mutex);
     m_managedTextures.clear();
 }
 
-std::vector<Texture*> TextureManager::GetTexturesInKeyOrder() const
+// The register may hold a mod's thousands of textures: it is walked, not
+// copied. Each step is taken under the lock and each texture visited
+// outside it; the visit may drop the texture it is given from the register,
+// and the entry after it stays.
+void TextureManager::ForEachTexture(const std::function<void(Texture*)>& visit)
 {
-    MutexLock lock(m_mutex);
-    std::vector<Texture*> textures;
-    textures.reserve(m_managedTextures.size());
-    for (const auto& [name, texture] : m_managedTextures)
-        textures.push_back(texture);
-    return textures;
+    std::map<QuilPath, Texture*>::const_iterator next;
+    {
+        MutexLock lock(m_mutex);
+        next = m_managedTextures.begin();
+    }
+    for (;;) {
+        Texture* texture;
+        {
+            MutexLock lock(m_mutex);
+            if (next == m_managedTextures.end())
+                return;
+            texture = next->second;
+            ++next;
+        }
+        visit(texture);
+    }
 }
 
 Texture* TextureManager::GetTextureForName(const QuilPath& colorPathName, const TextureConfiguration* configuration,
@@ -151,10 +164,8 @@ void TextureManager::BeginRegistration(uint32_t channel)
 
 void TextureManager::EndRegistration()
 {
-    const std::vector<Texture*> textures = GetTexturesInKeyOrder();
     theLog->Printf("Loading all registered texture images for channel %d...\n", int(GetRegistrationChannel()));
-    for (Texture* texture : textures)
-        texture->LoadTextureImageIfRegistered();
+    ForEachTexture([](Texture* texture) { texture->LoadTextureImageIfRegistered(); });
     theLog->Printf("Done loading all registered texture images.\n");
     MutexLock lock(m_mutex);
     m_registrationChannel = 0;
@@ -163,45 +174,29 @@ void TextureManager::EndRegistration()
 void TextureManager::CommitRegistration()
 {
     theLog->Printf("Commiting registered texture data to the graphics hardware...\n");
-    const std::vector<Texture*> textures = GetTexturesInKeyOrder();
-    for (Texture* texture : textures)
-        texture->UnloadBasedOnRegistration();
-    for (Texture* texture : textures)
-        texture->LoadBasedOnRegistration();
-    for (Texture* texture : textures) {
+    ForEachTexture([](Texture* texture) { texture->UnloadBasedOnRegistration(); });
+    ForEachTexture([](Texture* texture) { texture->LoadBasedOnRegistration(); });
+    ForEachTexture([](Texture* texture) {
         if (texture->HasPendingImage())
             theLog->Printf(Rgba::RED, "Texture '%s' image still loaded after registration.\n",
                            texture->GetColourPath().GetStringVersion().c_str());
-    }
+    });
     MutexLock lock(m_mutex);
     m_registrationChannel = 0;
 }
 
 void TextureManager::AbandonRegistration()
 {
-    // A build unwinding for want of memory comes here: the walk takes no
-    // copy of the register. It steps under the lock and frees each image
-    // outside it; textures are deleted only at Shutdown, so the entry it
-    // stands on stays.
+    // A build unwinding for want of memory comes here: the walk takes none.
     uint32_t channel;
-    std::map<QuilPath, Texture*>::const_iterator next;
     {
         MutexLock lock(m_mutex);
         channel = m_registrationChannel;
-        next = m_managedTextures.begin();
     }
-    for (;;) {
-        Texture* texture;
-        {
-            MutexLock lock(m_mutex);
-            if (next == m_managedTextures.end())
-                break;
-            texture = next->second;
-            ++next;
-        }
+    ForEachTexture([channel](Texture* texture) {
         texture->Unregister(channel);
         texture->FreeUnwantedImage();
-    }
+    });
     MutexLock lock(m_mutex);
     m_registrationChannel = 0;
 }
@@ -214,24 +209,21 @@ uint32_t TextureManager::GetRegistrationChannel() const
 
 void TextureManager::ReloadTextures()
 {
-    for (Texture* texture : GetTexturesInKeyOrder()) {
+    ForEachTexture([](Texture* texture) {
         MutexLock lock(texture->GetLoadMutex());
         const int64_t fileTime = theFileSystem->GetTimeFileModified(texture->GetLoadedColourPath());
         if (uint64_t(fileTime) != texture->GetFileTime()) {
             texture->Unload();
             texture->Load();
         }
-    }
+    });
 }
 
 void TextureManager::ForceReloadTextures()
 {
     theEventSystem->Fire("CookAssets", nullptr);
-    const std::vector<Texture*> textures = GetTexturesInKeyOrder();
-    for (Texture* texture : textures)
-        texture->Unload();
-    for (Texture* texture : textures)
-        texture->Load();
+    ForEachTexture([](Texture* texture) { texture->Unload(); });
+    ForEachTexture([](Texture* texture) { texture->Load(); });
 }
 
 void TextureManager::DumpTextureMemoryToFile(const std::string& fileName)
@@ -251,8 +243,7 @@ void TextureManager::DumpTextureMemoryToFile(const std::string& fileName)
         return;
     }
     std::map<QuilPath, uint32_t> directoryTotals;
-    for (const Texture* texture : GetTexturesInKeyOrder())
-        OuputTextureMemory(*texture, file, directoryTotals);
+    ForEachTexture([&](const Texture* texture) { OuputTextureMemory(*texture, file, directoryTotals); });
     for (const auto& [directory, total] : directoryTotals)
         file << directory.GetTextForm() << '\t' << total << QuilFile::endl;
 }

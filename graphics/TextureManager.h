@@ -29,6 +29,7 @@
 #include "graphics/TextureConfiguration.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,8 +86,8 @@ public:
     void DumpTextureMemoryToFile(const std::string& fileName);
 
 private:
-    // The registered textures in key order, taken under the lock.
-    std::vector<Texture*> GetTexturesInKeyOrder() const;
+    // Visits the registered textures in key order.
+    void ForEachTexture(const std::function<void(Texture*)>& visit);
     void OuputTextureMemory(const Texture& texture, QuilFileText& file,
                             std::map<QuilPath, uint32_t>& directoryTotals) const;
 
