@@ -20,18 +20,28 @@ bool IsAlphaPlaneFrameName(const std::string& name)
 const std::vector<FrameFileLister::Frame>& FrameFileLister::ListFrames(const QuilPath& path)
 {
     const auto [entry, isNew] = m_frames.try_emplace(path.GetStringVersion());
-    if (!isNew)
-        return entry->second;
-    // A list the memory could not hold whole is not kept: a mod's set that
-    // asked first, refused by the mods' part, leaves the frames to be listed
-    // anew for the game's own set that asks next.
+    Listing& listing = entry->second;
+    const bool isForMods = DataFileMemory::IsReadingModFile();
+    // A list the mods' part refused is refused again to the mods' sets that
+    // ask for it, without listing the folder anew: a mod's thousands of
+    // frames would be matched again for each of its sequences.
+    if (listing.m_isRefusedToMods && isForMods)
+        throw std::bad_alloc();
+    if (!isNew && !listing.m_isRefusedToMods)
+        return listing.m_frames;
+    // A list the memory could not hold whole is not kept: one refused to a
+    // mod's set that asked first is listed anew for the game's own set.
     try {
-        List(path, entry->second);
+        listing.m_frames.clear();
+        List(path, listing.m_frames);
+        listing.m_isRefusedToMods = false;
     } catch (const std::bad_alloc&) {
-        m_frames.erase(entry);
+        listing.m_frames.clear();
+        listing.m_frames.shrink_to_fit();
+        listing.m_isRefusedToMods = isForMods;
         throw;
     }
-    return entry->second;
+    return listing.m_frames;
 }
 
 void FrameFileLister::List(const QuilPath& path, std::vector<Frame>& frames)

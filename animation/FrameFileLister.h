@@ -48,7 +48,13 @@ public:
 private:
     void List(const QuilPath& path, std::vector<Frame>& frames);
 
-    std::map<std::string, std::vector<Frame>> m_frames;
+    struct Listing
+    {
+        std::vector<Frame> m_frames;
+        bool m_isRefusedToMods = false;
+    };
+
+    std::map<std::string, Listing> m_frames;
 };
 
 template <class T>
