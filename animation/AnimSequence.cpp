@@ -5,6 +5,7 @@
 #include "core/AssertionFailure.h"
 #include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
+#include "core/ReserveForMods.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 #include "graphics/Texture.h"
@@ -127,7 +128,7 @@ bool AnimSequence::GetTexturesForFiles(const QuilPath& path, const TextureConfig
     const std::size_t mods = std::count_if(frames.begin(), frames.end(),
                                            [](const FrameFileLister::Frame& frame) { return frame.m_isMods; });
     const std::size_t first = m_frames.size();
-    const std::size_t room = FrameFileLister::Reserve(m_frames, frames.size() - mods, mods, path.GetStringVersion());
+    const std::size_t room = ReserveForMods(m_frames, frames.size() - mods, mods, path.GetStringVersion());
     // A mod's frame's texture and its entry in the register are the mods',
     // as its picture is: those their part cannot hold are left out.
     std::size_t modsTaken = 0;

@@ -1,10 +1,13 @@
 #include "animation/FrameFileLister.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
+#include "core/ReserveForMods.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -74,7 +77,7 @@ void FrameFileLister::List(const QuilPath& path, std::vector<Frame>& frames)
         }
     }
     const std::size_t mods = std::count_if(names.begin(), names.end(), [](const auto& name) { return name.second; });
-    std::size_t kept = Reserve(frames, names.size() - mods, mods, path.GetStringVersion());
+    std::size_t kept = ReserveForMods(frames, names.size() - mods, mods, path.GetStringVersion());
     leftOut += mods - kept;
     // The names move into the list, each staying in the part it was made in.
     for (auto next = names.begin(); next != names.end();) {

@@ -13,12 +13,10 @@
 // list) is held in the mods' part of the memory, and the mods' frames that
 // part cannot hold are left out, counted in one red line, so the game's own
 // frames are always listed.
-#include "core/DataFileMemory.h"
 #include "files/QuilPath.h"
 
 #include <cstddef>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -37,14 +35,6 @@ public:
     // without extension and without "_alpha" planes, each once.
     const std::vector<Frame>& ListFrames(const QuilPath& path);
 
-    // Makes room in a frame list for `games` more of the game's frames and
-    // as many of `mods` more of the mods' as the mods' part holds, halving
-    // them until it does, and returns how many of the mods' it holds. A list
-    // with any of the mods' frames is one block of their part, so that no
-    // block of the game's grows with them.
-    template <class T>
-    static std::size_t Reserve(std::vector<T>& frames, std::size_t games, std::size_t mods, const std::string& name);
-
 private:
     void List(const QuilPath& path, std::vector<Frame>& frames);
 
@@ -56,19 +46,3 @@ private:
 
     std::map<std::string, Listing> m_frames;
 };
-
-template <class T>
-std::size_t FrameFileLister::Reserve(std::vector<T>& frames, std::size_t games, std::size_t mods,
-                                     const std::string& name)
-{
-    for (; mods > 0; mods /= 2) {
-        try {
-            const DataFileMemory::Scope scope(name, true, false);
-            frames.reserve(frames.size() + games + mods);
-            return mods;
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    frames.reserve(frames.size() + games);
-    return 0;
-}

@@ -141,17 +141,25 @@ void* WiiHeapManager::AllocateFromMainHeap(unsigned long size, unsigned long ali
                 HostHeapTrace::NoteAllocated(block, bytes, 2 * m_region);
             return block;
         }
-        std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Failed to allocate %lu bytes!\n", m_region + 1, size);
-        PrintStats();
+        // A mod's file that its part refuses is named by its reader, with
+        // what filled the part: the heap's report, written and flushed for
+        // each, is for memory that ran out, and thousands of a mod's files
+        // refused would make it most of a frame's work.
+        if (!isRefusedToMods) {
+            std::printf("WiiHeapManager::AllocateBlock : [MEM%d] Failed to allocate %lu bytes!\n", m_region + 1,
+                        size);
+            PrintStats();
+        }
         // get_new_handler reads the handler without the moment of having none
         // that setting null and putting it back would show other threads.
         std::new_handler handler = std::get_new_handler();
+        if (!handler && isRefusedToMods) {
+            DataFileMemory::NoteModPartFull(m_region, size, m_modMain.m_bytes, m_modSmall.m_taken,
+                                            m_modSmall.m_bytes);
+            throw std::bad_alloc();
+        }
         if (!handler) {
-            if (isRefusedToMods)
-                DataFileMemory::NoteModPartFull(m_region, size, m_modMain.m_bytes, m_modSmall.m_taken,
-                                                m_modSmall.m_bytes);
-            else
-                DataFileMemory::NoteRunOut(m_region, size);
+            DataFileMemory::NoteRunOut(m_region, size);
             std::printf("WiiHeapManager::AllocateBlock : [MEM%d] No new_handler installed, throwing!\n",
                         m_region + 1);
             // An uncaught bad_alloc aborts without flushing: the report must be out first.

@@ -212,7 +212,7 @@ std::set<QuilPath> PlatformFileSystem::GetFileList(const QuilPath& directory, co
     const std::string list = directory.GetStringVersion() + "/";
     std::size_t leftOut = 0;
     ListFiles(directory, pattern, recursive, type, [&](const QuilPath& path) {
-        if (m_manifest.Names(path.GetStringVersion())) {
+        if (IsGameFile(path)) {
             result.insert(path);
             return;
         }
@@ -366,9 +366,22 @@ std::string PlatformFileSystem::DescribeNoFile(const QuilPath& path)
     return std::string();
 }
 
+// The game's own files are its data folder's and the start-up pictures
+// beside it on the disc; the list names the latter from the data folder.
+std::optional<std::string> PlatformFileSystem::GetListedName(const QuilPath& path)
+{
+    const BasicCaseInsensitiveString<>& root = path.GetBasePath();
+    if (root == BasicCaseInsensitiveString<>("GameDataPath"))
+        return path.GetStringVersion();
+    if (root == BasicCaseInsensitiveString<>("GamePath"))
+        return "../" + path.GetStringVersion();
+    return std::nullopt;
+}
+
 bool PlatformFileSystem::IsModFile(const QuilPath& path)
 {
-    if (path.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath"))
+    const std::optional<std::string> name = GetListedName(path);
+    if (!name)
         return false;
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
     if (m_manifest.IsEmpty())
@@ -376,7 +389,7 @@ bool PlatformFileSystem::IsModFile(const QuilPath& path)
     // Only a file the list names needs its size asked: that of the file the
     // root's trees find, each tree asked once; 0 for one that only a shared
     // tree holds.
-    if (!m_manifest.Names(path.GetStringVersion()))
+    if (!m_manifest.Names(*name))
         return true;
     std::optional<unsigned long> size;
     for (FileTree* tree : GetTrees(path.GetBasePath())) {
@@ -389,20 +402,21 @@ bool PlatformFileSystem::IsModFile(const QuilPath& path)
                          [&path](FileTree* tree) { return tree->DoesFileExist(path.GetPath()); }))
             return true;
     }
-    return !m_manifest.Holds(path.GetStringVersion(), size.value_or(0));
+    return !m_manifest.Holds(*name, size.value_or(0));
 }
 
 bool PlatformFileSystem::IsGameFile(const QuilPath& path)
 {
-    if (path.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath"))
+    const std::optional<std::string> name = GetListedName(path);
+    if (!name)
         return false;
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
-    return m_manifest.IsEmpty() || m_manifest.Names(path.GetStringVersion());
+    return m_manifest.IsEmpty() || m_manifest.Names(*name);
 }
 
 bool PlatformFileSystem::IsKeptFromMods(const QuilPath& folder)
 {
-    if (folder.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath"))
+    if (!GetListedName(folder))
         return false;
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
     return !m_manifest.IsEmpty();

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,9 +119,10 @@ public:
     // ("it is a folder, not a file"); empty when nothing is there.
     std::string DescribeNoFile(const QuilPath& path);
 
-    // The data folder's tree, which holds the list of the game's own files
-    // (read when a file is first asked about, as every other file is; a pack
-    // mounted over the data cannot replace it). Without the list, or with a
+    // The data folder's tree, which holds the list of the game's own files:
+    // those of the data folder, and the start-up pictures beside it on the
+    // disc (read when a file is first asked about, as every other file is; a
+    // pack mounted over the data cannot replace it). Without the list, or with a
     // damaged one, no file is told as a mod's.
     void SetManifestTree(FileTree* tree) { m_manifestTree = tree; }
     // Whether the file is a mod's: a file of the game's data that the list
@@ -148,6 +150,9 @@ private:
     // Whether the game's own files in the folder are told from mods' (and
     // the memory the mods' take kept apart from theirs).
     bool IsKeptFromMods(const QuilPath& folder);
+    // The file's name in the list: its path in the data folder, or from it;
+    // nothing for a root the list does not cover.
+    static std::optional<std::string> GetListedName(const QuilPath& path);
     void ReadManifest();
     void DeleteAllTrees();
 

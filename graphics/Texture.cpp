@@ -169,7 +169,11 @@ bool Texture::Upload()
     // this texture out, named; the game draws on without it.
     try {
         const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture());
+        // A mod's picture its part has no room for is left out, named: a
+        // stand-in would take more of that part than the picture.
         if (!m_image && !LoadTextureImage()) {
+            if (m_isLeftOut)
+                return false;
             CreateMissingTextureImageData();
             theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
                            GetName().GetStringVersion().c_str());
@@ -188,6 +192,8 @@ bool Texture::Upload()
 
 void Texture::ReportTooBig() const
 {
+    if (m_isModPicture.value_or(false) && !theTextureManager->ShouldNameModPictureLeftOut())
+        return;
     theLog->Printf(Rgba::RED,
                    "WARNING: Could not load image for texture '%s': it is too big for the game: there is not enough "
                    "memory for it.\n",
@@ -238,6 +244,8 @@ bool Texture::LoadTextureImage()
     MutexLock lock(m_mutex);
     if (m_image)
         return true;
+    if (m_isLeftOut)
+        return false;
     // Memory running out anywhere in the reading (the folder's listing, the
     // file's bytes, the decoding, the alpha picture) leaves this texture
     // out, named; the game draws on without it.
@@ -248,8 +256,14 @@ bool Texture::LoadTextureImage()
         m_image.reset();
         m_alphaImage.reset();
         ReportTooBig();
+        m_isLeftOut = m_isModPicture.value_or(false);
         return false;
     }
+}
+
+void Texture::ForgetLeftOut()
+{
+    m_isLeftOut = false;
 }
 
 bool Texture::IsModPicture()

@@ -75,6 +75,9 @@ public:
     // pointers and still tell the manager that they want the texture.
     void AddRegistrationChannels(uint32_t channels) const { m_registrationChannels |= channels; }
     void Unregister(uint32_t channels) const { m_registrationChannels &= ~channels; }
+    // A mod's picture that its part had no room for is not read again
+    // until a new batch of registrations begins.
+    void ForgetLeftOut();
     // Orders draws so that those of one texture come together. Made from the
     // texture's names, not its address, so that a run draws the same
     // whatever its heap layout.
@@ -139,6 +142,9 @@ private:
     QuilPath m_loadedColourPath;
     // Asked once for the texture's life.
     std::optional<bool> m_isModPicture;
+    // Set and cleared apart from the texture's lock: the manager clears it
+    // while it holds its own.
+    std::atomic<bool> m_isLeftOut = false;
     QuilPath m_colourPath;
     QuilPath m_alphaPath;
     size_t m_drawOrderKey;

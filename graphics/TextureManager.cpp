@@ -158,14 +158,17 @@ void TextureManager::BeginRegistration(uint32_t channel)
 {
     MutexLock lock(m_mutex);
     m_registrationChannel = channel;
-    for (const auto& [name, texture] : m_managedTextures)
+    for (const auto& [name, texture] : m_managedTextures) {
         texture->Unregister(channel);
+        texture->ForgetLeftOut();
+    }
 }
 
 void TextureManager::EndRegistration()
 {
     theLog->Printf("Loading all registered texture images for channel %d...\n", int(GetRegistrationChannel()));
     ForEachTexture([](Texture* texture) { texture->LoadTextureImageIfRegistered(); });
+    TellModPicturesLeftOut();
     theLog->Printf("Done loading all registered texture images.\n");
     MutexLock lock(m_mutex);
     m_registrationChannel = 0;
@@ -181,6 +184,7 @@ void TextureManager::CommitRegistration()
             theLog->Printf(Rgba::RED, "Texture '%s' image still loaded after registration.\n",
                            texture->GetColourPath().GetStringVersion().c_str());
     });
+    TellModPicturesLeftOut();
     MutexLock lock(m_mutex);
     m_registrationChannel = 0;
 }
@@ -199,6 +203,25 @@ void TextureManager::AbandonRegistration()
     });
     MutexLock lock(m_mutex);
     m_registrationChannel = 0;
+}
+
+bool TextureManager::ShouldNameModPictureLeftOut()
+{
+    constexpr std::size_t NAMED = 8;
+    if (m_modPicturesNamed.fetch_add(1) < NAMED)
+        return true;
+    ++m_modPicturesUntold;
+    return false;
+}
+
+void TextureManager::TellModPicturesLeftOut()
+{
+    const std::size_t untold = m_modPicturesUntold.exchange(0);
+    if (untold > 0)
+        theLog->Printf(Rgba::RED,
+                       "WARNING: %zu more of the mods' pictures could not be loaded: the memory the game leaves mods "
+                       "cannot hold them.\n",
+                       untold);
 }
 
 uint32_t TextureManager::GetRegistrationChannel() const

@@ -28,6 +28,8 @@
 #include "files/QuilPath.h"
 #include "graphics/TextureConfiguration.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -78,6 +80,11 @@ public:
     void AbandonRegistration();
     uint32_t GetRegistrationChannel() const;
 
+    // Whether a mod's picture that memory cannot hold should be named: the
+    // first few of a run are; the rest are counted, and the count is told
+    // in one line when a batch's registration ends.
+    bool ShouldNameModPictureLeftOut();
+
     // Reloads the textures whose colour file changed since it was read.
     void ReloadTextures();
     void ForceReloadTextures();
@@ -88,6 +95,7 @@ public:
 private:
     // Visits the registered textures in key order.
     void ForEachTexture(const std::function<void(Texture*)>& visit);
+    void TellModPicturesLeftOut();
     void OuputTextureMemory(const Texture& texture, QuilFileText& file,
                             std::map<QuilPath, uint32_t>& directoryTotals) const;
 
@@ -97,6 +105,9 @@ private:
     std::map<QuilPath, Texture*> m_managedTextures;
     TextureConfiguration m_defaultConfiguration;
     uint32_t m_registrationChannel = 0;
+    // Counted apart from the lock: a texture asks while it holds its own.
+    std::atomic<std::size_t> m_modPicturesNamed = 0;
+    std::atomic<std::size_t> m_modPicturesUntold = 0;
     mutable Mutex m_mutex;
 };
 

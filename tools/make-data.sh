@@ -22,7 +22,11 @@ fi
 "$build/artmaker" all "$disc/data" "$disc/banner" >/dev/null
 
 # The list of the game's own files, which the game tells from a mod's by it:
-# every file of the data folder and its size, in the order of their paths.
-(cd "$disc/data" && find . -type f ! -name 'Manifest.txt*' -printf '%s %P\n' | LC_ALL=C sort -t ' ' -k 2) \
-    >"$disc/data/Manifest.txt.new"
+# every file of the data folder and its size, and the start-up pictures the
+# game finds beside the data folder, named from it ("../splash/..."), in
+# the order of their paths.
+{
+    (cd "$disc/data" && find . -type f ! -name 'Manifest.txt*' -printf '%s %P\n')
+    (cd "$disc" && find splash StrapScreens -type f -printf '%s ../%p\n')
+} | LC_ALL=C sort -t ' ' -k 2 >"$disc/data/Manifest.txt.new"
 mv "$disc/data/Manifest.txt.new" "$disc/data/Manifest.txt"

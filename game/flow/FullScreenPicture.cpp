@@ -2,6 +2,9 @@
 
 #include "core/AABB2.h"
 #include "core/Clock.h"
+#include "core/DataFileMemory.h"
+#include "core/LogSystem.h"
+#include "core/ReserveForMods.h"
 #include "core/Rgba.h"
 #include "core/ThreadImplementation.h"
 #include "core/ThreadSystem.h"
@@ -13,26 +16,66 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <set>
+
 namespace
 {
 constexpr unsigned int PAUSE_AFTER_DRAWING_MS = 15;
 }
 
+// A mod's pictures (any the game's list does not name) are made and kept in
+// the mods' part of the memory, with their place in the list: those the
+// part cannot hold are left out, counted in one red line.
 std::vector<Texture*> FullScreenPicture::LoadFolder(const QuilPath& folder)
 {
+    const std::set<QuilPath> files =
+        theFileSystem->GetFileList(folder, ".*", false, PlatformFileSystem::SEARCH_FILES);
+    const auto mods = static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), [](const QuilPath& file) { return !theFileSystem->IsGameFile(file); }));
     std::vector<Texture*> pictures;
-    for (const QuilPath& file : theFileSystem->GetFileList(folder, ".*", false, PlatformFileSystem::SEARCH_FILES)) {
+    std::size_t room = ReserveForMods(pictures, files.size() - mods, mods, folder.GetStringVersion());
+    std::size_t leftOut = 0;
+    for (const QuilPath& file : files) {
         const QuilPath name = file.GetWithoutExtension();
         if (name.GetStringVersion().find("_alpha") != std::string::npos)
             continue;
-        Texture* picture = theTextureManager->GetTextureForName(name, nullptr, true);
-        if (!picture || picture->IsLoaded())
+        const bool isMods = !theFileSystem->IsGameFile(file);
+        if (isMods && room == 0) {
+            ++leftOut;
             continue;
-        if (picture->Load())
+        }
+        Texture* picture = nullptr;
+        try {
+            std::optional<DataFileMemory::Scope> scope;
+            if (isMods)
+                scope.emplace(folder.GetStringVersion(), true, false);
+            picture = theTextureManager->GetTextureForName(name, nullptr, true);
+            if (!picture || picture->IsLoaded())
+                continue;
+            if (!picture->Load()) {
+                delete picture;
+                continue;
+            }
             pictures.push_back(picture);
-        else
-            delete picture;
+            room -= isMods ? 1 : 0;
+        } catch (const std::bad_alloc&) {
+            if (!isMods)
+                throw;
+            // A picture whose load ran out is left out as one that failed.
+            if (picture && !picture->IsLoaded())
+                delete picture;
+            ++leftOut;
+        }
     }
+    if (leftOut > 0)
+        theLog->Printf(Rgba::RED,
+                       "ERROR: %zu of the mods' pictures in '%s' are left out: the memory the game leaves mods "
+                       "cannot hold them.\n",
+                       leftOut, folder.GetStringVersion().c_str());
     return pictures;
 }
 

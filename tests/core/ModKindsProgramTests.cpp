@@ -1,7 +1,7 @@
 // The game's own memory over every kind of file a mod may add: with the
-// mods' part of the memory already full, twenty thousand more files of one
-// kind cost the game nothing it keeps, however long their names; whatever
-// their reading takes is the mods' part's, or is refused.
+// mods' part of the memory already full, twenty thousand files of one kind
+// cost the game no more than two hundred, however long their names;
+// whatever their reading takes is the mods' part's, or is refused.
 //
 // The kinds of file the game finds by listing a folder, or reads under a
 // name a mod may add or replace, and their readers:
@@ -47,10 +47,13 @@ namespace fs = std::filesystem;
 using FileTestSupport::TempFolder;
 
 constexpr int FILES = 20'000;
-// With twenty thousand files it never lists, the game's peaks came out to
-// the byte as without them; 64 KiB leaves room for the order its loading
-// threads take memory in, and a list of 20,000 entries of a pointer each
-// would already pass it.
+// What a kind's first few files cost the game may be more than nothing (a
+// start screen of a mod's keeps the game's own loaded a while longer): the
+// many are measured against them.
+constexpr int FEW_FILES = 200;
+// The game's peak came out to the byte as with few files for most kinds;
+// 64 KiB leaves room for the order its loading threads take memory in, and
+// a list of 20,000 entries of a pointer each would already pass it.
 constexpr long TOLERANCE = 64 * 1024;
 // Past the bound on a name a mod's file may have on most file systems less
 // the longest folder it goes in.
@@ -80,6 +83,8 @@ struct Kind
     const char* extension;
     // The file's bytes, given its name without the extension.
     std::function<std::string(const std::string& stem)> bytes;
+    // Whether Free Play's level is loaded by the end of the run.
+    bool isLevelReached = true;
 };
 
 const Kind KINDS[] = {
@@ -100,7 +105,9 @@ const Kind KINDS[] = {
      [](const std::string& stem) { return "#P" + stem + " \"abc\"\n"; }},
     {"Packs", "", "", ".qpk", [](const std::string&) { return SmallPack(); }},
     {"StartScreens", "StrapScreens/English", "", ".tpl", [](const std::string&) { return SmallPicture(); }},
-    {"SplashScreens", "splash", "", ".tpl", [](const std::string&) { return SmallPicture(); }},
+    // Each splash screen is shown for eight seconds, a mod's too: the level
+    // comes after as many of them as the memory holds.
+    {"SplashScreens", "splash", "", ".tpl", [](const std::string&) { return SmallPicture(); }, false},
     {"ConfigFiles", "data", "", ".cfg", [](const std::string&) { return std::string("// nothing\n"); }},
     {"Sounds", "data/sound", "", ".ogg", [](const std::string&) { return std::string("OggS"); }},
     {"Levels", "data/levels/classic", "", ".txt", [](const std::string&) { return std::string("x\n"); }},
@@ -117,11 +124,11 @@ std::string ModFileName(const Kind& kind, int number, std::size_t length)
     return stem + kind.extension;
 }
 
-void AddFiles(const Kind& kind, const fs::path& disc, std::size_t nameLength)
+void AddFiles(const Kind& kind, const fs::path& disc, int count, std::size_t nameLength)
 {
     const fs::path folder = disc / kind.folder;
     fs::create_directories(folder);
-    for (int i = 0; i < FILES; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string name = ModFileName(kind, i, nameLength);
         std::ofstream(folder / name, std::ios::binary) << kind.bytes(fs::path(name).stem().string());
     }
@@ -226,11 +233,15 @@ protected:
         return run;
     }
 
-    static const GamePeaks& WithoutMoreFiles()
+    static const GamePeaks& WithFewFiles(const Kind& kind)
     {
-        static const TempFolder save;
-        static const GamePeaks peaks = RunWith(save, [](const fs::path&) {}).peaks;
-        return peaks;
+        static std::map<std::string, GamePeaks> peaks;
+        const auto [known, isNew] = peaks.try_emplace(kind.name);
+        if (isNew) {
+            const TempFolder save;
+            known->second = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, FEW_FILES, 0); }).peaks;
+        }
+        return known->second;
     }
 
     static inline std::unique_ptr<TempFolder> s_filled;
@@ -247,9 +258,9 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
     GTEST_SKIP() << "the sanitizer build's objects come from the system's allocator: no mods' part to fill";
 #endif
     const auto& [kind, nameLength] = GetParam();
-    const GamePeaks& before = WithoutMoreFiles();
+    const GamePeaks& before = WithFewFiles(kind);
     const TempFolder save;
-    const Run run = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, nameLength); });
+    const Run run = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, FILES, nameLength); });
     ASSERT_EQ(run.status, 0) << run.outputEnd;
     EXPECT_EQ(run.outputEnd.find("ASSERTION FAILURE:"), std::string::npos) << run.outputEnd;
     // Whatever is refused is the mods': a line that names a file names one
@@ -269,13 +280,13 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
             EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("Mod"), std::string::npos) << line;
         }
     }
-    EXPECT_TRUE(isLoaded) << "the level was not loaded; " << run.outputEnd;
-    ASSERT_GE(before.region[0], 0) << "no figures without the files";
+    EXPECT_EQ(isLoaded, kind.isLevelReached) << run.outputEnd;
+    ASSERT_GE(before.region[0], 0) << "no figures with few files";
     ASSERT_GE(run.peaks.region[0], 0) << "no figures";
     for (int region = 0; region < 2; ++region) {
         EXPECT_LE(run.peaks.region[region] - before.region[region], TOLERANCE)
-            << "MEM" << region + 1 << ": " << before.region[region] << " bytes without "
-            << "the files, " << run.peaks.region[region] << " with them";
+            << "MEM" << region + 1 << ": " << before.region[region] << " bytes with " << FEW_FILES << " files, "
+            << run.peaks.region[region] << " with " << FILES;
     }
     RecordProperty("mem1_growth", std::to_string(run.peaks.region[0] - before.region[0]));
     RecordProperty("mem2_growth", std::to_string(run.peaks.region[1] - before.region[1]));

@@ -48,17 +48,20 @@ TEST(MadeData, TheToolsRemakeTheCommittedFilesByteForByte)
     EXPECT_GT(made, 0);
 }
 
-// The list of the game's own files names every file of the data at its
-// size: a file changed or added without remaking the list would count as a
-// mod's, and its memory would be held to the mods' part.
+// The list of the game's own files names every file of the data, and the
+// start-up pictures beside it, at its size: a file changed or added without
+// remaking the list would count as a mod's, and its memory would be held to
+// the mods' part.
 TEST(MadeData, TheListOfTheGamesOwnFilesMatchesTheData)
 {
     const fs::path data = fs::path(QUIL_SOURCE_DIR) / "data";
     std::vector<std::string> lines;
-    for (const auto& entry : fs::recursive_directory_iterator(data)) {
-        const std::string relative = fs::relative(entry.path(), data).generic_string();
-        if (entry.is_regular_file() && relative != "Manifest.txt")
-            lines.push_back(std::to_string(entry.file_size()) + " " + relative);
+    for (const fs::path folder : {data, data / "../splash", data / "../StrapScreens"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string relative = fs::relative(entry.path(), data).generic_string();
+            if (entry.is_regular_file() && relative != "Manifest.txt")
+                lines.push_back(std::to_string(entry.file_size()) + " " + relative);
+        }
     }
     std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
         return a.substr(a.find(' ') + 1) < b.substr(b.find(' ') + 1);
