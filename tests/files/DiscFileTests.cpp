@@ -194,16 +194,18 @@ TEST_F(DiscTest, TellsAFilesLengthAsOpeningItDoes)
     EXPECT_EQ(disc.GetFileLength(-1), -1);
 }
 
-// A file of the game's data is its own only as the list made with the data
-// holds it, at its size as the file system finds it now (a mod's pack over
-// the data replaces it); files of other roots are nobody's mod.
+// A file of the game's data, or of the disc beside it, is its own only as
+// the list made with the data holds it (from the data folder), at its size
+// as the file system finds it now (a mod's pack over the data replaces it);
+// files of other roots are nobody's mod.
 TEST_F(DiscTest, TellsTheGamesOwnFilesFromModsByTheirListedSizes)
 {
     PackFileWriter writer;
     writer.AddFile("Levels/Two.lvl", "level two, longer");
     m_disc.Write("mod.qpk", *writer.Write());
     m_disc.Write("data/Manifest.txt", "5000 big.bin\n999 thousand.bin\n0 empty.bin\n9 levels/one.lvl\n"
-                                      "9 Levels/Two.lvl\n9 Levels/Gone.lvl\n");
+                                      "9 Levels/Two.lvl\n9 Levels/Gone.lvl\n3 ../splash/one.tpl\n");
+    m_disc.Write("splash/one.tpl", "one");
     HostDisc::Get().SetRootFolder(m_disc.Path());
     auto* data = new WiiDVDFileTree("GameDataPath", NativePath("data"));
     theFileSystem->AddFileTree("GameDataPath", data);
@@ -221,7 +223,8 @@ TEST_F(DiscTest, TellsTheGamesOwnFilesFromModsByTheirListedSizes)
         {"GameDataPath", "big.bin", false},         {"GameDataPath", "Levels/ONE.lvl", false},
         {"GameDataPath", "empty.bin", false},       {"GameDataPath", "thousand.bin", true},
         {"GameDataPath", "Levels/Two.lvl", true},   {"GameDataPath", "Levels/Gone.lvl", true},
-        {"GameDataPath", "Levels/Deep/x.txt", true}, {"GamePath", "secret.txt", false},
+        {"GameDataPath", "Levels/Deep/x.txt", true}, {"GamePath", "splash/One.tpl", false},
+        {"GamePath", "secret.txt", true},            {"Logs", "secret.txt", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(theFileSystem->IsModFile(QuilPath(c.root, c.path)), c.isMod) << c.root << " " << c.path;
