@@ -16,8 +16,8 @@
 // game for it tells them with the files that took the most.
 //
 // A mod's file (one that the game's data set does not hold as it is: see
-// PlatformFileSystem::IsModFile) is read under the mods' part of the first
-// region (WiiHeapManager::SetModBudget): when the mods' files have filled
+// PlatformFileSystem::IsModFile) is read under the mods' part of each
+// region (WiiHeapManager::KeepFromMods): when the mods' files have filled
 // it, the file is refused as in a full region, and the report names the
 // mods' files that keep the most, so the game's own files always find their
 // memory and are never the ones blamed.
