@@ -257,7 +257,9 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
 #if !QUIL_REPLACE_GLOBAL_NEW
     GTEST_SKIP() << "the sanitizer build's objects come from the system's allocator: no mods' part to fill";
 #endif
-    const auto& [kind, nameLength] = GetParam();
+    // Named apart: a lambda may not take a structured binding with clang 14.
+    const Kind& kind = std::get<0>(GetParam());
+    const std::size_t nameLength = std::get<1>(GetParam());
     const GamePeaks& before = WithFewFiles(kind);
     const TempFolder save;
     const Run run = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, FILES, nameLength); });
