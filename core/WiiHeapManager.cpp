@@ -184,6 +184,9 @@ void WiiHeapManager::KeepFromMods(long smallBytes, long mainBytes)
     if (!m_modUnits) {
         const std::size_t bytes =
             (static_cast<std::size_t>(m_smallHi - m_smallLo) / WII_SMALL_ALLOCATION[m_region] + 7) / 8;
+        // The heap's own record is no file's, even when the managers start
+        // on a file's first allocation.
+        const DataFileMemory::Scope noFile("", false, false);
         m_modUnits = static_cast<unsigned char*>(AllocateBlock(bytes));
         std::memset(m_modUnits, 0, bytes);
     }
