@@ -71,6 +71,7 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_children.clear();
     m_listings.clear();
     m_lookups.clear();
+    m_missingKept = 0;
     m_entries.push_back(Entry{"", 0, true});
     m_entryNumbers[""] = 0;
 }
@@ -121,20 +122,25 @@ int32_t HostDisc::ConvertPathToEntryNum(std::string_view path)
 
     std::lock_guard lock(m_mutex);
     // Loading asks for the same names again and again (is it there, then
-    // read it); the disc never changes, so each name found is worked out
-    // once. A name spelt as the disc spells it is its entry's own; only
-    // other spellings are kept. A missing name costs a search of each of
-    // its folders again, and is not kept: a mod's pictures are looked for
-    // under several names each (each extension, each alpha plane), which
-    // would stay in the table for the program's life.
+    // read it), and for many that are missing; the disc never changes, so
+    // each name is worked out once. A name spelt as the disc spells it is
+    // its entry's own; only other spellings and missing names are kept,
+    // the missing ones up to a bound: a mod's pictures are looked for under
+    // several names each (each extension, each alpha plane), and past the
+    // bound a missing name costs a search of each of its folders again.
     if (const auto entry = m_entryNumbers.find(relative); entry != m_entryNumbers.end())
         return entry->second;
     const auto known = m_lookups.find(relative);
     if (known != m_lookups.end())
         return known->second;
     const int32_t entryNum = LookUp(relative);
-    if (entryNum >= 0 && std::string_view(FindEntry(entryNum)->m_relative) != relative)
+    constexpr std::size_t MISSING_KEPT = 16'384;
+    const bool isKept = entryNum >= 0 ? std::string_view(FindEntry(entryNum)->m_relative) != relative
+                                      : m_missingKept < MISSING_KEPT;
+    if (isKept) {
         m_lookups.emplace(SystemString(relative.data(), relative.size()), entryNum);
+        m_missingKept += entryNum < 0 ? 1 : 0;
+    }
     return entryNum;
 }
 

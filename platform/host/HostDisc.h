@@ -158,6 +158,7 @@ private:
         m_children;
     SystemMap<SystemString, Listing> m_listings;
     SystemMap<SystemString, int32_t> m_lookups;
+    std::size_t m_missingKept = 0;
 
     std::optional<int32_t> m_forcedDriveStatus;
     int m_failuresLeft = 0;
