@@ -270,13 +270,6 @@ const char* HostDisc::GetName(int32_t entryNum) const
     return entry ? entry->m_relative.c_str() + entry->m_nameStart : nullptr;
 }
 
-std::vector<int32_t> HostDisc::GetChildren(int32_t entryNum)
-{
-    std::lock_guard lock(m_mutex);
-    const SystemVector<int32_t>* children = ListChildren(entryNum);
-    return children ? std::vector<int32_t>(children->begin(), children->end()) : std::vector<int32_t>();
-}
-
 int32_t HostDisc::GetChild(int32_t entryNum, std::size_t index)
 {
     std::lock_guard lock(m_mutex);

@@ -59,11 +59,9 @@ public:
     // matches them, whatever the case of their letters.
     std::string DescribeNoFile(const std::string& path);
     bool IsDirectory(int32_t entryNum) const;
-    // The entries of a folder in byte order of their names; empty for a
-    // file or an unknown entry.
-    std::vector<int32_t> GetChildren(int32_t entryNum);
-    // The folder's entry at the index in that order, or -1 past its last:
-    // a folder is read entry by entry without a copy of its list.
+    // The folder's entry at the index in the byte order of their names, or
+    // -1 past its last, for a file or for an unknown entry: a folder is
+    // read entry by entry without a copy of its list.
     int32_t GetChild(int32_t entryNum, std::size_t index);
     // Null for an unknown entry.
     const char* GetName(int32_t entryNum) const;

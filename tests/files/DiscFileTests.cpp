@@ -293,7 +293,9 @@ TEST_F(DiscTest, AFolderOfManyNamesIsListedOutsideTheGamesMemory)
     EXPECT_EQ(Wii::g_heapManagers[Wii::MEM1]->GetStatistics().m_mainBytes, before);
     for (int i = 0; i < NAMES; i += 7)
         EXPECT_GE(DVDConvertPathToEntrynum(("data/Many/f" + std::to_string(i) + ".txt").c_str()), 0) << i;
-    EXPECT_EQ(HostDisc::Get().GetChildren(DVDConvertPathToEntrynum("data/Many")).size(), size_t{NAMES});
+    const int32_t many = DVDConvertPathToEntrynum("data/Many");
+    EXPECT_GE(HostDisc::Get().GetChild(many, NAMES - 1), 0);
+    EXPECT_EQ(HostDisc::Get().GetChild(many, NAMES), -1);
 }
 #endif
 
