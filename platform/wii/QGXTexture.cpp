@@ -1,5 +1,6 @@
 #include "platform/wii/QGXTexture.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "platform/host/GXTexels.h"
 #include "platform/host/SoftwareGX.h"
@@ -7,10 +8,20 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 
 namespace
 {
 std::atomic<uint64_t> g_nextDeviceTextureId = 1;
+
+// While a mod's picture is decoded for drawing, what the decoding takes is
+// the mods' (held to their part, as its file was when read); the game's own
+// pictures are part of what the game keeps for its play.
+void EnterDecodingScope(std::optional<DataFileMemory::Scope>& scope, bool isModsPicture, const Texture& texture)
+{
+    if (isModsPicture)
+        scope.emplace(texture.GetName().GetStringVersion(), true, false);
+}
 
 bool IsPowerOfTwo(uint32_t value)
 {
@@ -58,6 +69,7 @@ bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
     }
     SetVidMemBytes(uint32_t(m_colourImageData->GetWidth()) * m_colourImageData->GetHeight() * 4);
     m_deviceTextureId = g_nextDeviceTextureId++;
+    m_isModsPicture = DataFileMemory::IsReadingModFile();
     m_loaded = !m_colourImageData->IsEmpty();
     m_leftOut = false;
     return true;
@@ -102,6 +114,8 @@ bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
     if (!texels || !colour || texels->GetWidth() != colour->GetWidth() || texels->GetHeight() != colour->GetHeight())
         return false;
     try {
+        std::optional<DataFileMemory::Scope> scope;
+        EnterDecodingScope(scope, m_isModsPicture, *this);
         if (!texels->FindTranslucent(separateAlpha, mins.x, mins.y, maxs.x, maxs.y)) {
             mins = IntVector2(1, 1);
             maxs = IntVector2(0, 0);
@@ -152,6 +166,8 @@ bool QGXTexture::DecodeTexels() const
     // A colour texture drawn with an alpha texture of its size is sampled
     // merged with it, and neither is decoded apart.
     try {
+        std::optional<DataFileMemory::Scope> scope;
+        EnterDecodingScope(scope, m_isModsPicture, *this);
         if (const GXTexels* colour = m_colourTexObj.GetTexels())
             theGX->PrepareSampling(*colour, m_alphaTexObj.GetTexels(), int(ALPHA_TEXTURE_CHANNEL));
         return true;

@@ -62,6 +62,9 @@ private:
     bool m_loaded = false;
     // Left out of drawing until built again (see GetWiiTexObj).
     bool m_leftOut = false;
+    // Built while a mod's file was read: its texels, decoded at the first
+    // drawing, are taken from the mods' part as its file was.
+    bool m_isModsPicture = false;
     uint64_t m_deviceTextureId = 0;
     GXTexObj m_colourTexObj;
     GXTexObj m_alphaTexObj;

@@ -1,8 +1,11 @@
 #include "TextureTestSupport.h"
 
+#include "core/DataFileMemory.h"
 #include "core/HeapManagerTable.h"
 #include "core/WiiHeapManager.h"
 #include "graphics/Image.h"
+#include "graphics/ImageData.h"
+#include "graphics/ImageDataLoadSave.h"
 #include "graphics/TextureConfiguration.h"
 #include "graphics/TextureManager.h"
 #include "platform/host/GXRecorder.h"
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -477,6 +482,54 @@ TEST_F(QGXTexturedDrawTest, ATextureMemoryCannotDecodeIsLeftOutNamedOnce)
 // that cannot hold it leaves the pair out, named once, as any texture. A
 // large quad's shading kept from frame to frame only saves work: with
 // memory short it is done without, and the drawing is the same.
+// A picture's texels, decoded at its first drawing, are taken from the part
+// its file was read in: a mod's from the mods' part, so that the game's own
+// does not grow with what a mod's pictures show; a game's from the game's.
+// A colour picture with an alpha picture is decoded merged with it.
+TEST_F(QGXTexturedDrawTest, APicturesTexelsAreDecodedInThePartItsFileWasReadIn)
+{
+    struct Case
+    {
+        const char* name;
+        bool isMod;
+        bool hasAlpha;
+    };
+    const Case cases[] = {{"gfx/games", false, false}, {"gfx/mods", true, false}, {"gfx/modsAlpha", true, true}};
+    // Kept to the end: the texels a texture drawn before keeps bound are
+    // not given back meanwhile.
+    std::vector<std::unique_ptr<QGXTexture>> textures;
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageData image, alpha;
+        WriteTexture(c.name, 64, 64, 0, 255, 0);
+        ASSERT_TRUE(LoadImageData(image, TextureTestSupport::Data(c.name), "tpl"));
+        WriteTexture(std::string(c.name) + "_alpha", 64, 64, 128, 128, 128);
+        ASSERT_TRUE(LoadImageData(alpha, TextureTestSupport::Data(std::string(c.name) + "_alpha"), "tpl"));
+        QGXTexture* texture = static_cast<QGXTexture*>(renderer.CreateTexture(TextureTestSupport::Data(c.name), {}));
+        textures.emplace_back(texture);
+        {
+            const DataFileMemory::Scope reading(c.name, c.isMod);
+            ASSERT_TRUE(texture->CreatePlatformTexture(image, c.hasAlpha ? &alpha : nullptr, {}));
+        }
+
+        const Wii::WiiHeapManager::Statistics before = Wii::g_heapManagers[Wii::MEM2]->GetStatistics();
+        Rect(*texture, x, 0);
+        const Wii::WiiHeapManager::Statistics after = Wii::g_heapManagers[Wii::MEM2]->GetStatistics();
+        // Blocks without their headers, and the mods' part's with them.
+        const long taken = after.m_mainBytes - before.m_mainBytes;
+        const long mods = after.m_modMainBytes - before.m_modMainBytes;
+        // The decoded texels with their border.
+        EXPECT_GE(taken, 66 * 66 * 4);
+        if (c.isMod)
+            EXPECT_GE(mods, taken);
+        else
+            EXPECT_EQ(mods, 0);
+        ExpectPixelNear(int(x) + 4, 4, {0, c.hasAlpha ? 128 : 255, 0});
+        x += 10;
+    }
+}
+
 TEST_F(QGXTexturedDrawTest, APairIsDecodedOnlyMergedAndTheShadingKeptIsASaving)
 {
     WriteTexture("gfx/masked_alpha", 64, 64, 0, 128, 0);
