@@ -47,13 +47,10 @@ namespace fs = std::filesystem;
 using FileTestSupport::TempFolder;
 
 constexpr int FILES = 20'000;
-// What a kind's first few files cost the game may be more than nothing (a
-// start screen of a mod's keeps the game's own loaded a while longer): the
-// many are measured against them.
-constexpr int FEW_FILES = 200;
-// The game's peak came out to the byte as with few files for most kinds;
-// 64 KiB leaves room for the order its loading threads take memory in, and
-// a list of 20,000 entries of a pointer each would already pass it.
+// The game's peak came out to the byte as with none for most kinds; 64 KiB
+// leaves room for the order its loading threads take memory in, and a list
+// of 20,000 entries of a pointer each would already pass it, as would the
+// texels of four of a mod's frames drawn.
 constexpr long TOLERANCE = 64 * 1024;
 // Past the bound on a name a mod's file may have on most file systems less
 // the longest folder it goes in.
@@ -64,6 +61,13 @@ std::string SmallPicture()
 {
     const std::vector<uint8_t> rgba(8 * 8 * 4, 200);
     return TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 8, 8);
+}
+
+// A copy of a frame of the red ball's roll: drawn, its texels take 4.6 KB.
+std::string BallFrame()
+{
+    std::ifstream frame(fs::path(QUIL_SOURCE_DIR) / "data/gfx/balls/normal/red/roll00.tpl", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(frame), std::istreambuf_iterator<char>());
 }
 
 // A pack that holds one small file.
@@ -85,6 +89,10 @@ struct Kind
     std::function<std::string(const std::string& stem)> bytes;
     // Whether Free Play's level is loaded by the end of the run.
     bool isLevelReached = true;
+    // What the game keeps more of its own for having any file of the kind,
+    // however many: a start screen of a mod's keeps the game's four loaded
+    // while it is shown.
+    long ownMore[2] = {0, 0};
 };
 
 const Kind KINDS[] = {
@@ -96,15 +104,17 @@ const Kind KINDS[] = {
      }},
     {"Effects", "data/effects", "", ".effect",
      [](const std::string&) { return std::string("Version 2\nEffectDefinition\n{\n}\n"); }},
-    // The frames of the balls' roll, which every level plays.
+    // The frames of the balls' roll, which every level plays: the level's
+    // first seconds draw hundreds of them.
     {"FramesFoundByPattern", "data/gfx/balls/normal/red", "roll", ".tpl",
-     [](const std::string&) { return SmallPicture(); }},
+     [](const std::string&) { return BallFrame(); }},
     // The thumbnails of the level played.
     {"LevelThumbnails", "data/maps/quarry", "thumb_", ".tpl", [](const std::string&) { return SmallPicture(); }},
     {"StringFiles", "data/locale/strings", "English", ".txt",
      [](const std::string& stem) { return "#P" + stem + " \"abc\"\n"; }},
     {"Packs", "", "", ".qpk", [](const std::string&) { return SmallPack(); }},
-    {"StartScreens", "StrapScreens/English", "", ".tpl", [](const std::string&) { return SmallPicture(); }},
+    {"StartScreens", "StrapScreens/English", "", ".tpl", [](const std::string&) { return SmallPicture(); }, true,
+     {0, 640 * 480 * 2}},
     // Each splash screen is shown for eight seconds, a mod's too: the level
     // comes after as many of them as the memory holds.
     {"SplashScreens", "splash", "", ".tpl", [](const std::string&) { return SmallPicture(); }, false},
@@ -233,15 +243,14 @@ protected:
         return run;
     }
 
-    static const GamePeaks& WithFewFiles(const Kind& kind)
+    // The game's peaks on the filled disc with no file of any kind more.
+    static const GamePeaks& WithoutFiles()
     {
-        static std::map<std::string, GamePeaks> peaks;
-        const auto [known, isNew] = peaks.try_emplace(kind.name);
-        if (isNew) {
+        static const GamePeaks s_peaks = [] {
             const TempFolder save;
-            known->second = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, FEW_FILES, 0); }).peaks;
-        }
-        return known->second;
+            return RunWith(save, [](const fs::path&) {}).peaks;
+        }();
+        return s_peaks;
     }
 
     static inline std::unique_ptr<TempFolder> s_filled;
@@ -260,7 +269,7 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
     // Named apart: a lambda may not take a structured binding with clang 14.
     const Kind& kind = std::get<0>(GetParam());
     const std::size_t nameLength = std::get<1>(GetParam());
-    const GamePeaks& before = WithFewFiles(kind);
+    const GamePeaks& before = WithoutFiles();
     const TempFolder save;
     const Run run = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, FILES, nameLength); });
     ASSERT_EQ(run.status, 0) << run.outputEnd;
@@ -283,11 +292,11 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
         }
     }
     EXPECT_EQ(isLoaded, kind.isLevelReached) << run.outputEnd;
-    ASSERT_GE(before.region[0], 0) << "no figures with few files";
+    ASSERT_GE(before.region[0], 0) << "no figures without the files";
     ASSERT_GE(run.peaks.region[0], 0) << "no figures";
     for (int region = 0; region < 2; ++region) {
-        EXPECT_LE(run.peaks.region[region] - before.region[region], TOLERANCE)
-            << "MEM" << region + 1 << ": " << before.region[region] << " bytes with " << FEW_FILES << " files, "
+        EXPECT_LE(run.peaks.region[region] - before.region[region], kind.ownMore[region] + TOLERANCE)
+            << "MEM" << region + 1 << ": " << before.region[region] << " bytes without the files, "
             << run.peaks.region[region] << " with " << FILES;
     }
     RecordProperty("mem1_growth", std::to_string(run.peaks.region[0] - before.region[0]));
@@ -299,4 +308,52 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ModKinds, testing::Combine(testing::ValuesIn(KIN
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == 0 ? "ShortNames" : "LongNames");
                          });
+}
+
+namespace ModKindsProgram
+{
+// A mod's pictures in play, with the mods' part empty so that as many of
+// them as it holds are used: twenty thousand frames beside the red ball's,
+// which the game's own roll lists by its pattern. An adventure level's
+// balls and movers draw thousands of them, and what their drawing takes
+// (their texels, decoded at the first drawing) is the mods' as their
+// reading was: the game's peaks are those of the same play without them,
+// and none of the game's pictures is refused.
+TEST(ModPicturesInPlay, AnAdventureLevelDrawingAModsFramesLeavesTheGamesPeakAsItWas)
+{
+#if !QUIL_REPLACE_GLOBAL_NEW
+    GTEST_SKIP() << "the sanitizer build's objects come from the system's allocator: no mods' part to fill";
+#endif
+    const auto play = [](int frames, std::string& log) {
+        const TempFolder disc;
+        const TempFolder save;
+        ModDisc::CopyDisc(disc);
+        const fs::path red = disc.Path() / "data/gfx/balls/normal/red";
+        for (int i = 0; i < frames; ++i)
+            fs::copy_file(red / "roll00.tpl", red / ("rollAMod" + std::to_string(10'000 + i) + ".tpl"));
+        const ProgramRun run =
+            ModDisc::RunOnDisc(disc, save, fs::path(QUIL_SOURCE_DIR) / "tests/data/play/shops.script",
+                               "QUIL_RANDOM_SEED=9127 QUIL_HEAP_STATS='" + (save.Path() / "heap-stats.txt").string() +
+                                   "' ");
+        EXPECT_EQ(run.status, 0) << run.output.substr(0, 30000);
+        log = save.Read("Logs/application.log");
+        return ReadGamePeaks(save.Read("heap-stats.txt"));
+    };
+    std::string log;
+    const GamePeaks without = play(0, log);
+    const GamePeaks with = play(FILES, log);
+    EXPECT_NE(log.find("SceneViewport EVENT: GameWon OLD: Playing NEW: Won"), std::string::npos);
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t name = line.find('\'');
+        if (line.find("too big for the game") != std::string::npos && name != std::string::npos)
+            EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("AMod"), std::string::npos) << line;
+    }
+    ASSERT_GE(without.region[0], 0) << "no figures without the frames";
+    for (int region = 0; region < 2; ++region) {
+        EXPECT_LE(with.region[region] - without.region[region], TOLERANCE)
+            << "MEM" << region + 1 << ": " << without.region[region] << " bytes without the frames, "
+            << with.region[region] << " with " << FILES;
+    }
+}
 }
