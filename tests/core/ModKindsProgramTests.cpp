@@ -1,7 +1,9 @@
 // The game's own memory over every kind of file a mod may add: with the
 // mods' part of the memory already full, twenty thousand files of one kind
-// cost the game no more than two hundred, however long their names;
-// whatever their reading takes is the mods' part's, or is refused.
+// cost the game no more than none, however long their names; whatever their
+// reading takes is the mods' part's, or is refused. And a mod's pictures in
+// play, where the part has room for them: what their drawing takes is the
+// mods' too.
 //
 // The kinds of file the game finds by listing a folder, or reads under a
 // name a mod may add or replace, and their readers:
