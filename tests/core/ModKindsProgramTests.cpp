@@ -348,8 +348,9 @@ TEST(ModPicturesInPlay, AnAdventureLevelDrawingAModsFramesLeavesTheGamesPeakAsIt
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t name = line.find('\'');
-        if (line.find("too big for the game") != std::string::npos && name != std::string::npos)
+        if (line.find("too big for the game") != std::string::npos && name != std::string::npos) {
             EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("AMod"), std::string::npos) << line;
+        }
     }
     ASSERT_GE(without.region[0], 0) << "no figures without the frames";
     for (int region = 0; region < 2; ++region) {

@@ -521,10 +521,11 @@ TEST_F(QGXTexturedDrawTest, APicturesTexelsAreDecodedInThePartItsFileWasReadIn)
         const long mods = after.m_modMainBytes - before.m_modMainBytes;
         // The decoded texels with their border.
         EXPECT_GE(taken, 66 * 66 * 4);
-        if (c.isMod)
+        if (c.isMod) {
             EXPECT_GE(mods, taken);
-        else
+        } else {
             EXPECT_EQ(mods, 0);
+        }
         ExpectPixelNear(int(x) + 4, 4, {0, c.hasAlpha ? 128 : 255, 0});
         x += 10;
     }
