@@ -251,7 +251,10 @@ void DataFileMemory::Describe(char* text, std::size_t size)
         Append(text, size, used,
                "The mods' files filled the %ld KiB of blocks of MEM%d that the game leaves them (with %ld of its "
                "%ld KiB of small objects)",
-               KiB(s_runOut.modBlocks), region + 1, KiB(s_runOut.modSmallTaken), KiB(s_runOut.modSmallPart));
+               KiB(s_runOut.modBlocks), region + 1,
+               // What a refused file took to be named comes past the part:
+               // the part is told as full, not as holding more than itself.
+               KiB(std::min(s_runOut.modSmallTaken, s_runOut.modSmallPart)), KiB(s_runOut.modSmallPart));
     else
         Append(text, size, used, "The game's data filled the memory");
     if (s_runOut.count != 0) {
@@ -314,6 +317,17 @@ void DataFileMemory::Describe(char* text, std::size_t size)
                i == 0 ? "; the folders whose files took the most: " : ", ", isTop ? "the top folder" : "'",
                folders[i].length, folders[i].name, isTop ? "" : "/'", folders[i].files, KiB(folders[i].bytes));
     }
+}
+
+void DataFileMemory::TellWhyRefused(char* text, std::size_t size)
+{
+    if (s_runOut.count != 0 && s_runOut.modBlocks != 0)
+        std::snprintf(text, size,
+                      "the mods' part of MEM%d is full: the mods' files keep all of the %ld KiB of it that the game "
+                      "leaves them",
+                      s_runOut.region + 1, KiB(s_runOut.modBlocks));
+    else
+        std::snprintf(text, size, "there is not enough memory for it");
 }
 
 void DataFileMemory::EndTheGame(int line, const char* sourceName, const char* what)

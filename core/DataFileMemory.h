@@ -95,6 +95,12 @@ public:
     // let go of it since, or is read still).
     static void Describe(char* text, std::size_t size);
 
+    // Why the last refusal on this thread left its file out, for the one
+    // line that names the file: "the mods' part of MEM2 is full: the mods'
+    // files keep all of the 36864 KiB of it that the game leaves them" when
+    // the mods' part refused it, else "there is not enough memory for it".
+    static void TellWhyRefused(char* text, std::size_t size);
+
     // Ends the game over memory that ran out on this thread: the engine's
     // report: what could not be done, and on the next line the description
     // above.

@@ -159,3 +159,36 @@ TEST(DataFileMemoryDeathTest, MemoryRunOutOnAnyThreadEndsTheGameNamingTheFileAnd
     }
 }
 }
+
+namespace DataFileMemoryTests
+{
+// The line that names a file left out says why in words a modder can act
+// on: the mods' part full, or the memory, and never a part holding more
+// than itself (what a refused file took to be named comes past the part).
+TEST(DataFileMemory, ARefusalSaysWhetherTheModsPartWasFullAndNeverGivesThePartMoreThanItHolds)
+{
+    DataFileMemory::Forget();
+    char why[256];
+    char description[DataFileMemory::DESCRIPTION_SIZE];
+    {
+        const DataFileMemory::Scope scope("effects/AMod1.effect", true);
+        DataFileMemory::NoteModPartFull(Wii::MEM1, 4096, 10240 * 1024, 4097 * 1024 + 12, 4096 * 1024);
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        DataFileMemory::Describe(description, sizeof description);
+    }
+    EXPECT_STREQ(why, "the mods' part of MEM1 is full: the mods' files keep all of the 10240 KiB of it that the game "
+                      "leaves them");
+    EXPECT_EQ(std::string(description).rfind("The mods' files filled the 10240 KiB of blocks of MEM1 that the game "
+                                             "leaves them (with 4096 of its 4096 KiB of small objects)",
+                                             0),
+              0u)
+        << description;
+    {
+        const DataFileMemory::Scope scope("GameSounds.txt", false);
+        DataFileMemory::NoteRunOut(Wii::MEM2, 1024);
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+    }
+    EXPECT_STREQ(why, "there is not enough memory for it");
+    DataFileMemory::Forget();
+}
+}
