@@ -191,8 +191,12 @@ bool DataFileMemory::IsReadingModFile()
 
 bool DataFileMemory::MayTakeToReport(unsigned long bytes)
 {
-    return s_innermost && s_innermost->m_refusedAt >= 0 &&
-           s_innermost->m_bytes[Wii::MEM1] + static_cast<long>(bytes) - s_innermost->m_refusedAt <= REPORT_BYTES;
+    // Counted over both regions: what the file was refused in need not be
+    // where its reader then takes the bytes to name it.
+    return s_innermost && s_innermost->m_isRefused &&
+           s_innermost->m_bytes[Wii::MEM1] + s_innermost->m_bytes[Wii::MEM2] + static_cast<long>(bytes) -
+                   s_innermost->m_refusedAt <=
+               REPORT_BYTES;
 }
 
 void DataFileMemory::NoteTaken(Wii::MemoryRegion region, unsigned long bytes)
@@ -229,8 +233,10 @@ void DataFileMemory::NoteModPartFull(Wii::MemoryRegion region, unsigned long siz
     s_runOut.modBlocks = blocksPart;
     s_runOut.modSmallTaken = smallTaken;
     s_runOut.modSmallPart = smallPart;
-    if (s_innermost && s_innermost->m_refusedAt < 0)
-        s_innermost->m_refusedAt = s_innermost->m_bytes[region];
+    if (s_innermost && !s_innermost->m_isRefused) {
+        s_innermost->m_isRefused = true;
+        s_innermost->m_refusedAt = s_innermost->m_bytes[Wii::MEM1] + s_innermost->m_bytes[Wii::MEM2];
+    }
 }
 
 unsigned int DataFileMemory::GetRunOutsOnThisThread()

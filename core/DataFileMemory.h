@@ -51,9 +51,10 @@ public:
         bool m_isOuterSameFile;
         bool m_isModFile;
         bool m_isRecorded;
-        // What the file had taken when the mods' part first refused it;
-        // negative until then.
-        long m_refusedAt = -1;
+        // Whether the mods' part has refused the file, and what it had taken
+        // of both regions together when it first did.
+        bool m_isRefused = false;
+        long m_refusedAt = 0;
         // The thread's count of run-outs when a heap last refused this
         // file; 0 until then.
         unsigned int m_runOut = 0;

@@ -192,3 +192,25 @@ TEST(DataFileMemory, ARefusalSaysWhetherTheModsPartWasFullAndNeverGivesThePartMo
     DataFileMemory::Forget();
 }
 }
+
+namespace DataFileMemoryTests
+{
+// A mod's file refused by its part may take what naming it needs, and no
+// more, whichever region refused it and whichever the naming takes from.
+TEST(DataFileMemory, AFileRefusedInEitherRegionTakesOnlyWhatNamingItNeeds)
+{
+    for (const Wii::MemoryRegion refusedIn : {Wii::MEM1, Wii::MEM2}) {
+        DataFileMemory::Forget();
+        const DataFileMemory::Scope scope("gfx/AMod.tpl", true);
+        DataFileMemory::NoteTaken(Wii::MEM2, 300 * 1024);
+        EXPECT_FALSE(DataFileMemory::MayTakeToReport(64));
+        DataFileMemory::NoteModPartFull(refusedIn, 4096, 36 * 1024 * 1024, 0, 1024 * 1024);
+        EXPECT_TRUE(DataFileMemory::MayTakeToReport(DataFileMemory::REPORT_BYTES)) << refusedIn;
+        DataFileMemory::NoteTaken(Wii::MEM1, DataFileMemory::REPORT_BYTES - 1024);
+        EXPECT_TRUE(DataFileMemory::MayTakeToReport(1024)) << refusedIn;
+        EXPECT_FALSE(DataFileMemory::MayTakeToReport(1025)) << refusedIn;
+        EXPECT_FALSE(DataFileMemory::MayTakeToReport(1024 * 1024)) << refusedIn;
+    }
+    DataFileMemory::Forget();
+}
+}
