@@ -2,8 +2,10 @@
 
 #include "animation/AnimInstance.h"
 #include "animation/FrameFileLister.h"
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/Random.h"
+#include "core/StringUtils.h"
 #include "core/TimeSystem.h"
 #include "files/FileSystem.h"
 #include "files/GameDataParser.h"
@@ -62,6 +64,7 @@ void AnimSystem::Shutdown()
     m_setsNotReadInFull.clear();
     m_gameSetsNotReadInFull = 0;
     m_setsNotReadInFullCount = 0;
+    m_sequencesWithoutFrame.clear();
 }
 
 void AnimSystem::Update()
@@ -111,7 +114,7 @@ void AnimSystem::ParseAnimSetFile(const QuilPath& path)
         // parser as that block's error, named with its place.
         if (file.IsValid()) {
             GameDataParser parser(file);
-            parser.AddOptionalHandler("Sequence", [this](ParseBuffer& buffer) { ParseSequence(buffer); });
+            parser.AddOptionalHandler("Sequence", [this, &path](ParseBuffer& buffer) { ParseSequence(buffer, path); });
             parser.ParseToEndOfFile();
         }
     } catch (const QuilException&) {
@@ -164,7 +167,38 @@ std::string AnimSystem::DescribeSetsNotReadInFull()
                : "the animation sets " + names + " were not read in full (their errors are logged above)";
 }
 
-void AnimSystem::ParseSequence(ParseBuffer& buffer)
+std::string AnimSystem::DescribeSequenceWithoutFrame(const std::string& name)
+{
+    MutexLock lock(m_mutex);
+    for (const SequenceWithoutFrame& sequence : m_sequencesWithoutFrame) {
+        if (stricmp(sequence.m_name, name) == 0)
+            return sequence.m_said;
+    }
+    return std::string();
+}
+
+void AnimSystem::NoteSequenceWithoutFrame(const AnimSequence::Info& info, const QuilPath& set,
+                                          bool wereModsFramesRefused)
+{
+    // A mod's set is told by its name among those not read in full.
+    if (!theFileSystem->IsGameFile(set))
+        return;
+    const QuilPath& frames = info.m_files.front().m_path;
+    const std::string folder = frames.GetDirectoryPart().GetStringVersion() + "/";
+    std::string said = "its sequence in '" + set.GetStringVersion() + "' has no frame: ";
+    if (wereModsFramesRefused) {
+        char why[256];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        said += "the mods' frames in '" + folder + "' were left out: " + why;
+    } else {
+        said += "no file in '" + folder + "' starts with '" + frames.GetFileNamePart() + "'";
+    }
+    MutexLock lock(m_mutex);
+    if (m_sequencesWithoutFrame.size() < SHOWN_SETS)
+        m_sequencesWithoutFrame.push_back({info.m_name, std::move(said)});
+}
+
+void AnimSystem::ParseSequence(ParseBuffer& buffer, const QuilPath& set)
 {
     const int line = buffer.GetLineNumForReport();
     AnimSequence::Info info;
@@ -212,7 +246,17 @@ void AnimSystem::ParseSequence(ParseBuffer& buffer)
         m_isReadingSetCut = true;
         return;
     }
-    AddAnimSequence(info);
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
+    auto sequence = std::make_unique<AnimSequence>(info);
+    if (sequence->IsValidSequence()) {
+        AddValidSequence(std::move(sequence));
+        return;
+    }
+    // A mod's frames that the memory left out can leave a game's sequence
+    // with none: its set is told as not read in full, and its frames' folder.
+    theLog->Printf(Rgba::RED, "Could not load animations for sequence '%s'\n", info.m_name.c_str());
+    m_isReadingSetCut = true;
+    NoteSequenceWithoutFrame(info, set, DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore);
 }
 
 bool AnimSystem::AddAnimSequence(const AnimSequence::Info& info)
@@ -222,9 +266,14 @@ bool AnimSystem::AddAnimSequence(const AnimSequence::Info& info)
         theLog->Printf(Rgba::RED, "Could not load animations for sequence '%s'\n", info.m_name.c_str());
         return false;
     }
+    return AddValidSequence(std::move(sequence));
+}
 
+bool AnimSystem::AddValidSequence(std::unique_ptr<AnimSequence> sequence)
+{
+    const std::string& name = sequence->GetName();
     MutexLock lock(m_mutex);
-    SequenceEntry& entry = m_sequences[info.m_name];
+    SequenceEntry& entry = m_sequences[name];
     for (const std::unique_ptr<AnimSequence>& existing : entry.m_sequences) {
         // The same block read again (from another set, say): its textures
         // stay with the texture manager, the sequence goes.

@@ -70,6 +70,13 @@ public:
     // game's own first, and "and 325 more" past the first few; empty when
     // every set was read in full.
     std::string DescribeSetsNotReadInFull();
+    // For the same report, when the name's sequence in one of the game's
+    // own sets was left with no frame: "its sequence in
+    // 'anims/Balls.animset' has no frame: the mods' frames in
+    // 'gfx/balls/normal/blue/' were left out: the mods' part of MEM1 is
+    // full: ...", or "...: no file in 'gfx/balls/normal/blue/' starts with
+    // 'roll'"; empty for any other name.
+    std::string DescribeSequenceWithoutFrame(const std::string& name);
     // False when the sequence has no frame or its name already has a
     // sequence with the same first file.
     bool AddAnimSequence(const AnimSequence::Info& info);
@@ -103,8 +110,12 @@ private:
     };
 
     void ParseAnimSetFile(const QuilPath& path);
-    void ParseSequence(ParseBuffer& buffer);
+    void ParseSequence(ParseBuffer& buffer, const QuilPath& set);
     void NoteSetNotReadInFull(const QuilPath& path);
+    void NoteSequenceWithoutFrame(const AnimSequence::Info& info, const QuilPath& set, bool wereModsFramesRefused);
+    // Files a sequence that has frames; false when its name already has one
+    // with the same first file.
+    bool AddValidSequence(std::unique_ptr<AnimSequence> sequence);
 
     std::map<BasicCaseInsensitiveString<>, SequenceEntry, CaseInsensitiveLess> m_sequences;
     std::vector<std::unique_ptr<AnimInstance>> m_instances;
@@ -116,6 +127,14 @@ private:
     std::vector<std::string> m_setsNotReadInFull;
     std::size_t m_gameSetsNotReadInFull = 0;
     std::size_t m_setsNotReadInFullCount = 0;
+    // The sequences of the game's own sets left with no frame, the first
+    // few, each with what the report of its name says.
+    struct SequenceWithoutFrame
+    {
+        std::string m_name;
+        std::string m_said;
+    };
+    std::vector<SequenceWithoutFrame> m_sequencesWithoutFrame;
     // Set while a set is read once a block of it is left out.
     bool m_isReadingSetCut = false;
     // The frame lists of the sets being registered, for their sequences.

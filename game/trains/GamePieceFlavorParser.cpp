@@ -12,10 +12,14 @@ void ValidateBallRollAnim(const std::string& name)
 {
     if (theAnimSystem->HasSequence(name))
         return;
-    // A set cut short is more likely at fault than this file.
+    // A sequence left with no frame, or a set cut short, is more likely at
+    // fault than this file.
+    std::string why = theAnimSystem->DescribeSequenceWithoutFrame(name);
     const std::string sets = theAnimSystem->DescribeSetsNotReadInFull();
+    if (!sets.empty())
+        why += (why.empty() ? "" : "; ") + sets;
     throw GameDataParser::ValidationError("Could not find ball roll anim name '" + name + "'" +
-                                          (sets.empty() ? "" : ": " + sets) + ".");
+                                          (why.empty() ? "" : ": " + why) + ".");
 }
 }
 

@@ -72,6 +72,7 @@ void HostDisc::SetRootFolder(const fs::path& folder)
     m_listings.clear();
     m_lookups.clear();
     m_missingKept = 0;
+    ++m_rootsSet;
     m_entries.push_back(Entry{"", 0, true});
     m_entryNumbers[""] = 0;
 }
@@ -209,10 +210,17 @@ const HostDisc::Listing& HostDisc::GetListing(std::string_view folderRelative)
         return known->second;
     // Kept only once whole: memory that runs out while a folder is listed
     // must not leave half its names as the folder's for good.
+    return m_listings
+        .emplace(SystemString(folderRelative.data(), folderRelative.size()),
+                 ReadListing(m_folder->GetPath() / folderRelative))
+        .first->second;
+}
+
+HostDisc::Listing HostDisc::ReadListing(const fs::path& hostFolder)
+{
     Listing listing;
     SystemVector<ListedName>& names = listing.names;
     std::error_code error;
-    const fs::path hostFolder = m_folder->GetPath() / folderRelative;
     for (fs::directory_iterator entry(hostFolder, error), end; !error && entry != end; entry.increment(error)) {
         // The listing's own types, without asking the host about each name.
         std::error_code typeError;
@@ -233,8 +241,33 @@ const HostDisc::Listing& HostDisc::GetListing(std::string_view folderRelative)
         const auto second = Caseless(names[b].name);
         return first < second || (first == second && a < b);
     });
-    return m_listings.emplace(SystemString(folderRelative.data(), folderRelative.size()), std::move(listing))
-        .first->second;
+    return listing;
+}
+
+void HostDisc::ListFolders(std::string_view folderRelative)
+{
+    SystemVector<SystemString> folders{SystemString(folderRelative.data(), folderRelative.size())};
+    while (!folders.empty()) {
+        const SystemString folder = std::move(folders.back());
+        folders.pop_back();
+        std::unique_lock lock(m_mutex);
+        auto known = m_listings.find(folder);
+        if (known == m_listings.end()) {
+            // Other threads look names up meanwhile, in folders listed before.
+            const unsigned int root = m_rootsSet;
+            const fs::path hostFolder = m_folder->GetPath() / folder;
+            lock.unlock();
+            Listing listing = ReadListing(hostFolder);
+            lock.lock();
+            if (m_rootsSet != root)
+                return;
+            known = m_listings.try_emplace(folder, std::move(listing)).first;
+        }
+        for (const ListedName& name : known->second.names) {
+            if (name.type == fs::file_type::directory)
+                folders.push_back(folder.empty() ? name.name : SystemString(folder).append("/").append(name.name));
+        }
+    }
 }
 
 const HostDisc::ListedName* HostDisc::MatchName(std::string_view folderRelative, std::string_view name)

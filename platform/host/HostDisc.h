@@ -66,6 +66,14 @@ public:
     // Null for an unknown entry.
     const char* GetName(int32_t entryNum) const;
 
+    // Lists the folder and every folder under it not listed yet, each read
+    // from the host without the lock held. A loading thread calls it for the
+    // data folder: a mod's folder of a hundred thousand files takes the
+    // host a second to list, and a frame of the main thread that looked a
+    // name up in it first would take as long. A folder reached through a
+    // link is listed when a name in it is first looked up, as before.
+    void ListFolders(std::string_view folderRelative);
+
     // The length that opening a file entry gives, without opening it (the
     // game asks it of many files before it reads them); -1 for a folder, an
     // unknown entry, or a file whose length the host cannot tell.
@@ -134,6 +142,7 @@ private:
     const SystemVector<int32_t>* ListChildren(int32_t entryNum);
     // A folder's names, read from the host on first use.
     const Listing& GetListing(std::string_view folderRelative);
+    static Listing ReadListing(const std::filesystem::path& hostFolder);
     // The entry of a listed name: a spelling without links stays inside the
     // disc and its listing says what it names; one through a link (type
     // symlink) must pass the folder's check on links that lead out of it.
@@ -157,6 +166,9 @@ private:
     SystemMap<SystemString, Listing> m_listings;
     SystemMap<SystemString, int32_t> m_lookups;
     std::size_t m_missingKept = 0;
+    // Counts the roots set, so that a folder listed without the lock is
+    // kept only under the root it was read from.
+    unsigned int m_rootsSet = 0;
 
     std::optional<int32_t> m_forcedDriveStatus;
     int m_failuresLeft = 0;

@@ -190,6 +190,12 @@ void WiiFileSystem::ThreadedLoadAfterStartup()
 {
     if (!m_isMemoryPackMounted)
         m_isMemoryPackMounted = AddMemoryPackIfPresent();
+    // The console's disc has its table of files in memory; this PC's lists
+    // a folder when a name in it is first looked up. The data folder's
+    // folders are listed here, on the loading thread, so that a folder of a
+    // mod's many files never costs a frame of the main thread (the pictures
+    // uploaded at a commit, the levels read when a mode is chosen).
+    HostDisc::Get().ListFolders(GetDiscDataFolderName());
 }
 
 void WiiFileSystem::Update()

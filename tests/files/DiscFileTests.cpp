@@ -405,6 +405,24 @@ TEST_F(DiscTest, WhatIsAddedToAListedFolderIsFoundOnlyOnTheNextDisc)
         EXPECT_TRUE(m_data.DoesFileExist(BasicPath<>(name))) << name;
 }
 
+// The file system's loading lists every folder of the data folder, at any
+// depth, so that no frame of the main thread lists one, however many files
+// a mod put in it: what is added afterwards is on no folder of it, and what
+// was there is found whatever its case.
+TEST_F(DiscTest, TheFileSystemsLoadingListsEveryFolderOfTheData)
+{
+    m_disc.Write("data/Levels/Deep/Deeper/y.txt", "y");
+    HostDisc::Get().SetRootFolder(m_disc.Path());
+    static_cast<WiiFileSystem&>(*theFileSystem).ThreadedLoadAfterStartup();
+
+    for (const char* name : {"big2.bin", "Levels/Three.lvl", "Levels/Deep/z.txt", "Levels/Deep/Deeper/z.txt"})
+        m_disc.Write(std::string("data/") + name, "added");
+    for (const char* name : {"BIG2.bin", "levels/three.lvl", "levels/deep/z.txt", "levels/deep/deeper/z.txt"})
+        EXPECT_FALSE(m_data.DoesFileExist(BasicPath<>(name))) << name;
+    for (const char* name : {"BIG.bin", "levels/one.lvl", "levels/deep/X.txt", "levels/deep/deeper/Y.txt"})
+        EXPECT_TRUE(m_data.DoesFileExist(BasicPath<>(name))) << name;
+}
+
 TEST_F(DiscTest, AFailedReadIsEndOfFileAndAWholeReadReportsIt)
 {
     HostDisc::Get().FailNextReads(1, DVD_STATE_FATAL_ERROR);

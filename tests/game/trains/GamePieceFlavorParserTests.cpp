@@ -104,4 +104,21 @@ TEST_F(GamePieceFlavorParserTest, ARollAnimMissingFromASetCutShortNamesTheSet)
               std::string::npos)
         << message;
 }
+
+// A sequence of the game's set left with no frame: the report names the
+// set and the folder its frames were looked for in.
+TEST_F(GamePieceFlavorParserTest, ARollAnimWithoutAFrameNamesItsSetAndItsFramesFolder)
+{
+    m_data.Write("anims/Balls.animset", "Sequence { name BallRoll_Orange fileName balls/gone }\n");
+    theAnimSystem->RegisterAnims();
+    LogRecorder log;
+    const std::string message = LoadError(
+        FLAVORS + Set("normal", "1 1 1 255", 0, "  Flavor blue { Tint 1 1 1 255 BallRollAnim BallRoll_Orange }\n"));
+    EXPECT_NE(message.find("on key 'BallRollAnim': \nCould not find ball roll anim name 'BallRoll_Orange': its "
+                           "sequence in 'anims/Balls.animset' has no frame: no file in 'balls/' starts with 'gone'; "
+                           "the animation set 'anims/Balls.animset' was not read in full (its error is logged "
+                           "above)."),
+              std::string::npos)
+        << message;
+}
 }
