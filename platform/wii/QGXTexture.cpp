@@ -80,10 +80,7 @@ bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTex
 {
     const ImageData& imageData = *image;
     if (imageData.GetDataType() == IMAGE_DATA_RGBA) {
-        const GXTexWrapMode wrap = ChooseWrap(imageData.GetWidth(), imageData.GetHeight(), configuration);
-        texObj.InitFromRGBA(imageData.GetPixels(), imageData.GetWidth(), imageData.GetHeight(), wrap, wrap, false);
-        texObj.InitLOD(GXTexFilter::Linear, GXTexFilter::Linear, 0.0f, 0.0f, 0.0f, false, false,
-                       GXAnisotropy::Aniso1);
+        InitFromRGBA(imageData, texObj, configuration);
         return true;
     }
     TPLFile file;
@@ -101,6 +98,43 @@ bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTex
                    float(header.minLOD), float(mipmapped ? header.maxLOD : header.minLOD), header.lodBias, false,
                    header.edgeLODEnable != 0, GXAnisotropy::Aniso1);
     return true;
+}
+
+void QGXTexture::InitFromRGBA(const ImageData& image, GXTexObj& texObj, const TextureConfiguration& configuration)
+{
+    const GXTexWrapMode wrap = ChooseWrap(image.GetWidth(), image.GetHeight(), configuration);
+    texObj.InitFromRGBA(image.GetPixels(), image.GetWidth(), image.GetHeight(), wrap, wrap, false);
+    texObj.InitLOD(GXTexFilter::Linear, GXTexFilter::Linear, 0.0f, 0.0f, 0.0f, false, false, GXAnisotropy::Aniso1);
+}
+
+bool QGXTexture::CreateStandInTexture()
+{
+    // Made the first time a texture needs it, outside any mod's part: the
+    // game's, as the texels of the game's own picture would have been.
+    struct StandIn
+    {
+        GXTexObj m_texObj;
+        uint64_t m_deviceTextureId;
+    };
+    try {
+        static const StandIn s_standIn = [] {
+            const DataFileMemory::Scope scope("the stand-in picture", false, false);
+            ImageData image;
+            MakePlaceholderImage(image);
+            StandIn standIn{GXTexObj(), g_nextDeviceTextureId++};
+            InitFromRGBA(image, standIn.m_texObj, TextureConfiguration());
+            return standIn;
+        }();
+        DestroyPlatformTexture();
+        m_colourTexObj = s_standIn.m_texObj;
+        m_deviceTextureId = s_standIn.m_deviceTextureId;
+        SetVidMemBytes(0);
+        m_isModsPicture = false;
+        m_loaded = true;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
@@ -123,6 +157,8 @@ bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
         return true;
     } catch (const std::bad_alloc&) {
         // Finding them decodes the texels, as a drawing does.
+        if (m_isModsPicture && const_cast<QGXTexture*>(this)->GiveWayToGamesPicture())
+            return FindTranslucentTexels(mins, maxs);
         ReportTooBig();
         const_cast<QGXTexture*>(this)->LeaveOut();
         return false;
@@ -172,6 +208,8 @@ bool QGXTexture::DecodeTexels() const
             theGX->PrepareSampling(*colour, m_alphaTexObj.GetTexels(), int(ALPHA_TEXTURE_CHANNEL));
         return true;
     } catch (const std::bad_alloc&) {
+        if (m_isModsPicture && const_cast<QGXTexture*>(this)->GiveWayToGamesPicture())
+            return DecodeTexels();
         ReportTooBig();
         const_cast<QGXTexture*>(this)->LeaveOut();
         return false;

@@ -55,8 +55,16 @@ public:
         m_isLoaded = false;
         ++m_destroyCount;
     }
+    bool CreateStandInTexture() override
+    {
+        m_uploaded = ImageData();
+        m_isStandIn = true;
+        m_isLoaded = true;
+        return true;
+    }
 
     ImageData m_uploaded;
+    bool m_isStandIn = false;
     ImageData m_uploadedAlpha;
     int m_uploadCount = 0;
     int m_destroyCount = 0;
