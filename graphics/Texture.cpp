@@ -176,9 +176,9 @@ bool Texture::Upload()
     try {
         const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture());
         // A mod's picture its part has no room for is left out, named: a
-        // stand-in would take more of that part than the picture.
-        // One in place of the game's gives way to the stand-in where the
-        // game's own is not there.
+        // stand-in would take more of that part than the picture. One in
+        // place of the game's is drawn as the stand-in where the game's own
+        // is not there: the one stand-in costs it nothing.
         if (!m_image && !LoadTextureImage()) {
             if (m_isLeftOut)
                 return IsInGamesPlace() && CreateStandInTexture();
