@@ -181,7 +181,7 @@ bool Texture::Upload()
         // is not there: the one stand-in costs it nothing.
         if (!m_image && !LoadTextureImage()) {
             if (m_isLeftOut)
-                return IsInGamesPlace() && CreateStandInTexture();
+                return IsInGamesPlace() && CreateStandIn();
             CreateMissingTextureImageData();
             const QuilPath otherKind = FindPictureOfAnotherKind(m_colourPath);
             if (otherKind.IsEmpty())
@@ -234,7 +234,15 @@ bool Texture::GiveWayToGamesPicture()
             m_alphaImage.reset();
         }
     }
-    return CreateStandInTexture();
+    return CreateStandIn();
+}
+
+bool Texture::CreateStandIn()
+{
+    const DataFileMemory::Scope gamesOwn(WithExtension(m_colourPath, IMAGE_EXTENSIONS[0]).GetStringVersion(), false);
+    const bool created = CreateStandInTexture(m_alphaImage.get(), m_configuration);
+    m_alphaImage.reset();
+    return created;
 }
 
 bool Texture::ReadInGamesPlace()
@@ -249,10 +257,13 @@ bool Texture::ReadInGamesPlace()
     try {
         const DataFileMemory::Scope scope(replaced->GetFile().GetStringVersion(), false);
         auto image = std::make_unique<ImageData>();
-        if (replaced->ReadGamesOwn(*image)) {
+        isGamesOwn = replaced->ReadGamesOwn(*image);
+        // The stand-in keeps the texture's alpha picture: a map's layer
+        // drawn over the balls covers only what its mask says.
+        if (isGamesOwn)
             TakeColourImage(std::move(image), replaced->GetFile());
-            isGamesOwn = true;
-        }
+        else
+            ReadAlphaImage();
     } catch (const std::bad_alloc&) {
         m_image.reset();
         m_alphaImage.reset();
@@ -390,7 +401,15 @@ void Texture::TakeColourImage(std::unique_ptr<ImageData> image, const QuilPath& 
     m_loadedColourPath = found;
     m_fileTime = uint64_t(theFileSystem->GetTimeFileModified(m_loadedColourPath));
     m_image = std::move(image);
+    ReadAlphaImage();
+    m_width = m_image->GetWidth();
+    m_height = m_image->GetHeight();
+    m_vidMemBytes = m_image->GetByteCount();
+    OnTextureImageDataLoaded(*m_image);
+}
 
+void Texture::ReadAlphaImage()
+{
     if (m_alphaPath.IsEmpty())
         m_alphaPath = m_colourPath + "_alpha";
     ImageData alphaImage;
@@ -399,11 +418,6 @@ void Texture::TakeColourImage(std::unique_ptr<ImageData> image, const QuilPath& 
         HandleSeparateAlphaImage(alphaImage);
     else
         m_alphaPath = QuilPath();
-
-    m_width = m_image->GetWidth();
-    m_height = m_image->GetHeight();
-    m_vidMemBytes = m_image->GetByteCount();
-    OnTextureImageDataLoaded(*m_image);
 }
 
 void Texture::HandleSeparateAlphaImage(ImageData& alphaImage)

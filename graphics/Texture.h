@@ -64,9 +64,10 @@ public:
     virtual void DestroyPlatformTexture() = 0;
     // Builds the device texture as the stand-in (the placeholder's
     // checkerboard), which every texture drawn as it shares: it costs no
-    // texture anything of its own. False when memory cannot hold the one
-    // stand-in.
-    virtual bool CreateStandInTexture() = 0;
+    // texture anything of its own but its alpha image, when not null, which
+    // the caller deletes as soon as it returns. False when memory cannot
+    // hold the one stand-in.
+    virtual bool CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration& configuration) = 0;
 
     // A size of 0 reads the image first; it stays 0 when nothing can be read.
     uint16_t GetWidth() const;
@@ -155,11 +156,16 @@ private:
     // Upload's step 3, in the part of the memory the pending image is the
     // game's or the mods'.
     bool CreateFromPendingImage();
+    // The stand-in with the pending alpha image, the game's.
+    bool CreateStandIn();
     // LoadTextureImage's reading, which may run the memory out anywhere.
     bool ReadTextureImage();
     // The colour image read: the alpha image beside it is read, and the
     // sizes taken.
     void TakeColourImage(std::unique_ptr<ImageData> image, const QuilPath& found);
+    // The alpha image beside the colour image, pending, merged into it
+    // where it has no alpha of its own.
+    void ReadAlphaImage();
     // Whose the picture of a name given without extension is: that of the
     // file LoadTextureImageData reads.
     static Owner FindOwner(const QuilPath& name);

@@ -23,6 +23,13 @@ void EnterDecodingScope(std::optional<DataFileMemory::Scope>& scope, bool isMods
         scope.emplace(texture.GetName().GetStringVersion(), true, false);
 }
 
+std::shared_ptr<ImageData> Take(ImageData& image)
+{
+    auto taken = std::make_shared<ImageData>();
+    taken->Swap(image);
+    return taken;
+}
+
 bool IsPowerOfTwo(uint32_t value)
 {
     return value != 0 && (value & (value - 1)) == 0;
@@ -50,29 +57,29 @@ QGXTexture::~QGXTexture()
 bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                        const TextureConfiguration& configuration)
 {
-    const auto take = [](ImageData& from) {
-        auto taken = std::make_shared<ImageData>();
-        taken->Swap(from);
-        return taken;
-    };
-    m_colourImageData = take(image);
+    m_colourImageData = Take(image);
     if (!InitTexObj(m_colourImageData, m_colourTexObj, configuration)) {
         DestroyPlatformTexture();
         return false;
     }
-    if (alphaImage) {
-        m_alphaImageData = take(*alphaImage);
-        if (!InitTexObj(m_alphaImageData, m_alphaTexObj, configuration)) {
-            m_alphaImageData.reset();
-            m_alphaTexObj = GXTexObj();
-        }
-    }
+    TakeAlphaImage(alphaImage, configuration);
     SetVidMemBytes(uint32_t(m_colourImageData->GetWidth()) * m_colourImageData->GetHeight() * 4);
     m_deviceTextureId = g_nextDeviceTextureId++;
     m_isModsPicture = DataFileMemory::IsReadingModFile();
     m_loaded = !m_colourImageData->IsEmpty();
     m_leftOut = false;
     return true;
+}
+
+void QGXTexture::TakeAlphaImage(ImageData* alphaImage, const TextureConfiguration& configuration)
+{
+    if (!alphaImage)
+        return;
+    m_alphaImageData = Take(*alphaImage);
+    if (!InitTexObj(m_alphaImageData, m_alphaTexObj, configuration)) {
+        m_alphaImageData.reset();
+        m_alphaTexObj = GXTexObj();
+    }
 }
 
 bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTexObj& texObj,
@@ -107,28 +114,24 @@ void QGXTexture::InitFromRGBA(const ImageData& image, GXTexObj& texObj, const Te
     texObj.InitLOD(GXTexFilter::Linear, GXTexFilter::Linear, 0.0f, 0.0f, 0.0f, false, false, GXAnisotropy::Aniso1);
 }
 
-bool QGXTexture::CreateStandInTexture()
+bool QGXTexture::CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration& configuration)
 {
-    // Made the first time a texture needs it, outside any mod's part: the
-    // game's, as the texels of the game's own picture would have been.
-    struct StandIn
-    {
-        GXTexObj m_texObj;
-        uint64_t m_deviceTextureId;
-    };
     try {
-        static const StandIn s_standIn = [] {
+        // Made the first time a texture needs it, outside any mod's part:
+        // the game's, as the texels of its own picture would have been.
+        static const GXTexObj s_standIn = [] {
             const DataFileMemory::Scope scope("the stand-in picture", false, false);
             ImageData image;
             MakePlaceholderImage(image);
-            StandIn standIn{GXTexObj(), g_nextDeviceTextureId++};
-            InitFromRGBA(image, standIn.m_texObj, TextureConfiguration());
-            return standIn;
+            GXTexObj texObj;
+            InitFromRGBA(image, texObj, TextureConfiguration());
+            return texObj;
         }();
         DestroyPlatformTexture();
-        m_colourTexObj = s_standIn.m_texObj;
-        m_deviceTextureId = s_standIn.m_deviceTextureId;
+        m_colourTexObj = s_standIn;
+        TakeAlphaImage(alphaImage, configuration);
         SetVidMemBytes(0);
+        m_deviceTextureId = g_nextDeviceTextureId++;
         m_isModsPicture = false;
         m_loaded = true;
         return true;

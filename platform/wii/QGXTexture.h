@@ -26,7 +26,7 @@ public:
     bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                const TextureConfiguration& configuration) override;
     void DestroyPlatformTexture() override;
-    bool CreateStandInTexture() override;
+    bool CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration& configuration) override;
 
     // Alpha is the alpha texture's where there is one: a texel counts as
     // opaque there when every channel is 255, whichever the drawing reads.
@@ -60,6 +60,8 @@ private:
     bool InitTexObj(const std::shared_ptr<const ImageData>& imageData, GXTexObj& texObj,
                     const TextureConfiguration& configuration) const;
     static void InitFromRGBA(const ImageData& image, GXTexObj& texObj, const TextureConfiguration& configuration);
+    // Takes over the alpha image (none when null) as the alpha texture.
+    void TakeAlphaImage(ImageData* alphaImage, const TextureConfiguration& configuration);
 
     // The colour image is there and not empty: asked at every drawing, and
     // the image, which never changes while held, is cold in the cache. It

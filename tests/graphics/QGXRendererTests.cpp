@@ -592,6 +592,9 @@ TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
         bool isOverData;
         bool isListed;
         Drawn drawn;
+        // Drawn with a mask of the game's as its alpha picture, which the
+        // stand-in keeps: a map's layer over the balls covers only that.
+        bool isMasked = false;
     };
     const std::string games = MakeTextureFile(64, 64, 0, 255, 0);
     const std::string red = MakeTextureFile(64, 64, 255, 0, 0);
@@ -603,6 +606,7 @@ TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
         {"smaller", MakeTextureFile(32, 32, 255, 0, 0), false, true, Drawn::Replacement},
         {"paddedPastAPart", red + std::string(gamesDrawn / 64 + 64, '\0'), false, true, Drawn::StandIn},
         {"larger", blue, false, true, Drawn::StandIn},
+        {"largerMasked", blue, false, true, Drawn::StandIn, true},
         {"largerOverData", blue, true, true, Drawn::GamesOwn},
         {"added", red, false, false, Drawn::Nothing},
     };
@@ -617,6 +621,7 @@ TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
             if (c.isListed)
                 manifest += std::to_string(games.size()) + " 64x64 " + path + "\n";
         }
+        m_data.Write(std::string(moment) + "/gfx/mask.tpl", MakeTextureFile(64, 64, 128, 128, 128));
     }
     m_data.Write(DataSetManifest::FILE_NAME, manifest);
     auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
@@ -630,8 +635,10 @@ TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
     for (const char* moment : {"read", "decoded"}) {
         std::vector<QGXTexture*> textures;
         for (const Case& c : cases) {
-            textures.push_back(static_cast<QGXTexture*>(
-                renderer.CreateTexture(TextureTestSupport::Data(std::string(moment) + "/gfx/" + c.name), {})));
+            const QuilPath name = TextureTestSupport::Data(std::string(moment) + "/gfx/" + c.name);
+            const QuilPath mask = TextureTestSupport::Data(std::string(moment) + "/gfx/mask");
+            textures.push_back(static_cast<QGXTexture*>(c.isMasked ? renderer.CreateTexture(name, mask, {})
+                                                                   : renderer.CreateTexture(name, {})));
             textures.back()->SetToAlwaysLoad();
             if (std::string(moment) == "decoded")
                 ASSERT_TRUE(textures.back()->Load()) << c.name;
@@ -665,6 +672,7 @@ TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
                 // Drawn at the game's picture's size, costing it nothing.
                 EXPECT_EQ(textures[i]->GetWidth(), 64);
                 EXPECT_EQ(textures[i]->GetVidMemBytes(), 0u);
+                EXPECT_EQ(textures[i]->GetWiiAlphaTexObj() != nullptr, c.isMasked);
                 break;
             case Drawn::Nothing:
                 EXPECT_FALSE(drawn);

@@ -55,9 +55,10 @@ public:
         m_isLoaded = false;
         ++m_destroyCount;
     }
-    bool CreateStandInTexture() override
+    bool CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration&) override
     {
         m_uploaded = ImageData();
+        m_uploadedAlpha = alphaImage ? *alphaImage : ImageData();
         m_isStandIn = true;
         m_isLoaded = true;
         return true;
