@@ -310,6 +310,15 @@ int PlatformFileSystem::ReadIntoBuffer(const QuilPath& path, std::string& buffer
     return 0;
 }
 
+std::optional<unsigned long> PlatformFileSystem::FindFileSize(const QuilPath& path)
+{
+    for (FileTree* tree : GetLookupOrder(path)) {
+        if (const std::optional<unsigned long> size = tree->FindFileSize(path.GetPath()))
+            return size;
+    }
+    return std::nullopt;
+}
+
 int64_t PlatformFileSystem::GetTimeFileModified(const QuilPath& path)
 {
     for (FileTree* tree : GetTrees(path.GetBasePath())) {
@@ -412,6 +421,26 @@ bool PlatformFileSystem::IsGameFile(const QuilPath& path)
         return false;
     std::call_once(m_manifestRead, [this] { ReadManifest(); });
     return m_manifest.IsEmpty() || m_manifest.Names(*name);
+}
+
+std::optional<DataSetManifest::Picture> PlatformFileSystem::FindGamesPicture(const QuilPath& path)
+{
+    const std::optional<std::string> name = GetListedName(path);
+    if (!name)
+        return std::nullopt;
+    std::call_once(m_manifestRead, [this] { ReadManifest(); });
+    return m_manifest.FindPicture(*name);
+}
+
+void PlatformFileSystem::ReadGamesOwnFile(const QuilPath& path, std::string& buffer, unsigned int& size)
+{
+    size = 0;
+    if (path.GetBasePath() != BasicCaseInsensitiveString<>("GameDataPath") || !m_manifestTree)
+        return;
+    std::call_once(m_manifestRead, [this] { ReadManifest(); });
+    const std::optional<unsigned long> found = m_manifestTree->FindFileSize(path.GetPath());
+    if (found && m_manifest.Holds(path.GetStringVersion(), *found))
+        m_manifestTree->ReadIntoBuffer(path, buffer, size);
 }
 
 bool PlatformFileSystem::IsKeptFromMods(const QuilPath& folder)

@@ -107,6 +107,9 @@ public:
     // Always 0; size stays 0 when nothing was read.
     int ReadIntoBuffer(const QuilPath& path, std::string& buffer, unsigned int& size);
     int64_t GetTimeFileModified(const QuilPath& path);
+    // The size of the file a read finds, without reading it; nothing when
+    // there is none.
+    std::optional<unsigned long> FindFileSize(const QuilPath& path);
     void GetRealFileNameWithStartAndSize(const QuilPath& path, NativePath* file, unsigned long* start,
                                          unsigned long* size);
     FileTree* GetFirstWritableFileTree(const QuilPath& path);
@@ -133,6 +136,13 @@ public:
     // that the list names, as it is or replaced by a mod; without the list,
     // every file of the game's data.
     bool IsGameFile(const QuilPath& path);
+    // One of the game's pictures as the list gives it: its file's size and
+    // its pixel size; nothing for a path the list names without one.
+    std::optional<DataSetManifest::Picture> FindGamesPicture(const QuilPath& path);
+    // Reads the game's own file at a path of its data where a mod's file
+    // hides it but the data folder still holds it as the list gives it (a
+    // pack over the data); size stays 0 when it does not.
+    void ReadGamesOwnFile(const QuilPath& path, std::string& buffer, unsigned int& size);
 
     bool RemoveFile(const QuilPath& path);
     bool RemoveEmptyDirectory(const QuilPath& path);

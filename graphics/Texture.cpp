@@ -6,11 +6,14 @@
 #include "graphics/Image.h"
 #include "graphics/ImageData.h"
 #include "graphics/ImageDataLoadSave.h"
+#include "graphics/ReplacedPicture.h"
 #include "graphics/TextureManager.h"
 
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace
@@ -37,20 +40,23 @@ bool LoadTextureImageData(ImageData& out, const QuilPath& name, QuilPath& foundP
     return false;
 }
 
-// Whether the picture of a name given without extension is a mod's: the
-// file that LoadTextureImageData reads. A name that is no mod's is a file of
-// the game's own that is there, or no file is anybody's mod: only a mod's
-// name needs asking whether its file is there.
-bool FindIsModPicture(const QuilPath& name)
+QuilPath WithExtension(const QuilPath& name, const char* extension)
 {
-    for (const char* extension : IMAGE_EXTENSIONS) {
-        const QuilPath file = name + ("." + std::string(extension));
-        if (!theFileSystem->IsModFile(file))
-            return false;
+    return name + ("." + std::string(extension));
+}
+
+// A picture of another kind than a texture file where a texture's is
+// looked for: this platform's loaders of those kinds read only files given
+// to them open (the image tool's), never a texture's by its path. Empty
+// when there is none.
+QuilPath FindPictureOfAnotherKind(const QuilPath& name)
+{
+    for (const char* extension : std::span(IMAGE_EXTENSIONS).subspan(1)) {
+        const QuilPath file = WithExtension(name, extension);
         if (theFileSystem->DoesFileExist(file))
-            return true;
+            return file;
     }
-    return theFileSystem->IsModFile(name);
+    return QuilPath();
 }
 
 // The side of the checkerboard square that holds a pixel whose larger
@@ -170,29 +176,114 @@ bool Texture::Upload()
     try {
         const DataFileMemory::Scope scope(m_colourPath.GetStringVersion(), IsModPicture());
         // A mod's picture its part has no room for is left out, named: a
-        // stand-in would take more of that part than the picture.
+        // stand-in would take more of that part than the picture. One in
+        // place of the game's is drawn as the stand-in where the game's own
+        // is not there: the one stand-in costs it nothing.
         if (!m_image && !LoadTextureImage()) {
             if (m_isLeftOut)
-                return false;
+                return IsInGamesPlace() && CreateStandIn();
             CreateMissingTextureImageData();
-            theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
-                           GetName().GetStringVersion().c_str());
+            const QuilPath otherKind = FindPictureOfAnotherKind(m_colourPath);
+            if (otherKind.IsEmpty())
+                theLog->Printf(Rgba::RED, "WARNING: Could not load image for texture '%s'\n",
+                               GetName().GetStringVersion().c_str());
+            else
+                theLog->Printf(Rgba::RED,
+                               "WARNING: Could not load image for texture '%s': '%s' is not a texture file: this "
+                               "platform reads only texture files ('.tpl'), made with tools/imagetool\n",
+                               GetName().GetStringVersion().c_str(), otherKind.GetStringVersion().c_str());
         }
-        const bool created = CreatePlatformTexture(*m_image, m_alphaImage.get(), m_configuration);
-        m_image.reset();
-        m_alphaImage.reset();
-        return created;
+        return CreateFromPendingImage();
     } catch (const std::bad_alloc&) {
         m_image.reset();
         m_alphaImage.reset();
+        if (GiveWayToGamesPicture())
+            return true;
         ReportTooBig();
         return false;
     }
 }
 
+bool Texture::CreateFromPendingImage()
+{
+    // The game's own picture read in place of a mod's left out is the
+    // game's, texels and all.
+    std::optional<DataFileMemory::Scope> gamesOwn;
+    if (m_isLeftOut)
+        gamesOwn.emplace(WithExtension(m_colourPath, IMAGE_EXTENSIONS[0]).GetStringVersion(), false);
+    const bool created = CreatePlatformTexture(*m_image, m_alphaImage.get(), m_configuration);
+    m_image.reset();
+    m_alphaImage.reset();
+    return created;
+}
+
+bool Texture::GiveWayToGamesPicture()
+{
+    MutexLock lock(m_mutex);
+    if (m_owner != Owner::ModInGamesPlace || m_isLeftOut)
+        return false;
+    m_isLeftOut = true;
+    DestroyPlatformTexture();
+    m_image.reset();
+    m_alphaImage.reset();
+    if (ReadInGamesPlace()) {
+        try {
+            return CreateFromPendingImage();
+        } catch (const std::bad_alloc&) {
+            m_image.reset();
+            m_alphaImage.reset();
+        }
+    }
+    return CreateStandIn();
+}
+
+bool Texture::CreateStandIn()
+{
+    const DataFileMemory::Scope gamesOwn(WithExtension(m_colourPath, IMAGE_EXTENSIONS[0]).GetStringVersion(), false);
+    const bool created = CreateStandInTexture(m_alphaImage.get(), m_configuration);
+    m_alphaImage.reset();
+    return created;
+}
+
+bool Texture::ReadInGamesPlace()
+{
+    char why[256];
+    DataFileMemory::TellWhyRefused(why, sizeof why);
+    const std::optional<ReplacedPicture> replaced =
+        ReplacedPicture::Find(WithExtension(m_colourPath, IMAGE_EXTENSIONS[0]));
+    if (!replaced)
+        return false;
+    bool isGamesOwn = false;
+    try {
+        const DataFileMemory::Scope scope(replaced->GetFile().GetStringVersion(), false);
+        auto image = std::make_unique<ImageData>();
+        isGamesOwn = replaced->ReadGamesOwn(*image);
+        // The stand-in keeps the texture's alpha picture: a map's layer
+        // drawn over the balls covers only what its mask says.
+        if (isGamesOwn)
+            TakeColourImage(std::move(image), replaced->GetFile());
+        else
+            ReadAlphaImage();
+    } catch (const std::bad_alloc&) {
+        m_image.reset();
+        m_alphaImage.reset();
+    }
+    if (!isGamesOwn) {
+        m_width = replaced->GetWidth();
+        m_height = replaced->GetHeight();
+        m_vidMemBytes = 0;
+    }
+    if (theTextureManager->ShouldNamePictureGivingWay(replaced->GetFile()))
+        theLog->Printf(Rgba::RED, "WARNING: The mod's picture '%s' in place of the game's is left out: %s; %s is "
+                                  "drawn in its place.\n",
+                       replaced->GetFile().GetStringVersion().c_str(), why,
+                       isGamesOwn ? "the game's own picture" : "a stand-in");
+    return isGamesOwn;
+}
+
 void Texture::ReportTooBig() const
 {
-    if (m_isModPicture.value_or(false) && !theTextureManager->ShouldNameModPictureLeftOut())
+    if (m_owner == Owner::Mod && !theTextureManager->ShouldNameModPictureLeftOut())
         return;
     theLog->Printf(Rgba::RED,
                    "WARNING: Could not load image for texture '%s': it is too big for the game: there is not enough "
@@ -245,7 +336,7 @@ bool Texture::LoadTextureImage()
     if (m_image)
         return true;
     if (m_isLeftOut)
-        return false;
+        return IsInGamesPlace() && ReadInGamesPlace();
     // Memory running out anywhere in the reading (the folder's listing, the
     // file's bytes, the decoding, the alpha picture) leaves this texture
     // out, named; the game draws on without it.
@@ -255,8 +346,10 @@ bool Texture::LoadTextureImage()
     } catch (const std::bad_alloc&) {
         m_image.reset();
         m_alphaImage.reset();
+        m_isLeftOut = m_owner.value_or(Owner::Game) != Owner::Game;
+        if (m_owner == Owner::ModInGamesPlace)
+            return ReadInGamesPlace();
         ReportTooBig();
-        m_isLeftOut = m_isModPicture.value_or(false);
         return false;
     }
 }
@@ -266,22 +359,57 @@ void Texture::ForgetLeftOut()
     m_isLeftOut = false;
 }
 
+// A name that is no mod's is a file of the game's own that is there, or no
+// file is anybody's mod: only a mod's name needs asking whether its file is
+// there.
+Texture::Owner Texture::FindOwner(const QuilPath& name)
+{
+    for (const char* extension : IMAGE_EXTENSIONS) {
+        const QuilPath file = WithExtension(name, extension);
+        if (!theFileSystem->IsModFile(file))
+            return Owner::Game;
+        if (theFileSystem->DoesFileExist(file)) {
+            const std::optional<ReplacedPicture> replaced = ReplacedPicture::Find(file);
+            if (!replaced)
+                return Owner::Mod;
+            return replaced->TakesGamesPlace() ? Owner::Game : Owner::ModInGamesPlace;
+        }
+    }
+    return theFileSystem->IsModFile(name) ? Owner::Mod : Owner::Game;
+}
+
 bool Texture::IsModPicture()
 {
-    if (!m_isModPicture)
-        m_isModPicture = FindIsModPicture(m_colourPath);
-    return *m_isModPicture;
+    if (!m_owner)
+        m_owner = FindOwner(m_colourPath);
+    return *m_owner != Owner::Game;
 }
 
 bool Texture::ReadTextureImage()
 {
     m_loadedColourPath = m_colourPath;
     auto image = std::make_unique<ImageData>();
-    if (!LoadTextureImageData(*image, m_colourPath, m_loadedColourPath))
+    QuilPath found;
+    if (!LoadTextureImageData(*image, m_colourPath, found))
         return false;
+    TakeColourImage(std::move(image), found);
+    return true;
+}
+
+void Texture::TakeColourImage(std::unique_ptr<ImageData> image, const QuilPath& found)
+{
+    m_loadedColourPath = found;
     m_fileTime = uint64_t(theFileSystem->GetTimeFileModified(m_loadedColourPath));
     m_image = std::move(image);
+    ReadAlphaImage();
+    m_width = m_image->GetWidth();
+    m_height = m_image->GetHeight();
+    m_vidMemBytes = m_image->GetByteCount();
+    OnTextureImageDataLoaded(*m_image);
+}
 
+void Texture::ReadAlphaImage()
+{
     if (m_alphaPath.IsEmpty())
         m_alphaPath = m_colourPath + "_alpha";
     ImageData alphaImage;
@@ -290,12 +418,6 @@ bool Texture::ReadTextureImage()
         HandleSeparateAlphaImage(alphaImage);
     else
         m_alphaPath = QuilPath();
-
-    m_width = m_image->GetWidth();
-    m_height = m_image->GetHeight();
-    m_vidMemBytes = m_image->GetByteCount();
-    OnTextureImageDataLoaded(*m_image);
-    return true;
 }
 
 void Texture::HandleSeparateAlphaImage(ImageData& alphaImage)
@@ -319,10 +441,18 @@ void Texture::CreateMissingTextureImageData()
     MutexLock lock(m_mutex);
     m_image.reset();
     m_alphaImage.reset();
+    m_image = std::make_unique<ImageData>();
+    MakePlaceholderImage(*m_image);
+    m_width = MISSING_TEXTURE_SIZE;
+    m_height = MISSING_TEXTURE_SIZE;
+    m_vidMemBytes = m_image->GetByteCount();
+    OnTextureImageDataLoaded(*m_image);
+}
 
-    auto image = std::make_unique<ImageData>();
+void Texture::MakePlaceholderImage(ImageData& image)
+{
     const int size = MISSING_TEXTURE_SIZE;
-    uint8_t* pixel = image->Init(uint32_t(size * size * 4), IMAGE_DATA_RGBA, size, size);
+    uint8_t* pixel = image.Init(uint32_t(size * size * 4), IMAGE_DATA_RGBA, size, size);
     for (int i = 0; i < size * size; ++i, pixel += 4) {
         const int x = i % size;
         const int y = i / size;
@@ -338,10 +468,4 @@ void Texture::CreateMissingTextureImageData()
         pixel[2] = b;
         pixel[3] = 255;
     }
-
-    m_image = std::move(image);
-    m_width = MISSING_TEXTURE_SIZE;
-    m_height = MISSING_TEXTURE_SIZE;
-    m_vidMemBytes = uint32_t(size * size * 4);
-    OnTextureImageDataLoaded(*m_image);
 }

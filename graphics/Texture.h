@@ -62,6 +62,12 @@ public:
     virtual bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                        const TextureConfiguration& configuration) = 0;
     virtual void DestroyPlatformTexture() = 0;
+    // Builds the device texture as the stand-in (the placeholder's
+    // checkerboard), which every texture drawn as it shares: it costs no
+    // texture anything of its own but its alpha image, when not null, which
+    // the caller deletes as soon as it returns. False when memory cannot
+    // hold the one stand-in.
+    virtual bool CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration& configuration) = 0;
 
     // A size of 0 reads the image first; it stays 0 when nothing can be read.
     uint16_t GetWidth() const;
@@ -76,7 +82,8 @@ public:
     void AddRegistrationChannels(uint32_t channels) const { m_registrationChannels |= channels; }
     void Unregister(uint32_t channels) const { m_registrationChannels &= ~channels; }
     // A mod's picture that its part had no room for is not read again
-    // until a new batch of registrations begins.
+    // until a new batch of registrations begins; one in place of the
+    // game's gives way to the game's own picture or the stand-in meanwhile.
     void ForgetLeftOut();
     // Orders draws so that those of one texture come together. Made from the
     // texture's names, not its address, so that a run draws the same
@@ -116,22 +123,59 @@ public:
     void LoadTextureImageIfRegistered();
 
     void HandleSeparateAlphaImage(ImageData& alphaImage);
-    // The placeholder: a white-and-blue checkerboard, its squares doubling
-    // with the distance from the first pixel, in a magenta frame, 128 x 128.
+    // The placeholder as the pending image.
     void CreateMissingTextureImageData();
 
 protected:
     void SetVidMemBytes(uint32_t bytes) { m_vidMemBytes = bytes; }
     // The red line of a texture whose image memory could not hold.
     void ReportTooBig() const;
+    // For a mod's picture in place of one of the game's that memory refused
+    // once read (its texels, say): builds the game's own picture or the
+    // stand-in in its place and names it. False for any other picture, and
+    // for one that has given way already.
+    bool GiveWayToGamesPicture();
+    // The placeholder's pixels: a white-and-blue checkerboard, its squares
+    // doubling with the distance from the first pixel, in a magenta frame,
+    // 128 x 128.
+    static void MakePlaceholderImage(ImageData& image);
 
 private:
+    // Whose the colour picture is: the game's (its own file, or a mod's
+    // that takes its place: see ReplacedPicture), a mod's, or a mod's in
+    // place of one of the game's pictures that keeps more than it did.
+    enum class Owner : uint8_t
+    {
+        Game,
+        Mod,
+        ModInGamesPlace,
+    };
+
     // Steps 2 to 4 of Load: read or make up the image, upload, free.
     bool Upload();
+    // Upload's step 3, in the part of the memory the pending image is the
+    // game's or the mods'.
+    bool CreateFromPendingImage();
+    // The stand-in with the pending alpha image, the game's.
+    bool CreateStandIn();
     // LoadTextureImage's reading, which may run the memory out anywhere.
     bool ReadTextureImage();
-    // Whether its colour picture is a mod's file, under the lock.
+    // The colour image read: the alpha image beside it is read, and the
+    // sizes taken.
+    void TakeColourImage(std::unique_ptr<ImageData> image, const QuilPath& found);
+    // The alpha image beside the colour image, pending, merged into it
+    // where it has no alpha of its own.
+    void ReadAlphaImage();
+    // Whose the picture of a name given without extension is: that of the
+    // file LoadTextureImageData reads.
+    static Owner FindOwner(const QuilPath& name);
+    // Whether its colour picture is read as a mod's file, under the lock.
     bool IsModPicture();
+    bool IsInGamesPlace() { IsModPicture(); return m_owner == Owner::ModInGamesPlace; }
+    // A mod's picture in the game's place, left out: the game's own image
+    // pending where the data folder holds it (true), else the stand-in's
+    // size taken; named the first time its file is.
+    bool ReadInGamesPlace();
     void ReadSizeIfUnknown() const;
 
     // Read without the lock once known: every draw asks for the size.
@@ -141,7 +185,7 @@ private:
     uint64_t m_fileTime = 0;
     QuilPath m_loadedColourPath;
     // Asked once for the texture's life.
-    std::optional<bool> m_isModPicture;
+    std::optional<Owner> m_owner;
     // Set and cleared apart from the texture's lock: the manager clears it
     // while it holds its own.
     std::atomic<bool> m_isLeftOut = false;

@@ -1,6 +1,7 @@
 #include "graphics/TextureManager.h"
 
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/Factory.h"
 #include "core/LogSystem.h"
@@ -212,6 +213,15 @@ bool TextureManager::ShouldNameModPictureLeftOut()
         return true;
     ++m_modPicturesUntold;
     return false;
+}
+
+bool TextureManager::ShouldNamePictureGivingWay(const QuilPath& file)
+{
+    // The game's to hold, whatever part the texture was read in: no more
+    // than its own pictures.
+    const DataFileMemory::Scope scope("", false, false);
+    MutexLock lock(m_picturesGivingWayMutex);
+    return m_picturesGivingWay.insert(file).second;
 }
 
 void TextureManager::TellModPicturesLeftOut()

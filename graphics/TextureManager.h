@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     // first few of a run are; the rest are counted, and the count is told
     // in one line when a batch's registration ends.
     bool ShouldNameModPictureLeftOut();
+    // Whether a mod's picture in place of one of the game's, left out, is
+    // named: once for each file, however many textures show it; there are
+    // at most as many as the game's pictures.
+    bool ShouldNamePictureGivingWay(const QuilPath& file);
 
     // Reloads the textures whose colour file changed since it was read.
     void ReloadTextures();
@@ -108,6 +113,9 @@ private:
     // Counted apart from the lock: a texture asks while it holds its own.
     std::atomic<std::size_t> m_modPicturesNamed = 0;
     std::atomic<std::size_t> m_modPicturesUntold = 0;
+    // Asked while a texture holds its own lock: never taken with m_mutex.
+    std::set<QuilPath> m_picturesGivingWay;
+    Mutex m_picturesGivingWayMutex;
     mutable Mutex m_mutex;
 };
 

@@ -37,6 +37,12 @@ GXTexels::GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT, 
                 int(format));
 }
 
+size_t GXTexels::GetByteCount(uint16_t width, uint16_t height)
+{
+    const size_t rows = size_t(height) + 2;
+    return rows * (size_t(width) + 2) * sizeof(uint32_t) + rows * ((width + 2 + CLEAR_BLOCK - 1) / CLEAR_BLOCK);
+}
+
 void GXTexels::Allocate()
 {
     m_texels.resize(size_t(m_width + 2) * (m_height + 2));

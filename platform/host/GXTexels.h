@@ -22,6 +22,10 @@ class GXTexels
 public:
     GXTexels(uint16_t width, uint16_t height, bool repeatS, bool repeatT);
 
+    // What the decoded texels of a texture of this size keep: the texels
+    // with their border and the blocks noted clear.
+    static size_t GetByteCount(uint16_t width, uint16_t height);
+
     // Linear bytes R, G, B, A, top row first.
     static std::shared_ptr<const GXTexels> FromRGBA(const uint8_t* rgba, uint16_t width, uint16_t height,
                                                     bool repeatS, bool repeatT);

@@ -50,6 +50,22 @@ bool TPLFile::Bind(const void* data, size_t size)
     return true;
 }
 
+bool TPLFile::ReadPixelSize(const void* head, size_t size, uint16_t& width, uint16_t& height)
+{
+    const auto* file = static_cast<const uint8_t*>(head);
+    if (size < FILE_HEADER_SIZE || ByteOrder::ReadBig32(file) != MAGIC || ByteOrder::ReadBig32(file + 4) == 0)
+        return false;
+    const uint32_t tableOffset = ByteOrder::ReadBig32(file + 8);
+    if (!Fits(tableOffset, TABLE_ENTRY_SIZE, size))
+        return false;
+    const uint32_t headerOffset = ByteOrder::ReadBig32(file + tableOffset);
+    if (!Fits(headerOffset, TEXTURE_HEADER_SIZE, size))
+        return false;
+    height = ByteOrder::ReadBig16(file + headerOffset);
+    width = ByteOrder::ReadBig16(file + headerOffset + 2);
+    return width != 0 && height != 0;
+}
+
 bool TPLFile::ReadTexture(const uint8_t* file, size_t size, uint32_t headerOffset, TPLTextureHeader& texture)
 {
     m_error.clear();

@@ -52,6 +52,10 @@ public:
     // False, with the reason in GetError(), for anything that is not a
     // whole, consistent texture file of the formats this reader knows.
     bool Bind(const void* data, size_t size);
+    // The pixel size of a file's first texture from the file's first bytes
+    // alone, where its headers lie within them (the image tool writes them
+    // in the first 64); false where they do not.
+    static bool ReadPixelSize(const void* head, size_t size, uint16_t& width, uint16_t& height);
     unsigned GetTextureCount() const { return unsigned(m_textures.size()); }
     // Null past the last texture.
     const TPLTextureHeader* Get(unsigned index) const;

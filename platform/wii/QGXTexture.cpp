@@ -23,6 +23,13 @@ void EnterDecodingScope(std::optional<DataFileMemory::Scope>& scope, bool isMods
         scope.emplace(texture.GetName().GetStringVersion(), true, false);
 }
 
+std::shared_ptr<ImageData> Take(ImageData& image)
+{
+    auto taken = std::make_shared<ImageData>();
+    taken->Swap(image);
+    return taken;
+}
+
 bool IsPowerOfTwo(uint32_t value)
 {
     return value != 0 && (value & (value - 1)) == 0;
@@ -50,23 +57,12 @@ QGXTexture::~QGXTexture()
 bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                        const TextureConfiguration& configuration)
 {
-    const auto take = [](ImageData& from) {
-        auto taken = std::make_shared<ImageData>();
-        taken->Swap(from);
-        return taken;
-    };
-    m_colourImageData = take(image);
+    m_colourImageData = Take(image);
     if (!InitTexObj(m_colourImageData, m_colourTexObj, configuration)) {
         DestroyPlatformTexture();
         return false;
     }
-    if (alphaImage) {
-        m_alphaImageData = take(*alphaImage);
-        if (!InitTexObj(m_alphaImageData, m_alphaTexObj, configuration)) {
-            m_alphaImageData.reset();
-            m_alphaTexObj = GXTexObj();
-        }
-    }
+    TakeAlphaImage(alphaImage, configuration);
     SetVidMemBytes(uint32_t(m_colourImageData->GetWidth()) * m_colourImageData->GetHeight() * 4);
     m_deviceTextureId = g_nextDeviceTextureId++;
     m_isModsPicture = DataFileMemory::IsReadingModFile();
@@ -75,15 +71,23 @@ bool QGXTexture::CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
     return true;
 }
 
+void QGXTexture::TakeAlphaImage(ImageData* alphaImage, const TextureConfiguration& configuration)
+{
+    if (!alphaImage)
+        return;
+    m_alphaImageData = Take(*alphaImage);
+    if (!InitTexObj(m_alphaImageData, m_alphaTexObj, configuration)) {
+        m_alphaImageData.reset();
+        m_alphaTexObj = GXTexObj();
+    }
+}
+
 bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTexObj& texObj,
                             const TextureConfiguration& configuration) const
 {
     const ImageData& imageData = *image;
     if (imageData.GetDataType() == IMAGE_DATA_RGBA) {
-        const GXTexWrapMode wrap = ChooseWrap(imageData.GetWidth(), imageData.GetHeight(), configuration);
-        texObj.InitFromRGBA(imageData.GetPixels(), imageData.GetWidth(), imageData.GetHeight(), wrap, wrap, false);
-        texObj.InitLOD(GXTexFilter::Linear, GXTexFilter::Linear, 0.0f, 0.0f, 0.0f, false, false,
-                       GXAnisotropy::Aniso1);
+        InitFromRGBA(imageData, texObj, configuration);
         return true;
     }
     TPLFile file;
@@ -101,6 +105,39 @@ bool QGXTexture::InitTexObj(const std::shared_ptr<const ImageData>& image, GXTex
                    float(header.minLOD), float(mipmapped ? header.maxLOD : header.minLOD), header.lodBias, false,
                    header.edgeLODEnable != 0, GXAnisotropy::Aniso1);
     return true;
+}
+
+void QGXTexture::InitFromRGBA(const ImageData& image, GXTexObj& texObj, const TextureConfiguration& configuration)
+{
+    const GXTexWrapMode wrap = ChooseWrap(image.GetWidth(), image.GetHeight(), configuration);
+    texObj.InitFromRGBA(image.GetPixels(), image.GetWidth(), image.GetHeight(), wrap, wrap, false);
+    texObj.InitLOD(GXTexFilter::Linear, GXTexFilter::Linear, 0.0f, 0.0f, 0.0f, false, false, GXAnisotropy::Aniso1);
+}
+
+bool QGXTexture::CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration& configuration)
+{
+    try {
+        // Made the first time a texture needs it, outside any mod's part:
+        // the game's, as the texels of its own picture would have been.
+        static const GXTexObj s_standIn = [] {
+            const DataFileMemory::Scope scope("the stand-in picture", false, false);
+            ImageData image;
+            MakePlaceholderImage(image);
+            GXTexObj texObj;
+            InitFromRGBA(image, texObj, TextureConfiguration());
+            return texObj;
+        }();
+        DestroyPlatformTexture();
+        m_colourTexObj = s_standIn;
+        TakeAlphaImage(alphaImage, configuration);
+        SetVidMemBytes(0);
+        m_deviceTextureId = g_nextDeviceTextureId++;
+        m_isModsPicture = false;
+        m_loaded = true;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
@@ -123,6 +160,8 @@ bool QGXTexture::FindTranslucentTexels(IntVector2& mins, IntVector2& maxs) const
         return true;
     } catch (const std::bad_alloc&) {
         // Finding them decodes the texels, as a drawing does.
+        if (m_isModsPicture && const_cast<QGXTexture*>(this)->GiveWayToGamesPicture())
+            return FindTranslucentTexels(mins, maxs);
         ReportTooBig();
         const_cast<QGXTexture*>(this)->LeaveOut();
         return false;
@@ -172,6 +211,8 @@ bool QGXTexture::DecodeTexels() const
             theGX->PrepareSampling(*colour, m_alphaTexObj.GetTexels(), int(ALPHA_TEXTURE_CHANNEL));
         return true;
     } catch (const std::bad_alloc&) {
+        if (m_isModsPicture && const_cast<QGXTexture*>(this)->GiveWayToGamesPicture())
+            return DecodeTexels();
         ReportTooBig();
         const_cast<QGXTexture*>(this)->LeaveOut();
         return false;

@@ -6,7 +6,8 @@
 // image data.
 //
 // Besides texture files it takes the generated placeholder (RGBA pixels),
-// through the graphics layer's entry for linear RGBA pictures.
+// through the graphics layer's entry for linear RGBA pictures. The stand-in
+// is one texture object that every texture drawn as it shares.
 #include "graphics/ImageData.h"
 #include "graphics/Texture.h"
 #include "platform/host/GXTexObj.h"
@@ -25,6 +26,7 @@ public:
     bool CreatePlatformTexture(ImageData& image, ImageData* alphaImage,
                                const TextureConfiguration& configuration) override;
     void DestroyPlatformTexture() override;
+    bool CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration& configuration) override;
 
     // Alpha is the alpha texture's where there is one: a texel counts as
     // opaque there when every channel is 255, whichever the drawing reads.
@@ -33,7 +35,9 @@ public:
     // Both load the texture on demand, with a red registration warning
     // unless it is always-load or some channel wants it, and decode its
     // texels. Null when the texture is left out of drawing: it could not be
-    // built, or memory could not hold its texels. Main thread only.
+    // built, or memory could not hold its texels (a mod's picture in place
+    // of the game's gives way to the game's own or the stand-in instead).
+    // Main thread only.
     const GXTexObj* GetWiiTexObj() const;
     // Null also when the texture has no alpha texture.
     const GXTexObj* GetWiiAlphaTexObj() const;
@@ -55,6 +59,9 @@ private:
     void LeaveOut();
     bool InitTexObj(const std::shared_ptr<const ImageData>& imageData, GXTexObj& texObj,
                     const TextureConfiguration& configuration) const;
+    static void InitFromRGBA(const ImageData& image, GXTexObj& texObj, const TextureConfiguration& configuration);
+    // Takes over the alpha image (none when null) as the alpha texture.
+    void TakeAlphaImage(ImageData* alphaImage, const TextureConfiguration& configuration);
 
     // The colour image is there and not empty: asked at every drawing, and
     // the image, which never changes while held, is cold in the cache. It

@@ -99,8 +99,9 @@ std::vector<Shape> Shapes()
          {"Ranks.txt: the name of rank 1 is longer than the 65536 bytes a word may hold; the ranks end there."},
          ""},
         // The second region, where pictures are decoded, in every build.
+        // Pictures in place of the game's give way to the stand-in.
         {"FortyLargeTexturesInASmallerSecondRegion", EnlargeTextures,
-         {"WARNING: Could not load image for texture 'gfx/ui/"}, SMALLER_SECOND_REGION},
+         {"WARNING: The mod's picture 'gfx/ui/", "a stand-in is drawn in its place."}, SMALLER_SECOND_REGION},
     };
     // The sanitizer build's objects come from the system's allocator: the
     // first region's bound holds only in the other builds.

@@ -25,6 +25,30 @@ TEST(DataSetManifest, HoldsAFileAtItsListedSizeOnly)
         EXPECT_EQ(manifest.Holds(c.path, c.size), c.isHeld) << c.path << " " << c.size;
 }
 
+// A texture file's line gives its pixel size between its size and its path;
+// the lines without one read as before.
+TEST(DataSetManifest, ATextureFilesLineGivesItsPixelSize)
+{
+    DataSetManifest manifest;
+    ASSERT_EQ(manifest.Read("4160 32x32 gfx/roll00.tpl\n153664 640x480 maps/a b.tpl\n572 AnimDefs.txt\n"), "");
+    EXPECT_TRUE(manifest.Holds("GFX/roll00.tpl", 4160));
+    EXPECT_TRUE(manifest.Holds("maps/a b.tpl", 153664));
+    EXPECT_TRUE(manifest.Holds("AnimDefs.txt", 572));
+    const std::optional<DataSetManifest::Picture> roll = manifest.FindPicture("gfx/ROLL00.tpl");
+    ASSERT_TRUE(roll);
+    EXPECT_EQ(roll->m_bytes, 4160u);
+    EXPECT_EQ(roll->m_width, 32);
+    EXPECT_EQ(roll->m_height, 32);
+    EXPECT_EQ(manifest.FindPicture("maps/a b.tpl")->m_width, 640);
+    EXPECT_FALSE(manifest.FindPicture("AnimDefs.txt"));
+    EXPECT_FALSE(manifest.FindPicture("gfx/roll01.tpl"));
+    for (const char* text : {"572 AnimDefs.txt\n12 4x4 \n", "572 AnimDefs.txt\n12 4x4  a.tpl\n"}) {
+        DataSetManifest damaged;
+        EXPECT_EQ(damaged.Read(text), "line 2 is not a size in bytes, a pixel size and a path") << text;
+        EXPECT_TRUE(damaged.IsEmpty()) << text;
+    }
+}
+
 // A damaged list tells no file as the game's, and says where it is damaged.
 TEST(DataSetManifest, ALineThatIsNotASizeAndAPathLeavesTheListEmpty)
 {

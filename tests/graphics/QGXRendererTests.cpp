@@ -3,6 +3,7 @@
 #include "core/DataFileMemory.h"
 #include "core/HeapManagerTable.h"
 #include "core/WiiHeapManager.h"
+#include "files/DataSetManifest.h"
 #include "graphics/Image.h"
 #include "graphics/ImageData.h"
 #include "graphics/ImageDataLoadSave.h"
@@ -528,6 +529,184 @@ TEST_F(QGXTexturedDrawTest, APicturesTexelsAreDecodedInThePartItsFileWasReadIn)
         }
         ExpectPixelNear(int(x) + 4, 4, {0, c.hasAlpha ? 128 : 255, 0});
         x += 10;
+    }
+}
+
+// While it stands, the mods' part of the second region's blocks has no
+// room for a picture of 32 x 32 or more: what fills it is a mod's file's.
+class ModsPartOfTheSecondRegionFull
+{
+public:
+    ModsPartOfTheSecondRegionFull()
+    {
+        Wii::WiiHeapManager& mem2 = *Wii::g_heapManagers[Wii::MEM2];
+        for (unsigned long size : {1ul << 20, 1ul << 16, 1ul << 12}) {
+            try {
+                // A file once refused may take what naming it needs past
+                // the part: each block is a file of its own.
+                for (;;) {
+                    const DataFileMemory::Scope filler("mods/filler", true, false);
+                    m_blocks.push_back(mem2.AllocateBlock(size));
+                }
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    ~ModsPartOfTheSecondRegionFull()
+    {
+        for (void* block : m_blocks)
+            Wii::g_heapManagers[Wii::MEM2]->DeallocateBlock(block);
+    }
+    ModsPartOfTheSecondRegionFull(const ModsPartOfTheSecondRegionFull&) = delete;
+    ModsPartOfTheSecondRegionFull& operator=(const ModsPartOfTheSecondRegionFull&) = delete;
+
+private:
+    std::vector<void*> m_blocks;
+};
+
+// A mod's picture in place of one of the game's is never drawn as nothing,
+// whether the full mods' part refuses its file or, read before, its texels.
+// One that keeps no more than the game's picture did is drawn as the game's
+// own is; one that keeps more gives way to the game's own picture where the
+// data folder still holds it under the mod's (a pack over it), else to the
+// stand-in, which all of them share; each is named once, with why. A
+// picture a mod only adds is left out as before.
+TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
+{
+#if !QUIL_REPLACE_GLOBAL_NEW
+    GTEST_SKIP() << "the sanitizer build's objects come from the system's allocator: no mods' part to fill";
+#endif
+    using TextureTestSupport::MakeTextureFile;
+    enum class Drawn
+    {
+        Replacement,
+        GamesOwn,
+        StandIn,
+        Nothing,
+    };
+    struct Case
+    {
+        const char* name;
+        // The mod's file, in the data folder unless over it.
+        std::string file;
+        bool isOverData;
+        bool isListed;
+        Drawn drawn;
+        // Drawn with a mask of the game's as its alpha picture, which the
+        // stand-in keeps: a map's layer over the balls covers only that.
+        bool isMasked = false;
+    };
+    const std::string games = MakeTextureFile(64, 64, 0, 255, 0);
+    const std::string red = MakeTextureFile(64, 64, 255, 0, 0);
+    const std::string blue = MakeTextureFile(128, 128, 0, 0, 255);
+    // What the game's picture keeps drawn: its file and its texels with their border.
+    const std::size_t gamesDrawn = games.size() + 66 * 66 * 4;
+    const Case cases[] = {
+        {"padded", red + '\0', false, true, Drawn::Replacement},
+        {"smaller", MakeTextureFile(32, 32, 255, 0, 0), false, true, Drawn::Replacement},
+        {"paddedPastAPart", red + std::string(gamesDrawn / 64 + 64, '\0'), false, true, Drawn::StandIn},
+        {"larger", blue, false, true, Drawn::StandIn},
+        {"largerMasked", blue, false, true, Drawn::StandIn, true},
+        {"largerOverData", blue, true, true, Drawn::GamesOwn},
+        {"added", red, false, false, Drawn::Nothing},
+    };
+    FileTestSupport::TempFolder over;
+    std::string manifest;
+    for (const char* moment : {"read", "decoded"}) {
+        for (const Case& c : cases) {
+            const std::string path = std::string(moment) + "/gfx/" + c.name + ".tpl";
+            m_data.Write(path, c.isOverData ? games : c.file);
+            if (c.isOverData)
+                over.Write(path, c.file);
+            if (c.isListed)
+                manifest += std::to_string(games.size()) + " 64x64 " + path + "\n";
+        }
+        m_data.Write(std::string(moment) + "/gfx/mask.tpl", MakeTextureFile(64, 64, 128, 128, 128));
+    }
+    m_data.Write(DataSetManifest::FILE_NAME, manifest);
+    auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+    theFileSystem->AddFileTree("GameDataPath", listed);
+    theFileSystem->SetManifestTree(listed);
+    theFileSystem->AddFileTree("GameDataPath", new HostFolderTree("GameDataPath", over.Path(), false));
+
+    ConsoleTestSupport::LogRecorder log;
+    const GXTexels* standIn = nullptr;
+    float x = 0;
+    for (const char* moment : {"read", "decoded"}) {
+        std::vector<QGXTexture*> textures;
+        for (const Case& c : cases) {
+            const QuilPath name = TextureTestSupport::Data(std::string(moment) + "/gfx/" + c.name);
+            const QuilPath mask = TextureTestSupport::Data(std::string(moment) + "/gfx/mask");
+            textures.push_back(static_cast<QGXTexture*>(c.isMasked ? renderer.CreateTexture(name, mask, {})
+                                                                   : renderer.CreateTexture(name, {})));
+            textures.back()->SetToAlwaysLoad();
+            if (std::string(moment) == "decoded")
+                ASSERT_TRUE(textures.back()->Load()) << c.name;
+        }
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(moment) + " " + c.name);
+            const GXTexObj* drawn;
+            {
+                // Filled again for each: a picture given way gives back its file.
+                const ModsPartOfTheSecondRegionFull full;
+                testing::internal::CaptureStdout();
+                // Twice: named once.
+                Rect(*textures[i], x, 0);
+                Rect(*textures[i], x, 10);
+                drawn = textures[i]->GetWiiTexObj();
+                testing::internal::GetCapturedStdout();
+            }
+            switch (c.drawn) {
+            case Drawn::Replacement:
+                ExpectPixelNear(int(x) + 4, 4, {255, 0, 0});
+                break;
+            case Drawn::GamesOwn:
+                ExpectPixelNear(int(x) + 4, 4, {0, 255, 0});
+                EXPECT_EQ(textures[i]->GetWidth(), 64);
+                break;
+            case Drawn::StandIn:
+                ASSERT_TRUE(drawn);
+                EXPECT_NE(PixelAt(int(x) + 4, 4), (std::vector<int>{0, 0, 0}));
+                EXPECT_EQ(standIn ? standIn : standIn = drawn->GetTexels(), drawn->GetTexels());
+                // Drawn at the game's picture's size, costing it nothing.
+                EXPECT_EQ(textures[i]->GetWidth(), 64);
+                EXPECT_EQ(textures[i]->GetVidMemBytes(), 0u);
+                EXPECT_EQ(textures[i]->GetWiiAlphaTexObj() != nullptr, c.isMasked);
+                break;
+            case Drawn::Nothing:
+                EXPECT_FALSE(drawn);
+                ExpectPixelNear(int(x) + 4, 4, {0, 0, 0});
+                break;
+            }
+            x += 10;
+        }
+        for (QGXTexture* texture : textures)
+            delete texture;
+    }
+
+    std::vector<std::string> givenWay;
+    for (const ConsoleTestSupport::LogEntry& entry : log.Take()) {
+        if (entry.text.find("in place of the game's is left out") != std::string::npos)
+            givenWay.push_back(entry.text);
+    }
+    std::vector<std::string> expected;
+    for (const char* moment : {"read", "decoded"}) {
+        for (const Case& c : cases) {
+            if (c.drawn != Drawn::GamesOwn && c.drawn != Drawn::StandIn)
+                continue;
+            expected.push_back("WARNING: The mod's picture '" + std::string(moment) + "/gfx/" + c.name +
+                               ".tpl' in place of the game's is left out: the mods' part of MEM2 is full: ");
+            expected.back() += c.drawn == Drawn::GamesOwn ? "the game's own picture" : "a stand-in";
+        }
+    }
+    ASSERT_EQ(givenWay.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string& line = givenWay[i];
+        const std::size_t why = expected[i].find("is full: ") + 9;
+        EXPECT_EQ(line.substr(0, why), expected[i].substr(0, why));
+        EXPECT_NE(line.find("; " + expected[i].substr(why) + " is drawn in its place.\n"), std::string::npos)
+            << line;
     }
 }
 

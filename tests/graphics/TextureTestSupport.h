@@ -55,8 +55,17 @@ public:
         m_isLoaded = false;
         ++m_destroyCount;
     }
+    bool CreateStandInTexture(ImageData* alphaImage, const TextureConfiguration&) override
+    {
+        m_uploaded = ImageData();
+        m_uploadedAlpha = alphaImage ? *alphaImage : ImageData();
+        m_isStandIn = true;
+        m_isLoaded = true;
+        return true;
+    }
 
     ImageData m_uploaded;
+    bool m_isStandIn = false;
     ImageData m_uploadedAlpha;
     int m_uploadCount = 0;
     int m_destroyCount = 0;

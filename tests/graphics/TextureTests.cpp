@@ -81,17 +81,25 @@ TEST_F(TextureFilesTest, PlaceholderIsACheckerboardInAMagentaFrame)
     }
 }
 
+// The line says why: the modder's picture is of a kind this platform never
+// reads in a texture's place.
 TEST_F(TextureFilesTest, OnlyTextureFilesLoadSoAPictureFileGivesThePlaceholder)
 {
-    m_data.Write("gfx/photo.png", ImageTestSupport::ReadFixture("rgb8.png"));
-    RecordingTexture* texture = Make("gfx/photo");
-    EXPECT_FALSE(texture->LoadTextureImage());
-    EXPECT_EQ(texture->GetWidth(), 0);
-    LogRecorder log;
-    texture->Load();
-    EXPECT_EQ(log.Take(), (std::vector<LogEntry>{Red("WARNING: Could not load image for texture 'gfx/photo'\n")}));
-    EXPECT_EQ(texture->m_uploaded.GetDataType(), IMAGE_DATA_RGBA);
-    EXPECT_EQ(texture->GetWidth(), 128);
+    for (const char* extension : {"png", "jpg", "tga"}) {
+        const std::string name = std::string("gfx/photo_") + extension;
+        m_data.Write(name + "." + extension, ImageTestSupport::ReadFixture("rgb8.png"));
+        RecordingTexture* texture = Make(name);
+        EXPECT_FALSE(texture->LoadTextureImage());
+        EXPECT_EQ(texture->GetWidth(), 0);
+        LogRecorder log;
+        texture->Load();
+        EXPECT_EQ(log.Take(), (std::vector<LogEntry>{Red("WARNING: Could not load image for texture '" + name + "': '" +
+                                                         name + "." + extension +
+                                                         "' is not a texture file: this platform reads only texture "
+                                                         "files ('.tpl'), made with tools/imagetool\n")}));
+        EXPECT_EQ(texture->m_uploaded.GetDataType(), IMAGE_DATA_RGBA);
+        EXPECT_EQ(texture->GetWidth(), 128);
+    }
 }
 
 TEST_F(TextureFilesTest, AnAlphaImageBesideTheColourImageIsKeptSeparately)

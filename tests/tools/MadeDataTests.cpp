@@ -1,3 +1,4 @@
+#include "platform/host/TPLFile.h"
 #include "tests/files/FileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,10 @@ TEST(MadeData, TheToolsRemakeTheCommittedFilesByteForByte)
 }
 
 // The list of the game's own files names every file of the data, and the
-// start-up pictures beside it, at its size: a file changed or added without
-// remaking the list would count as a mod's, and its memory would be held to
-// the mods' part.
+// start-up pictures beside it, at its size, and a texture file with its
+// pixel size: a file changed or added without remaking the list would
+// count as a mod's, and its memory would be held to the mods' part; a
+// picture's pixel size tells what a mod's file in its place may keep.
 TEST(MadeData, TheListOfTheGamesOwnFilesMatchesTheData)
 {
     const fs::path data = fs::path(QUIL_SOURCE_DIR) / "data";
@@ -59,13 +61,26 @@ TEST(MadeData, TheListOfTheGamesOwnFilesMatchesTheData)
     for (const fs::path folder : {data, data / "../splash", data / "../StrapScreens"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string relative = fs::relative(entry.path(), data).generic_string();
-            if (entry.is_regular_file() && relative != "Manifest.txt")
-                lines.push_back(std::to_string(entry.file_size()) + " " + relative);
+            if (!entry.is_regular_file() || relative == "Manifest.txt")
+                continue;
+            std::string size = std::to_string(entry.file_size()) + " ";
+            if (entry.path().extension() == ".tpl") {
+                const std::string head = ReadBytes(entry.path()).substr(0, 64);
+                uint16_t width = 0, height = 0;
+                ASSERT_TRUE(TPLFile::ReadPixelSize(head.data(), head.size(), width, height)) << relative;
+                size += std::to_string(width) + "x" + std::to_string(height) + " ";
+            }
+            lines.push_back(size + relative);
         }
     }
-    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-        return a.substr(a.find(' ') + 1) < b.substr(b.find(' ') + 1);
-    });
+    // In the order of their paths, which follow the sizes.
+    const auto path = [](const std::string& line) {
+        const std::size_t size = line.find(' ') + 1;
+        const std::size_t pixels = line.find(' ', size);
+        return line.ends_with(".tpl") ? line.substr(pixels + 1) : line.substr(size);
+    };
+    std::sort(lines.begin(), lines.end(),
+              [&path](const std::string& a, const std::string& b) { return path(a) < path(b); });
     std::string expected;
     for (const std::string& line : lines)
         expected += line + "\n";
