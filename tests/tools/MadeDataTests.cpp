@@ -58,7 +58,7 @@ TEST(MadeData, TheListOfTheGamesOwnFilesMatchesTheData)
 {
     const fs::path data = fs::path(QUIL_SOURCE_DIR) / "data";
     std::vector<std::string> lines;
-    for (const fs::path folder : {data, data / "../splash", data / "../StrapScreens"}) {
+    for (const fs::path& folder : {data, data / "../splash", data / "../StrapScreens"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string relative = fs::relative(entry.path(), data).generic_string();
             if (!entry.is_regular_file() || relative == "Manifest.txt")
