@@ -2,6 +2,7 @@
 
 #include "animation/AnimInstance.h"
 #include "animation/FrameFileLister.h"
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/Random.h"
 #include "core/TimeSystem.h"
@@ -118,7 +119,9 @@ void AnimSystem::ParseAnimSetFile(const QuilPath& path)
         // The parser has logged it with its place; the other files still load.
         m_isReadingSetCut = true;
     } catch (const std::bad_alloc&) {
-        readFailure = "it is too big for the game: there is not enough memory for it";
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        readFailure = std::string("it is too big for the game: ") + why;
     }
     if (!readFailure.empty()) {
         // The game goes on without the set's animations, as without a set

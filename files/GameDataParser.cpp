@@ -182,9 +182,11 @@ void GameDataParser::ParseNextKey()
     } catch (const std::bad_alloc&) {
         // Outside data asked for more than the heap holds: reported as a
         // file too big for the game, with where it happened.
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory to read it");
         const ValidationError error(DescribeLocation("Validation error", keyLine) + " on key '" +
-                                    ParseBuffer::QuoteForMessage(key) +
-                                    "': \nthe file is too big for the game: there is not enough memory to read it.");
+                                    ParseBuffer::QuoteForMessage(key) + "': \nthe file is too big for the game: " +
+                                    why + ".");
         error.LogToConsole();
         error.raise();
     }

@@ -100,8 +100,9 @@ void Sound2D::LoadFmodSound()
         CreateFmodSound(*system);
     } catch (const std::bad_alloc&) {
         m_sound = nullptr;
-        theLog->Printf(Rgba::RED, "Sound '%s' ('%s') left out: there is not enough memory for it.\n", m_name.c_str(),
-                       m_fileName.c_str());
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "Sound '%s' ('%s') left out: %s.\n", m_name.c_str(), m_fileName.c_str(), why);
     }
 }
 
