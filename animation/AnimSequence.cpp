@@ -150,11 +150,12 @@ bool AnimSequence::GetTexturesForFiles(const QuilPath& path, const TextureConfig
             ++leftOut;
         }
     }
-    if (leftOut > 0)
-        theLog->Printf(Rgba::RED,
-                       "ERROR: %zu of the mods' frames of '%s' are left out of sequence '%s': the memory the game "
-                       "leaves mods cannot hold their pictures.\n",
-                       leftOut, path.GetStringVersion().c_str(), m_name.c_str());
+    if (leftOut > 0) {
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "the memory the game leaves mods cannot hold their pictures");
+        theLog->Printf(Rgba::RED, "ERROR: %zu of the mods' frames of '%s' are left out of sequence '%s': %s.\n",
+                       leftOut, path.GetStringVersion().c_str(), m_name.c_str(), why);
+    }
     if (m_frames.size() == first)
         return false;
     if (playBackwards)

@@ -121,7 +121,9 @@ void AnimSystem::ParseAnimSetFile(const QuilPath& path)
         // The parser has logged it with its place; the other files still load.
         m_isReadingSetCut = true;
     } catch (const std::bad_alloc&) {
-        readFailure = "it is too big for the game: there is not enough memory for it";
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        readFailure = std::string("it is too big for the game: ") + why;
     }
     if (!readFailure.empty()) {
         // The game goes on without the set's animations, as without a set
@@ -187,7 +189,7 @@ void AnimSystem::NoteSequenceWithoutFrame(const AnimSequence::Info& info, const 
     const std::string folder = frames.GetDirectoryPart().GetStringVersion() + "/";
     std::string said = "its sequence in '" + set.GetStringVersion() + "' has no frame: ";
     if (wereModsFramesRefused) {
-        char why[256];
+        char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
         said += "the mods' frames in '" + folder + "' were left out: " + why;
     } else {

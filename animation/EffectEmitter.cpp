@@ -80,8 +80,10 @@ void EffectEmitter::PlayEffect(const std::string& name, const NamedParams* param
         if (m_isCarried)
             throw EffectMemoryRunOut(*definition);
         // What was made of it is gone again: the game plays on without it.
-        theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) could not be played: there is not enough memory for it.\n",
-                       name.c_str(), definition->GetFileName().c_str());
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) could not be played: %s.\n", name.c_str(),
+                       definition->GetFileName().c_str(), why);
     }
 }
 
@@ -147,9 +149,17 @@ void EffectEmitter::StepEffect(std::size_t index, double seconds)
             throw EffectMemoryRunOut(ranOutIn);
         // What it took comes back first, for the line that tells of it.
         m_effects[index].reset();
+        char why[DataFileMemory::WHY_SIZE];
+        const bool isModPartFull = DataFileMemory::TellWhyRefused(why, sizeof why);
         if (&ranOutIn == &stopped)
-            theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) is stopped: there is not enough memory for it.\n",
-                           stopped.GetName().c_str(), stopped.GetFileName().c_str());
+            theLog->Printf(Rgba::RED, "ERROR: Effect '%s' (%s) is stopped: %s.\n", stopped.GetName().c_str(),
+                           stopped.GetFileName().c_str(), why);
+        else if (isModPartFull)
+            theLog->Printf(Rgba::RED,
+                           "ERROR: Effect '%s' (%s) is stopped: %s, in the effect '%s' (%s) that its particles "
+                           "carry.\n",
+                           stopped.GetName().c_str(), stopped.GetFileName().c_str(), why, ranOutIn.GetName().c_str(),
+                           ranOutIn.GetFileName().c_str());
         else
             theLog->Printf(Rgba::RED,
                            "ERROR: Effect '%s' (%s) is stopped: there is not enough memory for the effect '%s' (%s) "

@@ -7,6 +7,7 @@
 #include "console/CommandSubsystem.h"
 #include "console/GameVarBool.h"
 #include "core/BasicCaseInsensitiveString.h"
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
@@ -128,7 +129,9 @@ EffectSystem::DefinitionList EffectSystem::ReadEffectDefinitions(const QuilPath&
             if (file.IsValid())
                 definitions.push_back(std::make_unique<EffectDefinition>(path.GetFileNameWithoutExtension(), file));
         } catch (const std::bad_alloc&) {
-            readFailure = "it is too big for the game: there is not enough memory for it";
+            char why[DataFileMemory::WHY_SIZE];
+            DataFileMemory::TellWhyRefused(why, sizeof why);
+            readFailure = std::string("it is too big for the game: ") + why;
         }
         if (!readFailure.empty())
             theLog->Printf(Rgba::RED, "ERROR: Effect file '%s' could not be read: %s; the effect '%s' is missing.\n",

@@ -89,9 +89,10 @@ void FrameFileLister::List(const QuilPath& path, std::vector<Frame>& frames)
         }
         frames.push_back({std::move(node.key()), node.mapped()});
     }
-    if (leftOut > 0)
-        theLog->Printf(Rgba::RED,
-                       "ERROR: %zu of the mods' frames of '%s' are left out: the memory the game leaves mods cannot "
-                       "hold them.\n",
-                       leftOut, path.GetStringVersion().c_str());
+    if (leftOut > 0) {
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "the memory the game leaves mods cannot hold them");
+        theLog->Printf(Rgba::RED, "ERROR: %zu of the mods' frames of '%s' are left out: %s.\n", leftOut,
+                       path.GetStringVersion().c_str(), why);
+    }
 }

@@ -9,6 +9,7 @@
 #include "animation/ParticleKeySpan.h"
 #include "core/AssertionFailure.h"
 #include "core/ClampedInt.h"
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
@@ -266,8 +267,11 @@ void ParticleEffectInstance::SpawnParticles(EffectEmitter* emitter,
         while (m_particles.size() > before)
             EraseParticle(std::prev(m_particles.end()));
         const auto* inSubEffect = dynamic_cast<const EffectMemoryRunOut*>(&runOut);
+        char why[DataFileMemory::WHY_SIZE];
+        const bool isModPartFull = DataFileMemory::TellWhyRefused(why, sizeof why);
         TellOnce(m_hasToldOfMemory,
                  "asks for more particles than there is memory for" +
+                     (isModPartFull ? " (" + std::string(why) + ")" : std::string()) +
                      (inSubEffect ? ", with the sub-effects they carry (" + inSubEffect->DescribeEffect() + ")"
                                   : std::string()) +
                      ": what it asks for at once is left out");

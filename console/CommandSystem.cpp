@@ -7,6 +7,7 @@
 #include "console/GameVarManagerSubsystem.h"
 #include "console/SyntaxErrorReport.h"
 #include "core/AssertionFailure.h"
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "files/ParseBuffer.h"
@@ -358,6 +359,10 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
         // reported and not run instead of ending the program. The player's
         // own files skip such an include and run the rest.
         ParseFile buffer(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_NONE);
+        // A mod's file whose text the memory refused is named below, as one
+        // that ran the memory out while it ran.
+        if (buffer.IsModFileLeftOut())
+            throw std::bad_alloc();
         if (!buffer.IsValid())
             return buffer.WasReadInFull() ? FILE_RUN_IN_FULL : FILE_NOT_READ;
         name = buffer.GetNameForMessages();
@@ -404,10 +409,10 @@ CommandSystem::FileRun CommandSystem::ExecCommandsFromFile(const QuilPath& path)
             isReadInFull = false;
         return isReadInFull ? FILE_RUN_IN_FULL : FILE_RUN_IN_PART;
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED,
-                       "ERROR: '%s' could not be run in full: it is too big for the game: there is not enough "
-                       "memory to run it.\n",
-                       name.c_str());
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory to run it");
+        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be run in full: it is too big for the game: %s.\n",
+                       name.c_str(), why);
         return FILE_RUN_IN_PART;
     }
 }

@@ -325,15 +325,17 @@ void DataFileMemory::Describe(char* text, std::size_t size)
     }
 }
 
-void DataFileMemory::TellWhyRefused(char* text, std::size_t size)
+bool DataFileMemory::TellWhyRefused(char* text, std::size_t size, const char* otherwise)
 {
-    if (s_runOut.count != 0 && s_runOut.modBlocks != 0)
+    const bool isModPartFull = s_runOut.count != 0 && s_runOut.modBlocks != 0;
+    if (isModPartFull)
         std::snprintf(text, size,
                       "the mods' part of MEM%d is full: the mods' files keep all of the %ld KiB of it that the game "
                       "leaves them",
                       s_runOut.region + 1, KiB(s_runOut.modBlocks));
     else
-        std::snprintf(text, size, "there is not enough memory for it");
+        std::snprintf(text, size, "%s", otherwise);
+    return isModPartFull;
 }
 
 void DataFileMemory::EndTheGame(int line, const char* sourceName, const char* what)

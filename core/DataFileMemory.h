@@ -98,9 +98,13 @@ public:
 
     // Why the last refusal on this thread left its file out, for the one
     // line that names the file: "the mods' part of MEM2 is full: the mods'
-    // files keep all of the 36864 KiB of it that the game leaves them" when
-    // the mods' part refused it, else "there is not enough memory for it".
-    static void TellWhyRefused(char* text, std::size_t size);
+    // files keep all of the 25600 KiB of it that the game leaves them" when
+    // the mods' part refused it, and true; else the reader's own words for
+    // memory running out, and false.
+    static bool TellWhyRefused(char* text, std::size_t size,
+                               const char* otherwise = "there is not enough memory for it");
+    // Enough for any of those.
+    static constexpr std::size_t WHY_SIZE = 192;
 
     // Ends the game over memory that ran out on this thread: the engine's
     // report: what could not be done, and on the next line the description

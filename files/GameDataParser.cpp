@@ -181,10 +181,15 @@ void GameDataParser::ParseNextKey()
         error.Show();
     } catch (const std::bad_alloc&) {
         // Outside data asked for more than the heap holds: reported as a
-        // file too big for the game, with where it happened.
+        // file too big for the game, with where it happened. A mod's file
+        // that the mods' part refused is told in one line, the file's name
+        // with why.
+        char why[DataFileMemory::WHY_SIZE];
+        const bool isModPartFull =
+            DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory to read it");
         const ValidationError error(DescribeLocation("Validation error", keyLine) + " on key '" +
-                                    ParseBuffer::QuoteForMessage(key) +
-                                    "': \nthe file is too big for the game: there is not enough memory to read it.");
+                                    ParseBuffer::QuoteForMessage(key) + "': " + (isModPartFull ? "" : "\n") +
+                                    "the file is too big for the game: " + why + ".");
         error.LogToConsole();
         error.raise();
     }

@@ -1,5 +1,6 @@
 #include "files/LocalizedStringTable.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "files/FileSystem.h"
 #include "files/ParseFile.h"
@@ -73,6 +74,10 @@ void LocalizedStringTable::ReadStringFile(const QuilPath& path, StringReferenceR
     int line = 1;
     try {
         ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
+        // A mod's file whose text the memory refused is named below, from
+        // its first line.
+        if (file.IsModFileLeftOut())
+            throw std::bad_alloc();
         if (!file.IsValid()) {
             theLog->Printf(Rgba::RED, "Could not read string table file '%s'.", path.GetTextForm().c_str());
             return;
@@ -84,8 +89,9 @@ void LocalizedStringTable::ReadStringFile(const QuilPath& path, StringReferenceR
             resolver.NotePlace(*m_table.insert_or_assign(key, file.ParseQuotedUTF8String(false)).first, line);
         }
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': there is not enough memory for the texts of this string "
-                                  "file; its texts from this line on are left out.\n",
-                       line, theFileSystem->GetNameForMessages(path).c_str());
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory for the texts of this string file");
+        theLog->Printf(Rgba::RED, "ERROR: Line %d of '%s': %s; its texts from this line on are left out.\n", line,
+                       theFileSystem->GetNameForMessages(path).c_str(), why);
     }
 }

@@ -15,7 +15,6 @@ namespace
 const char* const DIRECTIVE = "#include";
 const char* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 const char* const NOT_FOUND = "it was not found";
-const char* const TOO_BIG_FOR_THE_GAME = "it is too big for the game: there is not enough memory to read it";
 
 // Trees do not resolve "." or "..", but a folder link can make the same file
 // reachable under ever longer names; the depth limit ends that too.
@@ -146,9 +145,15 @@ void ParseFile::LoadFileIntoBufferAndClose(PreprocessorMode mode)
                          "': \n" + error.GetMessage());
         error.Show();
     } catch (const std::bad_alloc&) {
-        StopTheLoad(TOO_BIG_FOR_THE_GAME);
-        theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: %s.\n", GetNameForMessages().c_str(),
-                       m_readFailure.c_str());
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory to read it");
+        StopTheLoad(std::string("it is too big for the game: ") + why);
+        // A mod's file is named by its reader, with what the game goes
+        // without: a line here would tell the modder twice.
+        m_isModFileLeftOut = IsModFile();
+        if (!m_isModFileLeftOut)
+            theLog->Printf(Rgba::RED, "ERROR: '%s' could not be read: %s.\n", GetNameForMessages().c_str(),
+                           m_readFailure.c_str());
         return;
     }
     if (!success && m_failedInclude == FailedInclude::STOPS_THE_LOAD) {

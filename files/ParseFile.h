@@ -35,7 +35,8 @@
 // A text file larger than its kind's limit is refused before anything is
 // allocated for it; one that cannot be read (a read failure, or memory
 // running out while it is read: too big for the game) is reported the same
-// way and leaves the buffer not valid. Every byte read for one file's
+// way and leaves the buffer not valid, but for a mod's file that the memory
+// refused, which its reader names (IsModFileLeftOut). Every byte read for one file's
 // includes counts against the same limit, together with every byte of the
 // file itself, comments included: the include that would pass it is refused
 // as a missing one is. An include that is there but no file (a folder, a
@@ -101,6 +102,10 @@ public:
     std::string GetNameForMessages() const;
     // Whether the file is a mod's (PlatformFileSystem::IsModFile).
     bool IsModFile() const { return m_memoryScope.IsModFile(); }
+    // A mod's file whose text the memory had no room for (the mods' part
+    // full, say): not named here. Its reader names it once, with what the
+    // game goes without and the read failure's why.
+    bool IsModFileLeftOut() const { return m_isModFileLeftOut; }
 
 private:
     bool ReadText(std::string& text);
@@ -120,6 +125,7 @@ private:
     FailedInclude m_failedInclude;
     QuilFileText m_file;
     bool m_wasReadInFull = true;
+    bool m_isModFileLeftOut = false;
     // The file's size as read, before its comments were stripped.
     int64_t m_bytesRead = 0;
     std::string m_readFailure;

@@ -120,11 +120,14 @@ void PlatformFileSystem::AddPackFiles(const BasicCaseInsensitiveString<>& basePa
             theLog->Printf(Rgba::RED, "ERROR: The pack '%s' is left out: %s.\n",
                            GetNameForMessages(packPath).c_str(), why.c_str());
     }
-    if (refused + unlisted > PACKS_NAMED)
-        theLog->Printf(Rgba::RED,
-                       "ERROR: %zu more packs in '%s' are left out: the memory the game leaves mods cannot hold "
-                       "their lists of files.\n",
-                       refused + unlisted - std::min(refused, PACKS_NAMED), GetNameForMessages(directory).c_str());
+    if (refused + unlisted > PACKS_NAMED) {
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why,
+                                       "the memory the game leaves mods cannot hold their lists of files");
+        theLog->Printf(Rgba::RED, "ERROR: %zu more packs in '%s' are left out: %s.\n",
+                       refused + unlisted - std::min(refused, PACKS_NAMED), GetNameForMessages(directory).c_str(),
+                       why);
+    }
 }
 
 bool PlatformFileSystem::AddMemoryPackIfPresent()
@@ -227,11 +230,12 @@ std::set<QuilPath> PlatformFileSystem::GetFileList(const QuilPath& directory, co
             ++leftOut;
         }
     });
-    if (leftOut > 0)
-        theLog->Printf(Rgba::RED,
-                       "ERROR: %zu of the mods' files in '%s' are left out: the memory the game leaves mods cannot "
-                       "hold the list of them.\n",
-                       leftOut, directory.GetStringVersion().c_str());
+    if (leftOut > 0) {
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "the memory the game leaves mods cannot hold the list of them");
+        theLog->Printf(Rgba::RED, "ERROR: %zu of the mods' files in '%s' are left out: %s.\n", leftOut,
+                       directory.GetStringVersion().c_str(), why);
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/FontBitmap.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
@@ -56,6 +57,15 @@ void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired)
 {
     const QuilPath path = FontFilePath(baseName + ".fontdef");
     ParseFile file(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    // A mod's file that the memory refused costs the font as memory running
+    // out while its glyphs are read does.
+    if (file.IsModFileLeftOut()) {
+        theLog->Printf(Rgba::RED,
+                       "ERROR: The font definition '%s' could not be read: %s; the default font writes in place of "
+                       "the font '%s'.\n",
+                       theFileSystem->GetNameForMessages(path).c_str(), file.GetReadFailure().c_str(), m_name.c_str());
+        throw std::bad_alloc();
+    }
     if (!file.IsValid()) {
         if (isRequired)
             theLog->Printf(Rgba::RED, "ERROR: The font definition '%s' is missing or could not be read; the font "
@@ -71,10 +81,13 @@ void FontBitmap::LoadFontFile(const std::string& baseName, bool isRequired)
                          file.GetName() + "': \n" + error.GetMessage());
         throw;
     } catch (const std::bad_alloc&) {
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
         theLog->Printf(Rgba::RED,
-                       "ERROR: The font definition '%s' is too big for the game: there is not enough memory for it "
-                       "(at its line %d); the default font writes in place of the font '%s'.\n",
-                       theFileSystem->GetNameForMessages(path).c_str(), file.GetLineNumForReport(), m_name.c_str());
+                       "ERROR: The font definition '%s' is too big for the game: %s (at its line %d); the default "
+                       "font writes in place of the font '%s'.\n",
+                       theFileSystem->GetNameForMessages(path).c_str(), why, file.GetLineNumForReport(),
+                       m_name.c_str());
         throw;
     }
 }

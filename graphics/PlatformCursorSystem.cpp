@@ -1,5 +1,6 @@
 #include "graphics/PlatformCursorSystem.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/QuilException.h"
 #include "files/QuilPath.h"
@@ -24,10 +25,10 @@ void PlatformCursorSystem::ThreadedLoadAfterStartup()
         // Logged with its place by the parser (memory running out as well);
         // the cursors read before the error stay defined.
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED,
-                       "ERROR: '%s' is too big for the game: there is not enough memory for it; the cursors read "
-                       "before stay defined.\n",
-                       CURSOR_FILE_NAME);
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "ERROR: '%s' is too big for the game: %s; the cursors read before stay defined.\n",
+                       CURSOR_FILE_NAME, why);
     }
 }
 

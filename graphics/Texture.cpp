@@ -247,7 +247,7 @@ bool Texture::CreateStandIn()
 
 bool Texture::ReadInGamesPlace()
 {
-    char why[256];
+    char why[DataFileMemory::WHY_SIZE];
     DataFileMemory::TellWhyRefused(why, sizeof why);
     const std::optional<ReplacedPicture> replaced =
         ReplacedPicture::Find(WithExtension(m_colourPath, IMAGE_EXTENSIONS[0]));

@@ -106,7 +106,7 @@ void Sound2D::LoadFmodSound()
         return;
     m_sound = nullptr;
     if (DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore) {
-        char why[256];
+        char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
         theLog->Printf(Rgba::RED, "Sound '%s' ('%s') left out: %s.\n", m_name.c_str(), m_fileName.c_str(), why);
         return;

@@ -103,7 +103,7 @@ void SoundSystem2D::LoadSounds()
                        int(GetSoundCount()));
     } catch (const std::bad_alloc&) {
         // The game plays on with the sounds read, as after an error.
-        char why[256];
+        char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
         theLog->Printf(Rgba::RED, "Reading of the sound definitions '%s' stopped: %s; %d sounds were read.\n",
                        definitions.GetStringVersion().c_str(), why, int(GetSoundCount()));

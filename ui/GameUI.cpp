@@ -451,7 +451,9 @@ std::string GameUI::ParseUIFile(const QuilPath& path, ScreenRegistry& registry)
             return blocks == 0 ? "it holds none" : "";
         }
     } catch (const std::bad_alloc&) {
-        why = "it is too big for the game: there is not enough memory for it" +
+        char refused[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(refused, sizeof refused);
+        why = std::string("it is too big for the game: ") + refused +
               (line > 0 ? " (at its line " + std::to_string(line) + ")" : std::string());
         isTooBig = true;
     }

@@ -1,5 +1,6 @@
 #include "ui/UIStyleManager.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
@@ -17,14 +18,18 @@ void UIStyleManager::LoadUIStyles(const std::string& fileName)
     const QuilPath path("GameDataPath", fileName);
     try {
         ParseFile file(path, ParseBuffer::REPORT_FATAL, ParseFile::PREPROCESS_INCLUDES);
+        // A mod's file whose text the memory refused is named below, as one
+        // refused while its styles are read.
+        if (file.IsModFileLeftOut())
+            throw std::bad_alloc();
         if (file.IsValid())
             LoadUIStylesFromBuffer(file);
     } catch (const std::bad_alloc&) {
         s_widgetStyles.clear();
-        theLog->Printf(Rgba::RED,
-                       "ERROR: '%s' is too big for the game: there is not enough memory for it; the menus are "
-                       "drawn without its styles.\n",
-                       theFileSystem->GetNameForMessages(path).c_str());
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "ERROR: '%s' is too big for the game: %s; the menus are drawn without its styles.\n",
+                       theFileSystem->GetNameForMessages(path).c_str(), why);
     }
 }
 

@@ -71,11 +71,12 @@ std::vector<Texture*> FullScreenPicture::LoadFolder(const QuilPath& folder)
             ++leftOut;
         }
     }
-    if (leftOut > 0)
-        theLog->Printf(Rgba::RED,
-                       "ERROR: %zu of the mods' pictures in '%s' are left out: the memory the game leaves mods "
-                       "cannot hold them.\n",
-                       leftOut, folder.GetStringVersion().c_str());
+    if (leftOut > 0) {
+        char why[DataFileMemory::WHY_SIZE];
+        DataFileMemory::TellWhyRefused(why, sizeof why, "the memory the game leaves mods cannot hold them");
+        theLog->Printf(Rgba::RED, "ERROR: %zu of the mods' pictures in '%s' are left out: %s.\n", leftOut,
+                       folder.GetStringVersion().c_str(), why);
+    }
     return pictures;
 }
 

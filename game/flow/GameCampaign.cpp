@@ -76,7 +76,7 @@ void ForEachLevelInItsPart(const std::vector<std::unique_ptr<StageData>>& stages
 {
     const LevelData* firstLeftOut = nullptr;
     std::size_t leftOut = 0;
-    char why[256];
+    char why[DataFileMemory::WHY_SIZE];
     ForEachLevel(stages, [&](unsigned int stage, unsigned int level, const LevelData& data) {
         if (!data.IsModsLevel()) {
             visit(stage, level, data);

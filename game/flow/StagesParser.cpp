@@ -52,7 +52,7 @@ bool StagesParser::Parse(const std::string& path)
                        error.GetMessage().c_str());
         isReadInFull = false;
     } catch (const std::bad_alloc&) {
-        char why[256];
+        char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
         theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: it is too big for the game: %s.", path.c_str(),
                        LineNumber(), why);
@@ -150,7 +150,7 @@ std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& f
             throw;
     }
     if (isModsLevel && DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore) {
-        char why[256];
+        char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
         theLog->Printf(Rgba::RED, "Error line %u, level %s %s for stage %u is left out: %s.", LineNumber(),
                        modeName.c_str(), fileName.c_str(), static_cast<unsigned int>(m_stages.size()), why);

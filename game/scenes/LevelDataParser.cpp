@@ -55,7 +55,7 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
         isReadInFull = false;
     } catch (const std::bad_alloc&) {
         const int line = m_file->GetLineNumForReport();
-        char why[256];
+        char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
         theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: it is too big for the game: %s.",
                        levelFile.GetTextForm().c_str(), line, why);

@@ -16,6 +16,9 @@ bool MapInfoParser::Parse(const QuilPath& path)
     if (!theFileSystem->DoesFileExist(path))
         return false;
     m_file = std::make_unique<ParseFile>(path, ParseBuffer::REPORT_EXCEPTION, ParseFile::PREPROCESS_INCLUDES);
+    if (m_file->IsModFileLeftOut())
+        theLog->Printf(Rgba::RED, "Error in map info file '%s': %s.", path.GetTextForm().c_str(),
+                       m_file->GetReadFailure().c_str());
     bool isRead = m_file->IsValid();
     try {
         while (isRead && m_file->AdvanceToNextToken() != '\0')

@@ -168,12 +168,12 @@ namespace DataFileMemoryTests
 TEST(DataFileMemory, ARefusalSaysWhetherTheModsPartWasFullAndNeverGivesThePartMoreThanItHolds)
 {
     DataFileMemory::Forget();
-    char why[256];
+    char why[DataFileMemory::WHY_SIZE];
     char description[DataFileMemory::DESCRIPTION_SIZE];
     {
         const DataFileMemory::Scope scope("effects/AMod1.effect", true);
         DataFileMemory::NoteModPartFull(Wii::MEM1, 4096, 10240 * 1024, 4097 * 1024 + 12, 4096 * 1024);
-        DataFileMemory::TellWhyRefused(why, sizeof why);
+        EXPECT_TRUE(DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory to read it"));
         DataFileMemory::Describe(description, sizeof description);
     }
     EXPECT_STREQ(why, "the mods' part of MEM1 is full: the mods' files keep all of the 10240 KiB of it that the game "
@@ -186,9 +186,12 @@ TEST(DataFileMemory, ARefusalSaysWhetherTheModsPartWasFullAndNeverGivesThePartMo
     {
         const DataFileMemory::Scope scope("GameSounds.txt", false);
         DataFileMemory::NoteRunOut(Wii::MEM2, 1024);
-        DataFileMemory::TellWhyRefused(why, sizeof why);
+        EXPECT_FALSE(DataFileMemory::TellWhyRefused(why, sizeof why));
+        EXPECT_STREQ(why, "there is not enough memory for it");
+        // Else in the reader's own words.
+        DataFileMemory::TellWhyRefused(why, sizeof why, "there is not enough memory to read it");
     }
-    EXPECT_STREQ(why, "there is not enough memory for it");
+    EXPECT_STREQ(why, "there is not enough memory to read it");
     DataFileMemory::Forget();
 }
 }

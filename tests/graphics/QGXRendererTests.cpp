@@ -640,8 +640,9 @@ TEST_F(QGXTexturedDrawTest, AModsPictureInTheGamesPlaceIsNeverDrawnAsNothing)
             textures.push_back(static_cast<QGXTexture*>(c.isMasked ? renderer.CreateTexture(name, mask, {})
                                                                    : renderer.CreateTexture(name, {})));
             textures.back()->SetToAlwaysLoad();
-            if (std::string(moment) == "decoded")
+            if (std::string(moment) == "decoded") {
                 ASSERT_TRUE(textures.back()->Load()) << c.name;
+            }
         }
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];

@@ -23,10 +23,11 @@ namespace
 // in a second pause. After each, the mouse is swept far to the right and far
 // to the left. Every wait is on the game's progress: its log, the frames it
 // dumps (one every 10), or the window's size (each wait gives up after
-// 300 s). A click on a screen waits until the screen takes input: the last
-// change of the UI's state after its push is to idle. Prints "frame LABEL
-// FILE" for the frame after each sweep and for the main menu with the mouse
-// at (600, 300), gone out of the window from there, and back in elsewhere;
+// 300 s, naming what it waited for). A click on a screen waits until the
+// screen takes input: the last change of the UI's state after its push is
+// to idle. Prints "frame LABEL FILE" for the frame after each sweep and for
+// the main menu with the mouse at (600, 300), gone out of the window from
+// there, and back in elsewhere;
 // "cursor LABEL N" for the visible pixels of the X server's cursor over the
 // window (its image read through XFixes); "size LABEL WxH" for the window's
 // size after each switch. On the main menu a move and a click in one
@@ -37,9 +38,8 @@ namespace
 // returns to the main menu.
 const char* const s_playScript = R"SH(
 log="$folder/save/Logs/application.log"
-fail() { echo "failed: $1"; kill $p; exit 1; }
 # Polls the shell condition $2 until it holds.
-wait_until() { local i=0; until eval "$2"; do i=$((i+1)); [ $i -gt 3000 ] && fail "waiting for $1"; sleep 0.1; done; }
+wait_until() { await "$1" 300 "$2"; }
 wait_for() { wait_until "$1" "grep -q '$1' '$2' 2>/dev/null"; }
 dumped() { ls "$folder/frames" | wc -l; }
 wait_frames() { local n=$(( $(dumped) + $1 )); wait_until "frames" '[ $(dumped) -ge $n ]'; }
@@ -112,10 +112,9 @@ print(sum(1 for i in range(image.width * image.height) if image.pixels[i] >> 24 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUIL_SAVE_DIR="$folder/save" QUIL_DUMP_FRAMES="$folder/frames:$(seq -s, 10 10 100000)" \
     "$game" -Developer 1 > "$folder/out" 2>&1 &
 p=$!
-trap 'kill $p $wm $x 2>/dev/null' EXIT
 wait_for "Startup complete" "$folder/out"
-w=$(timeout 300 xdotool search --sync --name 'Zarel 3' | head -1)
-xdotool windowactivate --sync $w
+wait_until "the game's window" 'w=$(timeout 10 xdotool search --onlyvisible --name "^Zarel 3$" | head -1); [ -n "$w" ]'
+wait_until "the window's activation" 'timeout 10 xdotool windowactivate --sync $w'
 # The start's pictures end at a click once the first has been up a second.
 xdotool mousemove --window $w 318 300
 wait_until "the start's end" 'grep -q "EVENT: StartScreensShown" "$log" || { wait_frames 1; xdotool click 1; false; }'
@@ -229,8 +228,11 @@ protected:
         std::filesystem::create_directories(folder / "frames");
         std::filesystem::create_directories(folder / "save");
         const std::string script = folder / "play.sh";
+        // Under the time the suite's one entry is given (CMakeLists.txt).
+        constexpr int SCRIPT_SECONDS = 840;
         std::ofstream(script) << "folder='" << folder.string() << "'\ngame='" << QUIL_ZAREL3_PATH << "'\n"
-                              << RealWindow::StartServer(folder / "display") << s_playScript;
+                              << RealWindow::BoundedWaits(SCRIPT_SECONDS) << RealWindow::StartServer(folder / "display")
+                              << s_playScript;
         s_output = RunShellCommand("sh '" + script + "'").output;
         std::istringstream lines(s_output);
         std::string word, label, value;

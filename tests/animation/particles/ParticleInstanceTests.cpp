@@ -737,18 +737,46 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
 
 using HeapTestSupport::ModsPartTaken;
 
+// What a mod's file refused by the mods' part is told with.
+const std::string MODS_PART_FULL =
+    "the mods' part of MEM1 is full: the mods' files keep all of the 10240 KiB of it that the game leaves them";
+
+class ModEffectTest : public ParticleInstanceTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleInstanceTest::SetUp();
+        // A list of the game's own files that holds none of these effects.
+        m_data.Write(DataSetManifest::FILE_NAME, "1 Nothing.txt\n");
+        auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+        theFileSystem->AddFileTree("GameDataPath", listed);
+        theFileSystem->SetManifestTree(listed);
+    }
+};
+
+// A mod's effect file read when the mods' part has room for its name in the
+// folder's list but not for its text is named once, in one line that says
+// the part is full.
+TEST_F(ModEffectTest, AnEffectFileTheModsPartRefusesIsNamedOnceWithThePart)
+{
+    m_data.Write("effects/Refused.effect", "Version 2 EffectDefinition { }\n// " + std::string(256 * 1024, 'x'));
+    {
+        const ModsPartTaken taken(64 * 1024);
+        EXPECT_EQ(theEffectSystem->LoadEffectDefinitions(QuilPath("GameDataPath", "effects/"), "Refused\\.effect"), 0u);
+    }
+    // The one entry's line, and the line end RedText puts after each.
+    EXPECT_EQ(RedText(m_log), "ERROR: Effect file 'effects/Refused.effect' could not be read: it is too big for the "
+                              "game: " + MODS_PART_FULL + "; the effect 'Refused' is missing.\n\n");
+}
+
 // A mod's effect may not take the memory the rest of the game keeps: the
 // mods' part that runs out while it plays or steps, in it or in the
 // sub-effects its particles carry, leaves out the spawn or stops the effect
-// whole (what it took comes back), names the effect and where the memory
-// ran out, and the game's emitter plays on.
-TEST_F(ParticleInstanceTest, MemoryRunningOutInAnEffectStopsThatEffectAndNamesIt)
+// whole (what it took comes back), names the effect, where the memory ran
+// out and that the part is full, and the game's emitter plays on.
+TEST_F(ModEffectTest, MemoryRunningOutInAnEffectStopsThatEffectAndNamesIt)
 {
-    // A list of the game's own files that holds none of these effects.
-    m_data.Write(DataSetManifest::FILE_NAME, "1 Nothing.txt\n");
-    auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
-    theFileSystem->AddFileTree("GameDataPath", listed);
-    theFileSystem->SetManifestTree(listed);
     std::string components;
     for (std::size_t component = 0; component < EffectDefinition::MAX_COMPONENTS; ++component)
         components += "EffectComponent ParticleEffect \"c\" { } ";
@@ -775,15 +803,16 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutInAnEffectStopsThatEffectAndNamesIt
         std::string told;
     } cases[] = {
         {"Heavy", 0, false,
-         "ERROR: Effect 'Heavy' (effects/Heavy.effect) could not be played: there is not enough memory for it."},
+         "ERROR: Effect 'Heavy' (effects/Heavy.effect) could not be played: " + MODS_PART_FULL + "."},
         {"Carrier", 64 * 1024, false,
-         "ERROR: Effect 'Carrier' (effects/Carrier.effect) asks for more particles than there is memory for, with the "
-         "sub-effects they carry ('Heavy' (effects/Heavy.effect)): what it asks for at once is left out."},
-        {"Ticker", 0, true,
-         "ERROR: Effect 'Ticker' (effects/Ticker.effect) is stopped: there is not enough memory for it."},
+         "ERROR: Effect 'Carrier' (effects/Carrier.effect) asks for more particles than there is memory for (" +
+             MODS_PART_FULL +
+             "), with the sub-effects they carry ('Heavy' (effects/Heavy.effect)): what it asks for at once is left "
+             "out."},
+        {"Ticker", 0, true, "ERROR: Effect 'Ticker' (effects/Ticker.effect) is stopped: " + MODS_PART_FULL + "."},
         {"TickerCarrier", 0, true,
-         "ERROR: Effect 'TickerCarrier' (effects/TickerCarrier.effect) is stopped: there is not enough memory for the "
-         "effect 'Ticker' (effects/Ticker.effect) that its particles carry."},
+         "ERROR: Effect 'TickerCarrier' (effects/TickerCarrier.effect) is stopped: " + MODS_PART_FULL +
+             ", in the effect 'Ticker' (effects/Ticker.effect) that its particles carry."},
     };
     for (const auto& c : cases) {
         if (c.hasStepped) {
