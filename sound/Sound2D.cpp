@@ -93,19 +93,34 @@ void Sound2D::LoadFmodSound()
     FMOD::System* system = theFmodExSoundSystem->GetSystem();
     if (!system)
         return;
-    // Memory running out (the second region full of samples, say) leaves
-    // this sound out, named; the game plays on without it.
+    // Memory running out (the second region full of samples, say), here or
+    // in the kit, leaves this sound out, named; the game plays on without it.
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
+    FMOD_RESULT result = FMOD_ERR_OUT_OF_MEMORY;
     try {
-        const DataFileMemory::Scope scope(m_fileName, theFileSystem->IsModFile(QuilPath("GameDataPath", m_fileName)));
-        CreateFmodSound(*system);
+        const DataFileMemory::Scope scope(m_fileName, IsModsSound());
+        result = CreateFmodSound(*system);
     } catch (const std::bad_alloc&) {
-        m_sound = nullptr;
-        theLog->Printf(Rgba::RED, "Sound '%s' ('%s') left out: there is not enough memory for it.\n", m_name.c_str(),
-                       m_fileName.c_str());
     }
+    if (result == FMOD_OK)
+        return;
+    m_sound = nullptr;
+    if (DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore) {
+        char why[256];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "Sound '%s' ('%s') left out: %s.\n", m_name.c_str(), m_fileName.c_str(), why);
+        return;
+    }
+    theLog->Printf("Error %d opening sound file '%s' : %s\n", int(result), m_fileName.c_str(),
+                   FMOD_ErrorString(result));
 }
 
-void Sound2D::CreateFmodSound(FMOD::System& system)
+bool Sound2D::IsModsSound() const
+{
+    return m_isModsDefinition || theFileSystem->IsModFile(QuilPath("GameDataPath", m_fileName));
+}
+
+FMOD_RESULT Sound2D::CreateFmodSound(FMOD::System& system)
 {
     NativePath file;
     unsigned long start = 0;
@@ -118,12 +133,7 @@ void Sound2D::CreateFmodSound(FMOD::System& system)
     info.length = static_cast<unsigned int>(size);
     info.fileoffset = static_cast<unsigned int>(start);
     const FMOD_MODE mode = m_loopMode | (m_isMusic ? MUSIC_MODE : EFFECT_MODE);
-    const FMOD_RESULT result = system.createSound(file.GetAsString().c_str(), mode, &info, &m_sound);
-    if (result != FMOD_OK) {
-        theLog->Printf("Error %d opening sound file '%s' : %s\n", int(result), m_fileName.c_str(),
-                       FMOD_ErrorString(result));
-        m_sound = nullptr;
-    }
+    return system.createSound(file.GetAsString().c_str(), mode, &info, &m_sound);
 }
 
 bool Sound2D::Play(float volume, FMOD::ChannelGroup* group)

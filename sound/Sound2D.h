@@ -11,18 +11,13 @@
 // "loop" takes only "normal" (in any case).
 //
 // The sound subsystem owns every Sound2D and calls it under its lock.
+#include "platform/host/FMODKit.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class ParseBuffer;
-
-namespace FMOD {
-class Channel;
-class ChannelGroup;
-class Sound;
-class System;
-}
 
 class Sound2D
 {
@@ -44,7 +39,13 @@ public:
     void ParseLoopMode(ParseBuffer& buffer);
     // Creates the kit sound (nothing without a kit system); a failure, or
     // memory that runs out, is logged and leaves the sound without one.
+    // A mod's sound (IsModsSound) is made in the mods' part of the memory.
     void LoadFmodSound();
+    // Set for a sound of a mod's definitions that name its file once more:
+    // the game's definitions name each of the game's files once.
+    void SetIsModsDefinition(bool isModsDefinition) { m_isModsDefinition = isModsDefinition; }
+    // A mod's definition's, or the sound of a mod's file.
+    bool IsModsSound() const;
     // True when an instance was started, or a music track already had one.
     bool Play(float volume, FMOD::ChannelGroup* group);
     void Stop();
@@ -67,7 +68,7 @@ public:
 
 private:
     // LoadFmodSound's work, which may run the memory out anywhere.
-    void CreateFmodSound(FMOD::System& system);
+    FMOD_RESULT CreateFmodSound(FMOD::System& system);
 
     FMOD::Sound* m_sound = nullptr;
     bool m_isMusic;
@@ -75,6 +76,7 @@ private:
     std::string m_name;
     std::string m_fileName;
     bool m_isFileMissing = false;
+    bool m_isModsDefinition = false;
     double m_lastPlayTime = 0.0;
     std::vector<FMOD::Channel*> m_channels;
 };

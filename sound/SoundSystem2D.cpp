@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/AssertionFailure.h"
 #include "core/Clock.h"
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
@@ -89,6 +90,7 @@ void SoundSystem2D::LoadSounds()
                        definitions.GetStringVersion().c_str());
         return;
     }
+    m_isReadingModsDefinitions = theFileSystem->IsModFile(definitions);
     // An error must not leave the loading thread: the load would never end
     // and every sound would stay dead. The parser has logged it with its place.
     try {
@@ -101,10 +103,13 @@ void SoundSystem2D::LoadSounds()
                        int(GetSoundCount()));
     } catch (const std::bad_alloc&) {
         // The game plays on with the sounds read, as after an error.
-        theLog->Printf(Rgba::RED, "Reading of the sound definitions '%s' stopped: there is not enough memory left for "
-                                  "them; %d sounds were read.\n",
-                       definitions.GetStringVersion().c_str(), int(GetSoundCount()));
+        char why[256];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "Reading of the sound definitions '%s' stopped: %s; %d sounds were read.\n",
+                       definitions.GetStringVersion().c_str(), why, int(GetSoundCount()));
     }
+    m_isReadingModsDefinitions = false;
+    m_soundFilesNamed.clear();
 }
 
 void SoundSystem2D::ParseSound(ParseBuffer& buffer, bool isMusic)
@@ -117,6 +122,8 @@ void SoundSystem2D::ParseSound(ParseBuffer& buffer, bool isMusic)
     if (GetSoundCount() >= MAXIMUM_SOUNDS && !FindSound(sound->GetName()))
         throw GameDataParser::ValidationError("'" + sound->GetName() + "' is one sound more than the " +
                                               std::to_string(MAXIMUM_SOUNDS) + " the game holds");
+    if (m_isReadingModsDefinitions)
+        sound->SetIsModsDefinition(!m_soundFilesNamed.emplace(sound->GetFileName()).second);
     Register(sound.release());
 }
 
@@ -142,8 +149,28 @@ void SoundSystem2D::CommitRegistration()
 {
     MutexLock lock(m_mutex);
     theLog->Printf("Commiting registered sound data to the audio hardware...\n");
-    for (auto& [name, sound] : m_sounds)
+    // Once the mods' part has refused one of the mods' sounds, the next
+    // would only be refused again.
+    std::size_t modsLeftOut = 0;
+    for (auto entry = m_sounds.begin(); entry != m_sounds.end();) {
+        Sound2D* sound = entry->second;
+        const bool isModsSound = sound->IsModsSound();
+        if (isModsSound && modsLeftOut > 0) {
+            ++modsLeftOut;
+            Forget(sound);
+            delete sound;
+            entry = m_sounds.erase(entry);
+            continue;
+        }
+        const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
         sound->LoadFmodSound();
+        if (isModsSound && DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore)
+            modsLeftOut = 1;
+        ++entry;
+    }
+    if (modsLeftOut > 1)
+        theLog->Printf(Rgba::RED, "%zu more of the mods' sounds are left out unread, as the one named above was.\n",
+                       modsLeftOut - 1);
     for (auto entry = m_sounds.begin(); entry != m_sounds.end();) {
         if (entry->second->HasFmodSound()) {
             ++entry;

@@ -27,6 +27,7 @@
 #include "sound/Sound2DFader.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     void LoadSounds();
     void ParseSound(ParseBuffer& buffer, bool isMusic);
     // Loads every registered sound into the kit and removes those that fail.
+    // A mod's sound (Sound2D::IsModsSound) that the mods' part of the memory
+    // refuses is named with why; the mods' sounds after it are left out
+    // unread and counted in one line.
     void CommitRegistration();
 
     // The sound-effects, music and master groups, in that order. Virtual so
@@ -139,6 +143,9 @@ private:
     void Forget(Sound2D* sound);
 
     std::map<BasicCaseInsensitiveString<>, Sound2D*> m_sounds;
+    // While a mod's definitions are read, the sound files they have named.
+    bool m_isReadingModsDefinitions = false;
+    std::set<BasicCaseInsensitiveString<>> m_soundFilesNamed;
     std::vector<Sound2DFader> m_faders;
     FMOD::ChannelGroup* m_masterGroup = nullptr;
     FMOD::ChannelGroup* m_soundEffectsGroup = nullptr;

@@ -12,7 +12,7 @@
 std::unique_ptr<LevelData> CreateLevelData(const QuilPath& folder, const std::string& modeName,
                                            const std::string& fileName)
 {
-    const QuilPath levelFile = folder / BasicPath<>(modeName) / BasicPath<>(fileName);
+    const QuilPath levelFile = LevelFilePath(folder, modeName, fileName);
     if (stricmp(modeName, ClassicLevelData::NAME) == 0)
         return std::make_unique<ClassicLevelData>(levelFile, true);
     if (stricmp(modeName, PuzzleLevelData::NAME) == 0)
@@ -26,4 +26,9 @@ std::unique_ptr<LevelData> CreateLevelData(const QuilPath& folder, const std::st
     if (stricmp(modeName, ZivadiduvLevelData::NAME) == 0)
         return std::make_unique<ZivadiduvLevelData>(levelFile);
     return nullptr;
+}
+
+QuilPath LevelFilePath(const QuilPath& folder, const std::string& modeName, const std::string& fileName)
+{
+    return folder / BasicPath<>(modeName) / BasicPath<>(fileName);
 }

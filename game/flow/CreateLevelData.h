@@ -10,3 +10,5 @@ class QuilPath;
 // Null for a mode that has no level data.
 std::unique_ptr<LevelData> CreateLevelData(const QuilPath& folder, const std::string& modeName,
                                            const std::string& fileName);
+// The file the level data of that mode and file name reads.
+QuilPath LevelFilePath(const QuilPath& folder, const std::string& modeName, const std::string& fileName);

@@ -6,6 +6,7 @@
 #include "core/StringUtils.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -26,9 +27,9 @@ constexpr FreeplayMode FREEPLAY_MODES[] = {
 };
 } // namespace
 
-FreeplayLevelSelectUIManager::FreeplayLevelSelectUIManager(Data& data, const std::string& campaignName,
+FreeplayLevelSelectUIManager::FreeplayLevelSelectUIManager(Data data, const std::string& campaignName,
                                                            const std::string& displayText)
-    : LevelSelectUIManager(campaignName, displayText, data, 0, "Freeplay")
+    : LevelSelectUIManager(campaignName, displayText, std::move(data), 0, "Freeplay")
 {
     RegisterPageEvents();
     theEventSystem->Register("OnLeftFreeplayModeArrowSelected",

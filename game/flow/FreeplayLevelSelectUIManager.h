@@ -12,7 +12,7 @@ class FreeplayLevelSelectUIManager : public LevelSelectUIManager
 public:
     using Data = Levels;
 
-    FreeplayLevelSelectUIManager(Data& data, const std::string& campaignName, const std::string& displayText);
+    FreeplayLevelSelectUIManager(Data data, const std::string& campaignName, const std::string& displayText);
 
 protected:
     void PushNewPageUIData() override;

@@ -1,9 +1,11 @@
 #include "game/flow/GameCampaign.h"
 
 #include "animation/AnimSystem.h"
+#include "core/DataFileMemory.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/NamedParams.h"
+#include "core/ReserveForMods.h"
 #include "core/StringUtils.h"
 #include "game/flow/GameCampaignBehavior.h"
 #include "game/flow/GameCampaignLevelSelection.h"
@@ -20,6 +22,9 @@
 #include "sound/SoundSystem2D.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace
@@ -56,6 +61,51 @@ template <class Visit> void ForEachLevel(const std::vector<std::unique_ptr<Stage
     for (unsigned int stage = 0; stage < stages.size(); ++stage)
         for (unsigned int level = 0; level < stages[stage]->GetNumLevels(); ++level)
             visit(stage, level, stages[stage]->GetLevelData(level));
+}
+
+// Each regular level as ForEachLevel gives it, a mod's level within the
+// mods' part of the memory (LevelData::IsModsLevel): what the visit makes of
+// it is theirs. A mod's level the part refuses, or one past the most the
+// table has room for, is left out of what the visit makes, and so are the
+// mods' levels after it: the first is named with why, the rest counted, in
+// one red line.
+template <class Visit>
+void ForEachLevelInItsPart(const std::vector<std::unique_ptr<StageData>>& stages, const std::string& stageFile,
+                           const char* table, Visit visit,
+                           std::size_t roomForMods = std::numeric_limits<std::size_t>::max())
+{
+    const LevelData* firstLeftOut = nullptr;
+    std::size_t leftOut = 0;
+    char why[256];
+    ForEachLevel(stages, [&](unsigned int stage, unsigned int level, const LevelData& data) {
+        if (!data.IsModsLevel()) {
+            visit(stage, level, data);
+            return;
+        }
+        if (leftOut > 0) {
+            ++leftOut;
+            return;
+        }
+        if (roomForMods > 0) {
+            try {
+                const DataFileMemory::Scope scope(data.GetLevelFile().GetStringVersion(), true, false);
+                visit(stage, level, data);
+                --roomForMods;
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        firstLeftOut = &data;
+        leftOut = 1;
+    });
+    if (leftOut == 1)
+        theLog->Printf(Rgba::RED, "Error: the mods' level %s of %s is left out of %s: %s.",
+                       firstLeftOut->GetLevelFile().GetStringVersion().c_str(), stageFile.c_str(), table, why);
+    else if (leftOut > 1)
+        theLog->Printf(Rgba::RED, "Error: the mods' level %s of %s and the %zu after it are left out of %s: %s.",
+                       firstLeftOut->GetLevelFile().GetStringVersion().c_str(), stageFile.c_str(), leftOut - 1,
+                       table, why);
 }
 } // namespace
 
@@ -187,17 +237,26 @@ void GameCampaign::LevelComplete(const LevelData* level)
 
 void GameCampaign::PopulateLevelList()
 {
-    m_levelList.clear();
-    ForEachLevel(m_stages, [this](unsigned int, unsigned int, const LevelData& level) {
-        AddLevelToStringPairList(m_levelList, level);
+    std::size_t levels = 0;
+    std::size_t mods = 0;
+    ForEachLevel(m_stages, [&](unsigned int, unsigned int, const LevelData& level) {
+        ++levels;
+        mods += level.IsModsLevel() ? 1 : 0;
     });
+    auto list = std::make_shared<LevelList>();
+    const std::size_t room = ReserveForMods(*list, levels - mods, mods, m_stageFilePath);
+    ForEachLevelInItsPart(
+        m_stages, m_stageFilePath, "the level list",
+        [&list](unsigned int, unsigned int, const LevelData& level) { AddLevelToStringPairList(*list, level); },
+        room);
+    m_levelList = std::move(list);
 }
 
 void GameCampaign::AddLevelToStringPairList(LevelList& list, const LevelData& level)
 {
     LocalizedString displayName;
     displayName.LocalizeAndSet(level.GetDisplayName());
-    list.emplace_back(level.GetName(), displayName);
+    list.emplace_back(level.GetName(), std::move(displayName));
 }
 
 void GameCampaign::BeginRegistration()
@@ -232,9 +291,10 @@ void GameCampaign::ReloadStages()
 GameCampaign::UnlockTable GameCampaign::GetLevelListUpTo(unsigned int stageLimit, unsigned int levelLimit) const
 {
     UnlockTable table;
-    ForEachLevel(m_stages, [&](unsigned int stage, unsigned int level, const LevelData& data) {
-        table[data.GetName()] = stage <= stageLimit && level <= levelLimit;
-    });
+    ForEachLevelInItsPart(m_stages, m_stageFilePath, "the unlocked levels",
+                          [&](unsigned int stage, unsigned int level, const LevelData& data) {
+                              table[data.GetName()] = stage <= stageLimit && level <= levelLimit;
+                          });
     return table;
 }
 
@@ -249,12 +309,13 @@ GameCampaign::UnlockTable GameCampaign::GetLevelListUsingMaps(const std::vector<
         return path;
     };
     UnlockTable table;
-    ForEachLevel(m_stages, [&](unsigned int, unsigned int, const LevelData& data) {
-        const std::string map = folder(data.GetPathToMapFolder().GetStringVersion());
-        table[data.GetName()] = std::any_of(unlockedMaps.begin(), unlockedMaps.end(), [&](const std::string& name) {
-            return stricmp(map, folder(name)) == 0;
-        });
-    });
+    ForEachLevelInItsPart(m_stages, m_stageFilePath, "the unlocked levels",
+                          [&](unsigned int, unsigned int, const LevelData& data) {
+                              const std::string map = folder(data.GetPathToMapFolder().GetStringVersion());
+                              table[data.GetName()] =
+                                  std::any_of(unlockedMaps.begin(), unlockedMaps.end(),
+                                              [&](const std::string& name) { return stricmp(map, folder(name)) == 0; });
+                          });
     return table;
 }
 
@@ -263,12 +324,13 @@ std::map<std::string, const Texture*> GameCampaign::GetLevelThumbnails() const
     std::map<std::string, const Texture*> thumbnails;
     // Kept loaded: the level-select screen is still drawn under the doors
     // while the chosen level's pictures replace the menus'.
-    ForEachLevel(m_stages, [&thumbnails](unsigned int, unsigned int, const LevelData& data) {
-        Texture* thumbnail = theTextureManager->GetTextureForName(
-            data.GetPathToMapFolder() / BasicPath<>(THUMBNAIL_NAME), nullptr, true);
-        if (thumbnail)
-            thumbnail->SetToAlwaysLoad();
-        thumbnails[data.GetName()] = thumbnail;
-    });
+    ForEachLevelInItsPart(m_stages, m_stageFilePath, "the thumbnails",
+                          [&thumbnails](unsigned int, unsigned int, const LevelData& data) {
+                              Texture* thumbnail = theTextureManager->GetTextureForName(
+                                  data.GetPathToMapFolder() / BasicPath<>(THUMBNAIL_NAME), nullptr, true);
+                              if (thumbnail)
+                                  thumbnail->SetToAlwaysLoad();
+                              thumbnails[data.GetName()] = thumbnail;
+                          });
     return thumbnails;
 }

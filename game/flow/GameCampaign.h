@@ -31,6 +31,9 @@ class GameCampaign
 {
 public:
     // Level name and display name of every regular level, in stage order.
+    // In these tables a mod's level's entry (LevelData::IsModsLevel) is kept
+    // in the mods' part of the memory; one the part cannot hold is left out
+    // of the table, named in a red line.
     using LevelList = std::vector<std::pair<std::string, LocalizedString>>;
     // By level name.
     using UnlockTable = std::map<std::string, bool>;
@@ -82,7 +85,10 @@ public:
     std::string GetDisplayName() const { return m_displayName; }
     const std::string& GetStageFilePath() const { return m_stageFilePath; }
     const GameCampaignBehavior& GetBehavior() const { return *m_behavior; }
-    const LevelList& GetLevelList() const { return m_levelList; }
+    const LevelList& GetLevelList() const { return *m_levelList; }
+    // The list itself, for a level-select screen to show as long as it
+    // needs: a copy would be the game's, whoever's levels it holds.
+    std::shared_ptr<const LevelList> ShareLevelList() const { return m_levelList; }
     // Level l of every stage s is unlocked when s <= stage and l <= level.
     UnlockTable GetLevelListUpTo(unsigned int stage, unsigned int level) const;
     // Unlocked when the level's map folder is one of the names (any case).
@@ -133,7 +139,7 @@ private:
     std::string m_displayName;
     std::string m_difficultyLevelName;
     std::string m_stageFilePath;
-    LevelList m_levelList;
+    std::shared_ptr<const LevelList> m_levelList;
     // Last, so that it goes first: its scene reads the levels.
     std::unique_ptr<SceneViewport> m_sceneViewport;
 };

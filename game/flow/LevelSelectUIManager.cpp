@@ -6,22 +6,24 @@
 #include "game/flow/FreeplayLevelSelectUIManager.h"
 #include "game/flow/PuzzleLevelSelectUIManager.h"
 
+#include <limits>
+#include <utility>
+
 namespace
 {
 template <class Data>
 void FillFromCampaign(Data& data, const GameCampaign& campaign, GameCampaign::UnlockTable unlocked)
 {
-    data.m_levelList = campaign.GetLevelList();
+    data.m_levelList = campaign.ShareLevelList();
     data.m_unlocked = std::move(unlocked);
     data.m_thumbnails = campaign.GetLevelThumbnails();
 }
 
+// Every level is at most the last of the last stage.
 GameCampaign::UnlockTable AllUnlocked(const GameCampaign& campaign)
 {
-    GameCampaign::UnlockTable unlocked;
-    for (const auto& [name, displayName] : campaign.GetLevelList())
-        unlocked[name] = true;
-    return unlocked;
+    return campaign.GetLevelListUpTo(std::numeric_limits<unsigned int>::max(),
+                                     std::numeric_limits<unsigned int>::max());
 }
 
 std::unique_ptr<LevelSelectUIManager> MakeFreeplay(const GameCampaign& campaign, GameCampaign::UnlockTable unlocked)
@@ -30,7 +32,8 @@ std::unique_ptr<LevelSelectUIManager> MakeFreeplay(const GameCampaign& campaign,
         return nullptr;
     FreeplayLevelSelectUIManager::Data data;
     FillFromCampaign(data, campaign, std::move(unlocked));
-    return std::make_unique<FreeplayLevelSelectUIManager>(data, campaign.GetName(), campaign.GetDisplayName());
+    return std::make_unique<FreeplayLevelSelectUIManager>(std::move(data), campaign.GetName(),
+                                                          campaign.GetDisplayName());
 }
 } // namespace
 
@@ -53,24 +56,25 @@ std::unique_ptr<LevelSelectUIManager> LevelSelectUIManager::CreateAndFillUpTo(Ga
     PuzzleLevelSelectUIManager::Data data;
     FillFromCampaign(data, *campaign, campaign->GetLevelListUpTo(stage, level));
     data.m_startingPosition = level;
-    return std::make_unique<PuzzleLevelSelectUIManager>(data);
+    return std::make_unique<PuzzleLevelSelectUIManager>(std::move(data));
 }
 
 LevelSelectUIManager::LevelSelectUIManager(const std::string& campaignName, const std::string& displayText,
-                                           const Levels& levels, unsigned int leftPosition, const std::string& screen)
-    : m_campaignName(campaignName), m_levels(levels), m_numLevels(static_cast<int>(levels.m_levelList.size())),
-      m_leftPosition(static_cast<int>(leftPosition % levels.m_levelList.size())), m_screen(screen)
+                                           Levels levels, unsigned int leftPosition, const std::string& screen)
+    : m_campaignName(campaignName), m_levels(std::move(levels)),
+      m_numLevels(static_cast<int>(m_levels.m_levelList->size())),
+      m_leftPosition(static_cast<int>(leftPosition % m_levels.m_levelList->size())), m_screen(screen)
 {
     m_campaignDisplayName.LocalizeAndSet(displayText);
 }
 
 LevelSelectUIManager::~LevelSelectUIManager() = default;
 
-std::string LevelSelectUIManager::GetLeftLevelName() const { return m_levels.m_levelList[m_leftPosition].first; }
+std::string LevelSelectUIManager::GetLeftLevelName() const { return (*m_levels.m_levelList)[m_leftPosition].first; }
 
 std::string LevelSelectUIManager::GetRightLevelName() const
 {
-    return m_levels.m_levelList[(m_leftPosition + 1) % m_numLevels].first;
+    return (*m_levels.m_levelList)[(m_leftPosition + 1) % m_numLevels].first;
 }
 
 void LevelSelectUIManager::RegisterPageEvents()
@@ -95,15 +99,20 @@ void LevelSelectUIManager::PushNewPageUIData()
 void LevelSelectUIManager::PushThumbnail(const std::string& side, const std::string& levelName)
 {
     NamedParams params;
-    for (const auto& [name, displayName] : m_levels.m_levelList) {
+    for (const auto& [name, displayName] : *m_levels.m_levelList) {
         if (stricmp(name, levelName) == 0) {
             params.SetParam<LocalizedString>("Text", displayName);
             break;
         }
     }
-    params.SetParam<const Texture*>("Texture", m_levels.m_thumbnails[levelName]);
+    // A level the thumbnails or the unlocked levels left out (a mod's, for
+    // want of memory) is shown without them, locked; looking it up adds
+    // nothing to them.
+    const auto thumbnail = m_levels.m_thumbnails.find(levelName);
+    params.SetParam<const Texture*>("Texture", thumbnail == m_levels.m_thumbnails.end() ? nullptr : thumbnail->second);
     theEventSystem->Fire("Populate" + side + m_screen + "ThumbnailData", &params);
-    const bool isUnlocked = m_levels.m_unlocked[levelName];
+    const auto unlocked = m_levels.m_unlocked.find(levelName);
+    const bool isUnlocked = unlocked != m_levels.m_unlocked.end() && unlocked->second;
     theEventSystem->Fire((isUnlocked ? "Hide" : "Show") + side + m_screen + "ThumbnailLock", nullptr);
 }
 

@@ -26,7 +26,9 @@ public:
     // What a manager shows.
     struct Levels
     {
-        GameCampaign::LevelList m_levelList;
+        // Shared with the campaign, never copied: what a copy took would be
+        // the game's, whoever's levels it held.
+        std::shared_ptr<const GameCampaign::LevelList> m_levelList;
         GameCampaign::UnlockTable m_unlocked;
         std::map<std::string, const Texture*> m_thumbnails;
     };
@@ -54,7 +56,7 @@ public:
 protected:
     // The screen word names the events: "Freeplay" or "Puzzle". A start
     // past the last level wraps.
-    LevelSelectUIManager(const std::string& campaignName, const std::string& displayText, const Levels& levels,
+    LevelSelectUIManager(const std::string& campaignName, const std::string& displayText, Levels levels,
                          unsigned int leftPosition, const std::string& screen);
 
     // The thumbnail and arrow events of the screen.

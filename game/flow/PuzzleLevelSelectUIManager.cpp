@@ -1,7 +1,10 @@
 #include "game/flow/PuzzleLevelSelectUIManager.h"
 
-PuzzleLevelSelectUIManager::PuzzleLevelSelectUIManager(Data& data)
-    : LevelSelectUIManager("", "", data, data.m_startingPosition, "Puzzle")
+#include <utility>
+
+// The starting position is no part of the levels moved from the data.
+PuzzleLevelSelectUIManager::PuzzleLevelSelectUIManager(Data data)
+    : LevelSelectUIManager("", "", std::move(data), data.m_startingPosition, "Puzzle")
 {
     RegisterPageEvents();
     PushNewPageUIData();

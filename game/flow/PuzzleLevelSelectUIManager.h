@@ -11,5 +11,5 @@ public:
         unsigned int m_startingPosition = 0;
     };
 
-    explicit PuzzleLevelSelectUIManager(Data& data);
+    explicit PuzzleLevelSelectUIManager(Data data);
 };

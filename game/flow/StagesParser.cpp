@@ -1,5 +1,6 @@
 #include "game/flow/StagesParser.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/FileSystem.h"
@@ -21,6 +22,8 @@ bool StagesParser::Parse(const std::string& path)
 {
     m_pathText = path;
     m_levelLines = 0;
+    m_gameLevelsNamed.clear();
+    m_modsLevelsLeftOut = 0;
     m_file = std::make_unique<ParseFile>(QuilPath("GameDataPath", BasicPath<>(path)), ParseBuffer::REPORT_EXCEPTION,
                                          ParseFile::PREPROCESS_INCLUDES);
     if (!m_file->IsValid()) {
@@ -49,11 +52,16 @@ bool StagesParser::Parse(const std::string& path)
                        error.GetMessage().c_str());
         isReadInFull = false;
     } catch (const std::bad_alloc&) {
-        theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: it is too big for the game: there is not "
-                       "enough memory to read it.", path.c_str(), LineNumber());
+        char why[256];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: it is too big for the game: %s.", path.c_str(),
+                       LineNumber(), why);
         isReadInFull = false;
     }
     m_file.reset();
+    if (m_modsLevelsLeftOut > 1)
+        theLog->Printf(Rgba::RED, "Error in stage file %s: %zu more of the mods' levels it names after line %u are "
+                       "left out unread, as that one was.", path.c_str(), m_modsLevelsLeftOut - 1, m_firstLeftOutLine);
     if (isReadInFull && m_stages.size() == stagesBefore) {
         theLog->Printf(Rgba::RED, "Error: stage file %s holds no stage; its campaign has no stages.\n", path.c_str());
         return false;
@@ -122,7 +130,36 @@ std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& f
     isBonus = stricmp(firstWord, "bonus") == 0;
     const std::string modeName = isBonus ? second : firstWord;
     const std::string fileName = isBonus ? m_file->ParseWord() : second;
-    std::unique_ptr<LevelData> level = CreateLevelData(m_folder, modeName, fileName);
+    const QuilPath levelFile = LevelFilePath(m_folder, modeName, fileName);
+    const bool isModsLevel = IsModsLevel(levelFile);
+    // Once the mods' part has refused a level, the next would only read
+    // its file to be refused again.
+    if (isModsLevel && m_modsLevelsLeftOut > 0) {
+        ++m_modsLevelsLeftOut;
+        return nullptr;
+    }
+    const unsigned int runOutsBefore = DataFileMemory::GetRunOutsOnThisThread();
+    std::unique_ptr<LevelData> level;
+    try {
+        // Named as the level file's own reading is, which then counts as
+        // this one: a game's file read again for a mod's list is the mods'.
+        const DataFileMemory::Scope scope(levelFile.GetStringVersion(), isModsLevel);
+        level = CreateLevelData(m_folder, modeName, fileName);
+    } catch (const std::bad_alloc&) {
+        if (!isModsLevel)
+            throw;
+    }
+    if (isModsLevel && DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore) {
+        char why[256];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "Error line %u, level %s %s for stage %u is left out: %s.", LineNumber(),
+                       modeName.c_str(), fileName.c_str(), static_cast<unsigned int>(m_stages.size()), why);
+        m_modsLevelsLeftOut = 1;
+        m_firstLeftOutLine = LineNumber();
+        return nullptr;
+    }
+    if (level)
+        level->SetIsModsLevel(isModsLevel);
     if (level && !level->GetName().empty())
         return level;
     if (level && theFileSystem->DoesFileExist(level->GetLevelFile())) {
@@ -133,4 +170,12 @@ std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& f
     theLog->Printf(Rgba::RED, "Error line %u, Could not find level %s %s for stage %u.", LineNumber(), modeName.c_str(),
                    fileName.c_str(), static_cast<unsigned int>(m_stages.size()));
     return nullptr;
+}
+
+bool StagesParser::IsModsLevel(const QuilPath& levelFile)
+{
+    if (theFileSystem->IsModFile(levelFile))
+        return true;
+    // The game's own stage files name each of their levels once.
+    return m_file->IsModFile() && !m_gameLevelsNamed.emplace(levelFile.GetStringVersion()).second;
 }

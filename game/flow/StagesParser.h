@@ -16,10 +16,22 @@
 // what it read: a file naming more than MOST_LEVELS levels is read up to the
 // line that names one more, which is reported with its line, as a syntax
 // error is; the stages before that line stay.
+//
+// A level is the game's where the game's own lists would have it: one of
+// the game's level files (PlatformFileSystem::IsModFile), named once in the
+// file. Any other (a mod's level file, a file that is not there, or one of
+// the game's named again by a mod's stage file) is the mods' level: its
+// reading and what is made of it are the mods' part's of the memory
+// (DataFileMemory). A mod's level that the part refuses is left out and
+// named in a red line that says why; the mods' levels after it are left out
+// unread and counted in one line more, and the game's levels are read on.
+#include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/BasicCaseInsensitiveString.h"
 #include "files/QuilPath.h"
 
 class LevelData;
@@ -48,11 +60,20 @@ private:
     // made.
     std::unique_ptr<LevelData> ParseLevelDataLine(const std::string& firstWord, bool& isBonus);
     unsigned int LineNumber() const;
+    // Whether the level of that file, named on the line being read, is the
+    // mods'; notes a game's file named.
+    bool IsModsLevel(const QuilPath& levelFile);
 
     std::unique_ptr<ParseFile> m_file;
     std::string m_pathText;
     QuilPath m_folder;
     // Level lines read so far, those that could not be made included.
     int m_levelLines = 0;
+    // The game's level files a mod's stage file has named so far.
+    std::set<BasicCaseInsensitiveString<>> m_gameLevelsNamed;
+    // The mods' levels left out for want of memory, and the line of the
+    // first, which is named.
+    std::size_t m_modsLevelsLeftOut = 0;
+    unsigned int m_firstLeftOutLine = 0;
     std::vector<std::unique_ptr<StageData>>& m_stages;
 };

@@ -57,6 +57,11 @@ public:
     void Refuse(const std::string& why);
     // Why the file could not be read; empty for a level read.
     const std::string& GetRefusal() const { return m_refusal; }
+    // Set by the list that names the level, when the level is the mods'
+    // (StagesParser): what is made of it is kept in the mods' part of the
+    // memory (DataFileMemory), as its reading was.
+    void SetIsModsLevel(bool isModsLevel) { m_isModsLevel = isModsLevel; }
+    bool IsModsLevel() const { return m_isModsLevel; }
 
 private:
     QuilPath m_levelFile;
@@ -66,6 +71,7 @@ private:
     std::string m_trackFileName = DEFAULT_TRACK_FILE_NAME;
     std::vector<std::string> m_levelMusic;
     std::string m_refusal;
+    bool m_isModsLevel = false;
 };
 
 // One word, or a braced block of words: the names as written, in order.

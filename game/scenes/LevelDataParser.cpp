@@ -1,5 +1,6 @@
 #include "game/scenes/LevelDataParser.h"
 
+#include "core/DataFileMemory.h"
 #include "core/LogSystem.h"
 #include "core/StringUtils.h"
 #include "files/ParseFile.h"
@@ -54,10 +55,11 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
         isReadInFull = false;
     } catch (const std::bad_alloc&) {
         const int line = m_file->GetLineNumForReport();
-        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: it is too big for the game: there is not "
-                       "enough memory to read it.", levelFile.GetTextForm().c_str(), line);
-        m_levelData.Refuse("line " + std::to_string(line) +
-                           ": it is too big for the game: there is not enough memory to read it.");
+        char why[256];
+        DataFileMemory::TellWhyRefused(why, sizeof why);
+        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: it is too big for the game: %s.",
+                       levelFile.GetTextForm().c_str(), line, why);
+        m_levelData.Refuse("line " + std::to_string(line) + ": it is too big for the game: " + why + ".");
         isReadInFull = false;
     }
     m_file.reset();

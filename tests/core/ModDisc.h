@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <ios>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace ModDisc
 {
@@ -58,5 +61,45 @@ inline void WriteAnimationSets(const fs::path& disc, int count)
                       "Sequence { name AMod" + std::to_string(i) +
                           "_% fileName gfx/balls/normal/red/roll playbackRate 24 }",
                       100, "");
+}
+
+// What the game kept of each region at its highest, apart from the mods'
+// part: its main and small heaps' own peaks, by the names of the columns of
+// the stats file (QUIL_HEAP_STATS). -1 without figures.
+struct GamePeaks
+{
+    long region[2] = {-1, -1};
+};
+
+inline GamePeaks ReadGamePeaks(const std::string& stats)
+{
+    GamePeaks peaks;
+    std::istringstream lines(stats);
+    std::vector<std::string> names;
+    std::vector<long> values;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        if (line.starts_with("# ")) {
+            names.clear();
+            words.ignore(2);
+            for (std::string name; words >> name;)
+                names.push_back(name);
+            continue;
+        }
+        values.clear();
+        for (long value; words >> value;)
+            values.push_back(value);
+    }
+    if (values.size() != names.size())
+        return peaks;
+    std::map<std::string, long> column;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        column[names[i]] = values[i];
+    for (int region = 0; region < 2; ++region) {
+        const std::string prefix = "mem" + std::to_string(region + 1) + "_game_";
+        if (column.count(prefix + "main_peak") && column.count(prefix + "small_peak"))
+            peaks.region[region] = column[prefix + "main_peak"] + column[prefix + "small_peak"];
+    }
+    return peaks;
 }
 }

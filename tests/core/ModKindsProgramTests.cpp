@@ -141,45 +141,8 @@ void AddFiles(const Kind& kind, const fs::path& disc, int count, std::size_t nam
     }
 }
 
-// What the game kept of each region at its highest, apart from the mods'
-// part: its main and small heaps' own peaks, by the names of the stats
-// file's columns.
-struct GamePeaks
-{
-    long region[2] = {-1, -1};
-};
-
-GamePeaks ReadGamePeaks(const std::string& stats)
-{
-    GamePeaks peaks;
-    std::istringstream lines(stats);
-    std::vector<std::string> names;
-    std::vector<long> values;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        if (line.starts_with("# ")) {
-            names.clear();
-            words.ignore(2);
-            for (std::string name; words >> name;)
-                names.push_back(name);
-            continue;
-        }
-        values.clear();
-        for (long value; words >> value;)
-            values.push_back(value);
-    }
-    if (values.size() != names.size())
-        return peaks;
-    std::map<std::string, long> column;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        column[names[i]] = values[i];
-    for (int region = 0; region < 2; ++region) {
-        const std::string prefix = "mem" + std::to_string(region + 1) + "_game_";
-        if (column.count(prefix + "main_peak") && column.count(prefix + "small_peak"))
-            peaks.region[region] = column[prefix + "main_peak"] + column[prefix + "small_peak"];
-    }
-    return peaks;
-}
+using ModDisc::GamePeaks;
+using ModDisc::ReadGamePeaks;
 
 // The game's disc, and the same with the mods' part filled by animation
 // sets, which every run copies by hard links, and the game's peaks on each

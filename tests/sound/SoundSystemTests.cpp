@@ -4,6 +4,7 @@
 #include "console/GameVarManagerSubsystem.h"
 #include "core/Clock.h"
 #include "core/TimeSystem.h"
+#include "files/DataSetManifest.h"
 #include "files/FileSystem.h"
 #include "files/PackFileWriter.h"
 #include "platform/host/HostFolderTree.h"
@@ -12,6 +13,7 @@
 #include "sound/Sound2DFader.h"
 #include "sound/SoundSystem2D.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/core/HeapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,44 @@ TEST_F(SoundSystemTest, CommitLoadsTheSoundsAndRemovesTheInvalidOnes)
     EXPECT_TRUE(Find("tone").HasFmodSound());
     EXPECT_TRUE(Find("song").HasFmodSound());
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// The game's definitions name each of the game's sound files once. A mod's
+// definitions that name one again, or a mod's file, make the mods' sounds,
+// kept in the mods' part of the second region: when it is full, the first
+// it refuses is named with why, the mods' sounds after it are left out
+// unread and counted, and the game's sound plays.
+TEST_F(SoundSystemTest, AModsSoundsAreTheModsAndThoseTheirPartCannotHoldAreLeftOutAndNamed)
+{
+    const std::string tone = MakeTone(0.2);
+    WriteSound("tone.ogg", tone);
+    WriteSound("mod.ogg", tone);
+    m_data.Write(DataSetManifest::FILE_NAME, std::to_string(tone.size()) + " sound/tone.ogg\n");
+    auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+    theFileSystem->AddFileTree("GameDataPath", listed);
+    theFileSystem->SetManifestTree(listed);
+    LogRecorder log;
+    Load("Sound A { file tone }\nSound B { file mod }\nSound C { file tone }\nSound D { file mod }\n", false);
+    std::vector<bool> isMods;
+    for (const char* name : {"A", "B", "C", "D"})
+        isMods.push_back(Find(name).IsModsSound());
+    EXPECT_EQ(isMods, (std::vector<bool>{false, true, true, true}));
+    {
+        const HeapTestSupport::ModsPartTaken taken(0, Wii::MEM2);
+        theSoundSystem2D->CommitRegistration();
+    }
+    const std::string red = RedText(log);
+    EXPECT_NE(red.find("Sound 'B' ('sound/mod.ogg') left out: the mods' part of MEM2 is full: the mods' files keep "
+                       "all of the "),
+              std::string::npos)
+        << red;
+    EXPECT_NE(red.find("2 more of the mods' sounds are left out unread, as the one named above was."),
+              std::string::npos)
+        << red;
+    ASSERT_EQ(theSoundSystem2D->GetSoundCount(), 1u);
+    EXPECT_TRUE(Find("A").HasFmodSound());
+}
+#endif
 
 TEST_F(SoundSystemTest, WithoutADriverThereIsNoSystemNoGroupAndNoSound)
 {

@@ -10,6 +10,7 @@
 #include "platform/host/GXRecorder.h"
 #include "platform/host/HostFolderTree.h"
 #include "platform/host/SoftwareGX.h"
+#include "tests/core/HeapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -734,45 +735,7 @@ TEST_F(ParticleInstanceTest, MemoryRunningOutWhileSpawningLeavesTheSpawnOut)
     EXPECT_EQ(loop->GetParticles().size(), 2000u);
 }
 
-// Takes what a mod's files may keep of the first region until the room
-// given is left of it; gives it back when it goes.
-class ModsPartTaken
-{
-public:
-    explicit ModsPartTaken(long room)
-    {
-        m_taken.reserve(1 << 16);
-        {
-            const DataFileMemory::Scope scope("Filler.txt", true);
-            for (unsigned long size = 1024 * 1024; size >= Wii::WII_SMALL_ALLOCATION[Wii::MEM1]; size /= 2) {
-                try {
-                    for (;;)
-                        m_taken.push_back({Mem1().AllocateBlock(size), size});
-                } catch (const std::bad_alloc&) {
-                }
-            }
-        }
-        // The room in the largest blocks that fit it, as an effect asks.
-        long left = room;
-        std::erase_if(m_taken, [&left](const std::pair<void*, unsigned long>& taken) {
-            if (static_cast<long>(taken.second) > left)
-                return false;
-            left -= static_cast<long>(taken.second);
-            Mem1().DeallocateBlock(taken.first);
-            return true;
-        });
-    }
-    ~ModsPartTaken()
-    {
-        for (const auto& [block, size] : m_taken)
-            Mem1().DeallocateBlock(block);
-    }
-
-private:
-    static Wii::WiiHeapManager& Mem1() { return *Wii::g_heapManagers[Wii::MEM1]; }
-
-    std::vector<std::pair<void*, unsigned long>> m_taken;
-};
+using HeapTestSupport::ModsPartTaken;
 
 // A mod's effect may not take the memory the rest of the game keeps: the
 // mods' part that runs out while it plays or steps, in it or in the

@@ -3,10 +3,12 @@
 #include "game/flow/GameCampaignStageProgression.h"
 #include "graphics/TextureManager.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/core/HeapTestSupport.h"
 #include "tests/game/flow/CampaignTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,50 @@ TEST_F(GameCampaignTest, LevelListsUnlockTablesAndThumbnails)
     EXPECT_EQ(theTextureManager->GetNameForTexture(thumbnails.at("L13")),
               QuilPath("GameDataPath", "maps/M1/thumb_back_01"));
 }
+
+#if QUIL_REPLACE_GLOBAL_NEW
+// A mod's level's entry in the campaign's tables is the mods': with their
+// part of the memory full, the tables hold the game's levels, the first of
+// the mod's left out is named with why and the rest are counted.
+TEST_F(GameCampaignTest, AModsLevelsTheirPartCannotHoldAreLeftOutOfTheTablesAndNamed)
+{
+    WriteGrid("Adventure", 2, 2);
+    const auto size = [this](const char* name) {
+        return std::to_string(std::filesystem::file_size(m_data.Path() / name)) + " " + name + "\n";
+    };
+    ServeWithManifest(size("levels/AdventureStages.txt") + size("levels/Puzzle/L00.lvl") +
+                      size("levels/Puzzle/L10.lvl"));
+    const std::unique_ptr<GameCampaign> campaign = GameCampaign::Create("Adventure", "");
+    ASSERT_EQ(campaign->GetLevelList().size(), 4u);
+    LogRecorder log;
+    GameCampaign::UnlockTable unlocked;
+    std::map<std::string, const Texture*> thumbnails;
+    {
+        const HeapTestSupport::ModsPartTaken taken(0);
+        unlocked = campaign->GetLevelListUpTo(1, 1);
+        thumbnails = campaign->GetLevelThumbnails();
+    }
+    EXPECT_EQ(unlocked, (GameCampaign::UnlockTable{{"L00", true}, {"L10", true}}));
+    EXPECT_EQ(thumbnails.size(), 2u);
+    EXPECT_EQ(thumbnails.count("L10"), 1u);
+    std::vector<std::string> red;
+    for (const LogEntry& entry : log.Take())
+        if (entry.colour == "red")
+            red.push_back(entry.text);
+    const std::string why = ": the mods' part of MEM1 is full: the mods' files keep all of the ";
+    ASSERT_EQ(red.size(), 2u) << testing::PrintToString(red);
+    EXPECT_EQ(red[0].rfind("Error: the mods' level levels/Puzzle/L01.lvl of levels/AdventureStages.txt and the 1 "
+                           "after it are left out of the unlocked levels" + why,
+                           0),
+              0u)
+        << red[0];
+    EXPECT_EQ(red[1].rfind("Error: the mods' level levels/Puzzle/L01.lvl of levels/AdventureStages.txt and the 1 "
+                           "after it are left out of the thumbnails" + why,
+                           0),
+              0u)
+        << red[1];
+}
+#endif
 
 class StageProgressionTest : public GameCampaignTest
 {

@@ -132,7 +132,8 @@ TEST_F(LevelSelectUIManagerTest, OneLevelShowsOnBothSides)
 TEST_F(LevelSelectUIManagerTest, WhatTheDataLacksShowsEmptyAndLocked)
 {
     FreeplayLevelSelectUIManager::Data data;
-    data.m_levelList = {{"A", LocalizedString("Dunes")}, {"B", LocalizedString("Oasis")}};
+    data.m_levelList = std::make_shared<const GameCampaign::LevelList>(
+        GameCampaign::LevelList{{"A", LocalizedString("Dunes")}, {"B", LocalizedString("Oasis")}});
     data.m_unlocked = {{"A", true}};
     FreeplayLevelSelectUIManager manager(data, "classic", "Free");
     EXPECT_EQ(
@@ -177,7 +178,8 @@ TEST_F(LevelSelectUIManagerTest, AModeOutsideTheCycleIsAProgrammingError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     FreeplayLevelSelectUIManager::Data data;
-    data.m_levelList = {{"A", LocalizedString("A")}};
+    data.m_levelList =
+        std::make_shared<const GameCampaign::LevelList>(GameCampaign::LevelList{{"A", LocalizedString("A")}});
     FreeplayLevelSelectUIManager manager(data, "Puzzle", "");
     EXPECT_DEATH(Fire("OnRightFreeplayModeArrowSelected"), "Unknown current gameplay mode 'Puzzle'");
 }

@@ -2,6 +2,7 @@
 #include "game/flow/StagesParser.h"
 #include "game/scenes/LevelData.h"
 #include "tests/console/ConsoleTestSupport.h"
+#include "tests/core/HeapTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -187,5 +188,49 @@ TEST_F(StagesParserTest, AFileNamingMoreLevelsThanTheMostIsReadUpToTheLineThatPa
     using ConsoleTestSupport::Red;
     EXPECT_EQ(RedLines(), std::vector<LogEntry>{Red("Error in stage file levels/TestStages.txt on line 1004: it names "
                                                     "more than 1000 levels, the most a stage file may")});
+}
+
+// A level is the game's where the game's own lists would have it: one of the
+// game's level files, named once. A mod's level file, or one of the game's
+// that a mod's stage file names again, is the mods'. When the mods' part of
+// the memory is full, a game's stage file naming a mod's levels (replaced
+// files, say) loses them alone: the first is named with why, the rest are
+// counted, and the game's levels after them are read.
+TEST_F(StagesParserTest, AModsLevelsAreTheModsAndThoseTheirPartCannotHoldAreLeftOutAndNamed)
+{
+    const std::string games = "Stage {\n  Puzzle P1.lvl\n  Puzzle M1.lvl\n  Puzzle M2.lvl\n  Puzzle M3.lvl\n"
+                              "  Puzzle P2.lvl\n}\n";
+    m_data.Write("levels/GameStages.txt", games);
+    for (const char* name : {"M1", "M2", "M3"})
+        m_data.Write(std::string("levels/Puzzle/") + name + ".lvl", "MapPath maps/geb\n");
+    ServeWithManifest("17 levels/Puzzle/P1.lvl\n17 levels/Puzzle/P2.lvl\n" + std::to_string(games.size()) +
+                      " levels/GameStages.txt\n");
+
+    EXPECT_TRUE(Parse("Stage {\n  Puzzle P1.lvl\n  Puzzle M1.lvl\n  Puzzle P1.lvl\n  Puzzle P2.lvl\n}\n"));
+    ASSERT_EQ(m_stages.size(), 1u);
+    std::vector<bool> isMods;
+    for (unsigned int level = 0; level < m_stages[0]->GetNumLevels(); ++level)
+        isMods.push_back(m_stages[0]->GetLevelData(level).IsModsLevel());
+    EXPECT_EQ(isMods, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(RedLines(), std::vector<LogEntry>{});
+
+#if QUIL_REPLACE_GLOBAL_NEW
+    m_stages.clear();
+    {
+        const HeapTestSupport::ModsPartTaken taken(0);
+        EXPECT_TRUE(StagesParser(m_stages).Parse("levels/GameStages.txt"));
+    }
+    ASSERT_EQ(m_stages.size(), 1u);
+    EXPECT_EQ(Levels(0), (StageNames{"P1", "P2"}));
+    const std::vector<LogEntry> red = RedLines();
+    ASSERT_EQ(red.size(), 2u) << testing::PrintToString(red);
+    EXPECT_EQ(red[0].text.rfind("Error line 4, level Puzzle M1.lvl for stage 0 is left out: the mods' part of MEM1 is "
+                                "full: the mods' files keep all of the ",
+                                0),
+              0u)
+        << red[0].text;
+    EXPECT_EQ(red[1].text, "Error in stage file levels/GameStages.txt: 2 more of the mods' levels it names after line "
+                           "4 are left out unread, as that one was.");
+#endif
 }
 } // namespace

@@ -5,6 +5,7 @@
 // manager, animation and effect systems and the render window's gameplay
 // region of 800 x 600.
 #include "core/StringUtils.h"
+#include "files/DataSetManifest.h"
 #include "files/FileSystem.h"
 #include "files/ParseBuffer.h"
 #include "game/scenes/LevelData.h"
@@ -90,6 +91,20 @@ protected:
 
     // The game's own data unless a test writes its own.
     virtual std::string DataFolder() const { return m_data.Path().string(); }
+
+    // The data folder served anew, with the list of the game's own files
+    // given (DataSetManifest): the rest are a mod's. The list is read at the
+    // first question, which the fixture's start has asked of the old one.
+    void ServeWithManifest(const std::string& manifest)
+    {
+        m_data.Write(DataSetManifest::FILE_NAME, manifest);
+        theFileSystem->Shutdown();
+        theFileSystem.DoDestroy();
+        theFileSystem.DoCreate();
+        auto* listed = new HostFolderTree("GameDataPath", m_data.Path(), false);
+        theFileSystem->AddFileTree("GameDataPath", listed);
+        theFileSystem->SetManifestTree(listed);
+    }
 
     FileTestSupport::TempFolder m_data;
 };
