@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,7 @@ struct Kind
     const char* afterEntries = "";
     // The most entries the list's reader takes; past it, some readers
     // refuse the block that holds them.
-    int mostEntries = 20'000;
+    int mostEntries = std::numeric_limits<int>::max();
     // What else the mod changes on the disc, before the files are added.
     std::function<void(const fs::path& disc)> setUp = {};
     // Whether the mods' part of the memory is filled before: a list read
@@ -192,9 +193,9 @@ inline const Kind KINDS[] = {
      .bytes = [](const std::string&) { return SmallPicture(); },
      .isLevelReached = false},
     // The lists that name other files, each replaced by the game's own with
-    // as many entries more as it may hold, every other one naming a file of
-    // the mod's, the others one of the game's: what is made of either entry
-    // is the mods'. Read where the mods' part is full, such a list is
+    // as many entries more as it may hold, each naming a file of the mod's
+    // or, every other one in some rows, one of the game's: what is made of
+    // either is the mods'. Read where the mods' part is full, such a list is
     // refused whole; read where it has room, what is made of its entries
     // shows, where it is not the mods'. Free Play's Classic stages, which
     // the run opens: a level names the most text a level may hold.
@@ -204,10 +205,7 @@ inline const Kind KINDS[] = {
      .extension = ".lvl",
      .bytes = [](const std::string&) { return LevelOfTheMod(); },
      .list = "data/levels/classicStages.txt",
-     .entry =
-         [](int number, const std::string& stem) {
-             return "    classic " + (number % 2 == 0 ? stem : std::string("Level00")) + ".lvl\n";
-         },
+     .entry = [](int, const std::string& stem) { return "    classic " + stem + ".lvl\n"; },
      .beforeEntries = "\nStage\n{\n",
      .afterEntries = "}\n",
      .mostEntries = STAGE_FILE_LEVELS,

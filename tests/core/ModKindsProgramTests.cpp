@@ -144,6 +144,19 @@ void AddFiles(const Kind& kind, const fs::path& disc, int count, std::size_t nam
 using ModDisc::GamePeaks;
 using ModDisc::ReadGamePeaks;
 
+// What a refusal's line names: its first quoted name, or else the line up
+// to the refusal (a stage's level is named unquoted). The apostrophe of the
+// mods' part quotes nothing.
+std::string RefusedName(std::string line)
+{
+    for (std::size_t at = line.find("mods'"); at != std::string::npos; at = line.find("mods'", at))
+        line.erase(at + 4, 1);
+    const std::size_t quote = line.find('\'');
+    if (quote != std::string::npos)
+        return line.substr(quote + 1, line.find('\'', quote + 1) - quote - 1);
+    return line.substr(0, std::min(line.find("left out"), line.find("too big")));
+}
+
 // The game's disc, and the same with the mods' part filled by animation
 // sets, which every run copies by hard links, and the game's peaks on each
 // with nothing more.
@@ -286,13 +299,10 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
         // A count's line names the folder or sequence, not one of the files.
         if (line.find(" of the mods' ") != std::string::npos)
             continue;
-        const std::size_t name = line.find('\'');
-        if (name != std::string::npos) {
-            const std::string named = line.substr(name + 1, line.find('\'', name + 1) - name - 1);
-            EXPECT_TRUE(named.find("Mod") != std::string::npos ||
-                        (kind.list && fs::path(named).filename() == fs::path(kind.list).filename()))
-                << line;
-        }
+        const std::string named = RefusedName(line);
+        EXPECT_TRUE(named.find("Mod") != std::string::npos ||
+                    (kind.list && fs::path(named).filename() == fs::path(kind.list).filename()))
+            << line;
     }
     EXPECT_EQ(isLoaded, kind.isLevelReached) << run.outputEnd;
     ASSERT_GE(before.region[0], 0) << "no figures without the files";
