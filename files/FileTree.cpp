@@ -51,8 +51,12 @@ void FileTree::GetFileList(const BasicPath<>& directory, const std::string& patt
     std::function<void(const BasicPath<>&)> walk = [&](const BasicPath<>& folder) {
         VisitDirectory(folder, [&](const std::string& name, bool isDirectory) {
             if ((isDirectory ? wantsFolders : wantsFiles) && name != "Thumbs.db" &&
-                boost::regex_match(name, expression))
-                add(QuilPath(m_basePathName, folder / BasicPath<>(name)));
+                boost::regex_match(name, expression)) {
+                const QuilPath listed(m_basePathName, folder / BasicPath<>(name));
+                if (!isDirectory)
+                    NoteListed(listed.GetPath());
+                add(listed);
+            }
             if (isDirectory && recursive)
                 walk(folder / BasicPath<>(name));
         });

@@ -66,6 +66,11 @@ public:
     virtual bool RemoveEmptyDirectory(const BasicPath<>& path) = 0;
     virtual bool MakeSingleDirectory(const BasicPath<>& path) = 0;
 
+    // Told of each file GetFileList hands on, as the game finds it by
+    // listing its folder: the disc's tree tells the disc, for its record of
+    // the kinds of file read.
+    virtual void NoteListed(const BasicPath<>& path) {}
+
     // Hands each entry under directory whose file name matches the pattern
     // (a whole match of a Perl-syntax regular expression, case-sensitive),
     // stamped with this tree's root, to add. A pattern that does not compile

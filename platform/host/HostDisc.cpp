@@ -4,6 +4,7 @@
 #include "platform/host/ConfinedFolder.h"
 #include "platform/host/DVD.h"
 #include "platform/host/HostFolders.h"
+#include "platform/host/HostReadKinds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,7 +56,7 @@ fs::path HostDisc::GetDefaultRootFolder()
     return HostFolders::GetDataFolder().parent_path();
 }
 
-HostDisc::HostDisc()
+HostDisc::HostDisc() : m_readKinds(HostReadKinds::CreateFromEnvironment())
 {
     SetRootFolder(GetDefaultRootFolder());
 }
@@ -361,7 +362,17 @@ bool HostDisc::OpenFile(int32_t entryNum, DVDFileInfo* fileInfo)
     fileInfo->length = static_cast<uint32_t>(status.st_size);
     fileInfo->entryNum = entryNum;
     fileInfo->hostDescriptor = descriptor;
+    if (m_readKinds)
+        m_readKinds->NoteOpened(entry->m_relative);
     return true;
+}
+
+void HostDisc::NoteListed(std::string_view folder, std::string_view path)
+{
+    if (!m_readKinds)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_readKinds->NoteListed(folder, path);
 }
 
 void HostDisc::CloseFile(DVDFileInfo* fileInfo)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ConfinedFolder;
+class HostReadKinds;
 struct DVDFileInfo;
 
 // The disc of this PC: a read-only host folder, by default the folder that
@@ -81,6 +82,10 @@ public:
     // Opens a file entry for reading into the record; false for a folder or
     // an unknown entry.
     bool OpenFile(int32_t entryNum, DVDFileInfo* fileInfo);
+    // A file a listing of its folder handed to the game, for the record of
+    // the kinds of file read: the listing tree's folder and the file's path
+    // in it. Nothing is done without the record.
+    void NoteListed(std::string_view folder, std::string_view path);
     void CloseFile(DVDFileInfo* fileInfo);
     // Moves the bytes of a read whose rules were checked: the whole length
     // (zeros past the file's end), or DVD_RESULT_FATAL_ERROR when a forced
@@ -169,6 +174,8 @@ private:
     // Counts the roots set, so that a folder listed without the lock is
     // kept only under the root it was read from.
     unsigned int m_rootsSet = 0;
+    // Made at the start or never: read without the mutex.
+    const std::unique_ptr<HostReadKinds> m_readKinds;
 
     std::optional<int32_t> m_forcedDriveStatus;
     int m_failuresLeft = 0;

@@ -160,3 +160,8 @@ bool WiiDVDFileTree::MakeSingleDirectory(const BasicPath<>& path)
     QUIL_FAIL("WiiDVDFileTree", "WiiDVDFileTree : Cannot MakeSingleDirectory( \"%s\" ) on a Wii DVD",
               path.GetAsString().c_str());
 }
+
+void WiiDVDFileTree::NoteListed(const BasicPath<>& path)
+{
+    HostDisc::Get().NoteListed(m_folderName, path.GetAsString());
+}

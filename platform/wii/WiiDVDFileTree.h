@@ -30,6 +30,7 @@ public:
     bool RemoveFile(const BasicPath<>& path) override;
     bool RemoveEmptyDirectory(const BasicPath<>& path) override;
     bool MakeSingleDirectory(const BasicPath<>& path) override;
+    void NoteListed(const BasicPath<>& path) override;
 
 private:
     std::string GetNativeName(const BasicPath<>& path) const;

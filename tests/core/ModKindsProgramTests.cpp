@@ -1,43 +1,65 @@
-// The game's own memory over every kind of file a mod may add: with the
-// mods' part of the memory already full, twenty thousand files of one kind
-// cost the game no more than none, however long their names; whatever their
-// reading takes is the mods' part's, or is refused. And a mod's pictures in
-// play, where the part has room for them: what their drawing takes is the
-// mods' too.
+// The game's own memory over every kind of file the game reads, in the
+// shape of a mod that gives it thousands of the kind: its peaks with them
+// are those without, however long the files' names; whatever their reading,
+// and what is made of them, takes is the mods' part's, or is refused. The
+// files a mod adds beside the game's are measured with the mods' part of
+// the memory already full; a list of the game's that a mod replaces to name
+// many more, with that part empty (full, it refuses the list whole). And a
+// mod's pictures in play, where the part has room for them: what their
+// drawing takes is the mods' too.
 //
-// The kinds of file the game finds by listing a folder, or reads under a
-// name a mod may add or replace, and their readers:
-//   kind                      where (GameDataPath: the disc's data)          reader
-//   UI screens                UIScreens/**/*.txt, *.uiscreen (listed)         GameUI
-//   animation sets            anims/**/*.animset (listed)                     AnimSystem
-//   effects                   effects/**/*.effect (listed)                    EffectSystem
-//   frames found by pattern   <sequence's folder>/<name>* (listed)            FrameFileLister, AnimSequence
-//   level thumbnails          maps/**/thumb_* (listed)                        TheGame, TextureManager
-//   string files              locale/strings/<language>*.txt (listed)         LocalizedStringTable
-//   packs                     the disc's *.qpk (listed)                       PlatformFileSystem
-//   start screens, splash     the disc's StrapScreens/<language>/*, splash/*  FullScreenPicture
-//   config files              *.cfg (listed only to complete a typed name)    ConfigFileLoader
-//   sounds                    sound/* (by the names GameSounds.txt gives)     Sound2D
-//   levels, maps, stages      levels/**, maps/** (by the names of the lists)  StagesParser, MapInfoParser
-//   ranks, styles, defs       Ranks.txt, UIStyles.txt, … (replaced only)      RankInfo, ParseFile's readers
-// The player's profiles are listed too, but from the save folder: no mod's.
-// The files replaced one at a time are held by the tests of their readers
-// and by the memory-full tests; here are the kinds a mod may add thousands of.
-#include "files/PackFileWriter.h"
-#include "platform/host/TPLFormat.h"
-#include "platform/host/TPLWriter.h"
+// The table of kinds is tests/core/ModKindTable.h: every play of the game
+// in the tests (the play-throughs, the soak, these runs) records the kinds
+// it reads (QUIL_READ_KINDS) and fails on one no row holds, and each row's
+// run here fails unless the game read its kinds. The kinds read, found by
+// listing a folder (listed), by a name a list gives (named), or under a
+// name the code gives (fixed), with their readers and the rows:
+//   kind (data/: the disc's data)                   found   reader                          row
+//   data/UIScreens/**/*.txt                         listed  GameUI                          UIScreens
+//   data/anims/**/*.animset                         listed  AnimSystem                      AnimationSets
+//   data/effects/**/*.effect                        listed  EffectSystem                    Effects
+//   <a sequence's folder>/<name>*.tpl               listed  FrameFileLister, AnimSequence   FramesFoundByPattern
+//   data/maps/<map>/thumb_*.tpl                     listed  TheGame, TextureManager         LevelThumbnails
+//   data/locale/strings/<language>*.txt             listed  LocalizedStringTable            StringFiles
+//   the disc's *.qpk                                listed  PlatformFileSystem              Packs
+//   StrapScreens/<language>/*.tpl                   listed  StartScreenManager              StartScreens
+//   splash/*.tpl                                    listed  LoadingScreenManager            SplashScreens
+//   data/levels/<mode>Stages.txt                    fixed   GameCampaign, StagesParser      StageLists
+//   data/levels/<mode>/*.lvl                        named   StagesParser, level parsers     StageLists
+//   data/GameSounds.txt, data/sound/*.ogg           fixed, named  SoundSystem2D, Sound2D    SoundList
+//   data/Default.cfg, data/**/*.cfg (exec)          fixed, named  ConfigFileLoader          ConfigFiles
+//   data/CustomCursors.txt, its pictures            fixed, named  PlatformCursorSystem      Cursors
+//   data/UIStyles.txt                               fixed   UIStyleManager                  Styles
+//   data/locale/fonts/<font>_Common.fontdef, pages  named   FontBitmap                      Fonts
+//   data/AnimDefs.txt                               fixed   AnimSystem                      AnimationDefinitions
+//   data/Ranks.txt                                  fixed   RankInfo                        Ranks
+//   data/ResourceGroups.txt                         fixed   GameUI                          ScreenGroups
+//   data/UIScreenLayout.txt                         fixed   GameUI                          ScreenLayouts
+//   data/GamePieceFlavors.txt                       fixed   GamePieceFlavor                 BallSets
+//   data/TreasureFlavors.txt                        fixed   Treasures                       Treasures
+//   data/ShooterDefs.txt                            fixed   ShooterStore                    Shooters
+//   data/PowerupRules.txt                           fixed   Powerups                        Powerups
+//   data/maps/<map>MapInfo.txt, <map>/Placeables.txt,
+//     <map>/<track>.zr3trk, <track>GamePlayData.txt,
+//     <map>/BACK_01*.tpl (a level's map, the HUD's track)  named  Map, TrackParser, PlaceablesParser  Map
+//   data/gfx/**/*.tpl (by screens, styles, defs, placeables)  named  TextureManager         Map
+//   data/Manifest.txt                               fixed   PlatformFileSystem              Manifest
+//   banner/saveBanner.tpl, banner/saveIcon.tpl      fixed   WiiNANDQuilFile                 SaveBanner
+// The player's profiles and settings are read too, but from the save
+// folder: no mod's.
 #include "tests/core/ModDisc.h"
+#include "tests/core/ModKindTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -47,6 +69,7 @@ namespace ModKindsProgram
 {
 namespace fs = std::filesystem;
 using FileTestSupport::TempFolder;
+using ModKindTable::Kind;
 
 constexpr int FILES = 20'000;
 // The game's peak came out to the byte as with none for most kinds; 64 KiB
@@ -58,111 +81,100 @@ constexpr long TOLERANCE = 64 * 1024;
 // the longest folder it goes in.
 constexpr std::size_t LONG_NAME = 240;
 
-// A picture of 8 x 8, for the kinds that are pictures.
-std::string SmallPicture()
-{
-    const std::vector<uint8_t> rgba(8 * 8 * 4, 200);
-    return TPLWriter::Write(*FindTPLFormatInfo(TPL_FORMAT_RGBA8), rgba.data(), 8, 8);
-}
-
-// A copy of a frame of the red ball's roll: drawn, its texels take 4.6 KB.
-std::string BallFrame()
-{
-    std::ifstream frame(fs::path(QUIL_SOURCE_DIR) / "data/gfx/balls/normal/red/roll00.tpl", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(frame), std::istreambuf_iterator<char>());
-}
-
-// A pack that holds one small file.
-std::string SmallPack()
-{
-    PackFileWriter writer;
-    writer.AddFile("ModPack.txt", "x");
-    return writer.Write().value();
-}
-
-struct Kind
-{
-    const char* name;
-    // The disc's folder that holds them, and how their names begin and end.
-    const char* folder;
-    const char* prefix;
-    const char* extension;
-    // The file's bytes, given its name without the extension.
-    std::function<std::string(const std::string& stem)> bytes;
-    // Whether Free Play's level is loaded by the end of the run.
-    bool isLevelReached = true;
-    // What the game keeps more of its own for having any file of the kind,
-    // however many: a start screen of a mod's keeps the game's four loaded
-    // while it is shown.
-    long ownMore[2] = {0, 0};
-};
-
-const Kind KINDS[] = {
-    {"UIScreens", "data/UIScreens", "", ".txt",
-     [](const std::string& stem) { return "screen " + stem + " {\n\twidget Label w { size 4 4 }\n}\n"; }},
-    {"AnimationSets", "data/anims", "", ".animset",
-     [](const std::string& stem) {
-         return "Sequence { name " + stem + " fileName gfx/balls/normal/red/roll playbackRate 24 }\n";
-     }},
-    {"Effects", "data/effects", "", ".effect",
-     [](const std::string&) { return std::string("Version 2\nEffectDefinition\n{\n}\n"); }},
-    // The frames of the balls' roll, which every level plays: the level's
-    // first seconds draw hundreds of them.
-    {"FramesFoundByPattern", "data/gfx/balls/normal/red", "roll", ".tpl",
-     [](const std::string&) { return BallFrame(); }},
-    // The thumbnails of the level played.
-    {"LevelThumbnails", "data/maps/quarry", "thumb_", ".tpl", [](const std::string&) { return SmallPicture(); }},
-    {"StringFiles", "data/locale/strings", "English", ".txt",
-     [](const std::string& stem) { return "#P" + stem + " \"abc\"\n"; }},
-    {"Packs", "", "", ".qpk", [](const std::string&) { return SmallPack(); }},
-    {"StartScreens", "StrapScreens/English", "", ".tpl", [](const std::string&) { return SmallPicture(); }, true,
-     {0, 640 * 480 * 2}},
-    // Each splash screen is shown for eight seconds, a mod's too: the level
-    // comes after as many of them as the memory holds.
-    {"SplashScreens", "splash", "", ".tpl", [](const std::string&) { return SmallPicture(); }, false},
-    {"ConfigFiles", "data", "", ".cfg", [](const std::string&) { return std::string("// nothing\n"); }},
-    {"Sounds", "data/sound", "", ".ogg", [](const std::string&) { return std::string("OggS"); }},
-    {"Levels", "data/levels/classic", "", ".txt", [](const std::string&) { return std::string("x\n"); }},
-};
-
-// The name of the file numbered `number`: the mod's marker in it, as long
-// as asked.
-std::string ModFileName(const Kind& kind, int number, std::size_t length)
+// The name of the file numbered `number` without its extension: the mod's
+// marker in it, as long as asked.
+std::string ModStem(const Kind& kind, int number, std::size_t length)
 {
     std::string stem = std::string(kind.prefix) + "AMod" + std::to_string(10'000 + number);
     const std::size_t extension = std::string(kind.extension).size();
     if (stem.size() + extension < length)
         stem += std::string(length - extension - stem.size(), 'x');
-    return stem + kind.extension;
+    return stem;
 }
 
+// The mod: its files, and the list that names them, as many entries as the
+// list may hold.
 void AddFiles(const Kind& kind, const fs::path& disc, int count, std::size_t nameLength)
 {
-    const fs::path folder = disc / kind.folder;
-    fs::create_directories(folder);
-    for (int i = 0; i < count; ++i) {
-        const std::string name = ModFileName(kind, i, nameLength);
-        std::ofstream(folder / name, std::ios::binary) << kind.bytes(fs::path(name).stem().string());
+    if (kind.setUp)
+        kind.setUp(disc);
+    std::string list;
+    if (kind.list) {
+        std::ifstream own(disc / kind.list, std::ios::binary);
+        list.assign(std::istreambuf_iterator<char>(own), std::istreambuf_iterator<char>());
+        list += kind.beforeEntries;
+    }
+    const std::size_t listBound = ParseFile::MAXIMUM_TEXT_FILE_SIZE - std::string(kind.afterEntries).size();
+    if (kind.folder)
+        fs::create_directories(disc / kind.folder);
+    // Files of the same bytes are links to the first: many of a kind are
+    // copies of one file.
+    std::string firstBytes;
+    fs::path first;
+    for (int i = 0; i < std::min(count, kind.mostEntries); ++i) {
+        const std::string stem = ModStem(kind, i, nameLength);
+        if (kind.list) {
+            const std::string entry = kind.entry(i, stem);
+            if (list.size() + entry.size() > listBound)
+                break;
+            list += entry;
+        }
+        if (!kind.folder)
+            continue;
+        const fs::path file = disc / kind.folder / (stem + kind.extension);
+        const std::string bytes = kind.bytes(stem);
+        if (!first.empty() && bytes == firstBytes) {
+            fs::create_hard_link(first, file);
+            continue;
+        }
+        std::ofstream(file, std::ios::binary) << bytes;
+        if (first.empty()) {
+            first = file;
+            firstBytes = bytes;
+        }
+    }
+    if (kind.list) {
+        // The disc is linked to the filled one: the list is a new file, not
+        // written through the link.
+        fs::remove(disc / kind.list);
+        std::ofstream(disc / kind.list, std::ios::binary) << list << kind.afterEntries;
     }
 }
 
 using ModDisc::GamePeaks;
 using ModDisc::ReadGamePeaks;
 
-// The disc with the mods' part filled by animation sets, which every run
-// copies by hard links, and the game's peaks on it with nothing more.
+// The name a refusal's line quotes first, if any: the apostrophe of the
+// mods' part quotes nothing.
+std::optional<std::string> RefusedName(std::string line)
+{
+    for (std::size_t at = line.find("mods'"); at != std::string::npos; at = line.find("mods'", at))
+        line.erase(at + 4, 1);
+    const std::size_t quote = line.find('\'');
+    if (quote == std::string::npos)
+        return std::nullopt;
+    return line.substr(quote + 1, line.find('\'', quote + 1) - quote - 1);
+}
+
+// The game's disc, and the same with the mods' part filled by animation
+// sets, which every run copies by hard links, and the game's peaks on each
+// with nothing more.
 class ModKinds : public testing::TestWithParam<std::tuple<Kind, std::size_t>>
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_filled = std::make_unique<TempFolder>();
-        ModDisc::CopyDisc(*s_filled);
+        s_script = std::make_unique<TempFolder>();
+        s_discs[0] = std::make_unique<TempFolder>();
+        ModDisc::CopyDisc(*s_discs[0]);
         for (const char* folder : {"splash", "StrapScreens"})
-            fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, s_filled->Path() / folder, fs::copy_options::recursive);
-        ModDisc::WriteAnimationSets(s_filled->Path(), 512);
+            fs::copy(fs::path(QUIL_SOURCE_DIR) / folder, s_discs[0]->Path() / folder, fs::copy_options::recursive);
+        s_discs[1] = std::make_unique<TempFolder>();
+        fs::copy(s_discs[0]->Path(), s_discs[1]->Path(),
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        ModDisc::WriteAnimationSets(s_discs[1]->Path(), 512);
         std::ifstream played(fs::path(QUIL_SOURCE_DIR) / "tests/data/play/freeplay-win.script");
-        std::ofstream script(s_filled->Path() / "load.script");
+        std::ofstream script(s_script->Path() / "load.script");
         // Free Play's first level, to its start; its first shots would add
         // nothing the game keeps.
         for (std::string line; std::getline(played, line);) {
@@ -173,7 +185,12 @@ protected:
         script << "52.0 close\n";
     }
 
-    static void TearDownTestSuite() { s_filled.reset(); }
+    static void TearDownTestSuite()
+    {
+        for (std::unique_ptr<TempFolder>& disc : s_discs)
+            disc.reset();
+        s_script.reset();
+    }
 
     // What the run printed and logged is kept in files: twenty thousand
     // files refused may make more lines than this program's heap, the
@@ -184,17 +201,23 @@ protected:
         std::string outputEnd;
         fs::path log;
         GamePeaks peaks;
+        // The game's record of the kinds of file it read.
+        fs::path kinds;
     };
 
-    static Run RunWith(const TempFolder& save, const std::function<void(const fs::path& disc)>& add)
+    static Run RunWith(const TempFolder& save, bool isPartFilled,
+                       const std::function<void(const fs::path& disc)>& add)
     {
         TempFolder disc;
-        fs::copy(s_filled->Path(), disc.Path(), fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        fs::copy(s_discs[isPartFilled]->Path(), disc.Path(),
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links);
         add(disc.Path());
         const fs::path output = save.Path() / "output.txt";
         Run run;
-        run.status = RunShellCommand("QUIL_HEAP_STATS='" + (save.Path() / "heap-stats.txt").string() + "' " +
-                                     ModDisc::DiscCommand(disc, save, s_filled->Path() / "load.script") + " > '" +
+        run.kinds = save.Path() / "read-kinds.txt";
+        run.status = RunShellCommand("QUIL_HEAP_STATS='" + (save.Path() / "heap-stats.txt").string() +
+                                     "' QUIL_READ_KINDS='" + run.kinds.string() + "' " +
+                                     ModDisc::DiscCommand(disc, save, s_script->Path() / "load.script") + " > '" +
                                      output.string() + "'")
                          .status;
         // The report that ends a run comes last, past the lines of the
@@ -208,24 +231,35 @@ protected:
         return run;
     }
 
-    // The game's peaks on the filled disc with no file of any kind more.
-    static const GamePeaks& WithoutFiles()
+    // The game's peaks on either disc with no file of any kind more.
+    static const GamePeaks& WithoutFiles(bool isPartFilled)
     {
-        static const GamePeaks s_peaks = [] {
+        static std::optional<GamePeaks> s_peaks[2];
+        if (!s_peaks[isPartFilled]) {
             const TempFolder save;
-            return RunWith(save, [](const fs::path&) {}).peaks;
-        }();
-        return s_peaks;
+            s_peaks[isPartFilled] = RunWith(save, isPartFilled, [](const fs::path&) {}).peaks;
+        }
+        return *s_peaks[isPartFilled];
     }
 
-    static inline std::unique_ptr<TempFolder> s_filled;
+    // Without and with the mods' part filled.
+    static inline std::unique_ptr<TempFolder> s_discs[2];
+    static inline std::unique_ptr<TempFolder> s_script;
 };
 
+
+}
+
+namespace ModKindTable
+{
 void PrintTo(const Kind& kind, std::ostream* out)
 {
     *out << kind.name;
 }
+}
 
+namespace ModKindsProgram
+{
 TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
 {
 #if !QUIL_REPLACE_GLOBAL_NEW
@@ -234,13 +268,26 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
     // Named apart: a lambda may not take a structured binding with clang 14.
     const Kind& kind = std::get<0>(GetParam());
     const std::size_t nameLength = std::get<1>(GetParam());
-    const GamePeaks& before = WithoutFiles();
+    const GamePeaks& before = WithoutFiles(kind.isPartFilledFirst);
     const TempFolder save;
-    const Run run = RunWith(save, [&](const fs::path& disc) { AddFiles(kind, disc, FILES, nameLength); });
+    const Run run =
+        RunWith(save, kind.isPartFilledFirst, [&](const fs::path& disc) { AddFiles(kind, disc, FILES, nameLength); });
     ASSERT_EQ(run.status, 0) << run.outputEnd;
     EXPECT_EQ(run.outputEnd.find("ASSERTION FAILURE:"), std::string::npos) << run.outputEnd;
+    // The row's kinds are read, and every kind read has its row.
+    std::vector<std::string> read;
+    std::ifstream kinds(run.kinds);
+    for (std::string line; std::getline(kinds, line);)
+        read.push_back(line);
+    for (const char* pattern : kind.reads) {
+        EXPECT_TRUE(std::any_of(read.begin(), read.end(),
+                                [pattern](const std::string& line) { return ModKindTable::IsKindOf(pattern, line); }))
+            << pattern << " was not read";
+    }
+    for (const std::string& line : ModKindTable::KindsNoRowHolds(run.kinds))
+        ADD_FAILURE() << "no row of the table holds the kind read: " << line;
     // Whatever is refused is the mods': a line that names a file names one
-    // of theirs, or their folder.
+    // of theirs (the list it replaced among them), or their folder.
     std::ifstream lines(run.log);
     bool isLoaded = false;
     for (std::string line; std::getline(lines, line);) {
@@ -251,10 +298,10 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
         // A count's line names the folder or sequence, not one of the files.
         if (line.find(" of the mods' ") != std::string::npos)
             continue;
-        const std::size_t name = line.find('\'');
-        if (name != std::string::npos) {
-            EXPECT_NE(line.substr(name, line.find('\'', name + 1) - name).find("Mod"), std::string::npos) << line;
-        }
+        const std::optional<std::string> named = RefusedName(line);
+        EXPECT_TRUE(!named || named->find("Mod") != std::string::npos ||
+                    (kind.list && fs::path(*named).filename() == fs::path(kind.list).filename()))
+            << line;
     }
     EXPECT_EQ(isLoaded, kind.isLevelReached) << run.outputEnd;
     ASSERT_GE(before.region[0], 0) << "no figures without the files";
@@ -268,7 +315,7 @@ TEST_P(ModKinds, TwentyThousandMoreFilesOfAKindLeaveTheGamesPeakAsItWas)
     RecordProperty("mem2_growth", std::to_string(run.peaks.region[1] - before.region[1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModKinds, testing::Combine(testing::ValuesIn(KINDS), testing::Values(std::size_t{0}, LONG_NAME)),
+INSTANTIATE_TEST_SUITE_P(Kinds, ModKinds, testing::Combine(testing::ValuesIn(ModKindTable::KINDS), testing::Values(std::size_t{0}, LONG_NAME)),
                          [](const testing::TestParamInfo<std::tuple<Kind, std::size_t>>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == 0 ? "ShortNames" : "LongNames");

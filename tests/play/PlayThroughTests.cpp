@@ -2,6 +2,7 @@
 // first frame, each run on a save folder of its own, driven by the input
 // scripts in tests/data/play/.
 #include "tests/GameRun.h"
+#include "tests/core/ModKindTable.h"
 #include "tests/graphics/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,20 @@ protected:
     // environment: further settings put before the program's name.
     // Every play-through's sound is captured, and checked never to clip:
     // the mix goes through a limiter, so no two samples running are at
-    // full scale.
+    // full scale. Every kind of file it reads is one the table of a mod's
+    // kinds holds, so that the kinds test measures it.
     ProgramRun Play(const std::string& script, const std::string& frames, const std::string& environment = "") const
     {
         const fs::path capture = m_folder / "capture.wav";
+        const fs::path kinds = m_folder / "read-kinds.txt";
         fs::remove(capture);
         ProgramRun run = PlayFile(QUIL_TEST_DATA_DIR "/play/" + script, frames,
-                                  environment + " QUIL_AUDIO_CAPTURE='" + capture.string() + "'");
+                                  environment + " QUIL_AUDIO_CAPTURE='" + capture.string() + "' QUIL_READ_KINDS='" +
+                                      kinds.string() + "'");
         EXPECT_EQ(ClippedRuns(capture), 0) << script;
+        EXPECT_TRUE(fs::exists(kinds)) << script;
+        for (const std::string& kind : ModKindTable::KindsNoRowHolds(kinds))
+            ADD_FAILURE() << script << " read a kind of file no row of tests/core/ModKindTable.h holds: " << kind;
         return run;
     }
 

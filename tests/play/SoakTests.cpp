@@ -8,6 +8,7 @@
 // The run is 10,000 frames with a level every 1,000 frames; scripts/soak
 // makes the long run through QUIL_SOAK_FRAMES and QUIL_SOAK_LEVEL_FRAMES.
 #include "tests/ProgramRun.h"
+#include "tests/core/ModKindTable.h"
 
 #include <gtest/gtest.h>
 
@@ -190,11 +191,17 @@ TEST_F(SoakTest, LevelAfterLevelTheHeapsStayFlatAndNothingIsLoggedInRed)
     std::ofstream(m_folder / "script.txt") << script.GetText();
 
     const fs::path statistics = m_folder / "heap.txt";
+    const fs::path kinds = m_folder / "read-kinds.txt";
     const ProgramRun run = RunShellCommand(
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUIL_VIRTUAL_TIME=1 QUIL_SAVE_DIR='" +
         (m_folder / "save").string() + "' QUIL_INPUT_SCRIPT='" + (m_folder / "script.txt").string() +
-        "' QUIL_HEAP_STATS='" + statistics.string() + "' timeout 3000 '" QUIL_ZAREL3_PATH "' -Developer 1 >/dev/null");
+        "' QUIL_HEAP_STATS='" + statistics.string() + "' QUIL_READ_KINDS='" + kinds.string() +
+        "' timeout 3000 '" QUIL_ZAREL3_PATH "' -Developer 1 >/dev/null");
     EXPECT_EQ(run.status, 0) << run.output;
+    // Every mode's levels read only kinds of file the kinds test measures.
+    EXPECT_TRUE(fs::exists(kinds));
+    for (const std::string& kind : ModKindTable::KindsNoRowHolds(kinds))
+        ADD_FAILURE() << "a kind of file no row of tests/core/ModKindTable.h holds was read: " << kind;
 
     const std::vector<SoakSample> samples = ReadSoakSamples(statistics);
     ASSERT_EQ(samples.size(), static_cast<size_t>(frames / SOAK_FRAMES_PER_SAMPLE));
