@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
 
 namespace
 {
@@ -23,7 +24,13 @@ bool ReadPixelSize(std::string_view& text, std::uint16_t& width, std::uint16_t& 
 
 std::string DataSetManifest::Read(std::string_view text)
 {
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                              (text.empty() || text.back() == '\n' ? 0 : 1);
+    if (lines > MOST_FILES)
+        return "it has " + std::to_string(lines) + " lines, more than the " + std::to_string(MOST_FILES) +
+               " files a list of the game's may name";
     std::vector<Entry> entries;
+    entries.reserve(lines);
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,9 +28,16 @@ public:
         std::uint16_t m_height;
     };
 
+    // The game's own list holds under 2,000 files in under 64 KiB; a list
+    // past these is no list of the game's, and is read in the game's
+    // memory: it is refused whole, unread past its size.
+    static constexpr std::size_t MOST_FILES = 4096;
+    static constexpr unsigned long MOST_BYTES = 128 * 1024;
+
     // Reads the list's text; on a line that is neither "<size> <path>" nor
-    // "<size> <width>x<height> <path>", the list is left empty and the
-    // line's number and why are returned, else an empty string.
+    // "<size> <width>x<height> <path>", or past MOST_FILES lines, the list
+    // is left empty and why is returned (the line's number), else an empty
+    // string.
     std::string Read(std::string_view text);
     bool Holds(std::string_view path, std::uint64_t size) const;
     bool Names(std::string_view path) const;

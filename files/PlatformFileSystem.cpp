@@ -462,10 +462,17 @@ void PlatformFileSystem::ReadManifest()
     const QuilPath path("GameDataPath", DataSetManifest::FILE_NAME);
     std::string text;
     unsigned int size = 0;
-    if (!m_manifestTree || !m_manifestTree->DoesFileExist(path.GetPath()) ||
-        m_manifestTree->ReadIntoBuffer(path, text, size) != 0 || size == 0)
+    if (!m_manifestTree || !m_manifestTree->DoesFileExist(path.GetPath()))
         return;
-    const std::string why = m_manifest.Read(std::string_view(text).substr(0, size));
+    std::string why;
+    const std::optional<unsigned long> bytes = m_manifestTree->FindFileSize(path.GetPath());
+    if (bytes && *bytes > DataSetManifest::MOST_BYTES)
+        why = "it holds " + std::to_string(*bytes) + " bytes, more than the " +
+              std::to_string(DataSetManifest::MOST_BYTES) + " a list of the game's files may hold";
+    else if (m_manifestTree->ReadIntoBuffer(path, text, size) != 0 || size == 0)
+        return;
+    else
+        why = m_manifest.Read(std::string_view(text).substr(0, size));
     if (!why.empty())
         theLog->Printf(Rgba::RED, "ERROR: %s: %s; no memory is kept for the game's own files from the mods'.\n",
                        m_manifestTree->GetNameForMessages(path.GetPath()).c_str(), why.c_str());

@@ -135,15 +135,16 @@ void ForgetPictureFault()
     g_pictureFaultTold.clear();
 }
 
-// The whole picture file from the disc, or nothing, said why.
-std::vector<uint8_t> ReadBannerPicture(const char* name)
+// The whole picture file from the disc, or nothing, said why; its length
+// in `length`.
+TransferBlock ReadBannerPicture(const char* name, uint32_t& length)
 {
     DVDFileInfo info;
     if (!DVDOpen(name, &info)) {
         TellPictureFault(name, "could not be read from the disc.");
         return {};
     }
-    const uint32_t length = info.length;
+    length = info.length;
     if (length > WiiNANDQuilFile::MAXIMUM_BANNER_PICTURE_SIZE) {
         DVDClose(&info);
         TellPictureFault(name, "was not read: it holds " + std::to_string(length) + " bytes, more than the " +
@@ -158,7 +159,7 @@ std::vector<uint8_t> ReadBannerPicture(const char* name)
         TellPictureFault(name, "could not be read from the disc.");
         return {};
     }
-    return std::vector<uint8_t>(block.get(), block.get() + length);
+    return block;
 }
 
 // Copies the level-0 image of each of count textures, which must be exactly
@@ -167,11 +168,12 @@ std::vector<uint8_t> ReadBannerPicture(const char* name)
 bool CopyBannerImages(const char* name, unsigned count, size_t size, size_t offset, NANDBanner& banner)
 {
     try {
-        const std::vector<uint8_t> bytes = ReadBannerPicture(name);
-        if (bytes.empty())
+        uint32_t length = 0;
+        const TransferBlock bytes = ReadBannerPicture(name, length);
+        if (!bytes)
             return false;
         TPLFile file;
-        if (!file.Bind(bytes.data(), bytes.size())) {
+        if (!file.Bind(bytes.get(), length)) {
             TellPictureFault(name, "is not a texture file: " + file.GetError());
             return false;
         }

@@ -72,10 +72,11 @@ public:
     // and reading one, with the copies and the structures its reader makes
     // of it, would take most of the first memory region.
     static constexpr uint32_t MAXIMUM_READ_SIZE = 1024 * 1024;
-    // The banner takes one picture of 24 KiB and eight icons of 4.5 KiB; a
-    // larger picture file is refused unread, as it would have to be held
-    // whole in the first memory region.
-    static constexpr uint32_t MAXIMUM_BANNER_PICTURE_SIZE = 1024 * 1024;
+    // The banner takes one picture of 24 KiB and eight icons of 4.5 KiB
+    // (their files 24 KiB and 36 KiB); a larger picture file is refused
+    // unread, as it would have to be held whole in the first memory region,
+    // the game's, whoever made it.
+    static constexpr uint32_t MAXIMUM_BANNER_PICTURE_SIZE = 64 * 1024;
 
 private:
     void ReadWhole();

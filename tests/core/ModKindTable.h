@@ -7,6 +7,7 @@
 // that a kind of file the game comes to read is measured once it is in the
 // table. The rows and the kinds they hold are listed at the head of
 // ModKindsProgramTests.cpp.
+#include "files/DataSetManifest.h"
 #include "files/PackFileWriter.h"
 #include "files/ParseFile.h"
 #include "platform/host/TPLFormat.h"
@@ -377,13 +378,22 @@ inline const Kind KINDS[] = {
              }
          },
      .isPartFilledFirst = false},
-    // The list of the game's own files, which tells them from a mod's.
+    // The list of the game's own files, which tells them from a mod's: read
+    // in the game's memory, as long as a list of the game's may be (the
+    // game's own has under 2,000 lines), its text and an entry for each of
+    // its lines; one longer is refused unread. Its entries' names are cut
+    // to twenty letters, their numbers within them: as long as asked, they
+    // would pass that length, and the list, refused unread, would cost
+    // nothing.
     {.name = "Manifest",
      .reads = {"named data/Manifest.txt"},
      .list = "data/Manifest.txt",
-     .entry = [](int, const std::string& stem) { return "1 " + stem + ".txt\n"; },
-     .isPartFilledFirst = false},
-    // The pictures of the player's save, as big as the game reads them.
+     .entry = [](int, const std::string& stem) { return "1 " + stem.substr(0, 20) + ".txt\n"; },
+     .mostEntries = int(DataSetManifest::MOST_FILES) - 2000,
+     .isPartFilledFirst = false,
+     .ownMore = {long(DataSetManifest::MOST_BYTES + DataSetManifest::MOST_FILES * 16), 0}},
+    // The pictures of the player's save, as big as the game reads them:
+    // each read whole in the game's memory at a save, however made.
     {.name = "SaveBanner",
      .reads = {"named banner/*.tpl"},
      .setUp =
@@ -394,7 +404,8 @@ inline const Kind KINDS[] = {
                  fs::remove(disc / picture);
                  std::ofstream(disc / picture, std::ios::binary) << bytes;
              }
-         }},
+         },
+     .ownMore = {long(WiiNANDQuilFile::MAXIMUM_BANNER_PICTURE_SIZE), 0}},
 };
 
 // The kinds of a record (the file QUIL_READ_KINDS names) that no row

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 // A file is the game's own only at the size the list gives it, its path
@@ -59,5 +61,23 @@ TEST(DataSetManifest, ALineThatIsNotASizeAndAPathLeavesTheListEmpty)
         EXPECT_TRUE(manifest.IsEmpty()) << text;
         EXPECT_FALSE(manifest.Holds("AnimDefs.txt", 572)) << text;
     }
+}
+}
+
+namespace
+{
+// A list longer than the game's could be is read in the game's memory: it
+// is refused whole, its length named.
+TEST(DataSetManifest, AListOfMoreFilesThanTheGamesCouldNameIsRefused)
+{
+    std::string text;
+    for (std::size_t i = 0; i <= DataSetManifest::MOST_FILES; ++i)
+        text += "1 f" + std::to_string(i) + ".txt\n";
+    DataSetManifest manifest;
+    EXPECT_EQ(manifest.Read(text), "it has 4097 lines, more than the 4096 files a list of the game's may name");
+    EXPECT_TRUE(manifest.IsEmpty());
+    text.erase(text.rfind("1 f"));
+    EXPECT_EQ(manifest.Read(text), "");
+    EXPECT_TRUE(manifest.Holds("f4095.txt", 1));
 }
 }

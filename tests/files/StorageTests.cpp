@@ -429,9 +429,9 @@ TEST_F(StorageTest, ABannerPictureTooBigForTheGameIsNamedOnceAndTheSavesStand)
         const char* said;
     };
     std::vector<Case> cases = {
-        {"a picture over the bound", 1024 * 1024 + 1, 0,
-         "ERROR: The save banner picture '/banner/saveBanner.tpl' was not read: it holds 1048577 bytes, more than "
-         "the 1048576 a banner picture may hold."},
+        {"a picture over the bound", 64 * 1024 + 1, 0,
+         "ERROR: The save banner picture '/banner/saveBanner.tpl' was not read: it holds 65537 bytes, more than "
+         "the 65536 a banner picture may hold."},
     };
 #if QUIL_REPLACE_GLOBAL_NEW
     cases.push_back({"memory running out", 0, 20 * 1024,
