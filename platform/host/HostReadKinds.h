@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The kinds of file the game reads from the disc, for the test that holds a
-// table of them (tests/core/ModKindsTable.h) and fails on a kind it lacks.
+// table of them (tests/core/ModKindTable.h) and fails on a kind it lacks.
 // Chosen by the environment:
 //     QUIL_READ_KINDS=<file>
 // One line for each kind, written when a file of it is first opened:
