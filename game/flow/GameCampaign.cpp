@@ -100,10 +100,10 @@ void ForEachLevelInItsPart(const std::vector<std::unique_ptr<StageData>>& stages
         leftOut = 1;
     });
     if (leftOut == 1)
-        theLog->Printf(Rgba::RED, "Error: the mods' level %s of %s is left out of %s: %s.",
+        theLog->Printf(Rgba::RED, "Error: the mods' level %s of %s is left out of %s: %s.\n",
                        firstLeftOut->GetLevelFile().GetStringVersion().c_str(), stageFile.c_str(), table, why);
     else if (leftOut > 1)
-        theLog->Printf(Rgba::RED, "Error: the mods' level %s of %s and the %zu after it are left out of %s: %s.",
+        theLog->Printf(Rgba::RED, "Error: the mods' level %s of %s and the %zu after it are left out of %s: %s.\n",
                        firstLeftOut->GetLevelFile().GetStringVersion().c_str(), stageFile.c_str(), leftOut - 1,
                        table, why);
 }

@@ -54,14 +54,14 @@ bool StagesParser::Parse(const std::string& path)
     } catch (const std::bad_alloc&) {
         char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
-        theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: it is too big for the game: %s.", path.c_str(),
+        theLog->Printf(Rgba::RED, "Error in stage file %s on line %u: it is too big for the game: %s.\n", path.c_str(),
                        LineNumber(), why);
         isReadInFull = false;
     }
     m_file.reset();
     if (m_modsLevelsLeftOut > 1)
         theLog->Printf(Rgba::RED, "Error in stage file %s: %zu more of the mods' levels it names after line %u are "
-                       "left out unread, as that one was.", path.c_str(), m_modsLevelsLeftOut - 1, m_firstLeftOutLine);
+                       "left out unread, as that one was.\n", path.c_str(), m_modsLevelsLeftOut - 1, m_firstLeftOutLine);
     if (isReadInFull && m_stages.size() == stagesBefore) {
         theLog->Printf(Rgba::RED, "Error: stage file %s holds no stage; its campaign has no stages.\n", path.c_str());
         return false;
@@ -152,7 +152,7 @@ std::unique_ptr<LevelData> StagesParser::ParseLevelDataLine(const std::string& f
     if (isModsLevel && DataFileMemory::GetRunOutsOnThisThread() != runOutsBefore) {
         char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
-        theLog->Printf(Rgba::RED, "Error line %u, level %s %s for stage %u is left out: %s.", LineNumber(),
+        theLog->Printf(Rgba::RED, "Error line %u, level %s %s for stage %u is left out: %s.\n", LineNumber(),
                        modeName.c_str(), fileName.c_str(), static_cast<unsigned int>(m_stages.size()), why);
         m_modsLevelsLeftOut = 1;
         m_firstLeftOutLine = LineNumber();

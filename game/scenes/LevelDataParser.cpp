@@ -57,7 +57,7 @@ bool LevelDataParser::Parse(const QuilPath& levelFile)
         const int line = m_file->GetLineNumForReport();
         char why[DataFileMemory::WHY_SIZE];
         DataFileMemory::TellWhyRefused(why, sizeof why);
-        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: it is too big for the game: %s.",
+        theLog->Printf(Rgba::RED, "Error in level file '%s' on line %d: it is too big for the game: %s.\n",
                        levelFile.GetTextForm().c_str(), line, why);
         m_levelData.Refuse("line " + std::to_string(line) + ": it is too big for the game: " + why + ".");
         isReadInFull = false;

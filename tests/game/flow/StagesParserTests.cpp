@@ -230,7 +230,7 @@ TEST_F(StagesParserTest, AModsLevelsAreTheModsAndThoseTheirPartCannotHoldAreLeft
               0u)
         << red[0].text;
     EXPECT_EQ(red[1].text, "Error in stage file levels/GameStages.txt: 2 more of the mods' levels it names after line "
-                           "4 are left out unread, as that one was.");
+                           "4 are left out unread, as that one was.\n");
 #endif
 }
 } // namespace
