@@ -370,14 +370,9 @@ TEST(GamesSetRefused, EndsTheStartNamingItFirst)
     WriteNumbered(disc.Path() / "data/anims/Balls.animset", "\n",
                   "Sequence { name BallsMore_% fileName gfx/balls/normal/red/roll playbackRate 24 }", 100, "",
                   std::ios::app);
-    disc.Write("close.txt", "16.0 close\n");
 
-    const ProgramRun run = RunOnDisc(disc, save, disc.Path() / "close.txt");
-    const std::string shown = run.output.substr(0, 30000);
-    EXPECT_EQ(run.status, 1) << shown;
-    const std::size_t reported = run.output.find("ASSERTION FAILURE:");
-    ASSERT_NE(reported, std::string::npos) << shown;
-    const std::string report = run.output.substr(reported);
+    const std::string report = ModDisc::RunToTheStartsReport(disc, save);
+    ASSERT_FALSE(report.empty());
     EXPECT_NE(report.find("Could not find ball roll anim name 'BallRoll_red': the animation sets "
                           "'anims/Balls.animset', 'anims/AMod"),
               std::string::npos)

@@ -5,6 +5,8 @@
 #include "tests/ProgramRun.h"
 #include "tests/files/FileTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <ios>
@@ -39,6 +41,23 @@ inline ProgramRun RunOnDisc(const TempFolder& disc, const TempFolder& save, cons
                             const std::string& environment = "")
 {
     return RunShellCommand(environment + DiscCommand(disc, save, script));
+}
+
+// The game started on the disc and closed once it is up, for a mod that
+// ends its start: the report that ended it, from its "ASSERTION FAILURE:"
+// on; empty, with a failure that shows the run's output, when the start
+// did not end with one.
+inline std::string RunToTheStartsReport(const TempFolder& disc, const TempFolder& save)
+{
+    disc.Write("close.txt", "16.0 close\n");
+    const ProgramRun run = RunOnDisc(disc, save, disc.Path() / "close.txt");
+    const std::size_t reported = run.output.find("ASSERTION FAILURE:");
+    EXPECT_EQ(run.status, 1) << run.output.substr(0, 30000);
+    if (reported == std::string::npos) {
+        ADD_FAILURE() << "no report:\n" << run.output.substr(0, 30000);
+        return std::string();
+    }
+    return run.output.substr(reported);
 }
 
 // `count` lines, each `line` with its number in place of its '%'.

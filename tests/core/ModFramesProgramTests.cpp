@@ -18,7 +18,6 @@ namespace ModFramesProgram
 namespace fs = std::filesystem;
 using FileTestSupport::TempFolder;
 using ModDisc::CopyDisc;
-using ModDisc::RunOnDisc;
 using ModDisc::WriteAnimationSets;
 
 TEST(ModFramesLeftOut, EndTheStartNamingTheGamesSetAndTheFramesFolder)
@@ -41,14 +40,9 @@ TEST(ModFramesLeftOut, EndTheStartNamingTheGamesSetAndTheFramesFolder)
         }
     }
     ASSERT_GT(renamed, 0);
-    disc.Write("close.txt", "16.0 close\n");
 
-    const ProgramRun run = RunOnDisc(disc, save, disc.Path() / "close.txt");
-    const std::string shown = run.output.substr(0, 30000);
-    EXPECT_EQ(run.status, 1) << shown;
-    const std::size_t reported = run.output.find("ASSERTION FAILURE:");
-    ASSERT_NE(reported, std::string::npos) << shown;
-    const std::string report = run.output.substr(reported);
+    const std::string report = ModDisc::RunToTheStartsReport(disc, save);
+    ASSERT_FALSE(report.empty());
     EXPECT_TRUE(std::regex_search(
         report, std::regex("Could not find ball roll anim name 'BallRoll_([a-z]+)': its sequence in "
                            "'anims/Balls\\.animset' has no frame: the mods' frames in 'gfx/balls/normal/\\1/' were "
